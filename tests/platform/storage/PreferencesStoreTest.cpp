@@ -1,0 +1,239 @@
+#include "platform/storage/PreferencesStore.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "tests/platform/storage/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+TEST(PreferencesStore, ValuesSurviveARestart) {
+  TempFolder dir;
+  {
+    PreferencesStore store(dir / "prefs.json");
+    store.Load();
+    store.SetInt("currentLevel", 7);
+    store.SetInt("currentCoins", -3);
+    store.SetString("com.example.crane_version_0987654321", "1.0.0 \"beta\" ü");
+    EXPECT_TRUE(store.Save());
+    EXPECT_FALSE(store.IsDirty());
+  }
+  PreferencesStore reopened(dir / "prefs.json");
+  reopened.Load();
+  EXPECT_EQ(reopened.GetInt("currentLevel", 1), 7);
+  EXPECT_EQ(reopened.GetInt("currentCoins"), -3);
+  EXPECT_EQ(reopened.GetString("com.example.crane_version_0987654321"), "1.0.0 \"beta\" ü");
+  EXPECT_EQ(reopened.Count(), 3u);
+
+  // One JSON object of key -> integer or string, and no temporary file left.
+  auto doc = nlohmann::json::parse(ReadText(dir / "prefs.json"));
+  EXPECT_EQ(doc, nlohmann::json::parse(
+                     R"({"currentLevel":7,"currentCoins":-3,"com.example.crane_version_0987654321":"1.0.0 \"beta\" ü"})"));
+  EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+}
+
+TEST(PreferencesStore, MissingKeysGiveTheirDefaultsQuietly) {
+  TempFolder dir;
+  LogCapture log;
+  PreferencesStore store(dir / "prefs.json");
+  store.Load();
+  EXPECT_EQ(store.GetInt("currentLevel", 1), 1);
+  EXPECT_EQ(store.GetInt("currentCoins"), 0);
+  EXPECT_EQ(store.GetInt("Vibration", 1), 1);
+  EXPECT_EQ(store.GetString("version"), "");
+  EXPECT_EQ(store.GetString("version", "none"), "none");
+  EXPECT_FALSE(store.HasKey("currentLevel"));
+  EXPECT_TRUE(store.Save());  // nothing to write: no file appears
+  EXPECT_FALSE(fs::exists(dir / "prefs.json"));
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(PreferencesStore, HasKeyDeleteKeyAndDeleteAll) {
+  TempFolder dir;
+  PreferencesStore store(dir / "prefs.json");
+  store.SetInt("a", 1);
+  store.SetString("b", "x");
+  EXPECT_TRUE(store.HasKey("a"));
+  store.DeleteKey("a");
+  EXPECT_FALSE(store.HasKey("a"));
+  EXPECT_TRUE(store.HasKey("b"));
+  store.Save();
+  store.DeleteAll();
+  EXPECT_FALSE(store.HasKey("b"));
+  EXPECT_TRUE(store.Save());
+
+  PreferencesStore reopened(dir / "prefs.json");
+  reopened.Load();
+  EXPECT_EQ(reopened.Count(), 0u);
+  EXPECT_EQ(nlohmann::json::parse(ReadText(dir / "prefs.json")), nlohmann::json::object());
+}
+
+TEST(PreferencesStore, SettingAKeyToTheOtherTypeReplacesIt) {
+  TempFolder dir;
+  PreferencesStore store(dir / "prefs.json");
+  store.SetString("k", "text");
+  store.SetInt("k", 4);
+  EXPECT_EQ(store.GetInt("k"), 4);
+  store.SetString("k", "again");
+  EXPECT_EQ(store.GetString("k"), "again");
+}
+
+struct CorruptCase {
+  const char* name;
+  const char* contents;
+  const char* reason;  // fragment of the error line
+};
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
+
+class CorruptFile : public ::testing::TestWithParam<CorruptCase> {};
+
+TEST_P(CorruptFile, IsReportedOnceKeptAsideAndDefaultsAreUsed) {
+  const CorruptCase& c = GetParam();
+  TempFolder dir;
+  const fs::path file = dir / "prefs.json";
+  WriteText(file, c.contents);
+
+  LogCapture log;
+  PreferencesStore store(file);
+  store.Load();
+
+  ASSERT_EQ(log.CountErrors(), 1);
+  const std::string line = log.Errors()[0];
+  EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+  EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+  EXPECT_NE(line.find("prefs.json.corrupt"), std::string::npos) << line;
+
+  EXPECT_EQ(store.GetInt("currentLevel", 1), 1);
+  EXPECT_EQ(store.GetInt("currentCoins"), 0);
+  EXPECT_EQ(store.Count(), 0u);
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(ReadText(dir / "prefs.json.corrupt"), c.contents);
+
+  // The game goes on and saves normally; the next run is clean.
+  store.SetInt("currentLevel", 2);
+  EXPECT_TRUE(store.Save());
+  PreferencesStore next(file);
+  next.Load();
+  EXPECT_EQ(next.GetInt("currentLevel", 1), 2);
+  EXPECT_EQ(log.CountErrors(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorruptFile,
+    ::testing::Values(CorruptCase{"Truncated", R"({"currentLevel": 3, "curr)", "is not valid JSON"},
+                      CorruptCase{"Empty", "", "is not valid JSON"},
+                      CorruptCase{"Garbage", "\x01\x02 not json", "is not valid JSON"},
+                      CorruptCase{"Array", "[1, 2, 3]", "not an object"},
+                      CorruptCase{"Number", "42", "not an object"},
+                      CorruptCase{"Fraction", R"({"currentLevel": 2.5})", "\"currentLevel\""},
+                      CorruptCase{"Bool", R"({"currentCoins": 10, "Vibration": true})", "\"Vibration\""},
+                      CorruptCase{"Null", R"({"currentLevel": null})", "\"currentLevel\""},
+                      CorruptCase{"Nested", R"({"currentLevel": {"n": 1}})", "\"currentLevel\""},
+                      CorruptCase{"TooBig", R"({"currentCoins": 99999999999})", "\"currentCoins\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PreferencesStore, EachCorruptFileIsKeptUnderItsOwnName) {
+  TempFolder dir;
+  const fs::path file = dir / "prefs.json";
+  LogCapture log;
+  for (int i = 0; i < 3; ++i) {
+    WriteText(file, "broken " + std::to_string(i));
+    PreferencesStore store(file);
+    store.Load();
+  }
+  EXPECT_EQ(ReadText(dir / "prefs.json.corrupt"), "broken 0");
+  EXPECT_EQ(ReadText(dir / "prefs.json.corrupt.1"), "broken 1");
+  EXPECT_EQ(ReadText(dir / "prefs.json.corrupt.2"), "broken 2");
+  ASSERT_EQ(log.CountErrors(), 3);
+  EXPECT_NE(log.Errors()[2].find("prefs.json.corrupt.2"), std::string::npos);
+}
+
+TEST(PreferencesStore, ReadingAValueAsTheWrongTypeIsReportedOnceAndKeepsACopy) {
+  TempFolder dir;
+  const fs::path file = dir / "prefs.json";
+  const std::string original = R"({"currentLevel": "five", "currentCoins": 12})";
+  WriteText(file, original);
+  LogCapture log;
+  PreferencesStore store(file);
+  store.Load();
+  EXPECT_EQ(log.CountErrors(), 0);
+
+  EXPECT_EQ(store.GetInt("currentLevel", 1), 1);
+  EXPECT_EQ(store.GetInt("currentLevel", 1), 1);
+  EXPECT_EQ(store.GetString("currentCoins", "none"), "none");
+  EXPECT_EQ(store.GetInt("currentCoins"), 12);
+
+  ASSERT_EQ(log.CountErrors(), 2);  // one per key
+  const std::string line = log.Errors()[0];
+  EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+  EXPECT_NE(line.find("\"currentLevel\""), std::string::npos) << line;
+  EXPECT_EQ(ReadText(dir / "prefs.json.corrupt"), original);
+  EXPECT_FALSE(fs::exists(dir / "prefs.json.corrupt.1"));  // one copy per load
+}
+
+TEST(PreferencesStore, AnUnwritableFolderIsReportedOnceAndTheGameGoesOn) {
+  TempFolder dir;
+  // A regular file where the folder should be: cannot be written even as root.
+  WriteText(dir / "blocked", "");
+  const fs::path file = dir / "blocked" / "data" / "prefs.json";
+
+  LogCapture log;
+  PreferencesStore store(file);
+  store.Load();
+  store.SetInt("currentLevel", 4);
+  EXPECT_FALSE(store.Save());
+  store.SetInt("currentLevel", 5);
+  EXPECT_FALSE(store.Save());
+  EXPECT_FALSE(store.Save());
+  ASSERT_EQ(log.CountErrors(), 1);
+  EXPECT_NE(log.Errors()[0].find(file.string()), std::string::npos) << log.Errors()[0];
+  EXPECT_EQ(store.GetInt("currentLevel", 1), 5);  // still in memory
+
+  // Once the folder can be written the kept values reach the disk.
+  fs::remove(dir / "blocked");
+  EXPECT_TRUE(store.Save());
+  PreferencesStore reopened(file);
+  reopened.Load();
+  EXPECT_EQ(reopened.GetInt("currentLevel", 1), 5);
+  EXPECT_EQ(log.CountErrors(), 1);
+}
+
+TEST(PlayerPrefs, UsesTheOpenedFolderAndSavesBeforeSwitching) {
+  TempFolder first, second;
+  PlayerPrefs::Open(first.Path());
+  EXPECT_EQ(PlayerPrefs::GetInt("currentLevel", 1), 1);
+  PlayerPrefs::SetInt("currentLevel", 3);
+  PlayerPrefs::SetString("name", "crane");
+  EXPECT_TRUE(PlayerPrefs::HasKey("name"));
+
+  PlayerPrefs::Open(second.Path());  // unsaved values of the first store are written
+  EXPECT_FALSE(PlayerPrefs::HasKey("name"));
+  PlayerPrefs::SetInt("currentCoins", 9);
+  PlayerPrefs::Save();
+  PlayerPrefs::DeleteAll();
+  EXPECT_FALSE(PlayerPrefs::HasKey("currentCoins"));
+  PlayerPrefs::Close();
+  EXPECT_FALSE(PlayerPrefs::IsOpen());
+
+  PlayerPrefs::Open(first.Path());
+  EXPECT_EQ(PlayerPrefs::GetInt("currentLevel", 1), 3);
+  EXPECT_EQ(PlayerPrefs::GetString("name"), "crane");
+  PlayerPrefs::Open(second.Path());
+  EXPECT_FALSE(PlayerPrefs::HasKey("currentCoins"));  // DeleteAll was saved by Close
+  PlayerPrefs::Close();
+}
+
+TEST(PlayerPrefs, OpensTheDataDirectoryOnFirstUse) {
+  TempFolder dir;
+  PlayerPrefs::Close();
+  DataDirectory::Set(dir / "nested" / "data");
+  PlayerPrefs::SetInt("currentLevel", 2);
+  PlayerPrefs::Save();
+  EXPECT_TRUE(fs::exists(dir / "nested" / "data" / "prefs.json"));
+  PlayerPrefs::Close();
+  DataDirectory::Set({});
+}
