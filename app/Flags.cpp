@@ -1,0 +1,66 @@
+#include "app/Flags.h"
+
+#include <charconv>
+
+namespace {
+bool ParseLong(const std::string& text, long& out) {
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && p == text.data() + text.size();
+}
+}  // namespace
+
+std::string FlagsUsage() {
+  return "usage: cranetruck [options]\n"
+         "  --headless        run without a window (fixed 1/60 s frames)\n"
+         "  --frames N        run N frames, then quit as a player closing the game would\n"
+         "  --data-dir DIR    where saved progress and analytics go (default: XDG data home)\n"
+         "  --level N         play level N (development builds only)\n"
+         "  --help            show this text\n";
+}
+
+std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::string& error) {
+  Flags f;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = "cranetruck: " + a + " needs " + what;
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "--headless") {
+      f.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      f.help = true;
+    } else if (a == "--frames") {
+      const std::string* v = value("a number of frames");
+      if (!v) return std::nullopt;
+      if (!ParseLong(*v, f.frames) || f.frames < 0) {
+        error = "cranetruck: --frames needs a number of frames (0 or more), got '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--data-dir") {
+      const std::string* v = value("a directory");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "cranetruck: --data-dir needs a directory, got an empty string";
+        return std::nullopt;
+      }
+      f.dataDir = *v;
+    } else if (a == "--level") {
+      const std::string* v = value("a level number");
+      if (!v) return std::nullopt;
+      long n = 0;
+      if (!ParseLong(*v, n) || n < 1 || n > 100000) {
+        error = "cranetruck: --level needs a level number (1 or more), got '" + *v + "'";
+        return std::nullopt;
+      }
+      f.level = static_cast<int>(n);
+    } else {
+      error = "cranetruck: unknown flag '" + a + "' (see --help)";
+      return std::nullopt;
+    }
+  }
+  return f;
+}

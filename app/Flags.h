@@ -1,0 +1,17 @@
+#pragma once
+// Command-line flags of the game executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Flags {
+  bool headless = false;
+  bool help = false;
+  long frames = -1;  // run this many frames, then quit as a player would
+  std::string dataDir;
+  std::optional<int> level;  // development override of the level to play
+};
+
+// Parses argv; on a bad flag returns nothing and sets error to one line.
+std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::string& error);
+std::string FlagsUsage();

@@ -1,0 +1,426 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+
+namespace {
+Engine* instance = nullptr;
+
+template <class Fn>
+void Guarded(const Component* c, Fn fn) {
+  // A failing component is reported and the frame goes on, as the usual
+  // engine does; the failing call's remaining steps do not run.
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Debug::LogError(e.what());
+  } catch (...) {
+    Debug::LogError("Unknown error in a component of '" + (c && c->gameObject ? c->gameObject->name : std::string()) +
+                    "'");
+  }
+}
+
+void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+  out.push_back(go);
+  for (Transform* child : go->transform()->children()) CollectSubtree(child->gameObject, out);
+}
+}  // namespace
+
+Engine& Engine::Get() {
+  if (!instance) instance = new Engine();
+  return *instance;
+}
+
+void Engine::Reset() {
+  if (!instance) {
+    TimeState::Get() = {};
+    return;
+  }
+  Engine* e = instance;
+  // Tear down quietly: no OnDisable/OnDestroy calls into half-dead scenes.
+  Routines::Clear();
+  for (auto& list : e->phaseLists_) list.clear();
+  std::vector<std::unique_ptr<GameObject>> objects = std::move(e->objects_);
+  for (auto& go : objects) {
+    go->destroyed_ = true;
+    for (auto& c : go->components_) c->destroyed_ = true;
+  }
+  // Children before parents, so parents never point at freed children.
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    Transform* t = (*it)->transform();
+    if (t->parent()) std::erase(t->parent()->children_, t);
+    t->parent_ = nullptr;
+    it->reset();
+  }
+  e->modules_.clear();
+  e->moduleIndex_.clear();
+  SceneManager::sceneLoaded().Clear();
+  delete e;
+  instance = nullptr;
+  TimeState::Get() = {};
+  Application::ClearQuitRequest();
+}
+
+GameObject* Engine::CreateObject(std::string name, Transform* parent) {
+  auto go = std::unique_ptr<GameObject>(new GameObject());
+  GameObject* raw = go.get();
+  raw->name = std::move(name);
+  raw->scene_ = activeScene;
+  auto t = std::make_unique<Transform>();
+  t->gameObject = raw;
+  t->transform = t.get();
+  raw->transform_ = t.get();
+  raw->components_.push_back(std::move(t));
+  objects_.push_back(std::move(go));
+  if (parent) {
+    raw->transform_->parent_ = parent;
+    parent->children_.push_back(raw->transform_);
+    raw->layer = parent->gameObject->layer;
+  }
+  raw->RefreshActiveInHierarchy();
+  return raw;
+}
+
+size_t Engine::liveObjectCount() const {
+  return static_cast<size_t>(
+      std::count_if(objects_.begin(), objects_.end(), [](const auto& go) { return !go->destroyed_; }));
+}
+
+void Engine::OnComponentAttached(Component* c) {
+  for (int i = 0; i < 4; ++i)
+    if (c->phases & (1 << i)) phaseLists_[i].push_back(c);
+  if (building_ > 0) {
+    pendingAwake_.push_back(c);
+    return;
+  }
+  if (c->gameObject->activeInHierarchy()) AwakeAndEnable(c);
+}
+
+void Engine::Call(Component* c, void (Component::*fn)()) {
+  Guarded(c, [&] { (c->*fn)(); });
+}
+
+void Engine::AwakeAndEnable(Component* c) {
+  if (c->destroyed_ || !c->gameObject->activeInHierarchy()) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    Call(c, &Component::Awake);
+  }
+  if (c->enabled_ && !c->onEnableCalled_ && !c->destroyed_ && c->gameObject->activeInHierarchy()) {
+    c->onEnableCalled_ = true;
+    Call(c, &Component::OnEnable);
+    if (!c->started_ && !c->startQueued_) {
+      c->startQueued_ = true;
+      pendingStart_.push_back(c);
+    }
+  }
+}
+
+void Engine::Disable(Component* c) {
+  if (!c->onEnableCalled_) return;
+  c->onEnableCalled_ = false;
+  Call(c, &Component::OnDisable);
+}
+
+void Engine::EndBuild() {
+  if (--building_ > 0) return;
+  // Everything the builder made wakes up now, in creation order.
+  for (size_t i = 0; i < pendingAwake_.size(); ++i) {
+    Component* c = pendingAwake_[i].Get();
+    if (c && !c->destroyed_) AwakeAndEnable(c);
+  }
+  pendingAwake_.clear();
+}
+
+void Engine::OnActiveChanged(GameObject* root) {
+  std::vector<GameObject*> subtree;
+  CollectSubtree(root, subtree);
+  std::vector<std::pair<GameObject*, bool>> changed;
+  for (GameObject* go : subtree) {
+    bool before = go->activeInHierarchy_;
+    go->RefreshActiveInHierarchy();
+    if (before != go->activeInHierarchy_) changed.push_back({go, go->activeInHierarchy_});
+  }
+  for (auto [go, nowActive] : changed) {
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+      Component* c = go->components_[i].get();
+      if (c->destroyed_ || c == go->transform_) continue;
+      if (nowActive) {
+        if (building_ == 0) AwakeAndEnable(c);
+      } else {
+        Disable(c);
+        Routines::StopAll(c);
+      }
+    }
+  }
+}
+
+void Engine::OnEnabledChanged(Component* c) {
+  if (!c->gameObject->activeInHierarchy() || (building_ > 0 && !c->awoken_)) return;
+  if (c->enabled_)
+    AwakeAndEnable(c);
+  else
+    Disable(c);
+}
+
+void Engine::MarkDestroyed(GameObject* go) {
+  if (go->destroyed_) return;
+  std::vector<GameObject*> subtree;
+  CollectSubtree(go, subtree);
+  for (GameObject* g : subtree) {
+    g->destroyed_ = true;
+    for (auto& c : g->components_) c->destroyed_ = true;
+  }
+  destroyQueue_.push_back(go);
+  if (!inFrame_ && !flushing_) FlushDestroyed();
+}
+
+void Engine::MarkDestroyed(Component* c) {
+  if (c->destroyed_) return;
+  if (c == c->gameObject->transform_) {
+    Debug::LogError("Can't destroy the Transform of '" + c->gameObject->name + "'; destroy the object instead");
+    return;
+  }
+  c->destroyed_ = true;
+  destroyComponentQueue_.push_back(c);
+  if (!inFrame_ && !flushing_) FlushDestroyed();
+}
+
+void Engine::DestroyAfter(GameObject* go, float seconds) { delayed_.push_back({go, Time::time() + seconds}); }
+
+void Engine::DestroyNow(GameObject* root) {
+  std::vector<GameObject*> subtree;
+  CollectSubtree(root, subtree);
+  for (GameObject* go : subtree) {
+    for (auto& c : go->components_) {
+      if (c.get() == go->transform_) continue;
+      Routines::StopAll(c.get());
+      Disable(c.get());
+    }
+  }
+  for (GameObject* go : subtree)
+    for (auto& c : go->components_)
+      if (c.get() != go->transform_ && c->awoken_) Call(c.get(), &Component::OnDestroy);
+  phaseListsDirty_ = true;
+  // Free children first; detach each from its parent as it goes.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    GameObject* go = *it;
+    Transform* t = go->transform_;
+    if (t->parent_) std::erase(t->parent_->children_, t);
+    t->parent_ = nullptr;
+    for (auto& c : go->components_)
+      for (auto& list : phaseLists_) std::replace(list.begin(), list.end(), c.get(), static_cast<Component*>(nullptr));
+    auto found = std::find_if(objects_.begin(), objects_.end(), [go](const auto& o) { return o.get() == go; });
+    if (found != objects_.end()) found->reset();
+  }
+}
+
+void Engine::FlushDestroyed() {
+  if (flushing_) return;
+  flushing_ = true;
+  // Destruction may destroy more (OnDestroy handlers); loop until quiet.
+  while (!destroyComponentQueue_.empty() || !destroyQueue_.empty()) {
+    auto components = std::move(destroyComponentQueue_);
+    destroyComponentQueue_.clear();
+    for (auto& ref : components) {
+      Component* c = ref.Get();
+      if (!c) continue;
+      GameObject* go = c->gameObject;
+      Routines::StopAll(c);
+      Disable(c);
+      if (c->awoken_) Call(c, &Component::OnDestroy);
+      for (auto& list : phaseLists_) std::replace(list.begin(), list.end(), c, static_cast<Component*>(nullptr));
+      phaseListsDirty_ = true;
+      std::erase_if(go->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    auto roots = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& ref : roots)
+      if (GameObject* go = ref.Get()) DestroyNow(go);
+  }
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return !p; });
+  if (phaseListsDirty_) {
+    for (auto& list : phaseLists_) std::erase(list, static_cast<Component*>(nullptr));
+    phaseListsDirty_ = false;
+  }
+  flushing_ = false;
+}
+
+void Engine::RunPendingStarts() {
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i].Get();
+    if (!c || c->destroyed_ || c->started_) continue;
+    c->startQueued_ = false;
+    if (!c->isActiveAndEnabled()) continue;  // starts when next enabled
+    c->started_ = true;
+    Call(c, &Component::Start);
+  }
+  pendingStart_.clear();
+}
+
+namespace {
+template <class Fn>
+void RunPhase(std::vector<Component*>& list, Fn fn) {
+  const size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = list[i];
+    if (c && c->isActiveAndEnabled() && c->started()) Guarded(c, [&] { fn(c); });
+  }
+}
+}  // namespace
+
+void Engine::Frame(float unscaledDeltaTime) {
+  auto& t = TimeState::Get();
+  inFrame_ = true;
+  float unscaled = std::clamp(unscaledDeltaTime, 0.f, t.maximumDeltaTime);
+  t.unscaledDeltaTime = unscaled;
+  t.deltaTime = unscaled * t.timeScale;
+  t.time += t.deltaTime;
+  t.unscaledTime += unscaled;
+  t.realtime += unscaledDeltaTime;
+  ++t.frameCount;
+
+  ForEachModule([](EngineModule& m) { m.OnFrameBegin(); });
+  RunPendingStarts();
+
+  accumulator_ += t.deltaTime;
+  int steps = 0;
+  // A hair of slack so 1/60-second frames and 0.02-second steps do not drift
+  // through float round-off.
+  while (accumulator_ + 1e-7 >= t.fixedDeltaTime && steps < maxFixedStepsPerFrame) {
+    t.inFixed = true;
+    t.fixedTime += t.fixedDeltaTime;
+    RunPhase(phaseLists_[0], [](Component* c) { c->FixedUpdate(); });
+    const float step = t.fixedDeltaTime;
+    ForEachModule([step](EngineModule& m) { m.OnPhysicsStep(step); });
+    t.inFixed = false;
+    accumulator_ -= t.fixedDeltaTime;
+    ++steps;
+  }
+  if (steps == maxFixedStepsPerFrame && accumulator_ > t.fixedDeltaTime) accumulator_ = 0;
+
+  ForEachModule([](EngineModule& m) { m.OnInput(); });
+  RunPendingStarts();
+  RunPhase(phaseLists_[1], [](Component* c) { c->Update(); });
+  Routines::Tick();
+  const float dt = t.deltaTime;
+  ForEachModule([dt](EngineModule& m) { m.OnAfterUpdate(dt); });
+  RunPhase(phaseLists_[2], [](Component* c) { c->LateUpdate(); });
+  RunPhase(phaseLists_[3], [](Component* c) { c->OnGUI(); });
+  ForEachModule([](EngineModule& m) { m.OnRender(); });
+
+  for (auto& d : delayed_)
+    if (d.object && t.time >= d.at) {
+      MarkDestroyed(d.object.Get());
+      d.object.Reset();
+    }
+  std::erase_if(delayed_, [](const Delayed& d) { return !d.object; });
+  FlushDestroyed();
+  ProcessLoads();
+  inFrame_ = false;
+  ForEachModule([](EngineModule& m) { m.OnFrameEnd(); });
+}
+
+void Engine::DeliverApplicationPause(bool paused) {
+  ForEachModule([paused](EngineModule& m) { m.OnApplicationPause(paused); });
+  std::vector<Ref<Component>> targets;
+  for (auto& go : objects_)
+    if (go && !go->destroyed_ && go->activeInHierarchy_)
+      for (auto& c : go->components_)
+        if (c->isActiveAndEnabled()) targets.push_back(c.get());
+  for (auto& r : targets)
+    if (Component* c = r.Get()) Guarded(c, [&] { c->OnApplicationPause(paused); });
+}
+
+void Engine::DeliverApplicationQuit() {
+  std::vector<Ref<Component>> targets;
+  for (auto& go : objects_)
+    if (go && !go->destroyed_)
+      for (auto& c : go->components_)
+        if (c->awoken_ && !c->destroyed_) targets.push_back(c.get());
+  for (auto& r : targets)
+    if (Component* c = r.Get()) Guarded(c, [&] { c->OnApplicationQuit(); });
+  ForEachModule([](EngineModule& m) { m.OnApplicationQuit(); });
+}
+
+void Engine::RequestLoad(int buildIndex) {
+  if (!scenes.count(buildIndex)) {
+    Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " is not registered");
+    return;
+  }
+  if (inFrame_)
+    pendingLoad_ = buildIndex;
+  else
+    LoadNow(buildIndex);
+}
+
+std::shared_ptr<AsyncOperation> Engine::RequestLoadAsync(int buildIndex) {
+  if (!scenes.count(buildIndex)) {
+    Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " is not registered");
+    return nullptr;
+  }
+  auto op = std::make_shared<AsyncOperation>();
+  op->buildIndex = buildIndex;
+  asyncLoads_.push_back({op, 0});
+  return op;
+}
+
+void Engine::ProcessLoads() {
+  if (pendingLoad_ >= 0) {
+    int index = pendingLoad_;
+    pendingLoad_ = -1;
+    LoadNow(index);
+  }
+  if (asyncLoads_.empty()) return;
+  // One background load at a time, oldest first.
+  auto& [op, frames] = asyncLoads_.front();
+  ++frames;
+  if (frames < backgroundLoadFrames) {
+    op->progress = std::min(0.9f, 0.9f * frames / static_cast<float>(backgroundLoadFrames - 1));
+    return;
+  }
+  auto done = op;
+  asyncLoads_.erase(asyncLoads_.begin());
+  LoadNow(done->buildIndex);
+  done->progress = 1;
+  done->isDone = true;
+  done->completed.Invoke();
+}
+
+void Engine::UnloadScenes() {
+  bool wasInFrame = inFrame_;
+  inFrame_ = true;  // queue only; flush once below
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* go = objects_[i].get();
+    if (go && !go->destroyed_ && !go->transform_->parent_ && go->scene_ != -1) MarkDestroyed(go);
+  }
+  FlushDestroyed();
+  inFrame_ = wasInFrame;
+}
+
+void Engine::LoadNow(int buildIndex) {
+  auto it = scenes.find(buildIndex);
+  if (it == scenes.end()) {
+    Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " is not registered");
+    return;
+  }
+  UnloadScenes();
+  activeScene = buildIndex;
+  activeSceneName = it->second.name;
+  auto build = it->second.build;
+  BeginBuild();
+  try {
+    build();
+  } catch (const std::exception& e) {
+    Debug::LogError("Scene '" + activeSceneName + "' failed to build: " + e.what());
+  }
+  EndBuild();
+  ForEachModule([buildIndex](EngineModule& m) { m.OnSceneLoaded(buildIndex); });
+  SceneManager::sceneLoaded().Invoke(buildIndex);
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The frame loop and the owner of every game object.
+//
+// One frame: pending Starts; fixed steps from an accumulator (FixedUpdate,
+// then each module's physics step); input; pending Starts; Update; routines;
+// the after-update modules (tweens); LateUpdate; OnGUI; render; destruction
+// of everything destroyed this frame; scene loads.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/EngineModule.h"
+#include "platform/core/GameObject.h"
+
+class AsyncOperation;
+
+class Engine {
+ public:
+  static Engine& Get();
+  // Destroys every object, routine, module and registered scene: a fresh
+  // engine, for tests and the app's shutdown.
+  static void Reset();
+
+  void Frame(float unscaledDeltaTime);
+  bool inFrame() const { return inFrame_; }
+  // Largest number of fixed steps one frame may run; a longer stall slows
+  // the game down instead of spiralling.
+  int maxFixedStepsPerFrame = 5;
+
+  void DeliverApplicationPause(bool paused);
+  void DeliverApplicationQuit();
+
+  template <class T>
+  T& Module() {
+    auto it = moduleIndex_.find(typeid(T));
+    if (it != moduleIndex_.end()) return *static_cast<T*>(modules_[it->second].get());
+    auto owned = std::make_unique<T>();
+    T& ref = *owned;
+    moduleIndex_[typeid(T)] = modules_.size();
+    modules_.push_back(std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* FindModule() {
+    auto it = moduleIndex_.find(typeid(T));
+    return it == moduleIndex_.end() ? nullptr : static_cast<T*>(modules_[it->second].get());
+  }
+
+  // Object bookkeeping (used by GameObject, Component, SceneManager).
+  GameObject* CreateObject(std::string name, Transform* parent);
+  void OnComponentAttached(Component* c);
+  void OnActiveChanged(GameObject* root);
+  void OnEnabledChanged(Component* c);
+  void MarkDestroyed(GameObject* go);
+  void MarkDestroyed(Component* c);
+  void DestroyAfter(GameObject* go, float seconds);
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  size_t liveObjectCount() const;
+
+  // While a scene or template is being built, Awake and OnEnable wait until
+  // the builder returns, so the builder's settings are in place first.
+  void BeginBuild() { ++building_; }
+  void EndBuild();
+
+  // Scenes (see SceneManager for the public face).
+  struct SceneInfo {
+    std::string name;
+    std::function<void()> build;
+  };
+  std::unordered_map<int, SceneInfo> scenes;
+  int activeScene = -1;
+  std::string activeSceneName;
+  void RequestLoad(int buildIndex);
+  std::shared_ptr<AsyncOperation> RequestLoadAsync(int buildIndex);
+  void LoadNow(int buildIndex);
+  int backgroundLoadFrames = 4;
+
+  std::unordered_map<std::string, std::function<GameObject*(Transform*)>> templates;
+
+ private:
+  Engine() = default;
+  void RunPendingStarts();
+  void Call(Component* c, void (Component::*fn)());
+  void AwakeAndEnable(Component* c);
+  void Disable(Component* c);
+  void FlushDestroyed();
+  void DestroyNow(GameObject* root);
+  void UnloadScenes();
+  void ProcessLoads();
+  template <class Fn>
+  void ForEachModule(Fn fn) {
+    for (size_t i = 0; i < modules_.size(); ++i) fn(*modules_[i]);
+  }
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<EngineModule>> modules_;
+  std::unordered_map<std::type_index, size_t> moduleIndex_;
+  std::vector<Component*> phaseLists_[4];
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Component>> pendingAwake_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> destroyComponentQueue_;
+  struct Delayed {
+    Ref<GameObject> object;
+    double at;
+  };
+  std::vector<Delayed> delayed_;
+  bool phaseListsDirty_ = false;
+  int building_ = 0;
+  bool inFrame_ = false;
+  bool flushing_ = false;
+  double accumulator_ = 0;
+  int pendingLoad_ = -1;
+  std::vector<std::pair<std::shared_ptr<AsyncOperation>, int>> asyncLoads_;
+  friend class GameObject;
+};

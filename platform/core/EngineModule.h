@@ -1,0 +1,21 @@
+#pragma once
+// A subsystem the frame loop drives (physics, input, tweens, rendering,
+// audio, storage). Modules are created on first use through
+// Engine::Get().Module<T>() and live until the engine is reset.
+class EngineModule {
+ public:
+  virtual ~EngineModule() = default;
+  virtual void OnFrameBegin() {}
+  // Once per fixed step, after every FixedUpdate: step and dispatch.
+  virtual void OnPhysicsStep(float /*step*/) {}
+  // Input and pointer events, before Update.
+  virtual void OnInput() {}
+  // After Update and the routines, before LateUpdate (the tween engine).
+  virtual void OnAfterUpdate(float /*deltaTime*/) {}
+  virtual void OnRender() {}
+  // After end-of-frame destruction and scene loads.
+  virtual void OnFrameEnd() {}
+  virtual void OnSceneLoaded(int /*buildIndex*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+};

@@ -1,0 +1,69 @@
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+struct LogSinks {
+  static std::mutex& Mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::vector<LogCapture*>& Captures() {
+    static std::vector<LogCapture*> c;
+    return c;
+  }
+  static void Write(bool error, std::string_view message) {
+    std::lock_guard lock(Mutex());
+    bool echo = true;
+    for (LogCapture* c : Captures()) {
+      c->lines_.push_back({error, std::string(message)});
+      echo = echo && c->echo_;
+    }
+    if (!echo) return;
+    std::FILE* out = error ? stderr : stdout;
+    std::fwrite(message.data(), 1, message.size(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
+  }
+};
+
+namespace Debug {
+void Log(std::string_view message) { LogSinks::Write(false, message); }
+void LogWarning(std::string_view message) { LogSinks::Write(false, message); }
+void LogError(std::string_view message) { LogSinks::Write(true, message); }
+}  // namespace Debug
+
+LogCapture::LogCapture(bool echo) : echo_(echo) {
+  std::lock_guard lock(LogSinks::Mutex());
+  LogSinks::Captures().push_back(this);
+}
+
+LogCapture::~LogCapture() {
+  std::lock_guard lock(LogSinks::Mutex());
+  auto& c = LogSinks::Captures();
+  c.erase(std::remove(c.begin(), c.end(), this), c.end());
+}
+
+std::vector<std::string> LogCapture::Errors() const {
+  std::vector<std::string> out;
+  for (auto& l : lines_)
+    if (l.error) out.push_back(l.text);
+  return out;
+}
+
+std::vector<std::string> LogCapture::Messages() const {
+  std::vector<std::string> out;
+  for (auto& l : lines_)
+    if (!l.error) out.push_back(l.text);
+  return out;
+}
+
+bool LogCapture::Contains(std::string_view fragment) const {
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&](const LogLine& l) { return l.text.find(fragment) != std::string::npos; });
+}
+
+int LogCapture::CountErrors() const {
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [](const LogLine& l) { return l.error; }));
+}

@@ -1,0 +1,246 @@
+#include "platform/core/Routine.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace {
+struct Entry {
+  uint64_t id = 0;
+  Routine::Handle handle;
+  Component* owner = nullptr;
+  Ref<Component> ownerRef;
+  bool finished = false;
+  bool running = false;        // inside resume(): cannot be destroyed yet
+  bool stopRequested = false;  // stopped from inside itself
+};
+
+struct Scheduler {
+  std::vector<std::unique_ptr<Entry>> entries;
+  uint64_t nextId = 1;
+  uint64_t current = 0;
+  int ticking = 0;
+
+  Entry* Find(uint64_t id) {
+    for (auto& e : entries)
+      if (e->id == id && !e->finished && !e->stopRequested) return e.get();
+    return nullptr;
+  }
+
+  void Finish(Entry& e) {
+    if (e.finished) return;
+    if (e.running) {
+      e.stopRequested = true;
+      return;
+    }
+    e.finished = true;
+    if (e.handle) e.handle.destroy();
+    e.handle = {};
+  }
+
+  void Resume(Entry& e) {
+    if (e.finished || e.running) return;
+    {
+      uint64_t previous = current;
+      current = e.id;
+      auto& promise = e.handle.promise();
+      promise.wait = {};
+      e.running = true;
+      e.handle.resume();
+      e.running = false;
+      current = previous;
+      if (e.stopRequested) {
+        Finish(e);
+        return;
+      }
+      if (e.handle.done()) {
+        if (promise.error) {
+          try {
+            std::rethrow_exception(promise.error);
+          } catch (const std::exception& ex) {
+            Debug::LogError(ex.what());
+          } catch (...) {
+            Debug::LogError("A routine on '" + OwnerName(e) + "' ended with an unknown error");
+          }
+        }
+        uint64_t id = e.id;
+        Finish(e);
+        ResumeWaitersOf(id);
+      }
+    }
+  }
+
+  static std::string OwnerName(const Entry& e) {
+    return e.ownerRef ? e.owner->gameObject->name : std::string("<destroyed>");
+  }
+
+  void ResumeWaitersOf(uint64_t id) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+      Entry& w = *entries[i];
+      if (w.finished || !w.handle) continue;
+      auto& wait = w.handle.promise().wait;
+      if (wait.kind == RoutineWait::Other && wait.other == id) {
+        if (!w.ownerRef) {
+          Finish(w);
+          continue;
+        }
+        Resume(w);
+      }
+    }
+  }
+
+  bool Ready(Entry& e) {
+    auto& wait = e.handle.promise().wait;
+    const bool laterFrame = Time::frameCount() > wait.yieldFrame;
+    switch (wait.kind) {
+      case RoutineWait::None:
+      case RoutineWait::Frame:
+        return laterFrame;
+      case RoutineWait::Seconds:
+        return laterFrame && Time::time() >= wait.until;
+      case RoutineWait::Realtime:
+        return laterFrame && Time::realtimeSinceStartup() >= wait.until;
+      case RoutineWait::Until:
+        return laterFrame && (!wait.condition || wait.condition());
+      case RoutineWait::Other:
+        return Find(wait.other) == nullptr;  // stopped elsewhere: go on
+    }
+    return false;
+  }
+
+  void Compact() {
+    if (ticking == 0) std::erase_if(entries, [](const std::unique_ptr<Entry>& e) { return e->finished; });
+  }
+};
+
+Scheduler& S() {
+  static Scheduler s;
+  return s;
+}
+
+RoutineWait& WaitOf(Routine::promise_type& p, RoutineWait::Kind kind) {
+  p.wait = {};
+  p.wait.kind = kind;
+  p.wait.yieldFrame = Time::frameCount();
+  return p.wait;
+}
+}  // namespace
+
+namespace Routines {
+
+RoutineHandle Start(Component* owner, Routine routine) {
+  Routine::Handle h = routine.Release();
+  if (!h) {
+    Debug::LogError("StartCoroutine was given an empty routine");
+    return {};
+  }
+  if (!owner || owner->IsDestroyed() || !owner->gameObject->activeInHierarchy()) {
+    h.destroy();
+    Debug::LogError(std::string("Coroutine couldn't be started because the game object '") +
+                    (owner ? owner->gameObject->name : std::string("<none>")) + "' is inactive or destroyed");
+    return {};
+  }
+  auto& s = S();
+  auto e = std::make_unique<Entry>();
+  e->id = s.nextId++;
+  e->handle = h;
+  e->owner = owner;
+  e->ownerRef = owner;
+  Entry* raw = e.get();
+  s.entries.push_back(std::move(e));
+  RoutineHandle handle{raw->id};
+  ++s.ticking;  // keep the entry in place while it first runs
+  s.Resume(*raw);
+  --s.ticking;
+  s.Compact();
+  return handle;
+}
+
+void Stop(RoutineHandle handle) {
+  if (Entry* e = S().Find(handle.id)) S().Finish(*e);
+  S().Compact();
+}
+
+void StopAll(const Component* owner) {
+  for (auto& e : S().entries)
+    if (e->owner == owner) S().Finish(*e);
+  S().Compact();
+}
+
+bool IsRunning(RoutineHandle handle) { return S().Find(handle.id) != nullptr; }
+RoutineHandle Current() { return {S().current}; }
+int Count() {
+  int n = 0;
+  for (auto& e : S().entries) n += e->finished ? 0 : 1;
+  return n;
+}
+
+void Tick() {
+  auto& s = S();
+  ++s.ticking;
+  const size_t count = s.entries.size();
+  for (size_t i = 0; i < count; ++i) {
+    Entry& e = *s.entries[i];
+    if (e.finished) continue;
+    if (!e.ownerRef || e.owner->IsDestroyed()) {
+      s.Finish(e);
+      continue;
+    }
+    if (s.Ready(e)) s.Resume(e);
+  }
+  --s.ticking;
+  s.Compact();
+}
+
+void Clear() {
+  auto& s = S();
+  for (auto& e : s.entries) s.Finish(*e);
+  s.entries.clear();
+}
+
+bool Suspend(Routine::promise_type& p, const NextFrame&) {
+  WaitOf(p, RoutineWait::Frame);
+  return true;
+}
+bool Suspend(Routine::promise_type& p, const WaitForSeconds& w) {
+  WaitOf(p, RoutineWait::Seconds).until = Time::time() + w.seconds;
+  return true;
+}
+bool Suspend(Routine::promise_type& p, const WaitForSecondsRealtime& w) {
+  WaitOf(p, RoutineWait::Realtime).until = Time::realtimeSinceStartup() + w.seconds;
+  return true;
+}
+bool Suspend(Routine::promise_type& p, WaitUntil& w) {
+  if (w.condition && w.condition()) return false;
+  WaitOf(p, RoutineWait::Until).condition = std::move(w.condition);
+  return true;
+}
+bool Suspend(Routine::promise_type& p, const RoutineHandle& other) {
+  auto& s = S();
+  if (other.id != 0 && other.id == s.current) {
+    Entry* self = s.Find(other.id);
+    Debug::LogError("Routine " + std::to_string(other.id) + " on '" + (self ? Scheduler::OwnerName(*self) : "") +
+                    "' waits on itself; the wait is skipped");
+    return false;
+  }
+  if (!s.Find(other.id)) return false;
+  WaitOf(p, RoutineWait::Other).other = other.id;
+  return true;
+}
+bool Suspend(Routine::promise_type& p, Routine& child) {
+  auto& s = S();
+  Entry* self = s.Find(s.current);
+  if (!self) return false;
+  RoutineHandle h = Start(self->owner, std::move(child));
+  if (!s.Find(h.id)) return false;  // finished at once
+  WaitOf(p, RoutineWait::Other).other = h.id;
+  return true;
+}
+
+}  // namespace Routines

@@ -1,0 +1,122 @@
+#pragma once
+// Timed routines: C++20 coroutines started on a component that suspend at
+// waits and are resumed by the frame loop once per frame, after Update.
+//
+//   Routine Boot() {
+//     for (int i = 0; i < 6; ++i) co_await NextFrame{};
+//     co_await WaitForSeconds{1.f};
+//     co_await LoadSomething();          // waits for another routine
+//   }
+//   StartCoroutine(Boot());
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+class Component;
+
+struct NextFrame {};
+struct WaitForSeconds {
+  float seconds = 0;
+};
+struct WaitForSecondsRealtime {
+  float seconds = 0;
+};
+struct WaitUntil {
+  std::function<bool()> condition;
+};
+
+// Names a started routine; 0 is none.
+struct RoutineHandle {
+  uint64_t id = 0;
+  explicit operator bool() const { return id != 0; }
+  bool operator==(const RoutineHandle&) const = default;
+};
+
+struct RoutineWait {
+  enum Kind { None, Frame, Seconds, Realtime, Until, Other } kind = None;
+  double until = 0;
+  int64_t yieldFrame = 0;
+  uint64_t other = 0;
+  std::function<bool()> condition;
+};
+
+class Routine {
+ public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  template <class Wait>
+  struct Awaiter {
+    promise_type* promise;
+    Wait wait;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(Handle h) noexcept;
+    void await_resume() const noexcept {}
+  };
+
+  struct promise_type {
+    RoutineWait wait;
+    std::exception_ptr error;
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+    Awaiter<NextFrame> await_transform(NextFrame w) { return {this, w}; }
+    Awaiter<WaitForSeconds> await_transform(WaitForSeconds w) { return {this, w}; }
+    Awaiter<WaitForSecondsRealtime> await_transform(WaitForSecondsRealtime w) { return {this, w}; }
+    Awaiter<WaitUntil> await_transform(WaitUntil w) { return {this, std::move(w)}; }
+    Awaiter<RoutineHandle> await_transform(RoutineHandle w) { return {this, w}; }
+    Awaiter<Routine> await_transform(Routine&& w) { return {this, std::move(w)}; }
+  };
+
+  Routine() = default;
+  Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      if (handle_) handle_.destroy();
+      handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+  }
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+  Handle Release() { return std::exchange(handle_, {}); }
+  explicit operator bool() const { return static_cast<bool>(handle_); }
+
+ private:
+  explicit Routine(Handle h) : handle_(h) {}
+  Handle handle_;
+};
+
+// The scheduler the frame loop drives. Everything runs on the main thread.
+namespace Routines {
+RoutineHandle Start(Component* owner, Routine routine);
+void Stop(RoutineHandle handle);
+void StopAll(const Component* owner);
+bool IsRunning(RoutineHandle handle);
+// The routine being resumed right now, if any.
+RoutineHandle Current();
+// Resumes every routine whose wait is over. Called once per frame.
+void Tick();
+// Drops every routine without resuming it (engine reset).
+void Clear();
+int Count();
+
+// Used by the awaiters: returns false when the wait is already over and
+// the routine should go on without suspending.
+bool Suspend(Routine::promise_type& promise, const NextFrame&);
+bool Suspend(Routine::promise_type& promise, const WaitForSeconds&);
+bool Suspend(Routine::promise_type& promise, const WaitForSecondsRealtime&);
+bool Suspend(Routine::promise_type& promise, WaitUntil&);
+bool Suspend(Routine::promise_type& promise, const RoutineHandle&);
+bool Suspend(Routine::promise_type& promise, Routine&);
+}  // namespace Routines
+
+template <class Wait>
+bool Routine::Awaiter<Wait>::await_suspend(Handle) noexcept {
+  return Routines::Suspend(*promise, wait);
+}

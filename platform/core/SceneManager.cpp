@@ -1,0 +1,53 @@
+#include "platform/core/SceneManager.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace SceneManager {
+void RegisterScene(int buildIndex, std::string name, std::function<void()> build) {
+  if (buildIndex < 0) {
+    Debug::LogError("Scene '" + name + "' needs a build index of 0 or more, got " + std::to_string(buildIndex));
+    return;
+  }
+  Engine::Get().scenes[buildIndex] = {std::move(name), std::move(build)};
+}
+bool IsRegistered(int buildIndex) { return Engine::Get().scenes.count(buildIndex) != 0; }
+int sceneCountInBuildSettings() { return static_cast<int>(Engine::Get().scenes.size()); }
+void LoadScene(int buildIndex) { Engine::Get().RequestLoad(buildIndex); }
+std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex) { return Engine::Get().RequestLoadAsync(buildIndex); }
+Scene GetActiveScene() {
+  auto& e = Engine::Get();
+  return {e.activeScene, e.activeSceneName};
+}
+Callback<int>& sceneLoaded() {
+  static Callback<int> c;
+  return c;
+}
+}  // namespace SceneManager
+
+namespace Resources {
+void Register(std::string name, std::function<GameObject*(Transform*)> build) {
+  Engine::Get().templates[std::move(name)] = std::move(build);
+}
+bool Exists(const std::string& name) { return Engine::Get().templates.count(name) != 0; }
+GameObject* Instantiate(const std::string& name, Transform* parent) {
+  auto& e = Engine::Get();
+  auto it = e.templates.find(name);
+  if (it == e.templates.end()) {
+    Debug::LogError("Resource template '" + name + "' is not registered");
+    return nullptr;
+  }
+  auto build = it->second;  // the builder may register templates itself
+  e.BeginBuild();
+  GameObject* go = nullptr;
+  try {
+    go = build(parent);
+  } catch (...) {
+    e.EndBuild();
+    throw;
+  }
+  e.EndBuild();
+  if (!go) Debug::LogError("Resource template '" + name + "' built nothing");
+  return go;
+}
+}  // namespace Resources

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the release game and plays it: in a window where a display exists,
+# otherwise headless for ten seconds of game time. Extra arguments go to the game.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$here"
+bash scripts/deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release --target cranetruck
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec ./build/release/cranetruck "$@"
+else
+  echo "No display found: running headless."
+  exec ./build/release/cranetruck --headless --frames 600 "$@"
+fi

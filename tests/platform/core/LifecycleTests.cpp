@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+
+
+namespace {
+class Spawner : public Component {
+ public:
+  void Update() override {
+    if (spawned) return;
+    spawned = true;
+    GameObject::Create("child")->AddComponent<Probe>([](Probe& p) { p.id = "late"; });
+  }
+  bool spawned = false;
+};
+}  // namespace
+
+TEST_F(EngineTest, FirstFrameRunsStartThenFixedThenUpdateThenLate) {
+  GameObject::Create("a")->AddComponent<Probe>();
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+  Frames(1, 0.02f);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate"}));
+  Frames(1, 0.01f);  // not enough for a fixed step
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(EngineTest, FixedStepsFollowTheAccumulatorAndAreCapped) {
+  auto* p = GameObject::Create("a")->AddComponent<Probe>();
+  (void)p;
+  auto countFixed = [&] {
+    int n = 0;
+    for (auto& s : TakeLog()) n += s == "p.FixedUpdate";
+    return n;
+  };
+  Frames(1, 0.05f);  // 2.5 steps: 2 now, half a step carried over
+  EXPECT_EQ(countFixed(), 2);
+  Frames(1, 0.01f);  // carried 0.01 + 0.01 = one step
+  EXPECT_EQ(countFixed(), 1);
+  Engine::Get().maxFixedStepsPerFrame = 3;
+  Frames(1, 0.3f);  // a stall: capped, the rest dropped
+  EXPECT_EQ(countFixed(), 3);
+  Frames(1, 0.02f);
+  EXPECT_EQ(countFixed(), 1);
+}
+
+TEST_F(EngineTest, DeltaTimeReadsAsTheStepInsideFixedUpdate) {
+  struct Reader : Component {
+    float fixedDt = -1, frameDt = -1;
+    void FixedUpdate() override { fixedDt = Time::deltaTime(); }
+    void Update() override { frameDt = Time::deltaTime(); }
+  };
+  auto* r = GameObject::Create("r")->AddComponent<Reader>();
+  Frames(1, 0.05f);
+  EXPECT_FLOAT_EQ(r->fixedDt, 0.02f);
+  EXPECT_FLOAT_EQ(r->frameDt, 0.05f);
+}
+
+TEST_F(EngineTest, ObjectCreatedDuringUpdateStartsBeforeItsFirstUpdate) {
+  GameObject::Create("s")->AddComponent<Spawner>();
+  Frames(1, 0.004f);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+  Frames(1, 0.004f);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"late.Start", "late.Update", "late.LateUpdate"}));
+}
+
+TEST_F(EngineTest, DeactivationDisablesChildrenAndReactivationDoesNotRestart) {
+  auto* parent = GameObject::Create("parent");
+  auto* child = GameObject::Create("child", parent->transform());
+  child->AddComponent<Probe>();
+  Frames(1, 0.004f);
+  TakeLog();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  Frames(1, 0.004f);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"p.OnDisable"}));
+  parent->SetActive(true);
+  Frames(1, 0.004f);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"p.OnEnable", "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(EngineTest, DisabledComponentExistsButGetsNoUpdateAndStartsWhenEnabled) {
+  auto* p = GameObject::Create("a")->AddComponent<Probe>([](Probe& p) { p.SetEnabled(false); });
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"p.Awake"}));
+  Frames(2, 0.004f);
+  EXPECT_TRUE(TakeLog().empty());
+  p->SetEnabled(true);
+  Frames(1, 0.004f);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(EngineTest, ObjectCreatedInactiveAwakesOnFirstActivation) {
+  auto* go = GameObject::Create("a");
+  go->SetActive(false);
+  go->AddComponent<Probe>();
+  EXPECT_TRUE(TakeLog().empty());
+  go->SetActive(true);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+}
+
+TEST_F(EngineTest, DestroyIsDeferredAndStopsCallsAtOnce) {
+  struct Killer : Component {
+    GameObject* victim = nullptr;
+    bool victimAliveAfterDestroy = false;
+    void Update() override {
+      if (!victim) return;
+      Ref<GameObject> ref = victim;
+      Object::Destroy(victim);
+      victimAliveAfterDestroy = static_cast<bool>(ref) && victim->IsDestroyed();
+      victim = nullptr;
+    }
+  };
+  auto* killer = GameObject::Create("killer")->AddComponent<Killer>();
+  auto* victim = GameObject::Create("victim");  // updates after the killer
+  victim->AddComponent<Probe>();
+  Frames(1, 0.004f);
+  TakeLog();
+  killer->victim = victim;
+  Ref<GameObject> ref = victim;
+  Ref<Probe> probeRef = victim->GetComponent<Probe>();
+  Frames(1, 0.004f);
+  // No Update or LateUpdate once destroyed; disable and destroy calls come at
+  // the end of the frame, and only then do references test false.
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"p.OnDisable", "p.OnDestroy"}));
+  EXPECT_TRUE(killer->victimAliveAfterDestroy);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(probeRef);
+}
+
+TEST_F(EngineTest, ReferencesToDestroyedThingsTestFalseAndSlotsAreNotConfused) {
+  auto* a = GameObject::Create("a");
+  Ref<GameObject> ra = a;
+  Object::Destroy(a);  // outside a frame: at once
+  EXPECT_FALSE(ra);
+  auto* b = GameObject::Create("b");  // may reuse a's slot
+  EXPECT_FALSE(ra);
+  Ref<GameObject> rb = b;
+  EXPECT_TRUE(rb);
+  EXPECT_EQ(rb.Get(), b);
+}
+
+TEST_F(EngineTest, DestroyingAComponentLeavesTheObject) {
+  auto* go = GameObject::Create("a");
+  auto* p = go->AddComponent<Probe>();
+  Frames(1, 0.004f);
+  TakeLog();
+  Object::Destroy(p);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"p.OnDisable", "p.OnDestroy"}));
+  EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+  Frames(1, 0.004f);
+  EXPECT_TRUE(TakeLog().empty());
+}
+
+TEST_F(EngineTest, PauseAndQuitReachLiveComponents) {
+  GameObject::Create("a")->AddComponent<Probe>();
+  TakeLog();
+  Engine::Get().DeliverApplicationPause(true);
+  Engine::Get().DeliverApplicationQuit();
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"p.Pause(true)", "p.Quit"}));
+}
+
+TEST_F(EngineTest, AFailingComponentIsReportedAndTheFrameGoesOn) {
+  struct Thrower : Component {
+    void Update() override { throw std::runtime_error("boom in Update"); }
+  };
+  GameObject::Create("t")->AddComponent<Thrower>();
+  GameObject::Create("p")->AddComponent<Probe>();
+  LogCapture capture;
+  Frames(1, 0.004f);
+  EXPECT_EQ(capture.Errors(), std::vector<std::string>{"boom in Update"});
+  auto log = TakeLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "p.Update"), log.end());
+}
+
+TEST_F(EngineTest, HierarchyPosesComposeThroughParents) {
+  auto* parent = GameObject::Create("parent");
+  parent->transform()->SetPosition({1, 2, 3});
+  parent->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+  parent->transform()->SetLocalScale({2, 2, 2});
+  auto* child = GameObject::Create("child", parent->transform());
+  child->transform()->SetLocalPosition({0, 0, 1});
+  Vector3 p = child->transform()->position();
+  // +z under a 90° turn about up points to +x, scaled by 2.
+  EXPECT_NEAR(p.x, 3, 1e-5);
+  EXPECT_NEAR(p.y, 2, 1e-5);
+  EXPECT_NEAR(p.z, 3, 1e-5);
+  EXPECT_NEAR(child->transform()->forward().x, 1, 1e-5);
+  Vector3 back = parent->transform()->InverseTransformPoint(p);
+  EXPECT_NEAR(back.z, 1, 1e-5);
+  // Reparenting to the root keeps the world pose.
+  child->transform()->SetParent(nullptr);
+  EXPECT_NEAR(child->transform()->position().x, 3, 1e-5);
+  EXPECT_NEAR(child->transform()->lossyScale().x, 2, 1e-5);
+  EXPECT_EQ(parent->transform()->childCount(), 0);
+}

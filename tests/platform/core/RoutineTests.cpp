@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+
+namespace {
+struct Runner : Component {
+  std::vector<std::string> marks;
+  RoutineHandle self;
+  Routine Frames3() {
+    marks.push_back("f0@" + std::to_string(Time::frameCount()));
+    co_await NextFrame{};
+    marks.push_back("f1@" + std::to_string(Time::frameCount()));
+    co_await NextFrame{};
+    marks.push_back("f2@" + std::to_string(Time::frameCount()));
+  }
+  Routine Seconds(float s) {
+    co_await WaitForSeconds{s};
+    marks.push_back("sec@" + std::to_string(Time::frameCount()));
+  }
+  Routine Realtime(float s) {
+    co_await WaitForSecondsRealtime{s};
+    marks.push_back("real@" + std::to_string(Time::frameCount()));
+  }
+  Routine Child() {
+    marks.push_back("child-begin");
+    co_await NextFrame{};
+    co_await NextFrame{};
+    marks.push_back("child-end@" + std::to_string(Time::frameCount()));
+  }
+  Routine Parent() {
+    marks.push_back("parent-begin");
+    co_await Child();
+    marks.push_back("parent-end@" + std::to_string(Time::frameCount()));
+  }
+  Routine WaitsOnItself() {
+    co_await self;
+    marks.push_back("went-on");
+  }
+  Routine Forever() {
+    for (;;) {
+      marks.push_back("tick");
+      co_await NextFrame{};
+    }
+  }
+};
+}  // namespace
+
+TEST_F(EngineTest, RoutineRunsAtOnceThenOncePerFrame) {
+  auto* r = GameObject::Create("r")->AddComponent<Runner>();
+  Frames(1);  // frame 1
+  r->StartCoroutine(r->Frames3());
+  Frames(3);
+  EXPECT_EQ(r->marks, (std::vector<std::string>{"f0@1", "f1@2", "f2@3"}));
+  EXPECT_EQ(Routines::Count(), 0);
+}
+
+TEST_F(EngineTest, RoutineWaitsInGameTimeAndRealTime) {
+  auto* r = GameObject::Create("r")->AddComponent<Runner>();
+  r->StartCoroutine(r->Seconds(0.495f));  // at time 0
+  Time::SetTimeScale(0.5f);
+  r->StartCoroutine(r->Realtime(0.49f));
+  Frames(60, 0.02f);
+  // Game time runs at half speed: ~0.5 s of game time takes 50 frames of 0.02 s,
+  // while ~0.5 real seconds take 25.
+  EXPECT_EQ(r->marks, (std::vector<std::string>{"real@25", "sec@50"}));
+}
+
+TEST_F(EngineTest, RoutineWaitsForAnotherRoutine) {
+  auto* r = GameObject::Create("r")->AddComponent<Runner>();
+  r->StartCoroutine(r->Parent());
+  Frames(3);
+  EXPECT_EQ(r->marks, (std::vector<std::string>{"parent-begin", "child-begin", "child-end@2", "parent-end@2"}));
+}
+
+TEST_F(EngineTest, RoutineWaitingOnItselfIsReportedNotHung) {
+  auto* r = GameObject::Create("r")->AddComponent<Runner>();
+  LogCapture capture;
+  Frames(1);
+  // The handle is known only after the start; the first wait sees it.
+  struct Holder {
+    static Routine Outer(Runner* r) {
+      co_await NextFrame{};
+      co_await r->self;
+      r->marks.push_back("went-on");
+    }
+  };
+  r->self = r->StartCoroutine(Holder::Outer(r));
+  Frames(2);
+  EXPECT_EQ(r->marks, std::vector<std::string>{"went-on"});
+  ASSERT_EQ(capture.CountErrors(), 1);
+  EXPECT_NE(capture.Errors()[0].find("waits on itself"), std::string::npos);
+}
+
+TEST_F(EngineTest, StoppedRoutinesNeverResume) {
+  auto* r = GameObject::Create("r")->AddComponent<Runner>();
+  RoutineHandle h = r->StartCoroutine(r->Forever());
+  Frames(2);
+  r->StopCoroutine(h);
+  Frames(2);
+  EXPECT_EQ(r->marks.size(), 3u);
+
+  r->marks.clear();
+  r->StartCoroutine(r->Forever());
+  r->gameObject->SetActive(false);  // deactivation stops them
+  r->gameObject->SetActive(true);
+  Frames(2);
+  EXPECT_EQ(r->marks.size(), 1u);
+
+  r->marks.clear();
+  r->StartCoroutine(r->Forever());
+  Object::Destroy(r->gameObject);
+  Frames(2);
+  EXPECT_EQ(Routines::Count(), 0);
+}
+
+TEST_F(EngineTest, StartingARoutineOnAnInactiveObjectIsAnError) {
+  auto* r = GameObject::Create("r")->AddComponent<Runner>();
+  r->gameObject->SetActive(false);
+  LogCapture capture;
+  EXPECT_FALSE(r->StartCoroutine(r->Forever()));
+  EXPECT_EQ(capture.CountErrors(), 1);
+  EXPECT_TRUE(r->marks.empty());
+}
