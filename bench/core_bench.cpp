@@ -1,0 +1,46 @@
+// One steady frame of 1,000 objects with three updating components each.
+// Reports time per frame and heap allocations per steady frame.
+#include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
+#include "platform/core/Core.h"
+
+namespace {
+struct Spin : Component {
+  float angle = 0;
+  void Update() override { angle += Time::deltaTime() * 90.f; }
+};
+struct Bob : Component {
+  float phase = 0;
+  void Update() override { phase = Mathf::Repeat(phase + Time::deltaTime(), 1.f); }
+};
+struct Count : Component {
+  int frames = 0;
+  void Update() override { ++frames; }
+};
+
+void BM_SteadyFrame(benchmark::State& state) {
+  Engine::Reset();
+  for (int i = 0; i < 1000; ++i) {
+    auto* go = GameObject::Create("obj");
+    go->AddComponent<Spin>();
+    go->AddComponent<Bob>();
+    go->AddComponent<Count>();
+  }
+  Engine& engine = Engine::Get();
+  for (int i = 0; i < 10; ++i) engine.Frame(1.f / 60.f);  // warm: starts done, lists settled
+  long long allocations = 0;
+  long long frames = 0;
+  for (auto _ : state) {
+    long long before = gAllocations.load();
+    engine.Frame(1.f / 60.f);
+    allocations += gAllocations.load() - before;
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  Engine::Reset();
+}
+BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+BENCHMARK_MAIN();
