@@ -1,0 +1,58 @@
+#include "platform/services/AnalyticsSdk.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/services/LocalAnalyticsSdk.h"
+#include "platform/storage/DataDirectory.h"
+
+namespace {
+std::unique_ptr<IAnalyticsSdk>& Current() {
+  static std::unique_ptr<IAnalyticsSdk> sdk;
+  return sdk;
+}
+
+std::string Dump(const nlohmann::ordered_json& j) {
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+}  // namespace
+
+const char* ProgressionStatusName(ProgressionStatus status) {
+  switch (status) {
+    case ProgressionStatus::Start: return "start";
+    case ProgressionStatus::Complete: return "complete";
+    case ProgressionStatus::Fail: return "fail";
+  }
+  return "unknown";
+}
+
+std::string ProgressionEventLine(ProgressionStatus status, const std::string& progression) {
+  // ordered_json keeps the keys in the order written.
+  nlohmann::ordered_json j;
+  j["event"] = "progression";
+  j["status"] = ProgressionStatusName(status);
+  j["progression"] = progression;
+  return Dump(j);
+}
+
+std::string DesignEventLine(const std::string& eventId) {
+  nlohmann::ordered_json j;
+  j["event"] = "design";
+  j["id"] = eventId;
+  return Dump(j);
+}
+
+IAnalyticsSdk& AnalyticsSdk::Get() {
+  auto& sdk = Current();
+  if (!sdk) sdk = std::make_unique<LocalAnalyticsSdk>(DataDirectory::Get());
+  return *sdk;
+}
+
+void AnalyticsSdk::Replace(std::unique_ptr<IAnalyticsSdk> sdk) {
+  auto& current = Current();
+  if (current) current->Flush();
+  current = std::move(sdk);
+}
+
+void AnalyticsSdk::Shutdown() { Replace(nullptr); }
+
+bool AnalyticsSdk::IsCreated() { return Current() != nullptr; }

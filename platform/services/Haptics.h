@@ -1,0 +1,62 @@
+#pragma once
+// Device haptics. The game's vibrator turns its feedback kinds into pulses
+// (strength 0..1, duration) and hands them to Haptics::Pulse, which passes
+// them to the installed device. Without a device a pulse does nothing.
+#include <memory>
+#include <vector>
+
+struct HapticPulse {
+  float strength = 0.5f;         // 0..1
+  float durationSeconds = 0.05f;
+};
+
+class IHapticDevice {
+ public:
+  virtual ~IHapticDevice() = default;
+  virtual void Pulse(const HapticPulse& pulse) = 0;
+};
+
+// Keeps every pulse, for tests.
+class RumbleLog : public IHapticDevice {
+ public:
+  void Pulse(const HapticPulse& pulse) override { pulses.push_back(pulse); }
+  std::vector<HapticPulse> pulses;
+};
+
+// A short rumble on the first game controller SDL finds that can rumble.
+// Pads plugged in later are found on the next pulse; with none, pulses are
+// dropped quietly.
+class GamepadRumble : public IHapticDevice {
+ public:
+  GamepadRumble();
+  ~GamepadRumble() override;
+  GamepadRumble(const GamepadRumble&) = delete;
+  GamepadRumble& operator=(const GamepadRumble&) = delete;
+
+  void Pulse(const HapticPulse& pulse) override;
+  // True when a pad with rumble is open (looks for one when none is).
+  bool HasPad();
+
+ private:
+  bool OpenPad();
+  bool sdlReady_ = false;
+  void* pad_ = nullptr;  // SDL_GameController*, kept out of this header
+};
+
+class Haptics {
+ public:
+  static void Pulse(float strength, float durationSeconds);
+  static void Pulse(const HapticPulse& pulse);
+  // Replaces the device in use; an empty pointer removes it.
+  template <class T>
+  static T& Install(std::unique_ptr<T> device) {
+    T& ref = *device;
+    Replace(std::move(device));
+    return ref;
+  }
+  static void Uninstall() { Replace(nullptr); }
+  static IHapticDevice* Device();
+
+ private:
+  static void Replace(std::unique_ptr<IHapticDevice> device);
+};

@@ -1,0 +1,59 @@
+#include "platform/services/SocialSdk.h"
+
+#include <chrono>
+
+LocalSocialSdk::~LocalSocialSdk() {
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    threads.swap(pending_);
+  }
+  cancel_.notify_all();
+  for (auto& t : threads) t.join();
+}
+
+void LocalSocialSdk::Init(std::function<void()> onInitComplete) {
+  initCalls_.fetch_add(1);
+  const auto delay = std::chrono::duration<double>(initDelaySeconds > 0 ? initDelaySeconds : 0);
+  const bool fail = failInit;
+  std::lock_guard lock(mutex_);
+  if (stopping_) return;
+  pending_.emplace_back([this, delay, fail, done = std::move(onInitComplete)] {
+    {
+      std::unique_lock wait(mutex_);
+      if (cancel_.wait_for(wait, delay, [&] { return stopping_; })) return;
+    }
+    if (!fail) initialized_.store(true);
+    if (done) done();
+  });
+}
+
+void LocalSocialSdk::WaitForInit() {
+  for (;;) {
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard lock(mutex_);
+      threads.swap(pending_);
+    }
+    if (threads.empty()) return;
+    for (auto& t : threads) t.join();
+  }
+}
+
+namespace {
+std::unique_ptr<ISocialSdk>& Current() {
+  static std::unique_ptr<ISocialSdk> sdk;
+  return sdk;
+}
+}  // namespace
+
+ISocialSdk& SocialSdk::Get() {
+  auto& sdk = Current();
+  if (!sdk) sdk = std::make_unique<LocalSocialSdk>();
+  return *sdk;
+}
+
+void SocialSdk::Replace(std::unique_ptr<ISocialSdk> sdk) { Current() = std::move(sdk); }
+
+void SocialSdk::Shutdown() { Replace(nullptr); }

@@ -1,0 +1,73 @@
+#pragma once
+// The social-network SDK as the game sees it: is-initialised, initialise
+// with a completion callback, signal an app activation.
+//
+// Like a real SDK, the completion runs on one of the SDK's own threads. The
+// game must not touch its objects there: post the work to the
+// MainThreadDispatcher and let the next frame run it.
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class ISocialSdk {
+ public:
+  virtual ~ISocialSdk() = default;
+  virtual bool IsInitialized() const = 0;
+  // Starts the SDK; `onInitComplete` (may be empty) runs when it has
+  // finished, successfully or not, on another thread.
+  virtual void Init(std::function<void()> onInitComplete) = 0;
+  virtual void ActivateApp() = 0;
+};
+
+// The SDK of this build: no network, an initialise that completes on a
+// thread of its own after `initDelaySeconds`.
+class LocalSocialSdk : public ISocialSdk {
+ public:
+  LocalSocialSdk() = default;
+  ~LocalSocialSdk() override;  // cancels pending initialises (their callbacks never run)
+  LocalSocialSdk(const LocalSocialSdk&) = delete;
+  LocalSocialSdk& operator=(const LocalSocialSdk&) = delete;
+
+  bool IsInitialized() const override { return initialized_.load(); }
+  void Init(std::function<void()> onInitComplete) override;
+  void ActivateApp() override { activations_.fetch_add(1); }
+
+  int ActivationCount() const { return activations_.load(); }
+  int InitCount() const { return initCalls_.load(); }
+  // Blocks until every initialise started so far has run its callback.
+  void WaitForInit();
+
+  // Settings, read when Init is called.
+  double initDelaySeconds = 0.25;
+  bool failInit = false;  // the initialise completes but the SDK stays uninitialised
+
+ private:
+  std::atomic<bool> initialized_{false};
+  std::atomic<int> activations_{0};
+  std::atomic<int> initCalls_{0};
+
+  std::mutex mutex_;
+  std::condition_variable cancel_;
+  bool stopping_ = false;
+  std::vector<std::thread> pending_;
+};
+
+// The SDK the game talks to; a LocalSocialSdk unless one is installed.
+class SocialSdk {
+ public:
+  static ISocialSdk& Get();
+  template <class T>
+  static T& Install(std::unique_ptr<T> sdk) {
+    T& ref = *sdk;
+    Replace(std::move(sdk));
+    return ref;
+  }
+  static void Shutdown();
+
+ private:
+  static void Replace(std::unique_ptr<ISocialSdk> sdk);
+};

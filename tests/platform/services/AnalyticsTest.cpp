@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/core/Log.h"
+#include "platform/services/AnalyticsSdk.h"
+#include "platform/services/LocalAnalyticsSdk.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "cranetruck-analytics-XXXXXX").string();
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    path_ = pattern;
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  fs::path operator/(const char* name) const { return path_ / name; }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+constexpr double kNeverOnItsOwn = 1e6;  // the writer only writes when asked
+}  // namespace
+
+TEST(AnalyticsLines, AreExactlyTheServiceFormat) {
+  struct Case {
+    std::string line, expected;
+  };
+  const Case cases[] = {
+      {ProgressionEventLine(ProgressionStatus::Start, "level_001"),
+       R"({"event":"progression","status":"start","progression":"level_001"})"},
+      {ProgressionEventLine(ProgressionStatus::Complete, "level_042"),
+       R"({"event":"progression","status":"complete","progression":"level_042"})"},
+      {ProgressionEventLine(ProgressionStatus::Fail, "level_1000"),
+       R"({"event":"progression","status":"fail","progression":"level_1000"})"},
+      {DesignEventLine("restart:level_3"), R"({"event":"design","id":"restart:level_3"})"},
+      {DesignEventLine("a\"b\\c\n"), R"({"event":"design","id":"a\"b\\c\n"})"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.line, c.expected);
+}
+
+TEST(LocalAnalyticsSdk, QueuesInMemoryAndWritesEverythingOnQuit) {
+  TempFolder dir;
+  {
+    LocalAnalyticsSdk sdk(dir.Path(), kNeverOnItsOwn);
+    sdk.Initialize();
+    sdk.Initialize();  // harmless
+    EXPECT_TRUE(sdk.IsInitialized());
+    EXPECT_EQ(sdk.InitializeCount(), 2);
+    sdk.ProgressionEvent(ProgressionStatus::Start, "level_001");
+    sdk.DesignEvent("restart:level_3");
+    sdk.ProgressionEvent(ProgressionStatus::Complete, "level_001");
+    EXPECT_EQ(sdk.PendingCount(), 3u);
+    EXPECT_FALSE(fs::exists(dir / "analytics.jsonl"));  // a frame never waits for the disk
+  }  // the quit path: destruction flushes
+  EXPECT_EQ(ReadText(dir / "analytics.jsonl"),
+            "{\"event\":\"progression\",\"status\":\"start\",\"progression\":\"level_001\"}\n"
+            "{\"event\":\"design\",\"id\":\"restart:level_3\"}\n"
+            "{\"event\":\"progression\",\"status\":\"complete\",\"progression\":\"level_001\"}\n");
+}
+
+TEST(LocalAnalyticsSdk, FlushWritesAtOnceAndLaterRunsAppend) {
+  TempFolder dir;
+  {
+    LocalAnalyticsSdk sdk(dir.Path(), kNeverOnItsOwn);
+    sdk.Initialize();
+    sdk.ProgressionEvent(ProgressionStatus::Start, "level_002");
+    sdk.Flush();  // pause
+    EXPECT_EQ(sdk.PendingCount(), 0u);
+    EXPECT_EQ(ReadText(dir / "analytics.jsonl"),
+              "{\"event\":\"progression\",\"status\":\"start\",\"progression\":\"level_002\"}\n");
+    sdk.Flush();  // nothing queued: nothing written
+  }
+  // A run killed mid-write left half a line: the next run starts a fresh one.
+  std::ofstream(dir / "analytics.jsonl", std::ios::app) << "{\"event\":\"prog";
+  {
+    LocalAnalyticsSdk sdk(dir.Path(), kNeverOnItsOwn);
+    sdk.DesignEvent("restart:level_2");  // before Initialize: kept, written on flush
+    sdk.Flush();
+  }
+  EXPECT_EQ(ReadText(dir / "analytics.jsonl"),
+            "{\"event\":\"progression\",\"status\":\"start\",\"progression\":\"level_002\"}\n"
+            "{\"event\":\"prog\n"
+            "{\"event\":\"design\",\"id\":\"restart:level_2\"}\n");
+}
+
+TEST(LocalAnalyticsSdk, WritesOnItsOwnEveryFewSeconds) {
+  TempFolder dir;
+  LocalAnalyticsSdk sdk(dir.Path(), 0.01);
+  sdk.Initialize();
+  sdk.DesignEvent("restart:level_9");
+  // Waits for the writer thread, with no Flush; bounded so a broken writer fails.
+  for (int i = 0; i < 1000 && sdk.PendingCount() != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(sdk.PendingCount(), 0u);
+  EXPECT_EQ(ReadText(dir / "analytics.jsonl"), "{\"event\":\"design\",\"id\":\"restart:level_9\"}\n");
+}
+
+TEST(LocalAnalyticsSdk, AnUnwritableFolderIsReportedOnceAndNothingIsLost) {
+  TempFolder dir;
+  std::ofstream(dir / "blocked") << "";  // a file where the folder should be
+  LogCapture log;
+  const fs::path target = dir / "blocked";
+  {
+    LocalAnalyticsSdk sdk(target / "data", kNeverOnItsOwn);
+    sdk.Initialize();
+    sdk.ProgressionEvent(ProgressionStatus::Start, "level_001");
+    sdk.Flush();
+    sdk.ProgressionEvent(ProgressionStatus::Fail, "level_001");
+    sdk.Flush();
+    EXPECT_EQ(sdk.PendingCount(), 2u);
+    ASSERT_EQ(log.CountErrors(), 1);
+    EXPECT_NE(log.Errors()[0].find((target / "data" / "analytics.jsonl").string()), std::string::npos);
+
+    fs::remove(target);
+    sdk.Flush();
+    EXPECT_EQ(sdk.PendingCount(), 0u);
+  }
+  EXPECT_EQ(ReadText(target / "data" / "analytics.jsonl"),
+            "{\"event\":\"progression\",\"status\":\"start\",\"progression\":\"level_001\"}\n"
+            "{\"event\":\"progression\",\"status\":\"fail\",\"progression\":\"level_001\"}\n");
+  EXPECT_EQ(log.CountErrors(), 1);
+}
+
+TEST(AnalyticsSdk, InstalledSdkReceivesTheCallsAndIsFlushedWhenReplaced) {
+  auto& recording = AnalyticsSdk::Install(std::make_unique<RecordingAnalyticsSdk>());
+  AnalyticsSdk::Get().Initialize();
+  AnalyticsSdk::Get().DesignEvent("restart:level_1");
+  EXPECT_EQ(recording.initializeCount, 1);
+  EXPECT_EQ(recording.lines, std::vector<std::string>{R"({"event":"design","id":"restart:level_1"})"});
+
+  TempFolder dir;
+  auto& local = AnalyticsSdk::Install(std::make_unique<LocalAnalyticsSdk>(dir.Path(), kNeverOnItsOwn));
+  local.DesignEvent("restart:level_4");
+  AnalyticsSdk::Shutdown();  // quit
+  EXPECT_FALSE(AnalyticsSdk::IsCreated());
+  EXPECT_EQ(ReadText(dir / "analytics.jsonl"), "{\"event\":\"design\",\"id\":\"restart:level_4\"}\n");
+}
