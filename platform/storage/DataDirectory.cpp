@@ -4,19 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <mutex>
 #include <system_error>
 
-namespace {
-std::mutex& OverrideMutex() {
-  static std::mutex m;
-  return m;
-}
-std::filesystem::path& OverridePath() {
-  static std::filesystem::path p;
-  return p;
-}
+#include "platform/core/Application.h"
 
+namespace {
 std::filesystem::path HomeDirectory() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   // No HOME (some service managers): fall back to the password database.
@@ -25,23 +17,16 @@ std::filesystem::path HomeDirectory() {
 }
 }  // namespace
 
+// The override is the application's persistent data path, so --data-dir set
+// by the app and Set() here are one and the same setting.
 std::filesystem::path DataDirectory::Get() {
-  {
-    std::lock_guard lock(OverrideMutex());
-    if (!OverridePath().empty()) return OverridePath();
-  }
-  return Default();
+  const std::string& path = Application::persistentDataPath();
+  return path.empty() ? Default() : std::filesystem::path(path);
 }
 
-void DataDirectory::Set(const std::filesystem::path& path) {
-  std::lock_guard lock(OverrideMutex());
-  OverridePath() = path;
-}
+void DataDirectory::Set(const std::filesystem::path& path) { Application::SetPersistentDataPath(path.string()); }
 
-bool DataDirectory::IsOverridden() {
-  std::lock_guard lock(OverrideMutex());
-  return !OverridePath().empty();
-}
+bool DataDirectory::IsOverridden() { return !Application::persistentDataPath().empty(); }
 
 std::filesystem::path DataDirectory::Default() {
   // The XDG rules ignore relative values of XDG_DATA_HOME.

@@ -1,7 +1,8 @@
 #pragma once
 // Where the game keeps what it writes (preferences, analytics queue).
 // Linux convention: $XDG_DATA_HOME/cranetruck, else ~/.local/share/cranetruck.
-// The app's --data-dir flag overrides it with Set().
+// The app's --data-dir flag overrides it (Application::persistentDataPath,
+// which Set() writes too).
 #include <filesystem>
 #include <string>
 

@@ -2,11 +2,20 @@
 
 #include <memory>
 
+#include "platform/core/Engine.h"
 #include "platform/storage/DataDirectory.h"
+#include "platform/storage/PreferencesModule.h"
 
 namespace {
 std::unique_ptr<PreferencesStore>& Current() {
   static std::unique_ptr<PreferencesStore> store;
+  return store;
+}
+
+// A changed store has to reach the disk on pause and quit.
+PreferencesStore& Changing() {
+  PreferencesStore& store = PlayerPrefs::Store();
+  Engine::Get().Module<PreferencesModule>();
   return store;
 }
 }  // namespace
@@ -34,12 +43,12 @@ void PlayerPrefs::Close() {
 bool PlayerPrefs::IsOpen() { return Current() != nullptr; }
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return Store().GetInt(key, defaultValue); }
-void PlayerPrefs::SetInt(const std::string& key, int value) { Store().SetInt(key, value); }
+void PlayerPrefs::SetInt(const std::string& key, int value) { Changing().SetInt(key, value); }
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
   return Store().GetString(key, defaultValue);
 }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Store().SetString(key, value); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Changing().SetString(key, value); }
 bool PlayerPrefs::HasKey(const std::string& key) { return Store().HasKey(key); }
-void PlayerPrefs::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
-void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
+void PlayerPrefs::DeleteKey(const std::string& key) { Changing().DeleteKey(key); }
+void PlayerPrefs::DeleteAll() { Changing().DeleteAll(); }
 void PlayerPrefs::Save() { Store().Save(); }

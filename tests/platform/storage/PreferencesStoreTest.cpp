@@ -4,9 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/PreferencesModule.h"
 #include "tests/platform/storage/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -236,4 +238,27 @@ TEST(PlayerPrefs, OpensTheDataDirectoryOnFirstUse) {
   EXPECT_TRUE(fs::exists(dir / "nested" / "data" / "prefs.json"));
   PlayerPrefs::Close();
   DataDirectory::Set({});
+}
+
+TEST(PreferencesModule, SavesWhenTheAppGoesToTheBackgroundAndOnQuitOnly) {
+  TempFolder dir;
+  PlayerPrefs::Open(dir.Path());
+  auto onDisk = [&] {
+    PreferencesStore disk(dir / "prefs.json");
+    disk.Load();
+    return disk.GetInt("currentLevel", 1);
+  };
+  PlayerPrefs::SetInt("currentLevel", 2);
+  Engine::Get().DeliverApplicationPause(true);
+  EXPECT_EQ(onDisk(), 2);
+
+  PlayerPrefs::SetInt("currentLevel", 3);
+  Engine::Get().DeliverApplicationPause(false);  // back to the foreground: nothing written
+  EXPECT_EQ(onDisk(), 2);
+
+  Engine::Get().DeliverApplicationQuit();
+  EXPECT_EQ(onDisk(), 3);
+  EXPECT_EQ(Engine::Get().Module<PreferencesModule>().saves, 2);
+  Engine::Reset();
+  PlayerPrefs::Close();
 }
