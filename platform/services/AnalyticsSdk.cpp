@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/services/LocalAnalyticsSdk.h"
+#include "platform/services/ServicesModule.h"
 #include "platform/storage/DataDirectory.h"
 
 namespace {
@@ -42,6 +43,7 @@ std::string DesignEventLine(const std::string& eventId) {
 }
 
 IAnalyticsSdk& AnalyticsSdk::Get() {
+  ServicesModule::Ensure();
   auto& sdk = Current();
   if (!sdk) sdk = std::make_unique<LocalAnalyticsSdk>(DataDirectory::Get());
   return *sdk;
@@ -51,6 +53,7 @@ void AnalyticsSdk::Replace(std::unique_ptr<IAnalyticsSdk> sdk) {
   auto& current = Current();
   if (current) current->Flush();
   current = std::move(sdk);
+  if (current) ServicesModule::Ensure();
 }
 
 void AnalyticsSdk::Shutdown() { Replace(nullptr); }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/services/ServicesModule.h"
+
 LocalSocialSdk::~LocalSocialSdk() {
   std::vector<std::thread> threads;
   {
@@ -49,11 +51,15 @@ std::unique_ptr<ISocialSdk>& Current() {
 }  // namespace
 
 ISocialSdk& SocialSdk::Get() {
+  ServicesModule::Ensure();  // its completions are handed over once per frame
   auto& sdk = Current();
   if (!sdk) sdk = std::make_unique<LocalSocialSdk>();
   return *sdk;
 }
 
-void SocialSdk::Replace(std::unique_ptr<ISocialSdk> sdk) { Current() = std::move(sdk); }
+void SocialSdk::Replace(std::unique_ptr<ISocialSdk> sdk) {
+  Current() = std::move(sdk);
+  if (Current()) ServicesModule::Ensure();
+}
 
 void SocialSdk::Shutdown() { Replace(nullptr); }

@@ -1,0 +1,17 @@
+#include "platform/services/ServicesModule.h"
+
+#include "platform/core/Engine.h"
+#include "platform/services/AnalyticsSdk.h"
+#include "platform/services/MainThreadDispatcher.h"
+
+void ServicesModule::Ensure() { Engine::Get().Module<ServicesModule>(); }
+
+void ServicesModule::OnFrameBegin() { MainThreadDispatcher::Drain(); }
+
+void ServicesModule::OnApplicationPause(bool paused) {
+  if (paused && AnalyticsSdk::IsCreated()) AnalyticsSdk::Get().Flush();
+}
+
+void ServicesModule::OnApplicationQuit() {
+  if (AnalyticsSdk::IsCreated()) AnalyticsSdk::Get().Flush();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Drives the services from the frame loop: runs the work handed over to the
+// main thread once per frame, before any Update, and writes the analytics
+// queue when the app is sent to the background or quits. Reaching either
+// SDK adds it to the engine; the app may also add it up front.
+#include "platform/core/EngineModule.h"
+
+class ServicesModule : public EngineModule {
+ public:
+  // Adds the module to the engine when it is not there yet.
+  static void Ensure();
+
+  void OnFrameBegin() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+};
