@@ -1,0 +1,209 @@
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+
+namespace {
+std::vector<RectTransform*>& Registry() {
+  static std::vector<RectTransform*> all;
+  return all;
+}
+bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+}  // namespace
+
+RectTransform::RectTransform() { Registry().push_back(this); }
+RectTransform::~RectTransform() { std::erase(Registry(), this); }
+
+void RectTransform::Awake() { Sync(); }
+
+RectTransform* RectTransform::parentRect() const {
+  if (!transform || !transform->parent()) return nullptr;
+  return transform->parent()->gameObject->GetComponent<RectTransform>();
+}
+
+Vector2 RectTransform::AnchorReference(const Rect& parent) const {
+  Vector2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
+  return parent.min() + parent.size() * anchor;
+}
+
+void RectTransform::Sync() const {
+  if (!transform) return;
+  if (driver_ && !driverRefreshing_) {
+    driverRefreshing_ = true;
+    driver_->RefreshDrivenRect(const_cast<RectTransform&>(*this));
+    driverRefreshing_ = false;
+  }
+  if (syncing_) return;
+  syncing_ = true;
+  Transform* t = transform;
+  const RectTransform* p = parentRect();
+  Rect parent = p ? p->rect() : Rect{};
+  if (applied_ && t->version != appliedVersion_) {
+    // Someone moved the Transform itself: keep where it was put. Under the
+    // same parent the old parent rectangle is the basis it was written in.
+    bool sameParent = p == appliedParent_ && t->parent() == appliedParentTransform_;
+    Vector3 lp = t->localPosition();
+    anchoredPosition_ = Vector2{lp.x, lp.y} - AnchorReference(sameParent ? appliedParentRect_ : parent);
+    anchoredZ_ = lp.z;
+  }
+  Vector2 ref = AnchorReference(parent);
+  Vector3 target{ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, anchoredZ_};
+  if (!applied_ || !Same(t->localPosition(), target)) t->SetLocalPosition(target);
+  applied_ = true;
+  appliedVersion_ = t->version;
+  appliedParent_ = p;
+  appliedParentTransform_ = t->parent();
+  appliedParentRect_ = parent;
+  syncing_ = false;
+}
+
+void RectTransform::SyncTree() {
+  if (!transform) return;
+  std::vector<Transform*> stack(transform->children().begin(), transform->children().end());
+  while (!stack.empty()) {
+    Transform* c = stack.back();
+    stack.pop_back();
+    if (auto* rt = c->gameObject->GetComponent<RectTransform>()) rt->Sync();
+    stack.insert(stack.end(), c->children().begin(), c->children().end());
+  }
+}
+
+void RectTransform::Changed() {
+  if (!transform) return;
+  Sync();
+  SyncTree();
+}
+
+void RectTransform::ForceUpdateRectTransforms() { Changed(); }
+
+void RectTransform::UpdateAll() {
+  // Copy: a driver refresh may add elements (a canvas adding its rectangle).
+  std::vector<RectTransform*> all = Registry();
+  for (RectTransform* rt : all)
+    if (std::find(Registry().begin(), Registry().end(), rt) != Registry().end() && rt->gameObject &&
+        !rt->IsDestroyed())
+      rt->Sync();
+}
+
+Vector2 RectTransform::anchorMin() const { return anchorMin_; }
+Vector2 RectTransform::anchorMax() const { return anchorMax_; }
+Vector2 RectTransform::pivot() const { return pivot_; }
+Vector2 RectTransform::sizeDelta() const { return sizeDelta_; }
+Vector2 RectTransform::anchoredPosition() const {
+  Sync();
+  return anchoredPosition_;
+}
+Vector3 RectTransform::anchoredPosition3D() const {
+  Sync();
+  return {anchoredPosition_.x, anchoredPosition_.y, anchoredZ_};
+}
+
+Vector2 RectTransform::offsetMin() const {
+  Sync();
+  return anchoredPosition_ - sizeDelta_ * pivot_;
+}
+Vector2 RectTransform::offsetMax() const {
+  Sync();
+  return anchoredPosition_ + sizeDelta_ * (Vector2::one() - pivot_);
+}
+
+void RectTransform::SetAnchorMin(const Vector2& v) {
+  Sync();
+  anchorMin_ = v;
+  Changed();
+}
+void RectTransform::SetAnchorMax(const Vector2& v) {
+  Sync();
+  anchorMax_ = v;
+  Changed();
+}
+void RectTransform::SetAnchors(const Vector2& min, const Vector2& max) {
+  Sync();
+  anchorMin_ = min;
+  anchorMax_ = max;
+  Changed();
+}
+void RectTransform::SetPivot(const Vector2& v) {
+  Sync();
+  pivot_ = v;
+  Changed();
+}
+void RectTransform::SetAnchoredPosition(const Vector2& v) {
+  Sync();
+  anchoredPosition_ = v;
+  Changed();
+}
+void RectTransform::SetAnchoredPosition3D(const Vector3& v) {
+  Sync();
+  anchoredPosition_ = {v.x, v.y};
+  anchoredZ_ = v.z;
+  Changed();
+}
+void RectTransform::SetSizeDelta(const Vector2& v) {
+  Sync();
+  sizeDelta_ = v;
+  Changed();
+}
+void RectTransform::SetOffsetMin(const Vector2& v) {
+  Sync();
+  // Move the lower-left corner, keep the upper-right one.
+  Vector2 change = v - (anchoredPosition_ - sizeDelta_ * pivot_);
+  sizeDelta_ -= change;
+  anchoredPosition_ += change * (Vector2::one() - pivot_);
+  Changed();
+}
+void RectTransform::SetOffsetMax(const Vector2& v) {
+  Sync();
+  Vector2 change = v - (anchoredPosition_ + sizeDelta_ * (Vector2::one() - pivot_));
+  sizeDelta_ += change;
+  anchoredPosition_ += change * pivot_;
+  Changed();
+}
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  Sync();
+  const RectTransform* p = parentRect();
+  Vector2 parentSize = p ? p->rect().size() : Vector2{};
+  int i = axis == Axis::Horizontal ? 0 : 1;
+  float anchorSpan = i == 0 ? parentSize.x * (anchorMax_.x - anchorMin_.x) : parentSize.y * (anchorMax_.y - anchorMin_.y);
+  (i == 0 ? sizeDelta_.x : sizeDelta_.y) = size - anchorSpan;
+  Changed();
+}
+
+Rect RectTransform::rect() const {
+  if (driver_ && !driverRefreshing_) Sync();
+  const RectTransform* p = parentRect();
+  Rect parent = p ? p->rect() : Rect{};
+  Vector2 size = parent.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+void RectTransform::GetLocalCorners(Vector3 corners[4]) const {
+  Rect r = rect();
+  corners[0] = {r.xMin(), r.yMin(), 0.0f};
+  corners[1] = {r.xMin(), r.yMax(), 0.0f};
+  corners[2] = {r.xMax(), r.yMax(), 0.0f};
+  corners[3] = {r.xMax(), r.yMin(), 0.0f};
+}
+
+void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
+  GetLocalCorners(corners);
+  if (!transform) return;
+  Sync();
+  for (int i = 0; i < 4; ++i) corners[i] = transform->TransformPoint(corners[i]);
+}
+
+Vector3 RectTransform::position() const {
+  if (!transform) return {};
+  Sync();
+  return transform->position();
+}
+
+Vector3 RectTransform::worldCenter() const {
+  Rect r = rect();
+  if (!transform) return {};
+  Sync();
+  Vector2 c = r.center();
+  return transform->TransformPoint({c.x, c.y, 0.0f});
+}

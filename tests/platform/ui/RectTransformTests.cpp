@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Core.h"
+#include "platform/ui/RectTransform.h"
+
+namespace {
+class RectTransformTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Engine::Reset(); }
+  void TearDown() override { Engine::Reset(); }
+
+  RectTransform* Element(const char* name, Transform* parent, Vector2 aMin, Vector2 aMax, Vector2 pivot,
+                         Vector2 pos, Vector2 size) {
+    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
+    rt->SetAnchors(aMin, aMax);
+    rt->SetPivot(pivot);
+    rt->SetAnchoredPosition(pos);
+    rt->SetSizeDelta(size);
+    return rt;
+  }
+};
+
+void ExpectNear(Vector3 a, Vector3 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-3f);
+  EXPECT_NEAR(a.y, b.y, 1e-3f);
+  EXPECT_NEAR(a.z, b.z, 1e-3f);
+}
+}  // namespace
+
+TEST_F(RectTransformTest, ParentResizeAndDirectTransformWritesAreFollowed) {
+  // Root 400 x 200, pivot centre; child stretched with 10 px margins.
+  RectTransform* root = Element("root", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+  RectTransform* child = Element("child", root->transform, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20});
+  RectTransform* corner = Element("corner", child->transform, {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {50, 30});
+  EXPECT_FLOAT_EQ(child->rect().width, 380);
+  ExpectNear(corner->transform->localPosition(), {185, 85, 0});
+
+  root->SetSizeDelta({800, 200});
+  EXPECT_FLOAT_EQ(child->rect().width, 780);
+  ExpectNear(corner->transform->localPosition(), {385, 85, 0});
+
+  // A tween writing localPosition straight to the Transform is kept.
+  corner->transform->SetLocalPosition({300, 50, 7});
+  EXPECT_EQ(corner->anchoredPosition(), Vector2(-90, -40));
+  EXPECT_FLOAT_EQ(corner->anchoredPosition3D().z, 7);
+  root->SetSizeDelta({400, 200});
+  ExpectNear(corner->transform->localPosition(), {100, 50, 7});
+}
