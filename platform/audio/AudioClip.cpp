@@ -1,0 +1,119 @@
+#include "platform/audio/AudioClip.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct ClipRegistry {
+  std::mutex mutex;
+  std::unordered_map<std::string, AudioClip*> byPath;  // null: failed once, already reported
+  std::vector<std::unique_ptr<AudioClip>> owned;
+};
+// Never destroyed: the audio thread may still read a clip while the process exits.
+ClipRegistry& Registry() {
+  static auto* registry = new ClipRegistry;
+  return *registry;
+}
+
+// Converts interleaved samples of any SDL format to mono float at the mix rate.
+bool Convert(SDL_AudioFormat format, int channels, int rate, const Uint8* data, Uint32 bytes,
+             std::vector<float>& out, std::string& error) {
+  SDL_AudioCVT cvt;
+  const int built = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, 1,
+                                      AudioClip::SampleRate);
+  if (built < 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  std::vector<Uint8> buffer(static_cast<size_t>(bytes) * static_cast<size_t>(built > 0 ? cvt.len_mult : 1));
+  std::memcpy(buffer.data(), data, bytes);
+  size_t converted = bytes;
+  if (built > 0) {
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(bytes);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    converted = static_cast<size_t>(cvt.len_cvt);
+  }
+  out.resize(converted / sizeof(float));
+  std::memcpy(out.data(), buffer.data(), out.size() * sizeof(float));
+  return true;
+}
+}  // namespace
+
+std::string FindAudioAsset(std::string_view relative) {
+  std::vector<fs::path> roots;
+  if (const char* dir = std::getenv("CRANETRUCK_ASSETS_DIR"); dir && *dir) roots.emplace_back(dir);
+  if (const char* src = std::getenv("CRANETRUCK_SOURCE_DIR"); src && *src) roots.emplace_back(fs::path(src) / "assets");
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    roots.push_back(exe.parent_path() / "assets");
+    roots.push_back(exe.parent_path().parent_path() / "assets");
+  }
+  roots.emplace_back(CRANETRUCK_SOURCE_ASSETS);
+  for (const fs::path& root : roots) {
+    fs::path candidate = root / relative;
+    if (fs::is_regular_file(candidate, ec)) return candidate.string();
+  }
+  return {};
+}
+
+AudioClip* AudioClip::Load(std::string_view assetPath) {
+  ClipRegistry& r = Registry();
+  std::lock_guard lock(r.mutex);
+  const std::string key(assetPath);
+  if (auto it = r.byPath.find(key); it != r.byPath.end()) return it->second;
+
+  AudioClip* clip = nullptr;
+  const std::string path = FindAudioAsset(assetPath);
+  std::string error;
+  if (path.empty()) {
+    error = "not found under assets/";
+  } else {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) {
+      error = SDL_GetError();
+    } else {
+      std::vector<float> samples;
+      if (Convert(spec.format, spec.channels, spec.freq, data, bytes, samples, error)) {
+        fs::path p(key);
+        r.owned.push_back(std::unique_ptr<AudioClip>(new AudioClip(p.stem().string(), std::move(samples))));
+        clip = r.owned.back().get();
+      }
+      SDL_FreeWAV(data);
+    }
+  }
+  if (!clip) Debug::LogError("Could not load audio clip " + key + " (" + error + ")");
+  r.byPath[key] = clip;
+  return clip;
+}
+
+AudioClip* AudioClip::Create(std::string name, const std::vector<float>& samples, int sampleRate) {
+  std::vector<float> converted;
+  std::string error;
+  if (sampleRate == SampleRate) {
+    converted = samples;
+  } else if (!Convert(AUDIO_F32SYS, 1, sampleRate, reinterpret_cast<const Uint8*>(samples.data()),
+                      static_cast<Uint32>(samples.size() * sizeof(float)), converted, error)) {
+    Debug::LogError("Could not convert audio clip " + name + " (" + error + ")");
+    return nullptr;
+  }
+  ClipRegistry& r = Registry();
+  std::lock_guard lock(r.mutex);
+  r.owned.push_back(std::unique_ptr<AudioClip>(new AudioClip(std::move(name), std::move(converted))));
+  return r.owned.back().get();
+}

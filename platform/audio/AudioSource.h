@@ -1,0 +1,45 @@
+#pragma once
+// A component that plays clips. Its own playback (Play, the clip field,
+// loop) is one sound at a time: Play restarts it. One-shots are extra sounds
+// on the same source that play to their end; restarting the source's own
+// playback leaves them sounding. Stop ends both, as does disabling the
+// source.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+class AudioClip;
+class IAudioBackend;
+
+class AudioSource : public Component {
+ public:
+  AudioClip* clip = nullptr;
+  float volume = 1.0f;  // 0..1, applied to everything the source plays
+  bool loop = false;
+
+  void Play();
+  void PlayOneShot(AudioClip* oneShotClip, float volumeScale = 1.0f);
+  void Stop();
+  // True while the source's own playback or any of its one-shots sounds.
+  bool IsPlaying() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  // Called by the audio module once per frame.
+  void SyncVoices(IAudioBackend& backend);
+
+ private:
+  struct OneShot {
+    uint64_t voice;
+    float volumeScale;
+  };
+  bool CanPlay(const char* call, const AudioClip* what);
+  IAudioBackend& Backend() const;
+
+  uint64_t voice_ = 0;
+  std::vector<OneShot> oneShots_;
+  float appliedVolume_ = 1.0f;
+};

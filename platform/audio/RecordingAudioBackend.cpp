@@ -1,0 +1,65 @@
+#include "platform/audio/RecordingAudioBackend.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Time.h"
+
+uint64_t RecordingAudioBackend::Start(const VoiceStart& start) {
+  if (!start.clip) return 0;
+  // Drop voices that are over, so a long run does not pile them up.
+  std::erase_if(voices_, [&](const Voice& v) { return !Sounding(v); });
+  const uint64_t id = nextId_++;
+  voices_.push_back(Voice{id, start.clip->name(), start.sourceName, start.sourceId, Time::unscaledTime(),
+                          start.clip->length(), start.volume, start.loop, false});
+  records_.push_back(AudioRecord{start.oneShot ? AudioRecord::Kind::OneShot : AudioRecord::Kind::Play,
+                                 start.clip->name(), start.sourceName, start.sourceId, id, Time::frameCount(),
+                                 Time::time(), start.volume, start.loop});
+  return id;
+}
+
+void RecordingAudioBackend::Stop(uint64_t voice) {
+  for (Voice& v : voices_) {
+    if (v.id != voice || !Sounding(v)) continue;
+    v.stopped = true;
+    records_.push_back(AudioRecord{AudioRecord::Kind::Stop, v.clip, v.source, v.sourceId, v.id, Time::frameCount(),
+                                   Time::time(), v.volume, v.loop});
+  }
+}
+
+const RecordingAudioBackend::Voice* RecordingAudioBackend::Find(uint64_t id) const {
+  for (const Voice& v : voices_)
+    if (v.id == id) return &v;
+  return nullptr;
+}
+
+bool RecordingAudioBackend::Sounding(const Voice& v) const {
+  if (v.stopped) return false;
+  return v.loop || Time::unscaledTime() - v.startedAt < v.length;
+}
+
+bool RecordingAudioBackend::IsPlaying(uint64_t voice) const {
+  const Voice* v = Find(voice);
+  return v && Sounding(*v);
+}
+
+void RecordingAudioBackend::SetVolume(uint64_t voice, float volume) {
+  for (Voice& v : voices_)
+    if (v.id == voice) v.volume = volume;
+}
+
+float RecordingAudioBackend::VolumeOf(uint64_t voice) const {
+  const Voice* v = Find(voice);
+  return v ? v->volume : 0.0f;
+}
+
+int RecordingAudioBackend::ActiveVoiceCount() const {
+  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return Sounding(v); }));
+}
+
+std::vector<AudioRecord> RecordingAudioBackend::Starts() const {
+  std::vector<AudioRecord> out;
+  for (const AudioRecord& r : records_)
+    if (r.kind != AudioRecord::Kind::Stop) out.push_back(r);
+  return out;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The headless backend: nothing is heard, every start and stop is kept with
+// the source, the clip and the frame and time it happened. A voice counts as
+// playing for its clip's length in unscaled game time (for ever if it loops),
+// so runs with a fixed frame time are exactly reproducible.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+
+struct AudioRecord {
+  enum class Kind { Play, OneShot, Stop };
+  Kind kind = Kind::Play;
+  std::string clip;        // clip name
+  std::string source;      // the source's object name
+  uint64_t sourceId = 0;
+  uint64_t voice = 0;
+  int64_t frame = 0;       // Time::frameCount()
+  float time = 0;          // Time::time()
+  float volume = 1;
+  bool loop = false;
+};
+
+class RecordingAudioBackend : public IAudioBackend {
+ public:
+  uint64_t Start(const VoiceStart& start) override;
+  void Stop(uint64_t voice) override;
+  bool IsPlaying(uint64_t voice) const override;
+  void SetVolume(uint64_t voice, float volume) override;
+  void SetPaused(bool paused) override { paused_ = paused; }
+  int ActiveVoiceCount() const override;
+
+  const std::vector<AudioRecord>& Records() const { return records_; }
+  // Only the starts (plays and one-shots), in order.
+  std::vector<AudioRecord> Starts() const;
+  void Clear() { records_.clear(); }
+  bool paused() const { return paused_; }
+  // The volume a voice sounds at now (0 when there is no such voice).
+  float VolumeOf(uint64_t voice) const;
+
+ private:
+  struct Voice {
+    uint64_t id;
+    std::string clip, source;
+    uint64_t sourceId;
+    double startedAt;  // unscaled time
+    double length;
+    float volume;
+    bool loop;
+    bool stopped;
+  };
+  const Voice* Find(uint64_t id) const;
+  bool Sounding(const Voice& v) const;
+
+  std::vector<AudioRecord> records_;
+  std::vector<Voice> voices_;
+  uint64_t nextId_ = 1;
+  bool paused_ = false;
+};

@@ -1,0 +1,59 @@
+#include "platform/audio/AudioClip.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+struct SoundCase {
+  const char* path;
+  const char* name;
+  float minLength, maxLength;
+};
+
+TEST(AudioClip, TheGameSoundsLoadShortCleanAndAudible) {
+  const SoundCase cases[] = {
+      {"sounds/button_tap.wav", "button_tap", 0.03f, 0.25f},
+      {"sounds/mechanical_click.wav", "mechanical_click", 0.03f, 0.25f},
+      {"sounds/lever_tap.wav", "lever_tap", 0.03f, 0.25f},
+      {"sounds/wheel_tap.wav", "wheel_tap", 0.03f, 0.25f},
+      {"sounds/win.wav", "win", 0.8f, 1.5f},
+  };
+  LogCapture log;
+  for (const SoundCase& c : cases) {
+    AudioClip* clip = AudioClip::Load(c.path);
+    ASSERT_NE(clip, nullptr) << c.path;
+    EXPECT_EQ(clip->name(), c.name);
+    EXPECT_GE(clip->length(), c.minLength) << c.path;
+    EXPECT_LE(clip->length(), c.maxLength) << c.path;
+    const auto& s = clip->samples();
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.2f) << c.path;
+    EXPECT_LE(peak, 1.0f) << c.path;
+    // Soft edges: no click at the start or the end.
+    EXPECT_LT(std::fabs(s.front()), 0.01f) << c.path;
+    EXPECT_LT(std::fabs(s.back()), 0.01f) << c.path;
+    EXPECT_EQ(AudioClip::Load(c.path), clip);  // loaded once
+  }
+  EXPECT_EQ(log.CountErrors(), 0);
+}
+
+TEST(AudioClip, AMissingFileIsReportedOnceByName) {
+  LogCapture log;
+  EXPECT_EQ(AudioClip::Load("sounds/no_such_sound.wav"), nullptr);
+  EXPECT_EQ(AudioClip::Load("sounds/no_such_sound.wav"), nullptr);
+  ASSERT_EQ(log.CountErrors(), 1);
+  EXPECT_NE(log.Errors()[0].find("sounds/no_such_sound.wav"), std::string::npos);
+}
+
+TEST(AudioClip, ClipsMadeInCodeAreConvertedToTheMixRate) {
+  AudioClip* same = AudioClip::Create("same", std::vector<float>(441, 0.5f));
+  EXPECT_EQ(same->frameCount(), 441u);
+  AudioClip* half = AudioClip::Create("half", std::vector<float>(2205, 0.5f), 22050);
+  ASSERT_NE(half, nullptr);
+  EXPECT_NEAR(half->length(), 0.1f, 0.002f);
+  EXPECT_NEAR(half->samples()[half->frameCount() / 2], 0.5f, 0.01f);
+}
