@@ -1,0 +1,99 @@
+#pragma once
+// The tween engine: values, scales and moves animated over time, and delayed
+// calls, advanced once per frame (after Update and the routines) in game time.
+//
+//   Tweens::Value(go, 0, 1, 0.5f).setEase(Ease::OutBack).setOnUpdate([](float v) { ... });
+//
+// Every start returns a Tween: a small handle holding the tween's id. Ids
+// start at 1, are unique for the whole run and never reused, so a stale id
+// never reaches a newer tween; id 0 names no tween (a default Tween). The
+// setters look the live tween up by id and do nothing once it has ended, so
+// they may be chained straight after the start.
+//
+// Semantics:
+// - A tween does not move before the next tween update; its start value
+//   (current scale or position) is read when it begins, after its delay.
+// - A duration of 0 reaches the end value and runs the on-complete at the
+//   next update (after its delay), so setters chained after the start apply.
+// - Easing is applied to normalised time; overshooting curves (back,
+//   elastic) are not clamped. A completing tween writes exactly its end value.
+// - Ping-pong loops without end: from -> to -> from -> ..., each half over the
+//   duration (the way back retraces the curve); its on-complete never runs.
+// - A tween whose owner object has been destroyed is dropped without calling
+//   back. Starting, cancelling and completing tweens from inside an on-update
+//   or on-complete is safe: tweens started there begin advancing at the next
+//   update, and a cancelled tween never calls back again.
+#include <functional>
+#include <string_view>
+
+#include "platform/math/Vector3.h"
+#include "platform/tween/Easing.h"
+
+class GameObject;
+class RectTransform;
+
+class Tween {
+ public:
+  Tween() = default;
+  explicit Tween(int id) : id_(id) {}
+
+  int id() const { return id_; }
+  // Waiting out its delay or animating; false once completed or cancelled.
+  bool IsRunning() const;
+
+  Tween setEase(Ease ease) const;
+  // A curve by its scene name ("ease-in-out-sine", "easeOutBack", ...). An
+  // unknown name logs one error and leaves the curve as it was (linear unless
+  // set before).
+  Tween setEase(std::string_view name) const;
+  // Seconds before the tween begins; only before it has begun.
+  Tween setDelay(float seconds) const;
+  Tween setLoopPingPong() const;
+  // Value tweens pass the value; scale and move tweens the eased progress
+  // (0 to 1, beyond for overshooting curves). Delayed calls never update.
+  Tween setOnUpdate(std::function<void(float)> onUpdate) const;
+  Tween setOnComplete(std::function<void()> onComplete) const;
+  // Advance in real time, unaffected by Time::timeScale.
+  Tween setIgnoreTimeScale(bool ignore = true) const;
+
+  bool operator==(const Tween&) const = default;
+
+ private:
+  int id_ = 0;
+};
+
+namespace Tweens {
+// A float from `from` to `to`, reported through the on-update. A null owner
+// makes a free-standing tween that only ends by itself or by id.
+Tween Value(GameObject* owner, float from, float to, float duration);
+// Local scale of the object.
+Tween Scale(GameObject* owner, Vector3 to, float duration);
+// World position of the object.
+Tween Move(GameObject* owner, Vector3 worldTo, float duration);
+Tween MoveLocal(GameObject* owner, Vector3 localTo, float duration);
+// Only the local z coordinate; x and y stay free for others to change.
+Tween MoveLocalZ(GameObject* owner, float localZ, float duration);
+// Local scale of a UI rectangle.
+Tween Scale(RectTransform* rect, Vector3 to, float duration);
+// Anchored position (3D) of a UI rectangle.
+Tween Move(RectTransform* rect, Vector3 anchoredTo, float duration);
+// Runs fn after `delay` seconds (at the next update for 0). With an owner,
+// it is dropped if the owner is destroyed first; the owner may be null.
+Tween DelayedCall(GameObject* owner, float delay, std::function<void()> fn);
+
+// Ends a tween. With callOnComplete its on-complete runs at once (when it
+// has one and has not ended yet). Unknown or ended ids do nothing.
+void Cancel(int id, bool callOnComplete = false);
+// Ends every tween of the object, without on-completes.
+void Cancel(GameObject* owner);
+// Whether the object has a tween that is waiting or animating.
+bool IsTweening(GameObject* owner);
+bool IsTweening(int id);
+// Tweens waiting or animating.
+int Count();
+
+// Advances every tween by one frame; the frame loop calls it after Update.
+// Tests may call it directly.
+void Update(float deltaTime);
+void Update(float deltaTime, float unscaledDeltaTime);
+}  // namespace Tweens
