@@ -60,7 +60,10 @@ Tween Tween::setLoopPingPong() const {
 }
 
 Tween Tween::setOnUpdate(std::function<void(float)> onUpdate) const {
-  if (TweenSlot* s = LiveSlot(id_)) s->onUpdate = std::move(onUpdate);
+  if (TweenSlot* s = LiveSlot(id_)) {
+    s->onUpdate = std::move(onUpdate);
+    s->onUpdateSet = true;
+  }
   return *this;
 }
 

@@ -23,6 +23,8 @@
 //   back. Starting, cancelling and completing tweens from inside an on-update
 //   or on-complete is safe: tweens started there begin advancing at the next
 //   update, and a cancelled tween never calls back again.
+// - Tweens keep running while their object is inactive. A ping-pong of
+//   duration 0 holds its end value. Main thread only.
 #include <functional>
 #include <string_view>
 

@@ -188,8 +188,9 @@ void TweenEngine::Report(TweenSlot& s, float value) {
   // while it runs; moving a std::function does not allocate.
   std::function<void(float)> fn = std::move(s.onUpdate);
   s.onUpdate = nullptr;
+  s.onUpdateSet = false;
   Guarded(s.id, s.owner, "on-update", [&] { fn(value); });
-  if (!s.onUpdate) s.onUpdate = std::move(fn);
+  if (!s.onUpdateSet) s.onUpdate = std::move(fn);
 }
 
 void TweenEngine::Finish(TweenSlot& s, bool callOnComplete) {

@@ -31,6 +31,7 @@ struct TweenSlot {
   bool pingPong = false;
   bool ignoreTimeScale = false;
   bool owned = false;  // has an owner whose destruction drops the tween
+  bool onUpdateSet = false;  // setOnUpdate ran while the on-update was running
   float delay = 0;
   float duration = 0;
   float elapsed = 0;

@@ -175,20 +175,33 @@ TEST_F(TweenTest, CallbacksMayStartAndCancelTweens) {
                .setOnUpdate([&](float) { events.push_back("victim update"); })
                .setOnComplete([&] { events.push_back("victim done"); })
                .id();
-  // An on-update that cancels its own tween and replaces its callback.
-  Tween self = Tweens::Value(go, 0, 1, 1);
-  self.setOnUpdate([&, self](float) {
-    events.push_back("self");
-    self.setOnUpdate([&](float) { events.push_back("replaced"); });
-    Tweens::Cancel(self.id(), false);
+  // On-updates that replace, clear or cancel themselves.
+  Tween replacing = Tweens::Value(go, 0, 1, 1);
+  replacing.setOnUpdate([&, replacing](float) {
+    events.push_back("replacing");
+    replacing.setOnUpdate([&](float) { events.push_back("replaced"); });
+  });
+  Tween clearing = Tweens::Value(go, 0, 1, 1);
+  clearing.setOnUpdate([&, clearing](float) {
+    events.push_back("clearing");
+    clearing.setOnUpdate(nullptr);
+  });
+  Tween cancelling = Tweens::Value(go, 0, 1, 1);
+  cancelling.setOnUpdate([&, cancelling](float) {
+    events.push_back("cancelling");
+    Tweens::Cancel(cancelling.id(), true);
   });
 
   Updates(1);
-  EXPECT_EQ(events, (std::vector<std::string>{"first done", "cancel victim", "victim done", "self"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"first done", "cancel victim", "victim done", "replacing", "clearing",
+                                              "cancelling"}));
   EXPECT_TRUE(Tweens::IsTweening(second));
+  EXPECT_FALSE(cancelling.IsRunning());
   events.clear();
   Updates(1);
-  EXPECT_EQ(events, (std::vector<std::string>{"second 6", "second done"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"replaced", "second 6", "second done"}));
+  Tweens::Cancel(replacing.id());
+  Tweens::Cancel(clearing.id());
 
   // Cancelling every tween of the object from inside one of them.
   events.clear();
