@@ -42,11 +42,13 @@ TEST(AudioClip, TheGameSoundsLoadShortCleanAndAudible) {
 }
 
 TEST(AudioClip, AMissingFileIsReportedOnceByName) {
+  static int run = 0;  // a fresh name each run: failures are remembered
+  const std::string path = "sounds/no_such_sound_" + std::to_string(++run) + ".wav";
   LogCapture log;
-  EXPECT_EQ(AudioClip::Load("sounds/no_such_sound.wav"), nullptr);
-  EXPECT_EQ(AudioClip::Load("sounds/no_such_sound.wav"), nullptr);
+  EXPECT_EQ(AudioClip::Load(path), nullptr);
+  EXPECT_EQ(AudioClip::Load(path), nullptr);
   ASSERT_EQ(log.CountErrors(), 1);
-  EXPECT_NE(log.Errors()[0].find("sounds/no_such_sound.wav"), std::string::npos);
+  EXPECT_NE(log.Errors()[0].find(path), std::string::npos);
 }
 
 TEST(AudioClip, ClipsMadeInCodeAreConvertedToTheMixRate) {

@@ -57,8 +57,10 @@ TEST(SdlAudioBackend, MixesTheVoicesIntoTheDeviceOutput) {
   in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(wanted));
   ASSERT_EQ(static_cast<size_t>(in.gcount()), wanted);
   fs::remove(out);
-  // Two voices of 0.5 at volume 0.5 on both channels: 0.5, and not clipped.
-  int matching = 0;
-  for (size_t i = 0; i < samples.size(); ++i) matching += std::fabs(samples[i] - 0.5f) < 1e-4f;
-  EXPECT_GT(matching, static_cast<int>(samples.size() * 3 / 4));
+  // Silence until the voices started (the device runs from Open), then two
+  // voices of 0.5 at volume 0.5 on both channels: 0.5, and not clipped.
+  size_t first = 0;
+  while (first < samples.size() && samples[first] == 0.0f) ++first;
+  ASSERT_LE(first + 2 * 512, samples.size()) << "less than one buffer of sound";
+  for (size_t i = first; i < samples.size(); ++i) ASSERT_NEAR(samples[i], 0.5f, 1e-4f) << i;
 }
