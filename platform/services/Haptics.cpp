@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 namespace {
 std::unique_ptr<IHapticDevice>& Current() {
@@ -15,6 +16,8 @@ std::unique_ptr<IHapticDevice>& Current() {
 }
 SDL_GameController* AsPad(void* p) { return static_cast<SDL_GameController*>(p); }
 }  // namespace
+
+void RumbleLog::Pulse(const HapticPulse& pulse) { pulses.push_back({pulse, Time::frameCount(), Time::time()}); }
 
 void Haptics::Pulse(float strength, float durationSeconds) { Pulse(HapticPulse{strength, durationSeconds}); }
 

@@ -2,6 +2,7 @@
 // Device haptics. The game's vibrator turns its feedback kinds into pulses
 // (strength 0..1, duration) and hands them to Haptics::Pulse, which passes
 // them to the installed device. Without a device a pulse does nothing.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,11 +17,16 @@ class IHapticDevice {
   virtual void Pulse(const HapticPulse& pulse) = 0;
 };
 
-// Keeps every pulse, for tests.
+// Keeps every pulse with the frame and game time it came in, for tests.
 class RumbleLog : public IHapticDevice {
  public:
-  void Pulse(const HapticPulse& pulse) override { pulses.push_back(pulse); }
-  std::vector<HapticPulse> pulses;
+  struct Entry {
+    HapticPulse pulse;
+    int64_t frame = 0;  // Time::frameCount()
+    float time = 0;     // Time::time()
+  };
+  void Pulse(const HapticPulse& pulse) override;
+  std::vector<Entry> pulses;
 };
 
 // A short rumble on the first game controller SDL finds that can rumble.

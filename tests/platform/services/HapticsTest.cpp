@@ -3,15 +3,23 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/Engine.h"
+
 TEST(Haptics, PulsesGoToTheInstalledDeviceOnly) {
+  Engine::Reset();  // frame numbers from 0
   Haptics::Uninstall();
   Haptics::Pulse(1.0f, 0.1f);  // no device: dropped
   auto& log = Haptics::Install(std::make_unique<RumbleLog>());
   Haptics::Pulse(0.3f, 0.04f);
+  for (int i = 0; i < 3; ++i) Engine::Get().Frame(0.1f);
   Haptics::Pulse(HapticPulse{});
   ASSERT_EQ(log.pulses.size(), 2u);
-  EXPECT_FLOAT_EQ(log.pulses[0].strength, 0.3f);
-  EXPECT_FLOAT_EQ(log.pulses[0].durationSeconds, 0.04f);
+  EXPECT_FLOAT_EQ(log.pulses[0].pulse.strength, 0.3f);
+  EXPECT_FLOAT_EQ(log.pulses[0].pulse.durationSeconds, 0.04f);
+  EXPECT_EQ(log.pulses[0].frame, 0);
+  EXPECT_EQ(log.pulses[1].frame, 3);
+  EXPECT_NEAR(log.pulses[1].time, 0.3f, 1e-5f);
+  Engine::Reset();
   Haptics::Uninstall();
   EXPECT_EQ(Haptics::Device(), nullptr);
 }
