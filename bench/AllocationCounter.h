@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <new>
 
+// The replacements pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 inline std::atomic<long long> gAllocations{0};
 
 void* operator new(std::size_t size) {
