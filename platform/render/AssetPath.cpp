@@ -1,0 +1,27 @@
+#include "platform/render/AssetPath.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+std::string AssetPath(std::string_view relative) {
+  std::vector<fs::path> roots;
+  if (const char* dir = std::getenv("CRANETRUCK_ASSETS_DIR"); dir && *dir) roots.emplace_back(dir);
+  if (const char* src = std::getenv("CRANETRUCK_SOURCE_DIR"); src && *src) roots.emplace_back(fs::path(src) / "assets");
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    roots.push_back(exe.parent_path() / "assets");
+    roots.push_back(exe.parent_path().parent_path() / "assets");
+  }
+  roots.emplace_back(CRANETRUCK_SOURCE_ASSETS);
+  fs::path last;
+  for (const fs::path& root : roots) {
+    last = root / fs::path(relative);
+    if (fs::exists(last, ec)) return last.string();
+  }
+  return last.string();
+}

@@ -1,0 +1,925 @@
+// The window backend: SDL2 for the window, events and the OpenGL 3.3 core
+// context (through libepoxy), and the frame's passes:
+//   shadow map -> scene (multisampled: sky, lit meshes) -> resolve ->
+//   ambient occlusion (half resolution, blurred, multiplied in) ->
+//   particles -> 2D layer -> window.
+// The finished frame stays in an offscreen target, so a screenshot can read
+// the last frame at any time.
+#include "platform/render/GlBackend.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/render/FrameData.h"
+#include "platform/render/GlShaders.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/PlatformEvents.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Texture.h"
+#include "stb_image_write.h"
+
+static_assert(PlatformKey::Right == SDLK_RIGHT && PlatformKey::Up == SDLK_UP && PlatformKey::F1 == SDLK_F1 &&
+                  PlatformKey::LeftShift == SDLK_LSHIFT && PlatformKey::Escape == SDLK_ESCAPE &&
+                  PlatformKey::RightAlt == SDLK_RALT && PlatformKey::Return == SDLK_RETURN,
+              "PlatformKey values are SDL key codes");
+
+namespace {
+
+#ifdef NDEBUG
+constexpr bool kCheckGl = false;
+#else
+constexpr bool kCheckGl = true;
+#endif
+
+// Debug builds check for GL errors after every pass; each place reports once.
+void CheckGl(const char* where) {
+  if (!kCheckGl) return;
+  static std::set<std::string> reported;
+  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+    if (reported.insert(where).second) {
+      char code[16];
+      std::snprintf(code, sizeof code, "0x%04X", e);
+      Debug::LogError(std::string("OpenGL error ") + code + " in " + where);
+    }
+  }
+}
+
+GLuint Compile(GLenum type, const char* source, const char* name) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Debug::LogError(std::string("Shader ") + name + " does not compile: " + log);
+  }
+  return s;
+}
+
+GLuint Program(const char* vs, const char* fs, const char* name) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, name), f = Compile(GL_FRAGMENT_SHADER, fs, name);
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    Debug::LogError(std::string("Shader ") + name + " does not link: " + log);
+  }
+  glDeleteShader(v);
+  glDeleteShader(f);
+  return p;
+}
+
+// Uniform locations looked up by name once.
+struct Uniforms {
+  GLuint program = 0;
+  GLint Get(const char* name) const { return glGetUniformLocation(program, name); }
+};
+
+void SetColor3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
+
+// Inverse transpose of the upper 3x3 (normals under non-uniform scale).
+void NormalMatrix(const Matrix4x4& m, float out[9]) {
+  const float a = m(0, 0), b = m(0, 1), c = m(0, 2);
+  const float d = m(1, 0), e = m(1, 1), f = m(1, 2);
+  const float g = m(2, 0), h = m(2, 1), i = m(2, 2);
+  const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+  const float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
+  const float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
+  float det = a * A + b * B + c * C;
+  if (std::fabs(det) < 1e-12f) det = 1e-12f;
+  const float k = 1.0f / det;
+  // (inverse)^T is the cofactor matrix over det; column-major, element
+  // (r, c) at c * 3 + r.
+  out[0] = A * k; out[3] = B * k; out[6] = C * k;
+  out[1] = D * k; out[4] = E * k; out[7] = F * k;
+  out[2] = G * k; out[5] = H * k; out[8] = I * k;
+}
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  bool used = false;
+};
+
+struct GpuTexture {
+  GLuint id = 0;
+  bool used = false;
+};
+
+class GlBackend;
+GlBackend* current = nullptr;
+uint32_t nextOwner = 1;
+
+class GlBackend final : public RenderBackend {
+ public:
+  GlBackend(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context), owner_(nextOwner++) {}
+  ~GlBackend() override;
+
+  bool Init(std::string* error);
+  bool isHeadless() const override { return false; }
+  void PumpEvents() override;
+  void Draw(const FrameData& frame) override;
+  bool SaveScreenshot(const std::string& path) override;
+  int framesDrawn() const override { return frames_; }
+  std::string description() const override { return description_; }
+
+  void Release(GpuResourceKind kind, const GpuHandle& handle);
+
+ private:
+  void UpdateScreen();
+  void EnsureTargets(int w, int h);
+  void DestroyTargets();
+  GpuMesh* Prepare(const Mesh& mesh);
+  GLuint Prepare(const Texture* texture, GLuint fallback);
+  void DrawShadows(const FrameData& f);
+  void DrawScene(const FrameData& f);
+  void DrawAmbientOcclusion(const FrameData& f);
+  void DrawParticles(const FrameData& f);
+  void DrawUi(const FrameData& f);
+  void DrawMesh(const GpuMesh& g) {
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+  }
+
+  SDL_Window* window_;
+  SDL_GLContext context_;
+  uint32_t owner_;
+  std::string description_;
+  int frames_ = 0;
+
+  Uniforms lit_, depth_, sky_, ssao_, blur_, composite_, particle_, ui_;
+  GLint litModel_ = -1, litNormal_ = -1, litColor_ = -1, litFlags_ = -1, depthModel_ = -1;
+  GLuint emptyVao_ = 0, white_ = 0, whiteR8_ = 0;
+
+  // Render targets, sized to the window.
+  int width_ = 0, height_ = 0, samples_ = 0;
+  GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+  GLuint finalFbo_ = 0, finalColor_ = 0, finalDepth_ = 0;
+  GLuint aoFbo_[2] = {0, 0}, aoTex_[2] = {0, 0};
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+
+  std::vector<GpuMesh> meshes_{GpuMesh{}};  // slot 0 means "none"
+  std::vector<uint32_t> freeMeshes_;
+  std::vector<GpuTexture> textures_{GpuTexture{}};
+  std::vector<uint32_t> freeTextures_;
+  std::vector<float> scratch_;
+  std::vector<uint32_t> indexScratch_;
+
+  GLuint particleVao_ = 0, particleVbo_ = 0;
+  GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+  size_t uiIndexQuads_ = 0;
+  float kernel_[16 * 3];
+};
+
+void ReleaseHook(GpuResourceKind kind, const GpuHandle& handle) {
+  if (current) current->Release(kind, handle);
+}
+
+bool GlBackend::Init(std::string* error) {
+  if (epoxy_gl_version() < 33) {
+    if (error) *error = "OpenGL 3.3 is not available";
+    return false;
+  }
+  description_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  lit_.program = Program(GlShaders::kLitVertex, GlShaders::kLitFragment, "lit");
+  depth_.program = Program(GlShaders::kDepthVertex, GlShaders::kDepthFragment, "depth");
+  sky_.program = Program(GlShaders::kFullscreenVertex, GlShaders::kSkyFragment, "sky");
+  ssao_.program = Program(GlShaders::kFullscreenVertex, GlShaders::kSsaoFragment, "ssao");
+  blur_.program = Program(GlShaders::kFullscreenVertex, GlShaders::kBlurFragment, "blur");
+  composite_.program = Program(GlShaders::kFullscreenVertex, GlShaders::kAoCompositeFragment, "ao composite");
+  particle_.program = Program(GlShaders::kParticleVertex, GlShaders::kParticleFragment, "particles");
+  ui_.program = Program(GlShaders::kUiVertex, GlShaders::kUiFragment, "ui");
+  litModel_ = lit_.Get("uModel");
+  litNormal_ = lit_.Get("uNormalMatrix");
+  litColor_ = lit_.Get("uColor");
+  litFlags_ = lit_.Get("uFlags");
+  depthModel_ = depth_.Get("uModel");
+
+  glGenVertexArrays(1, &emptyVao_);
+  const uint8_t whitePixel[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenTextures(1, &whiteR8_);
+  glBindTexture(GL_TEXTURE_2D, whiteR8_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, whitePixel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  // Shadow map with hardware depth comparison (filtered 2x2 per tap).
+  const int s = RenderSystem::kShadowMapSize;
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s, s, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  // Particles: position + colour.
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex),
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+
+  // The 2D layer.
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glGenBuffers(1, &uiIbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+  const GLsizei stride = sizeof(UIVertex);
+  auto attr = [&](GLuint index, GLint count, GLenum type, bool normalized, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, count, type, normalized ? GL_TRUE : GL_FALSE, stride, reinterpret_cast<void*>(offset));
+  };
+  attr(0, 2, GL_FLOAT, false, offsetof(UIVertex, x));
+  attr(1, 2, GL_FLOAT, false, offsetof(UIVertex, u));
+  attr(2, 2, GL_FLOAT, false, offsetof(UIVertex, lx));
+  attr(3, 2, GL_FLOAT, false, offsetof(UIVertex, w));
+  attr(4, 4, GL_UNSIGNED_BYTE, true, offsetof(UIVertex, color));
+  attr(5, 2, GL_FLOAT, false, offsetof(UIVertex, kind));
+  attr(6, 4, GL_FLOAT, false, offsetof(UIVertex, radial));
+  glBindVertexArray(0);
+
+  // Occlusion samples in the hemisphere around +z, denser near the point.
+  uint32_t seed = 12345u;
+  auto rnd = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < 16; ++i) {
+    float x = rnd() * 2 - 1, y = rnd() * 2 - 1, z = rnd() * 0.9f + 0.1f;
+    const float len = std::sqrt(x * x + y * y + z * z);
+    float scale = static_cast<float>(i) / 16.0f;
+    scale = 0.1f + 0.9f * scale * scale;
+    kernel_[i * 3 + 0] = x / len * scale;
+    kernel_[i * 3 + 1] = y / len * scale;
+    kernel_[i * 3 + 2] = z / len * scale;
+  }
+
+  current = this;
+  GpuResources::SetReleaser(ReleaseHook);
+  UpdateScreen();
+  CheckGl("initialisation");
+  return true;
+}
+
+GlBackend::~GlBackend() {
+  SDL_GL_MakeCurrent(window_, context_);
+  if (current == this) {
+    current = nullptr;
+    GpuResources::SetReleaser(nullptr);
+  }
+  for (GpuMesh& g : meshes_) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+  }
+  for (GpuTexture& t : textures_) glDeleteTextures(1, &t.id);
+  DestroyTargets();
+  GLuint programs[] = {lit_.program, depth_.program, sky_.program, ssao_.program, blur_.program,
+                       composite_.program, particle_.program, ui_.program};
+  for (GLuint p : programs) glDeleteProgram(p);
+  glDeleteTextures(1, &white_);
+  glDeleteTextures(1, &whiteR8_);
+  glDeleteTextures(1, &shadowTex_);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteVertexArrays(1, &particleVao_);
+  glDeleteBuffers(1, &particleVbo_);
+  glDeleteVertexArrays(1, &uiVao_);
+  glDeleteBuffers(1, &uiVbo_);
+  glDeleteBuffers(1, &uiIbo_);
+  SDL_GL_DeleteContext(context_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GlBackend::Release(GpuResourceKind kind, const GpuHandle& handle) {
+  if (handle.owner != owner_ || handle.slot == 0) return;
+  if (kind == GpuResourceKind::Mesh) {
+    if (handle.slot >= meshes_.size()) return;
+    GpuMesh& g = meshes_[handle.slot];
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+    g = GpuMesh{};
+    freeMeshes_.push_back(handle.slot);
+  } else {
+    if (handle.slot >= textures_.size()) return;
+    glDeleteTextures(1, &textures_[handle.slot].id);
+    textures_[handle.slot] = GpuTexture{};
+    freeTextures_.push_back(handle.slot);
+  }
+}
+
+void GlBackend::UpdateScreen() {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  float dpi = 96.0f;
+  const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+  float ddpi = 0;
+  if (SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) dpi = ddpi;
+  int winW = 0;
+  SDL_GetWindowSize(window_, &winW, nullptr);
+  if (winW > 0) dpi *= static_cast<float>(w) / static_cast<float>(winW);  // high-DPI drawables
+  SDL_DisplayMode mode;
+  int refresh = 60;
+  if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) refresh = mode.refresh_rate;
+  Screen::Set(w, h, dpi, refresh);
+}
+
+void GlBackend::PumpEvents() {
+  int winW = 1, winH = 1, drawW = 1, drawH = 1;
+  SDL_GetWindowSize(window_, &winW, &winH);
+  SDL_GL_GetDrawableSize(window_, &drawW, &drawH);
+  // Mouse positions come in window points; the game works in drawable pixels.
+  const float sx = winW > 0 ? static_cast<float>(drawW) / winW : 1.0f;
+  const float sy = winH > 0 ? static_cast<float>(drawH) / winH : 1.0f;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    PlatformEvent ev;
+    using T = PlatformEvent::Type;
+    switch (e.type) {
+      case SDL_QUIT:
+        ev.type = T::Quit;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateScreen();
+            ev.type = T::WindowResized;
+            ev.width = Screen::width();
+            ev.height = Screen::height();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: ev.type = T::FocusLost; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: ev.type = T::FocusGained; break;
+          case SDL_WINDOWEVENT_MINIMIZED: ev.type = T::Minimized; break;
+          case SDL_WINDOWEVENT_RESTORED: ev.type = T::Restored; break;
+          default: continue;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        ev.type = e.type == SDL_MOUSEBUTTONDOWN ? T::MouseDown : T::MouseUp;
+        ev.x = e.button.x * sx;
+        ev.y = e.button.y * sy;
+        ev.button = e.button.button;
+        ev.fromTouch = e.button.which == SDL_TOUCH_MOUSEID;
+        break;
+      case SDL_MOUSEMOTION:
+        ev.type = T::MouseMove;
+        ev.x = e.motion.x * sx;
+        ev.y = e.motion.y * sy;
+        ev.dx = e.motion.xrel * sx;
+        ev.dy = e.motion.yrel * sy;
+        ev.fromTouch = e.motion.which == SDL_TOUCH_MOUSEID;
+        break;
+      case SDL_MOUSEWHEEL: {
+        ev.type = T::MouseWheel;
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        ev.x = mx * sx;
+        ev.y = my * sy;
+        ev.dx = e.wheel.preciseX;
+        ev.dy = e.wheel.preciseY;
+        ev.fromTouch = e.wheel.which == SDL_TOUCH_MOUSEID;
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION:
+        ev.type = e.type == SDL_FINGERDOWN ? T::FingerDown : e.type == SDL_FINGERUP ? T::FingerUp : T::FingerMotion;
+        ev.x = e.tfinger.x * drawW;
+        ev.y = e.tfinger.y * drawH;
+        ev.dx = e.tfinger.dx * drawW;
+        ev.dy = e.tfinger.dy * drawH;
+        ev.fingerId = e.tfinger.fingerId;
+        ev.pressure = e.tfinger.pressure;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        ev.type = e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp;
+        ev.key = e.key.keysym.sym;
+        ev.repeat = e.key.repeat != 0;
+        break;
+      default:
+        continue;
+    }
+    PlatformEvents::Deliver(ev);
+  }
+}
+
+void GlBackend::DestroyTargets() {
+  glDeleteFramebuffers(1, &msaaFbo_);
+  glDeleteRenderbuffers(1, &msaaColor_);
+  glDeleteRenderbuffers(1, &msaaDepth_);
+  glDeleteFramebuffers(1, &finalFbo_);
+  glDeleteTextures(1, &finalColor_);
+  glDeleteTextures(1, &finalDepth_);
+  glDeleteFramebuffers(2, aoFbo_);
+  glDeleteTextures(2, aoTex_);
+  msaaFbo_ = msaaColor_ = msaaDepth_ = finalFbo_ = finalColor_ = finalDepth_ = 0;
+  aoFbo_[0] = aoFbo_[1] = aoTex_[0] = aoTex_[1] = 0;
+  width_ = height_ = 0;
+}
+
+void GlBackend::EnsureTargets(int w, int h) {
+  if (w == width_ && h == height_ && finalFbo_) return;
+  DestroyTargets();
+  width_ = w;
+  height_ = h;
+  auto texture = [](GLuint& id, GLenum internal, GLenum format, GLenum type, int tw, int th, GLenum filter) {
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, tw, th, 0, format, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  };
+  // The finished frame: colour and the resolved depth the later passes use.
+  texture(finalColor_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, w, h, GL_LINEAR);
+  texture(finalDepth_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT, w, h, GL_NEAREST);
+  glGenFramebuffers(1, &finalFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalColor_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, finalDepth_, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Debug::LogError("OpenGL: the frame target is incomplete");
+
+  // Multisampled scene target (smooth low-poly edges); none where unsupported.
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples_ = std::min(4, static_cast<int>(maxSamples));
+  if (samples_ > 1) {
+    glGenRenderbuffers(1, &msaaColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &msaaDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &msaaFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glDeleteFramebuffers(1, &msaaFbo_);
+      glDeleteRenderbuffers(1, &msaaColor_);
+      glDeleteRenderbuffers(1, &msaaDepth_);
+      msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+      samples_ = 0;
+    }
+  } else {
+    samples_ = 0;
+  }
+
+  // Half-resolution occlusion and its blur partner.
+  const int aw = std::max(1, w / 2), ah = std::max(1, h / 2);
+  for (int i = 0; i < 2; ++i) {
+    texture(aoTex_[i], GL_R8, GL_RED, GL_UNSIGNED_BYTE, aw, ah, GL_LINEAR);
+    glGenFramebuffers(1, &aoFbo_[i]);
+    glBindFramebuffer(GL_FRAMEBUFFER, aoFbo_[i]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, aoTex_[i], 0);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  CheckGl("render targets");
+}
+
+GpuMesh* GlBackend::Prepare(const Mesh& mesh) {
+  GpuHandle& h = mesh.gpu;
+  if (h.slot == 0 || h.owner != owner_) {
+    uint32_t slot;
+    if (!freeMeshes_.empty()) {
+      slot = freeMeshes_.back();
+      freeMeshes_.pop_back();
+    } else {
+      slot = static_cast<uint32_t>(meshes_.size());
+      meshes_.emplace_back();
+    }
+    GpuMesh& g = meshes_[slot];
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    g.used = true;
+    h.slot = slot;
+    h.owner = owner_;
+    h.uploadedVersion = 0;
+  }
+  GpuMesh& g = meshes_[h.slot];
+  if (h.uploadedVersion != mesh.version()) {
+    const auto& v = mesh.vertices();
+    const auto& n = mesh.normals();
+    const bool hasNormals = n.size() == v.size();
+    scratch_.resize(v.size() * 6);
+    for (size_t i = 0; i < v.size(); ++i) {
+      float* o = &scratch_[i * 6];
+      o[0] = v[i].x;
+      o[1] = v[i].y;
+      o[2] = v[i].z;
+      o[3] = hasNormals ? n[i].x : 0.0f;
+      o[4] = hasNormals ? n[i].y : 0.0f;
+      o[5] = hasNormals ? n[i].z : 0.0f;
+    }
+    const auto& t = mesh.triangles();
+    indexScratch_.assign(t.begin(), t.end());
+    const GLenum usage = mesh.isDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), usage);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(uint32_t)),
+                 indexScratch_.data(), usage);
+    g.indexCount = static_cast<GLsizei>(indexScratch_.size());
+    h.uploadedVersion = mesh.version();
+  }
+  return &g;
+}
+
+GLuint GlBackend::Prepare(const Texture* tex, GLuint fallback) {
+  if (!tex) return fallback;
+  GpuHandle& h = tex->gpu;
+  if (h.slot == 0 || h.owner != owner_) {
+    uint32_t slot;
+    if (!freeTextures_.empty()) {
+      slot = freeTextures_.back();
+      freeTextures_.pop_back();
+    } else {
+      slot = static_cast<uint32_t>(textures_.size());
+      textures_.emplace_back();
+    }
+    glGenTextures(1, &textures_[slot].id);
+    textures_[slot].used = true;
+    h.slot = slot;
+    h.owner = owner_;
+    h.uploadedVersion = 0;
+  }
+  GLuint id = textures_[h.slot].id;
+  if (h.uploadedVersion != tex->version()) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool r8 = tex->channels() == 1;
+    glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, tex->width(), tex->height(), 0, r8 ? GL_RED : GL_RGBA,
+                 GL_UNSIGNED_BYTE, tex->pixels().data());
+    const GLint filter = tex->linearFilter ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    h.uploadedVersion = tex->version();
+  }
+  return id;
+}
+
+void GlBackend::DrawShadows(const FrameData& f) {
+  const int s = RenderSystem::kShadowMapSize;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, s, s);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(depth_.program);
+  glUniformMatrix4fv(depth_.Get("uViewProjection"), 1, GL_FALSE, f.lightViewProjection.m);
+  for (const DrawItem& item : f.items) {
+    if (!(item.flags & DrawItem::kCastShadows)) continue;
+    GpuMesh* g = Prepare(*item.mesh);
+    glUniformMatrix4fv(depthModel_, 1, GL_FALSE, item.model.m);
+    DrawMesh(*g);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  CheckGl("shadow pass");
+}
+
+void GlBackend::DrawScene(const FrameData& f) {
+  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msaaFbo_ : finalFbo_);
+  glViewport(0, 0, width_, height_);
+  const Color clear = f.hasCamera ? f.clearColor : Color::black();
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!f.hasCamera) return;
+  const RenderSettings& env = f.environment;
+  const Vector3 toSun = -f.lightDirection.normalized();
+
+  if (f.skybox) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky_.program);
+    glUniformMatrix4fv(sky_.Get("uInverseViewProjection"), 1, GL_FALSE, f.viewProjection.Inverse().m);
+    glUniform3f(sky_.Get("uCameraPosition"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+    SetColor3(sky_.Get("uTop"), env.skyTopColor);
+    SetColor3(sky_.Get("uHorizon"), env.skyHorizonColor);
+    SetColor3(sky_.Get("uGround"), env.skyGroundColor);
+    glUniform3f(sky_.Get("uSunDirection"), toSun.x, toSun.y, toSun.z);
+    const Color sun = f.hasLight ? f.lightColor : Color::black();
+    SetColor3(sky_.Get("uSunColor"), sun);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Faces wind clockwise seen from the front; the view's z flip keeps them
+  // clockwise on screen.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glUseProgram(lit_.program);
+  glUniformMatrix4fv(lit_.Get("uViewProjection"), 1, GL_FALSE, f.viewProjection.m);
+  glUniform3f(lit_.Get("uCameraPosition"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+  glUniform1i(lit_.Get("uHasLight"), f.hasLight ? 1 : 0);
+  const Vector3 ld = f.lightDirection.normalized();
+  glUniform3f(lit_.Get("uLightDirection"), ld.x, ld.y, ld.z);
+  SetColor3(lit_.Get("uLightColor"), f.lightColor);
+  glUniform1i(lit_.Get("uShadows"), f.shadows ? 1 : 0);
+  glUniform1f(lit_.Get("uShadowStrength"), f.shadowStrength);
+  glUniformMatrix4fv(lit_.Get("uLightViewProjection"), 1, GL_FALSE, f.lightViewProjection.m);
+  const float m00 = f.lightViewProjection(0, 0);
+  const float texelWorld = m00 != 0.0f ? (2.0f / std::fabs(m00)) / RenderSystem::kShadowMapSize : 0.0f;
+  glUniform1f(lit_.Get("uShadowTexelWorld"), texelWorld);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glUniform1i(lit_.Get("uShadowMap"), 0);
+  const float k = env.ambientIntensity;
+  SetColor3(lit_.Get("uAmbientSky"), env.ambientSkyColor * k);
+  SetColor3(lit_.Get("uAmbientEquator"), env.ambientEquatorColor * k);
+  SetColor3(lit_.Get("uAmbientGround"), env.ambientGroundColor * k);
+  const int fogMode = !env.fog ? 0 : env.fogMode == FogMode::Linear ? 1 : env.fogMode == FogMode::Exponential ? 2 : 3;
+  glUniform1i(lit_.Get("uFogMode"), fogMode);
+  SetColor3(lit_.Get("uFogColor"), env.fogColor);
+  glUniform3f(lit_.Get("uFogParams"), env.fogStartDistance, env.fogEndDistance, env.fogDensity);
+
+  float normal[9];
+  auto draw = [&](const DrawItem& item) {
+    GpuMesh* g = Prepare(*item.mesh);
+    if (item.flags & DrawItem::kDoubleSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    glUniformMatrix4fv(litModel_, 1, GL_FALSE, item.model.m);
+    NormalMatrix(item.model, normal);
+    glUniformMatrix3fv(litNormal_, 1, GL_FALSE, normal);
+    glUniform4f(litColor_, item.color.r, item.color.g, item.color.b, item.color.a);
+    glUniform1i(litFlags_, item.flags);
+    DrawMesh(*g);
+  };
+  glDisable(GL_BLEND);
+  for (const DrawItem& item : f.items)
+    if ((item.flags & DrawItem::kVisible) && !(item.flags & DrawItem::kTransparent)) draw(item);
+  // See-through surfaces over the opaque world, without hiding each other.
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const DrawItem& item : f.items)
+    if ((item.flags & DrawItem::kVisible) && (item.flags & DrawItem::kTransparent)) draw(item);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  CheckGl("scene pass");
+}
+
+void GlBackend::DrawAmbientOcclusion(const FrameData& f) {
+  const int aw = std::max(1, width_ / 2), ah = std::max(1, height_ / 2);
+  const Matrix4x4 invProj = f.projection.Inverse();
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(emptyVao_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, finalDepth_);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, aoFbo_[0]);
+  glViewport(0, 0, aw, ah);
+  glUseProgram(ssao_.program);
+  glUniform1i(ssao_.Get("uDepth"), 0);
+  glUniformMatrix4fv(ssao_.Get("uProjection"), 1, GL_FALSE, f.projection.m);
+  glUniformMatrix4fv(ssao_.Get("uInverseProjection"), 1, GL_FALSE, invProj.m);
+  glUniform2f(ssao_.Get("uTexel"), 1.0f / width_, 1.0f / height_);
+  glUniform1f(ssao_.Get("uRadius"), f.aoRadius);
+  glUniform1f(ssao_.Get("uIntensity"), f.aoIntensity);
+  glUniform3fv(ssao_.Get("uKernel"), 16, kernel_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  glUseProgram(blur_.program);
+  glUniform1i(blur_.Get("uDepth"), 0);
+  glUniform1i(blur_.Get("uSource"), 1);
+  glUniformMatrix4fv(blur_.Get("uInverseProjection"), 1, GL_FALSE, invProj.m);
+  for (int pass = 0; pass < 2; ++pass) {
+    glBindFramebuffer(GL_FRAMEBUFFER, aoFbo_[1 - pass]);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, aoTex_[pass]);
+    glUniform2f(blur_.Get("uStep"), pass == 0 ? 1.0f / aw : 0.0f, pass == 0 ? 0.0f : 1.0f / ah);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+
+  // Multiply the frame by the occlusion.
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  glViewport(0, 0, width_, height_);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+  glUseProgram(composite_.program);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, aoTex_[0]);
+  glUniform1i(composite_.Get("uAo"), 0);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  CheckGl("ambient occlusion pass");
+}
+
+void GlBackend::DrawParticles(const FrameData& f) {
+  if (f.particles.empty() || !f.hasCamera) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  glViewport(0, 0, width_, height_);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(particle_.program);
+  glUniformMatrix4fv(particle_.Get("uViewProjection"), 1, GL_FALSE, f.viewProjection.m);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.particles.size() * sizeof(ParticleVertex)),
+               f.particles.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(f.particles.size()));
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  CheckGl("particle pass");
+}
+
+void GlBackend::DrawUi(const FrameData& f) {
+  const UIDrawList& ui = f.ui;
+  if (ui.batches().empty()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(ui_.program);
+  glUniform2f(ui_.Get("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+  glUniform1i(ui_.Get("uAtlas"), 0);
+  glUniform1i(ui_.Get("uImage"), 1);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices().size() * sizeof(UIVertex)),
+               ui.vertices().data(), GL_STREAM_DRAW);
+  const size_t quads = ui.vertices().size() / 4;
+  if (quads > uiIndexQuads_) {
+    // One shared index pattern, grown in steps.
+    uiIndexQuads_ = std::max<size_t>(quads, uiIndexQuads_ * 2 + 256);
+    indexScratch_.resize(uiIndexQuads_ * 6);
+    for (size_t q = 0; q < uiIndexQuads_; ++q) {
+      const uint32_t b = static_cast<uint32_t>(q * 4);
+      const uint32_t idx[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+      std::memcpy(&indexScratch_[q * 6], idx, sizeof idx);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(uint32_t)),
+                 indexScratch_.data(), GL_STATIC_DRAW);
+  }
+  for (const UIBatch& b : ui.batches()) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, Prepare(b.atlas, whiteR8_));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, Prepare(b.image, white_));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<size_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_BLEND);
+  CheckGl("2D pass");
+}
+
+void GlBackend::Draw(const FrameData& f) {
+  SDL_GL_MakeCurrent(window_, context_);
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  if (w <= 0 || h <= 0) return;  // minimised
+  EnsureTargets(w, h);
+
+  if (f.hasCamera && f.shadows) DrawShadows(f);
+  DrawScene(f);
+  if (samples_ > 1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo_);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    CheckGl("resolve");
+  }
+  if (f.hasCamera && f.ambientOcclusion) DrawAmbientOcclusion(f);
+  DrawParticles(f);
+  DrawUi(f);
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  CheckGl("present");
+  SDL_GL_SwapWindow(window_);
+  ++frames_;
+}
+
+bool GlBackend::SaveScreenshot(const std::string& path) {
+  if (frames_ == 0 || !finalFbo_) {
+    Debug::LogError("Screenshot " + path + " not written: no frame has been drawn yet");
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  std::vector<uint8_t> pixels(static_cast<size_t>(width_) * height_ * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  CheckGl("screenshot");
+  // GL rows run bottom-up, PNG rows top-down; the frame is opaque.
+  const size_t row = static_cast<size_t>(width_) * 4;
+  std::vector<uint8_t> flipped(pixels.size());
+  for (int y = 0; y < height_; ++y) std::memcpy(&flipped[row * y], &pixels[row * (height_ - 1 - y)], row);
+  for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+  if (!stbi_write_png(path.c_str(), width_, height_, 4, flipped.data(), static_cast<int>(row))) {
+    Debug::LogError("Screenshot could not be written to " + path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> CreateGlBackend(int width, int height, std::string* error) {
+  auto fail = [&](std::string why) -> std::unique_ptr<RenderBackend> {
+    if (error) *error = std::move(why);
+    return nullptr;
+  };
+  if (width <= 0 || height <= 0) return fail("window size must be positive");
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_Window* window = SDL_CreateWindow("Crane Truck", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    std::string why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail(why);
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    std::string why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail(why);
+  }
+  // Vsync; adaptive where the driver offers it.
+  if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  auto backend = std::make_unique<GlBackend>(window, context);
+  if (!backend->Init(error)) return nullptr;
+  return backend;
+}

@@ -1,0 +1,237 @@
+#include "platform/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/math/Mathf.h"
+#include "platform/render/RenderRegistry.h"
+
+namespace {
+constexpr float kGravity = 9.81f;
+
+Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+void CollectChildren(Transform* t, std::vector<ParticleSystem*>& out) {
+  for (Transform* child : t->children()) {
+    child->gameObject->GetComponents(out);
+    CollectChildren(child, out);
+  }
+}
+}  // namespace
+
+ParticleSystem::~ParticleSystem() { RenderRegistry::particleSystems.Remove(this); }
+
+template <class Fn>
+void ParticleSystem::ForSelfAndChildren(bool withChildren, Fn fn) {
+  fn(*this);
+  if (!withChildren || !transform) return;
+  std::vector<ParticleSystem*> children;
+  CollectChildren(transform, children);
+  for (ParticleSystem* ps : children) fn(*ps);
+}
+
+void ParticleSystem::Awake() {
+  rng_ = randomSeed != 0 ? randomSeed : static_cast<uint32_t>(GetInstanceID() * 2654435761u) ^ 0x9E3779B9u;
+  if (rng_ == 0) rng_ = 1;
+}
+
+void ParticleSystem::OnEnable() {
+  RenderRegistry::particleSystems.Add(this);
+  // Coming (back) to life starts the effect, as playOnAwake promises.
+  if (playOnAwake && isStopped() && particles_.empty()) Play(false);
+}
+
+void ParticleSystem::OnDisable() { RenderRegistry::particleSystems.Remove(this); }
+
+void ParticleSystem::Restart() {
+  time_ = 0.0f;
+  rateCarry_ = 0.0f;
+  emitting_ = true;
+}
+
+void ParticleSystem::Play(bool withChildren) {
+  ForSelfAndChildren(withChildren, [](ParticleSystem& ps) {
+    // A finished (or stopped) cycle starts again; what is still flying stays.
+    if (!ps.isEmitting() && !(ps.isPaused() && ps.emitting_)) ps.Restart();
+    ps.state_ = State::Playing;
+  });
+}
+
+void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior stopBehavior) {
+  ForSelfAndChildren(withChildren, [stopBehavior](ParticleSystem& ps) {
+    ps.emitting_ = false;
+    ps.state_ = State::Stopped;
+    if (stopBehavior == ParticleSystemStopBehavior::StopEmittingAndClear) ps.particles_.clear();
+  });
+}
+
+void ParticleSystem::Pause(bool withChildren) {
+  ForSelfAndChildren(withChildren, [](ParticleSystem& ps) {
+    if (ps.state_ == State::Playing || !ps.particles_.empty()) ps.state_ = State::Paused;
+  });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+  ForSelfAndChildren(withChildren, [](ParticleSystem& ps) {
+    ps.particles_.clear();
+    if (ps.state_ == State::Playing && !ps.emitting_) ps.state_ = State::Stopped;
+  });
+}
+
+void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep) {
+  ForSelfAndChildren(withChildren, [=](ParticleSystem& ps) {
+    if (ps.rng_ == 0) ps.Awake();
+    if (restart) {
+      ps.particles_.clear();
+      ps.Restart();
+    }
+    ps.state_ = State::Playing;
+    const float step = fixedTimeStep ? std::max(Time::fixedDeltaTime(), 1e-4f) : std::max(t, 0.0f);
+    float left = std::max(t, 0.0f);
+    while (left > 1e-6f) {
+      const float dt = std::min(step, left);
+      ps.Advance(dt);
+      left -= dt;
+    }
+    ps.state_ = State::Paused;
+  });
+}
+
+void ParticleSystem::Emit(int count) {
+  if (rng_ == 0) Awake();
+  for (int i = 0; i < count; ++i) EmitOne();
+}
+
+void ParticleSystem::Update() {
+  if (state_ == State::Paused) return;
+  if (state_ == State::Playing || !particles_.empty()) Advance(Time::deltaTime());
+}
+
+float ParticleSystem::Random01() {
+  // xorshift32: cheap, and the same seed gives the same burst every run.
+  rng_ ^= rng_ << 13;
+  rng_ ^= rng_ >> 17;
+  rng_ ^= rng_ << 5;
+  return static_cast<float>(rng_ >> 8) * (1.0f / 16777216.0f);
+}
+
+void ParticleSystem::EmitOne() {
+  if (static_cast<int>(particles_.size()) >= maxParticles) return;
+  // A random unit vector.
+  const float z = 2.0f * Random01() - 1.0f;
+  const float phi = 2.0f * Mathf::PI * Random01();
+  const float s = std::sqrt(std::max(0.0f, 1.0f - z * z));
+  Vector3 dir{s * std::cos(phi), z, s * std::sin(phi)};
+  Vector3 start = Vector3::zero();
+  switch (shape) {
+    case ParticleSystemShape::Point:
+      break;
+    case ParticleSystemShape::Sphere:
+      start = dir * (shapeRadius * std::cbrt(Random01()));
+      break;
+    case ParticleSystemShape::Hemisphere:
+      dir.y = std::fabs(dir.y);
+      start = dir * (shapeRadius * std::cbrt(Random01()));
+      break;
+    case ParticleSystemShape::Cone: {
+      const float a = shapeAngle * Mathf::Deg2Rad * std::sqrt(Random01());
+      const float around = 2.0f * Mathf::PI * Random01();
+      dir = {std::sin(a) * std::cos(around), std::cos(a), std::sin(a) * std::sin(around)};
+      const float r = shapeRadius * std::sqrt(Random01());
+      start = {r * std::cos(around), 0.0f, r * std::sin(around)};
+      break;
+    }
+  }
+  Particle p;
+  const float speed = startSpeed.Lerp(Random01());
+  if (simulationSpace == ParticleSystemSimulationSpace::World && transform) {
+    const Quaternion rot = transform->rotation();
+    p.position = transform->position() + rot * start;
+    p.velocity = rot * dir * speed;
+  } else {
+    p.position = start;
+    p.velocity = dir * speed;
+  }
+  p.lifetime = std::max(startLifetime.Lerp(Random01()), 1e-4f);
+  p.startSize = startSize.Lerp(Random01());
+  p.angle = startRotation.Lerp(Random01());
+  p.angularVelocity = angularVelocity.Lerp(Random01());
+  {
+    const float az = 2.0f * Random01() - 1.0f;
+    const float aphi = 2.0f * Mathf::PI * Random01();
+    const float as = std::sqrt(std::max(0.0f, 1.0f - az * az));
+    p.spinAxis = {as * std::cos(aphi), az, as * std::sin(aphi)};
+  }
+  if (!startColors.empty()) {
+    const size_t k = std::min(startColors.size() - 1, static_cast<size_t>(Random01() * startColors.size()));
+    p.startColor = startColors[k];
+  }
+  particles_.push_back(p);
+}
+
+void ParticleSystem::Advance(float dt) {
+  if (dt <= 0.0f) return;
+  // Move what is flying first, so particles born in this step start at age 0.
+  const float damping = std::max(0.0f, 1.0f - drag * dt);
+  Vector3 gravity{0.0f, -kGravity * gravityModifier * dt, 0.0f};
+  if (simulationSpace == ParticleSystemSimulationSpace::Local && transform)
+    gravity = Quaternion::Inverse(transform->rotation()) * gravity;
+  size_t alive = 0;
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    Particle p = particles_[i];
+    p.age += dt;
+    if (p.age >= p.lifetime) continue;
+    p.velocity = (p.velocity + gravity) * damping;
+    p.position += p.velocity * dt;
+    p.angle += p.angularVelocity * dt;
+    particles_[alive++] = p;
+  }
+  particles_.resize(alive);
+
+  if (state_ == State::Playing && emitting_) {
+    const float cycle = std::max(duration, 1e-3f);
+    float from = time_;
+    float to = time_ + dt;
+    for (;;) {
+      const float end = std::min(to, cycle);
+      for (const ParticleBurst& b : bursts) {
+        const float bt = Mathf::Clamp(b.time, 0.0f, cycle);
+        if (bt >= from && bt < end) Emit(b.count);
+      }
+      rateCarry_ += rateOverTime * (end - from);
+      while (rateCarry_ >= 1.0f) {
+        EmitOne();
+        rateCarry_ -= 1.0f;
+      }
+      if (to < cycle) {
+        time_ = to;
+        break;
+      }
+      if (!looping) {
+        time_ = cycle;
+        emitting_ = false;
+        break;
+      }
+      // The next cycle of a looping system.
+      to -= cycle;
+      from = 0.0f;
+      if (to <= 0.0f) {
+        time_ = 0.0f;
+        break;
+      }
+    }
+  }
+  if (state_ == State::Playing && !emitting_ && particles_.empty()) state_ = State::Stopped;
+}
+
+float ParticleSystem::CurrentSize(const Particle& p) const {
+  const float t = Mathf::Clamp01(p.age / p.lifetime);
+  return p.startSize * (sizeOverLifetimeStart + (sizeOverLifetimeEnd - sizeOverLifetimeStart) * t);
+}
+
+Color ParticleSystem::CurrentColor(const Particle& p) const {
+  const float t = Mathf::Clamp01(p.age / p.lifetime);
+  return Multiply(p.startColor, Color::LerpUnclamped(colorOverLifetimeStart, colorOverLifetimeEnd, t));
+}

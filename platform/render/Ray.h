@@ -1,0 +1,13 @@
+#pragma once
+// A half-line: origin and unit direction (camera picking, ray casts).
+#include "platform/math/Vector3.h"
+
+struct Ray {
+  Vector3 origin;
+  Vector3 direction = Vector3::forward();
+
+  Ray() = default;
+  // The direction is normalised.
+  Ray(const Vector3& origin_, const Vector3& direction_) : origin(origin_), direction(direction_.normalized()) {}
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};

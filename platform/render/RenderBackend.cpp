@@ -1,0 +1,88 @@
+#include "platform/render/RenderBackend.h"
+
+#include <vector>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/render/FrameData.h"
+#include "platform/render/GlBackend.h"
+#include "platform/render/PlatformEvents.h"
+
+namespace {
+std::vector<RenderBackend*>& Alive() {
+  static std::vector<RenderBackend*> alive;
+  return alive;
+}
+
+class NullBackend final : public RenderBackend {
+ public:
+  NullBackend(int width, int height) { Screen::Set(width, height, 96.0f, 60); }
+  bool isHeadless() const override { return true; }
+  void PumpEvents() override {}
+  void Draw(const FrameData&) override {}
+  bool SaveScreenshot(const std::string& path) override {
+    Debug::LogError("Screenshot " + path + " not written: nothing is drawn when running headless");
+    return false;
+  }
+  int framesDrawn() const override { return 0; }
+  std::string description() const override { return "none"; }
+};
+
+struct Subscriber {
+  int id;
+  PlatformEvents::Sink sink;
+};
+std::vector<Subscriber>& Subscribers() {
+  static std::vector<Subscriber> subs;
+  return subs;
+}
+}  // namespace
+
+RenderBackend::RenderBackend() { Alive().push_back(this); }
+
+RenderBackend::~RenderBackend() {
+  auto& alive = Alive();
+  std::erase(alive, this);
+}
+
+RenderBackend* RenderBackend::active() {
+  auto& alive = Alive();
+  return alive.empty() ? nullptr : alive.back();
+}
+
+std::unique_ptr<RenderBackend> RenderBackend::CreateWindowed(int width, int height, std::string* error) {
+  return CreateGlBackend(width, height, error);
+}
+
+std::unique_ptr<RenderBackend> RenderBackend::CreateHeadless(int width, int height) {
+  return std::make_unique<NullBackend>(width, height);
+}
+
+std::unique_ptr<RenderBackend> RenderBackend::Create(bool headless, int width, int height) {
+  if (!headless) {
+    std::string error;
+    if (auto windowed = CreateWindowed(width, height, &error)) return windowed;
+    Debug::Log("No display could be opened (" + error + "); running headless");
+  }
+  return CreateHeadless(width, height);
+}
+
+int PlatformEvents::Subscribe(Sink sink) {
+  static int next = 0;
+  Subscribers().push_back({++next, std::move(sink)});
+  return next;
+}
+
+void PlatformEvents::Unsubscribe(int id) {
+  std::erase_if(Subscribers(), [id](const Subscriber& s) { return s.id == id; });
+}
+
+void PlatformEvents::Deliver(const PlatformEvent& event) {
+  // By index: a subscriber may subscribe or leave while being called.
+  auto& subs = Subscribers();
+  for (size_t i = 0; i < subs.size(); ++i) {
+    PlatformEvents::Sink sink = subs[i].sink;
+    sink(event);
+  }
+  if (event.type == PlatformEvent::Type::Quit) Application::Quit();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The window and the GPU, or nothing at all (headless). The app creates one
+// backend at start-up and keeps it for the run; RenderSystem draws each
+// frame through the active backend.
+//
+//   auto backend = RenderBackend::Create(flags.headless, 540, 960);
+//   per frame: backend->PumpEvents(); engine.Frame(dt);
+//   at the end: if (!shot.empty()) backend->SaveScreenshot(shot);
+#include <memory>
+#include <string>
+
+struct FrameData;
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend();
+
+  // Opens a resizable, high-DPI aware window with vsync and an OpenGL 3.3
+  // core context. nullptr (and the reason in *error) when no display can be
+  // opened or the GPU lacks OpenGL 3.3.
+  static std::unique_ptr<RenderBackend> CreateWindowed(int width, int height, std::string* error = nullptr);
+  // The null backend: no window, nothing drawn; the screen is width x height.
+  static std::unique_ptr<RenderBackend> CreateHeadless(int width, int height);
+  // The app's choice: headless when asked; otherwise a window, and where none
+  // can be opened one line says so and the game runs headless.
+  static std::unique_ptr<RenderBackend> Create(bool headless, int width, int height);
+  // The backend frames are drawn with (the last one created and alive).
+  static RenderBackend* active();
+
+  virtual bool isHeadless() const = 0;
+  // Delivers pending window and input events to PlatformEvents' subscribers.
+  // Closing the window also asks the app to quit (Application::Quit).
+  virtual void PumpEvents() = 0;
+  // Draws the frame and shows it.
+  virtual void Draw(const FrameData& frame) = 0;
+  // Writes the last frame drawn as a PNG. False (with one error line) when
+  // nothing was drawn yet, the backend is headless or the file can't be written.
+  virtual bool SaveScreenshot(const std::string& path) = 0;
+  virtual int framesDrawn() const = 0;
+  // Renderer description ("llvmpipe (LLVM 15.0.6, 256 bits)"), "none" headless.
+  virtual std::string description() const = 0;
+
+ protected:
+  RenderBackend();
+};

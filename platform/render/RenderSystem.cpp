@@ -1,0 +1,215 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/math/Mathf.h"
+#include "platform/render/AmbientOcclusion.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/RenderRegistry.h"
+
+namespace {
+struct Plane {
+  float a, b, c, d;
+};
+
+// The six clip planes of a view-projection matrix (pointing inwards).
+void FrustumPlanes(const Matrix4x4& m, Plane (&out)[6]) {
+  auto row = [&](int r) { return Vector4{m(r, 0), m(r, 1), m(r, 2), m(r, 3)}; };
+  const Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+  const Vector4 rows[6] = {{r3.x + r0.x, r3.y + r0.y, r3.z + r0.z, r3.w + r0.w},
+                           {r3.x - r0.x, r3.y - r0.y, r3.z - r0.z, r3.w - r0.w},
+                           {r3.x + r1.x, r3.y + r1.y, r3.z + r1.z, r3.w + r1.w},
+                           {r3.x - r1.x, r3.y - r1.y, r3.z - r1.z, r3.w - r1.w},
+                           {r3.x + r2.x, r3.y + r2.y, r3.z + r2.z, r3.w + r2.w},
+                           {r3.x - r2.x, r3.y - r2.y, r3.z - r2.z, r3.w - r2.w}};
+  for (int i = 0; i < 6; ++i) {
+    const float len = std::sqrt(rows[i].x * rows[i].x + rows[i].y * rows[i].y + rows[i].z * rows[i].z);
+    const float inv = len > 0 ? 1.0f / len : 0.0f;
+    out[i] = {rows[i].x * inv, rows[i].y * inv, rows[i].z * inv, rows[i].w * inv};
+  }
+}
+
+bool SphereInside(const Plane (&planes)[6], const Vector3& c, float r) {
+  for (const Plane& p : planes)
+    if (p.a * c.x + p.b * c.y + p.c * c.z + p.d < -r) return false;
+  return true;
+}
+
+uint32_t Pack(const Color& c) {
+  auto b = [](float v) { return static_cast<uint32_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+  return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
+}
+
+Color Scaled(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, 1.0f}; }
+}  // namespace
+
+void RenderSystem::OnRender() {
+  RenderBackend* backend = RenderBackend::active();
+  if (!backend || backend->isHeadless()) return;
+  BuildFrame(Screen::width(), Screen::height());
+  backend->Draw(frame_);
+}
+
+Matrix4x4 RenderSystem::ShadowMatrix(const Camera& camera, const Vector3& lightDirection, float shadowDistance,
+                                     int shadowMapSize) {
+  // Bounding sphere of the view between the near plane and shadowDistance.
+  const float n = camera.nearClipPlane;
+  const float f = std::max(n + 0.1f, std::min(camera.farClipPlane, shadowDistance));
+  Vector3 corners[8];
+  int k = 0;
+  for (float z : {n, f})
+    for (float x : {0.0f, 1.0f})
+      for (float y : {0.0f, 1.0f}) corners[k++] = camera.ViewportToWorldPoint({x, y, z});
+  Vector3 centre = Vector3::zero();
+  for (const Vector3& c : corners) centre += c;
+  centre = centre / 8.0f;
+  float radius = 0.0f;
+  for (const Vector3& c : corners) radius = std::max(radius, Vector3::Distance(c, centre));
+  radius = std::ceil(radius);  // steady size as the camera turns
+
+  const Vector3 dir = lightDirection.sqrMagnitude() > 1e-8f ? lightDirection.normalized() : Vector3::down();
+  const Quaternion lightRot = Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
+  // Light space (left-handed, +z along the light), then the z flip.
+  Matrix4x4 toLight = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::Rotate(Quaternion::Inverse(lightRot));
+  Vector3 c = toLight.MultiplyPoint3x4(centre);
+  const float texel = 2.0f * radius / static_cast<float>(shadowMapSize);
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  // Casters up to 100 m towards the light still throw their shadow in.
+  const float back = 100.0f;
+  const Matrix4x4 proj = Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                          -c.z - radius - back, -c.z + radius);
+  return proj * toLight;
+}
+
+void RenderSystem::BuildFrame(int width, int height) {
+  FrameData& f = frame_;
+  f.width = width;
+  f.height = height;
+  f.environment = RenderSettings::current();
+  f.items.clear();
+  f.particles.clear();
+  f.ui.Clear();
+
+  Camera* camera = Camera::main();
+  f.hasCamera = camera != nullptr;
+  f.ambientOcclusion = false;
+  if (camera) {
+    f.view = camera->worldToCameraMatrix();
+    f.projection = camera->projectionMatrix();
+    f.viewProjection = f.projection * f.view;
+    f.cameraPosition = camera->transform->position();
+    f.skybox = camera->clearFlags == CameraClearFlags::Skybox;
+    f.clearColor = camera->backgroundColor;
+    // The effect may sit on the camera or on the rig that carries it.
+    for (Transform* t = camera->transform; t; t = t->parent()) {
+      if (auto* ao = t->gameObject->GetComponent<AmbientOcclusion>()) {
+        f.ambientOcclusion = ao->isActiveAndEnabled() && ao->intensity > 0.0f;
+        f.aoIntensity = ao->intensity;
+        f.aoRadius = ao->radius;
+        break;
+      }
+    }
+  }
+
+  Light* sun = nullptr;
+  for (Light* l : RenderRegistry::lights.items)
+    if (l->isActiveAndEnabled() && l->type == LightType::Directional) {
+      sun = l;
+      break;
+    }
+  f.hasLight = sun != nullptr;
+  f.shadows = false;
+  if (sun) {
+    f.lightDirection = sun->transform->forward();
+    f.lightColor = Scaled(sun->color, sun->intensity);
+    f.shadows = sun->shadows != LightShadows::None && sun->shadowStrength > 0.0f && camera;
+    f.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
+    if (f.shadows) f.lightViewProjection = ShadowMatrix(*camera, f.lightDirection, sun->shadowDistance, kShadowMapSize);
+  }
+
+  if (camera) {
+    GatherMeshes();
+    GatherParticles(camera);
+  }
+  for (UIPainter* p : UIPainter::all()) p->PaintUI(f.ui);
+}
+
+void RenderSystem::GatherMeshes() {
+  FrameData& f = frame_;
+  Plane view[6], shadow[6];
+  FrustumPlanes(f.viewProjection, view);
+  if (f.shadows) FrustumPlanes(f.lightViewProjection, shadow);
+  for (MeshRenderer* r : RenderRegistry::renderers.items) {
+    if (!r->isActiveAndEnabled()) continue;
+    MeshFilter* filter = r->filter();
+    const Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;
+    if (!mesh || !mesh->drawable() || r->material.color.a <= 0.0f) continue;
+    DrawItem item;
+    item.mesh = mesh;
+    item.model = r->transform->localToWorldMatrix();
+    // World bounding sphere for culling.
+    const Bounds& b = mesh->bounds();
+    const Vector3 centre = item.model.MultiplyPoint3x4(b.center);
+    const float sx = item.model.MultiplyVector({1, 0, 0}).magnitude();
+    const float sy = item.model.MultiplyVector({0, 1, 0}).magnitude();
+    const float sz = item.model.MultiplyVector({0, 0, 1}).magnitude();
+    const float radius = b.extents.magnitude() * std::max(sx, std::max(sy, sz));
+    const Material& m = r->material;
+    uint8_t flags = 0;
+    if (SphereInside(view, centre, radius)) flags |= DrawItem::kVisible;
+    if (f.shadows && r->castShadows && !m.transparent() && SphereInside(shadow, centre, radius))
+      flags |= DrawItem::kCastShadows;
+    if (!(flags & (DrawItem::kVisible | DrawItem::kCastShadows))) continue;
+    if (m.emissive) flags |= DrawItem::kEmissive;
+    if (m.flatShading) flags |= DrawItem::kFlat;
+    if (m.doubleSided) flags |= DrawItem::kDoubleSided;
+    if (r->receiveShadows) flags |= DrawItem::kReceiveShadows;
+    if (m.transparent()) flags |= DrawItem::kTransparent;
+    item.flags = flags;
+    item.color = m.color;
+    f.items.push_back(item);
+  }
+}
+
+void RenderSystem::GatherParticles(const Camera* camera) {
+  FrameData& f = frame_;
+  const Quaternion camRot = camera->transform->rotation();
+  const Vector3 camRight = camRot * Vector3::right(), camUp = camRot * Vector3::up();
+  for (ParticleSystem* ps : RenderRegistry::particleSystems.items) {
+    if (ps->particleCount() == 0 || !ps->isActiveAndEnabled()) continue;
+    const bool local = ps->simulationSpace == ParticleSystemSimulationSpace::Local;
+    const Matrix4x4 toWorld = local ? ps->transform->localToWorldMatrix() : Matrix4x4::identity();
+    const bool tumbling = ps->renderMode == ParticleSystemRenderMode::Tumbling;
+    for (const Particle& p : ps->particles()) {
+      const Vector3 pos = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
+      const float h = 0.5f * ps->CurrentSize(p), w = h * ps->aspectRatio;
+      const Color col = ps->CurrentColor(p);
+      if (col.a <= 0.0f || h <= 0.0f) continue;
+      const float a = p.angle * Mathf::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
+      Vector3 u, v;
+      if (tumbling) {
+        // A flat piece turning about its spin axis (confetti).
+        Vector3 axis = local ? toWorld.MultiplyVector(p.spinAxis).normalized() : p.spinAxis;
+        Vector3 side = Vector3::Cross(axis, std::fabs(axis.y) < 0.9f ? Vector3::up() : Vector3::right()).normalized();
+        Vector3 other = Vector3::Cross(axis, side);
+        u = axis * w;
+        v = (side * ca + other * sa) * h;
+      } else {
+        u = (camRight * ca + camUp * sa) * w;
+        v = (camUp * ca - camRight * sa) * h;
+      }
+      const uint32_t c = Pack(col);
+      const Vector3 q[4] = {pos - u - v, pos - u + v, pos + u + v, pos + u - v};
+      for (int idx : {0, 1, 2, 0, 2, 3}) f.particles.push_back({q[idx].x, q[idx].y, q[idx].z, c});
+    }
+  }
+}
