@@ -1,0 +1,117 @@
+#pragma once
+// The engine module behind Input: sources queue raw events (the window's
+// mouse, finger and key events, a script, tests), and once per frame, before
+// Update, the module turns them into the frame's state and an ordered list of
+// pointer events that the UI event system routes.
+//
+// Pointer ids: 0 is the mouse (its left button is the pointer's down/up;
+// moves without a button are hovering), 1 and up are fingers.
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/EngineModule.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+
+class PlatformInput;
+
+enum class PointerAction { Down, Move, Up };
+
+struct PointerEvent {
+  int pointerId = 0;
+  PointerAction action = PointerAction::Move;
+  Vector2 position;
+};
+
+class InputModule : public EngineModule {
+ public:
+  static InputModule& Get();
+  // Listens to the window's events from creation on.
+  InputModule();
+  ~InputModule() override;
+
+  // Raw events, applied at the next gather in the order queued.
+  void QueuePointer(int pointerId, PointerAction action, Vector2 screenPosition);
+  // The right (1) and middle (2) mouse buttons; button 0 is QueuePointer(0, ...).
+  void QueueMouseButton(int button, bool down);
+  void QueueKey(KeyCode key, bool down);
+  // Lifts every held pointer, button and key (focus lost, app paused), so
+  // nothing stays stuck down.
+  void ReleaseAll();
+
+  // Plays a script from the next frame on; replaces a running one.
+  void PlayScript(InputScript script);
+  bool scriptRunning() const { return script_.has_value(); }
+  // How scripts find the screen centre of a named UI object (installed by
+  // the UI module); nothing when there is no such object.
+  using TargetResolver = std::function<std::optional<Vector2>(const std::string& name)>;
+  void SetTargetResolver(TargetResolver resolver) { resolver_ = std::move(resolver); }
+
+  // Turns the queue into this frame's state; runs once per frame (the UI
+  // module may call it first so it routes this frame's events).
+  void Gather();
+  void OnInput() override { Gather(); }
+  void OnApplicationPause(bool paused) override;
+
+  // This frame's pointer events in order; consecutive moves of a pointer are
+  // merged into one.
+  const std::vector<PointerEvent>& frameEvents() const { return frameEvents_; }
+
+  // Frame state read by Input.
+  struct Pointer {
+    bool held = false;
+    bool wentDown = false;
+    bool wentUp = false;
+    bool moved = false;
+    Vector2 position;
+    Vector2 delta;  // movement this frame (moves only: a press or release where the pointer is not does not count)
+  };
+  const Pointer* pointer(int id) const;
+  int primaryPointer() const { return primary_; }
+  bool MouseButton(int button, int which) const;  // which: 0 held, 1 down, 2 up
+  Vector2 primaryPosition() const { return primaryPosition_; }
+  Vector2 primaryDelta() const;
+  bool Key(KeyCode key, int which) const;
+  bool AnyKey(int which) const;
+  const std::vector<Touch>& touches() const { return touches_; }
+
+ private:
+  void ApplyScriptFrame();
+  void Apply(const PointerEvent& e);
+
+  struct Queued {
+    enum class Kind { Pointer, MouseButton, Key } kind = Kind::Pointer;
+    PointerEvent pointer;
+    int button = 0;
+    KeyCode key = KeyCode::None;
+    bool down = false;
+  };
+  std::vector<Queued> queue_;
+  int64_t gatheredFrame_ = -1;
+
+  std::unordered_map<int, Pointer> pointers_;
+  std::vector<int> fingerOrder_;  // fingers in the order they went down
+  std::vector<PointerEvent> frameEvents_;
+  std::vector<Touch> touches_;
+  int primary_ = 0;
+  bool primaryDown_ = false;
+  bool primaryUp_ = false;
+  Vector2 primaryPosition_;
+  struct ButtonState {
+    bool held = false, down = false, up = false;
+  };
+  std::array<ButtonState, 3> mouseButtons_{};  // [0] unused: the primary pointer serves
+  std::array<ButtonState, static_cast<size_t>(KeyCode::Count)> keys_{};
+
+  std::optional<InputScript> script_;
+  size_t scriptNext_ = 0;
+  long scriptFrame_ = 0;
+  TargetResolver resolver_;
+  std::unique_ptr<PlatformInput> platform_;
+};

@@ -1,0 +1,154 @@
+#include "platform/input/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// Splits off the next blank-separated word.
+std::string_view NextWord(std::string_view& s) {
+  s = Trim(s);
+  size_t end = s.find_first_of(" \t");
+  std::string_view word = s.substr(0, end);
+  s = end == std::string_view::npos ? std::string_view{} : s.substr(end);
+  return word;
+}
+
+bool ParseLong(std::string_view text, long& out) {
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && ec == std::errc() && p == text.data() + text.size();
+}
+
+bool ParseFloat(std::string_view text, float& out) {
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
+}
+}  // namespace
+
+std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open the input script";
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), path, error);
+}
+
+std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& sourceName,
+                                              std::string& error) {
+  InputScript script;
+  script.source_ = sourceName;
+  std::vector<ScriptEvent> events;
+  std::set<int> pointersDown;
+  std::set<KeyCode> keysDown;
+  long lastFrame = 0;
+  int lineNumber = 0;
+  auto fail = [&](const std::string& message) {
+    error = sourceName + ":" + std::to_string(lineNumber) + ": " + message;
+    return std::nullopt;
+  };
+
+  while (!text.empty()) {
+    ++lineNumber;
+    size_t eol = text.find('\n');
+    std::string_view line = text.substr(0, eol);
+    text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
+    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    line = Trim(line);
+    if (line.empty()) continue;
+
+    ScriptEvent e;
+    e.line = lineNumber;
+    std::string_view frameWord = NextWord(line);
+    if (!ParseLong(frameWord, e.frame) || e.frame < 0)
+      return fail("expected a frame number (0 or more) first, got '" + std::string(frameWord) + "'");
+    if (e.frame < lastFrame)
+      return fail("frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(lastFrame) +
+                  "; frames must not decrease");
+    lastFrame = e.frame;
+
+    std::string action(NextWord(line));
+    if (action == "key" || action == "keydown" || action == "keyup") {
+      std::string_view name = NextWord(line);
+      if (name.empty()) return fail(action + " needs a key name");
+      if (!Trim(line).empty()) return fail("unexpected '" + std::string(Trim(line)) + "' after the key name");
+      auto key = KeyCodeFromName(name);
+      if (!key || *key == KeyCode::None) return fail("unknown key '" + std::string(name) + "'");
+      e.key = *key;
+      if (action == "keyup") {
+        if (!keysDown.erase(e.key)) return fail("keyup " + std::string(name) + " without a keydown");
+        e.action = ScriptEvent::Action::KeyUp;
+        events.push_back(e);
+      } else if (action == "keydown") {
+        if (!keysDown.insert(e.key).second) return fail("keydown " + std::string(name) + " while it is held");
+        e.action = ScriptEvent::Action::KeyDown;
+        events.push_back(e);
+      } else {
+        if (keysDown.count(e.key)) return fail("key " + std::string(name) + " while it is held");
+        e.action = ScriptEvent::Action::KeyDown;
+        events.push_back(e);
+        e.action = ScriptEvent::Action::KeyUp;
+        ++e.frame;  // a tap: released the next frame
+        events.push_back(e);
+      }
+      continue;
+    }
+
+    if (action == "down")
+      e.action = ScriptEvent::Action::Down;
+    else if (action == "move")
+      e.action = ScriptEvent::Action::Move;
+    else if (action == "up")
+      e.action = ScriptEvent::Action::Up;
+    else if (action.empty())
+      return fail("expected an action after the frame number (down, move, up, key, keydown, keyup)");
+    else
+      return fail("unknown action '" + action + "' (expected down, move, up, key, keydown or keyup)");
+
+    std::string_view idWord = NextWord(line);
+    long id = 0;
+    if (!ParseLong(idWord, id) || id < 0 || id > kMaxPointerId)
+      return fail(action + " needs a pointer id 0.." + std::to_string(kMaxPointerId) + ", got '" +
+                  std::string(idWord) + "'");
+    e.pointerId = static_cast<int>(id);
+    std::string_view rest = Trim(line);
+    if (!rest.empty() && rest.front() == '@') {
+      e.target = std::string(Trim(rest.substr(1)));
+      if (e.target.empty()) return fail(action + " @ needs the name of a UI object");
+    } else {
+      std::string_view xWord = NextWord(line), yWord = NextWord(line);
+      if (!ParseFloat(xWord, e.position.x) || !ParseFloat(yWord, e.position.y))
+        return fail(action + " needs X Y screen pixels or @name, got '" + std::string(rest) + "'");
+      if (!Trim(line).empty()) return fail("unexpected '" + std::string(Trim(line)) + "' after the coordinates");
+    }
+
+    bool held = pointersDown.count(e.pointerId) > 0;
+    if (e.action == ScriptEvent::Action::Down) {
+      if (held) return fail("down " + std::to_string(e.pointerId) + " while that pointer is already down");
+      pointersDown.insert(e.pointerId);
+    } else if (e.action == ScriptEvent::Action::Up) {
+      if (!held) return fail("up " + std::to_string(e.pointerId) + " without a down");
+      pointersDown.erase(e.pointerId);
+    } else if (!held && e.pointerId != 0) {
+      return fail("move " + std::to_string(e.pointerId) + ": a finger moves only while down");
+    }
+    events.push_back(e);
+  }
+
+  // Taps add their release a frame later: keep frame order, then file order.
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  script.events_ = std::move(events);
+  return script;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Scripted input: a text file of pointer and key events, one a line,
+//
+//   FRAME ACTION ARGS      # comment
+//
+//   down ID X Y    pointer ID goes down at screen pixel (X, Y)
+//   move ID X Y    pointer ID moves there
+//   up   ID X Y    pointer ID goes up there
+//   down ID @name  (also move/up) at the centre of the UI object named
+//                  'name' (the rest of the line), found at that frame
+//   key NAME       key NAME pressed this frame and released the next
+//   keydown NAME / keyup NAME   hold and release a key
+//
+// FRAME counts the frames run since the script started (0 = the first).
+// Frames must not decrease from one line to the next. Pointer 0 is the mouse
+// (a 'move 0' without 'down' is the mouse moving with no button held);
+// pointers 1 and up are fingers. Coordinates are pixels from the bottom-left
+// corner. '#' starts a comment; blank lines are skipped.
+//
+// A malformed line is an error naming the file and line: nothing is loaded.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input/KeyCode.h"
+#include "platform/math/Vector2.h"
+
+struct ScriptEvent {
+  enum class Action { Down, Move, Up, KeyDown, KeyUp };
+  long frame = 0;
+  Action action = Action::Down;
+  int pointerId = 0;
+  Vector2 position;
+  std::string target;  // named-target form: the UI object's name
+  KeyCode key = KeyCode::None;
+  int line = 0;
+};
+
+class InputScript {
+ public:
+  // Largest pointer id a script may use.
+  static constexpr int kMaxPointerId = 31;
+
+  static std::optional<InputScript> Load(const std::string& path, std::string& error);
+  // sourceName is what errors call the file.
+  static std::optional<InputScript> Parse(std::string_view text, const std::string& sourceName, std::string& error);
+
+  const std::string& source() const { return source_; }
+  // In playing order (by frame, then by line).
+  const std::vector<ScriptEvent>& events() const { return events_; }
+  long lastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
+
+ private:
+  std::string source_;
+  std::vector<ScriptEvent> events_;
+};

@@ -1,0 +1,85 @@
+#pragma once
+// The root of a UI: the rectangle every element lays out in, sized from the
+// screen and a reference resolution.
+//
+// ScreenSpaceOverlay: the canvas covers the screen in pixels; its world
+// space is screen pixels (origin bottom-left), so its rectangle sits at the
+// screen centre with a scale of scaleFactor(). ScreenSpaceCamera: the same
+// rectangle placed planeDistance in front of worldCamera, facing it, scaled
+// to fill its view; without a camera it behaves as an overlay.
+//
+// Only a root canvas (no canvas above it) drives its rectangle; a nested
+// canvas is laid out like any element. A canvas adds its RectTransform when
+// its object has none.
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/math/Vector2.h"
+#include "platform/ui/RectTransform.h"
+
+class Camera;
+class Graphic;
+
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+
+// How the canvas unit relates to screen pixels.
+struct CanvasScaler {
+  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+  // ScaleWithScreenSize: the layout's design size (portrait phone).
+  Vector2 referenceResolution{1080.0f, 1920.0f};
+  // 0 matches the width, 1 the height, between blends them (logarithmically).
+  float matchWidthOrHeight = 0.0f;
+  // ConstantPixelSize: canvas units per pixel.
+  float scaleFactor = 1.0f;
+};
+
+class Canvas : public Component, public RectTransformDriver {
+ public:
+  Canvas();
+  ~Canvas() override;
+
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  Ref<Camera> worldCamera;
+  float planeDistance = 100.0f;
+  // Among root canvases a higher order draws later (on top) and is hit first.
+  int sortingOrder = 0;
+  CanvasScaler scaler;
+
+  // Pixels per canvas unit, from the screen size and the scaler (the root
+  // canvas's value for a nested canvas).
+  float scaleFactor() const;
+  // The camera pointer events on this canvas are seen through: none for an
+  // overlay (or a camera canvas without a camera).
+  Camera* eventCamera() const;
+  bool isRootCanvas() const;
+  Canvas* rootCanvas() const;
+  RectTransform* rectTransform() const;
+
+  // The nearest enabled canvas on the component's object or above it.
+  static Canvas* FindNearest(const Component* c);
+  static Canvas* FindNearest(const GameObject* go);
+  // Every live canvas, in creation order.
+  static const std::vector<Canvas*>& all();
+  // Lays out every root canvas and element now.
+  static void ForceUpdateCanvases();
+  // Active, enabled root canvases, back to front: camera canvases (by their
+  // camera's depth, then sortingOrder), then overlays (by sortingOrder); equal
+  // ones in creation order.
+  static std::vector<Canvas*> RootsInDrawOrder();
+  // The active, enabled graphics this canvas draws, back to front (a parent
+  // before its children, siblings in order); a disabled nested canvas hides
+  // its part.
+  void GetGraphicsInDrawOrder(std::vector<Graphic*>& out) const;
+
+  void Awake() override;
+  void OnEnable() override;
+  void RefreshDrivenRect(RectTransform& rt) override;
+
+  // Creation order, for a stable draw order among equal sorting orders.
+  uint64_t creationIndex() const { return creationIndex_; }
+
+ private:
+  RectTransform* EnsureRect();
+  Ref<RectTransform> rect_;
+  uint64_t creationIndex_ = 0;
+};

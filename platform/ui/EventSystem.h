@@ -1,0 +1,124 @@
+#pragma once
+// Routes pointer events to UI elements and answers the UI hit test.
+//
+// Each pointer id is routed on its own. A press goes to the element under
+// the pointer: its down handlers are called (on the element hit, or the
+// nearest parent with one). Drags and the release then go to the element
+// that took the press, wherever the pointer is by then; a release over the
+// same element that took the press is also a click. Drags start once the
+// pointer has moved pixelDragThreshold pixels from the press.
+//
+// A press is let go when every handler component of the pressed element
+// becomes unusable (object hidden, component disabled, object destroyed):
+// the handlers that still exist get OnPointerUp (and OnEndDrag when a drag
+// was running) once, even though they are disabled, so a control always
+// learns that its finger is gone; nothing else of that pointer reaches them
+// until it is lifted and pressed again. Destroyed handlers get nothing.
+//
+// The first enabled event system is current(); without one no pointer
+// events are routed (the UI module logs that once when a press hits UI).
+#include <map>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/ui/EventHandlers.h"
+#include "platform/ui/PointerEventData.h"
+
+class Camera;
+struct PointerEvent;
+
+namespace ExecuteEvents {
+// Whether the object has an active, enabled component implementing H.
+template <class H>
+bool CanHandle(const GameObject* go) {
+  if (!go || go->IsDestroyed() || !go->activeInHierarchy()) return false;
+  for (auto& c : go->components())
+    if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return true;
+  return false;
+}
+// The object itself or its nearest parent that can handle H.
+template <class H>
+GameObject* GetEventHandler(GameObject* go) {
+  for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+    if (CanHandle<H>(t->gameObject)) return t->gameObject;
+  return nullptr;
+}
+// Calls fn on every active, enabled H of the object; true when any was called.
+template <class H, class Fn>
+bool Execute(GameObject* go, Fn&& fn) {
+  if (!go || go->IsDestroyed()) return false;
+  std::vector<Ref<Component>> targets;
+  for (auto& c : go->components())
+    if (dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+  bool any = false;
+  for (auto& ref : targets) {
+    Component* c = ref.Get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    fn(*dynamic_cast<H*>(c));
+    any = true;
+  }
+  return any;
+}
+// Execute on the first object from go upwards that can handle H; returns it.
+template <class H, class Fn>
+GameObject* ExecuteHierarchy(GameObject* go, Fn&& fn) {
+  GameObject* target = GetEventHandler<H>(go);
+  if (target) Execute<H>(target, fn);
+  return target;
+}
+}  // namespace ExecuteEvents
+
+// The UI hit test without an event system: every active, enabled graphic
+// with raycastTarget under the screen point, topmost first.
+void UIRaycastAll(const Vector2& screenPosition, std::vector<RaycastResult>& results);
+
+class EventSystem : public Component {
+ public:
+  EventSystem() = default;
+  ~EventSystem() override;
+
+  static EventSystem* current();
+
+  int pixelDragThreshold = 10;
+
+  // Fills results (cleared first) with every UI element under the event's
+  // position, topmost first.
+  void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const;
+  // Whether a UI element lies under that pointer's current position.
+  bool IsPointerOverGameObject(int pointerId = 0) const;
+
+  // Routes one frame's pointer events in order (the UI module calls this
+  // before Update).
+  void Process(const std::vector<PointerEvent>& events);
+  // The live event of a pressed pointer, or nullptr.
+  const PointerEventData* GetPointerEventData(int pointerId) const;
+  // Lets every press go as described above (the event system going away).
+  void ReleaseAll();
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  struct Press {
+    PointerEventData data;
+    Ref<GameObject> press, rawPress, drag;
+    Ref<Camera> pressCamera;
+    std::vector<Ref<Component>> watched;      // handler components of the pressed and dragged objects
+    std::vector<Ref<Component>> upHandlers;   // of the pressed object
+    std::vector<Ref<Component>> endHandlers;  // end-drag handlers of the dragged object
+    bool lost = false;
+  };
+  void Down(int id, const Vector2& position);
+  void Move(int id, const Vector2& position);
+  void Up(int id, const Vector2& position);
+  void Refresh(Press& p);
+  void CheckPresses();
+  void Release(Press& p);
+  RaycastResult TopHit(const Vector2& position) const;
+
+  std::map<int, Press> presses_;
+};

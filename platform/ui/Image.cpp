@@ -1,0 +1,18 @@
+#include "platform/ui/Image.h"
+
+#include "platform/math/Mathf.h"
+
+void Image::SetFillAmount(float value) { fillAmount = Mathf::Clamp01(value); }
+
+void Image::Paint(UIDrawList& list, const Vector2 (&corners)[4], float pixelScale) const {
+  UIFill fill;
+  if (type == Type::Filled) {
+    fill.active = true;
+    fill.method = fillMethod;
+    fill.amount = Mathf::Clamp01(fillAmount);
+    fill.origin = fillOrigin;
+    fill.clockwise = fillClockwise;
+    if (fill.amount <= 0.0f) return;
+  }
+  list.AddQuad(corners, drawColor(), sprite.get(), fill, pixelScale);
+}

@@ -1,0 +1,43 @@
+#include "platform/ui/Selectable.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/PointerEventData.h"
+
+void Selectable::Awake() {
+  if (!targetGraphic) targetGraphic = gameObject->GetComponent<Graphic>();
+}
+
+void Selectable::SetInteractable(bool value) {
+  if (interactable_ == value) return;
+  interactable_ = value;
+  if (!value) pressedBy_.clear();
+  ApplyTint();
+}
+
+bool Selectable::IsInteractable() const { return interactable_ && isActiveAndEnabled(); }
+
+void Selectable::ApplyTint() {
+  Graphic* g = targetGraphic.Get();
+  if (!g) return;
+  Color c = !interactable_ ? colors.disabledColor : isPressed() ? colors.pressedColor : colors.normalColor;
+  g->SetTint(c * colors.colorMultiplier);
+}
+
+void Selectable::OnPointerDown(PointerEventData& eventData) {
+  if (eventData.button != PointerEventData::InputButton::Left || !IsInteractable()) return;
+  pressedBy_.insert(eventData.pointerId);
+  ApplyTint();
+}
+
+void Selectable::OnPointerUp(PointerEventData& eventData) {
+  pressedBy_.erase(eventData.pointerId);
+  if (isActiveAndEnabled()) ApplyTint();
+}
+
+void Selectable::OnEnable() { ApplyTint(); }
+
+void Selectable::OnDisable() {
+  pressedBy_.clear();
+  // A switched-off control shows its plain colours.
+  if (Graphic* g = targetGraphic.Get()) g->SetTint(Color::white());
+}
