@@ -328,7 +328,10 @@ void Engine::Frame(float unscaledDeltaTime) {
 }
 
 void Engine::DeliverApplicationPause(bool paused) {
-  ForEachModule([paused](EngineModule& m) { m.OnApplicationPause(paused); });
+  // Going to the background, components speak first so the modules (the
+  // preferences store, analytics) save what they wrote; coming back, the
+  // modules wake first.
+  if (!paused) ForEachModule([](EngineModule& m) { m.OnApplicationPause(false); });
   std::vector<Ref<Component>> targets;
   for (auto& go : objects_)
     if (go && !go->destroyed_ && go->activeInHierarchy_)
@@ -336,6 +339,7 @@ void Engine::DeliverApplicationPause(bool paused) {
         if (c->isActiveAndEnabled()) targets.push_back(c.get());
   for (auto& r : targets)
     if (Component* c = r.Get()) Guarded(c, [&] { c->OnApplicationPause(paused); });
+  if (paused) ForEachModule([](EngineModule& m) { m.OnApplicationPause(true); });
 }
 
 void Engine::DeliverApplicationQuit() {

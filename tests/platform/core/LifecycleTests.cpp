@@ -193,3 +193,16 @@ TEST_F(EngineTest, HierarchyPosesComposeThroughParents) {
   EXPECT_NEAR(child->transform()->lossyScale().x, 2, 1e-5);
   EXPECT_EQ(parent->transform()->childCount(), 0);
 }
+
+TEST_F(EngineTest, GoingToTheBackgroundComponentsSpeakBeforeModules) {
+  struct Recorder : EngineModule {
+    void OnApplicationPause(bool p) override { ProbeLog().push_back(p ? "module.Pause(true)" : "module.Pause(false)"); }
+  };
+  Engine::Get().Module<Recorder>();
+  GameObject::Create("a")->AddComponent<Probe>();
+  TakeLog();
+  Engine::Get().DeliverApplicationPause(true);
+  Engine::Get().DeliverApplicationPause(false);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"p.Pause(true)", "module.Pause(true)", "module.Pause(false)",
+                                                 "p.Pause(false)"}));
+}
