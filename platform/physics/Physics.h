@@ -1,0 +1,66 @@
+#pragma once
+// World-wide physics: ray casts, gravity, the layer collision matrix.
+#include <cstdint>
+
+#include "platform/math/Vector3.h"
+#include "platform/physics/Layers.h"
+
+class Collider;
+class Rigidbody;
+class Transform;
+
+enum class QueryTriggerInteraction {
+  UseGlobal,  // Physics::queriesHitTriggers decides (true by default)
+  Ignore,
+  Collide,
+};
+
+struct RaycastHit {
+  Vector3 point;
+  Vector3 normal;
+  float distance = 0.0f;
+  Collider* collider = nullptr;
+  Rigidbody* rigidbody = nullptr;  // the collider's attached body, or null
+  Transform* transform = nullptr;  // the body's transform, else the collider's
+};
+
+namespace Physics {
+inline constexpr uint32_t AllLayers = ~0u;
+// Every layer except "Ignore Raycast".
+inline constexpr uint32_t DefaultRaycastLayers = ~(1u << Layers::IgnoreRaycast);
+// Longest ray cast; longer (or infinite) distances are cut to it.
+inline constexpr float MaxRayDistance = 1.0e5f;
+
+// The closest hit along the ray within maxDistance on the layers of
+// layerMask. A ray that starts inside a shape does not hit that shape.
+bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo,
+             float maxDistance = MaxRayDistance, uint32_t layerMask = DefaultRaycastLayers,
+             QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = MaxRayDistance,
+             uint32_t layerMask = DefaultRaycastLayers,
+             QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+
+// Whether ray casts hit trigger colliders by default (true).
+bool queriesHitTriggers();
+void SetQueriesHitTriggers(bool value);
+
+Vector3 gravity();
+void SetGravity(const Vector3& value);
+
+// Solver iterations per step for the whole world (default 10). Jointed
+// chains are steadier with 20 or more.
+int defaultSolverIterations();
+void SetDefaultSolverIterations(int value);
+
+// Relative speeds below this do not bounce (default 2 m/s).
+float bounceThreshold();
+void SetBounceThreshold(float value);
+
+// The layer collision matrix (also Layers.h: LayerCollision).
+void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+bool GetIgnoreLayerCollision(int layer1, int layer2);
+
+// Pushes moved transforms into the world now (the physics step does this
+// itself; queries see transform moves of this frame only after it).
+void SyncTransforms();
+}  // namespace Physics

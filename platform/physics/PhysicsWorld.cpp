@@ -1,0 +1,892 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/PhysicsSettings.h"
+
+namespace physics_internal {
+
+uint64_t ChainStamp(const Transform* t, const Transform* stop, bool* reachedStop) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (; t && t != stop; t = t->parent()) {
+    h = (h ^ t->version) * 0x100000001b3ull;
+    h = (h ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t))) * 0x100000001b3ull;
+  }
+  if (reachedStop) *reachedStop = (t == stop);
+  return h;
+}
+
+namespace {
+
+// Two touching colliders use the mean of their friction and of their
+// bounciness (Bullet would multiply them).
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+
+// Bullet damps by (1 − d)^dt; the game's drag scales the velocity by
+// (1 − drag·dt) per step.
+float DragToDamping(float drag, float dt) {
+  if (!(drag > 0.0f) || !(dt > 0.0f)) return 0.0f;
+  float perStep = 1.0f - drag * dt;
+  if (perStep <= 0.0f) return 1.0f;
+  return 1.0f - std::pow(perStep, 1.0f / dt);
+}
+
+const ObjectTag* TagOf(const btCollisionObject* o) { return static_cast<const ObjectTag*>(o->getUserPointer()); }
+
+// Layer matrix first; then no pairs between two static things (nothing to
+// solve or report) and none between a body and its own triggers.
+struct OverlapFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const ObjectTag* t0 = TagOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const ObjectTag* t1 = TagOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!t0 || !t1) return true;
+    if (!t0->body && !t1->body) return false;
+    if (t0->body == t1->body) return false;
+    return true;
+  }
+};
+
+
+void ForEachRecipient(Collider* c, const std::function<void(Component&)>& call) {
+  GameObject* own = c->gameObject;
+  Rigidbody* rb = c->attachedRigidbody();
+  GameObject* targets[2] = {own, rb && rb->gameObject != own ? rb->gameObject : nullptr};
+  for (GameObject* go : targets) {
+    if (!go || go->IsDestroyed()) continue;
+    std::vector<Ref<Component>> components;
+    components.reserve(go->components().size());
+    for (const auto& comp : go->components()) components.emplace_back(comp.get());
+    for (auto& ref : components) {
+      Component* comp = ref.Get();
+      if (!comp || comp->IsDestroyed()) continue;
+      try {
+        call(*comp);
+      } catch (const std::exception& e) {
+        Debug::LogError(e.what());
+      } catch (...) {
+        Debug::LogError("Unknown error in a physics callback of '" + go->name + "'");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// World
+
+PhysicsWorld::PhysicsWorld() {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  filter_ = std::make_unique<OverlapFilter>();
+  world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  // We read body transforms directly; no motion states, no interpolation.
+  world_->setLatencyMotionStateInterpolation(false);
+  gCalculateCombinedFrictionCallback = &AverageFriction;
+  gCalculateCombinedRestitutionCallback = &AverageRestitution;
+  ApplyGravity();
+  ApplySolverSettings();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (JointState* j : joints_) {
+    DestroyConstraint(*j);
+    j->registered = false;
+  }
+  for (BodyState* b : bodies_) {
+    RemoveBodyFromWorld(*b);
+    b->compound.reset();
+    b->solids.clear();
+    b->triggers.clear();
+    b->registered = false;
+  }
+  for (ColliderState* c : colliders_) {
+    if (c->object) world_->removeCollisionObject(c->object.get());
+    c->object.reset();
+    c->placed = false;
+    c->body = nullptr;
+    c->registered = false;
+  }
+  world_.reset();
+  gCalculateCombinedFrictionCallback = nullptr;
+  gCalculateCombinedRestitutionCallback = nullptr;
+}
+
+PhysicsWorld& PhysicsWorld::Get() { return Engine::Get().Module<PhysicsWorld>(); }
+PhysicsWorld* PhysicsWorld::Find() { return Engine::Get().FindModule<PhysicsWorld>(); }
+
+void PhysicsWorld::ApplyGravity() {
+  const Vector3 g = GlobalSettings().gravity;
+  world_->setGravity(ToBt(g));
+  for (BodyState* b : bodies_)
+    if (b->body && b->owner->useGravity_ && !b->owner->isKinematic_) b->body->setGravity(ToBt(g));
+}
+
+void PhysicsWorld::ApplySolverSettings() {
+  btContactSolverInfo& info = world_->getSolverInfo();
+  info.m_numIterations = std::max(1, GlobalSettings().solverIterations);
+  info.m_restitutionVelocityThreshold = std::max(0.0f, GlobalSettings().bounceThreshold);
+}
+
+// ---------------------------------------------------------------------------
+// Registration
+
+void PhysicsWorld::Register(Collider& col) {
+  ColliderState& c = *col.state_;
+  if (c.registered) return;
+  c.registered = true;
+  c.shapeDirty = true;
+  colliders_.push_back(&c);
+  if (collidersById_.size() <= c.id) collidersById_.resize(c.id + 1, nullptr);
+  collidersById_[c.id] = &c;
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Collider& col, bool quiet) {
+  ColliderState& c = *col.state_;
+  if (!c.registered) return;
+  c.registered = false;
+  std::erase(colliders_, &c);
+  if (c.id < collidersById_.size()) collidersById_[c.id] = nullptr;
+  // A collider that goes away inside a volume reports no exit; it is simply
+  // forgotten, and a later enable reports a fresh entry.
+  DropPairsOf(c.id);
+  BodyState* body = c.body;
+  const bool wasSolid = c.placed && !c.placedAsTrigger && body;
+  Unplace(c);
+  if (!wasSolid || !body->registered) return;
+  if (!quiet) {
+    RebuildBody(*body);
+    return;
+  }
+  // Take the body out until the next rebuild: its compound still names the
+  // shape that is about to be freed.
+  std::vector<JointState*> joints = body->joints;
+  for (JointState* j : joints) {
+    DestroyConstraint(*j);
+    j->needsBuild = true;
+  }
+  RemoveBodyFromWorld(*body);
+  body->compound.reset();
+  body->body->setCollisionShape(nullptr);
+  body->shapeDirty = true;
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::Register(Rigidbody& rb) {
+  BodyState& b = *rb.state_;
+  if (b.registered) return;
+  b.registered = true;
+  b.shapeDirty = true;
+  bodies_.push_back(&b);
+  bodyOrderDirty_ = true;
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+  BodyState& b = *rb.state_;
+  if (!b.registered) return;
+  if (b.body) {
+    rb.pendingVelocity_ = ToVector3(b.body->getLinearVelocity());
+    rb.pendingAngularVelocity_ = ToVector3(b.body->getAngularVelocity());
+  }
+  b.registered = false;
+  std::erase(bodies_, &b);
+  std::vector<JointState*> joints = b.joints;
+  for (JointState* j : joints) {
+    DestroyConstraint(*j);
+    j->needsBuild = true;
+  }
+  RemoveBodyFromWorld(b);
+  std::vector<ColliderState*> attached = b.solids;
+  attached.insert(attached.end(), b.triggers.begin(), b.triggers.end());
+  for (ColliderState* c : attached) Unplace(*c);
+  b.compound.reset();
+  b.solids.clear();
+  b.triggers.clear();
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::Register(Joint& joint) {
+  JointState& j = *joint.state_;
+  if (j.registered) return;
+  j.registered = true;
+  j.needsBuild = true;
+  joints_.push_back(&j);
+}
+
+void PhysicsWorld::Unregister(Joint& joint) {
+  JointState& j = *joint.state_;
+  if (!j.registered) return;
+  j.registered = false;
+  DestroyConstraint(j);
+  std::erase(joints_, &j);
+}
+
+void PhysicsWorld::ColliderShapeChanged(Collider& col) {
+  ColliderState& c = *col.state_;
+  c.shapeDirty = true;
+  c.reportedBadSize = false;
+  if (c.registered) structureDirty_ = true;
+}
+
+void PhysicsWorld::ColliderKindChanged(Collider& col) {
+  if (col.state_->registered) structureDirty_ = true;
+}
+
+void PhysicsWorld::ColliderMaterialChanged(Collider& col) {
+  ColliderState& c = *col.state_;
+  if (!c.placed) return;
+  if (c.object) {
+    c.object->setFriction(col.material_.friction);
+    c.object->setRestitution(col.material_.bounciness);
+  } else if (c.body && c.body->body) {
+    ApplyBodySettings(*c.body);
+  }
+}
+
+void PhysicsWorld::BodyShapeChanged(Rigidbody& rb) {
+  BodyState& b = *rb.state_;
+  if (!b.registered) return;
+  b.shapeDirty = true;
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
+  BodyState& b = *rb.state_;
+  if (b.inWorld) ApplyBodySettings(b);
+}
+
+void PhysicsWorld::BodyKinematicChanged(Rigidbody& rb) {
+  BodyState& b = *rb.state_;
+  if (!b.inWorld) return;
+  // Bullet only honours a change of kind on a body that is re-added: take it
+  // out, change mass, flags and inertia, and put it back where it is.
+  btRigidBody& body = *b.body;
+  world_->removeRigidBody(&body);
+  b.inWorld = false;
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.setInterpolationWorldTransform(body.getWorldTransform());
+  body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  ApplyBodySettings(b);
+  ApplyBodyFilter(b);
+  for (JointState* j : b.joints) {
+    if (j->bodyA && j->bodyA->inWorld) j->bodyA->body->activate(true);
+    if (j->bodyB && j->bodyB->inWorld) j->bodyB->body->activate(true);
+  }
+}
+
+void PhysicsWorld::JointConnectedBodyChanged(Joint& joint) {
+  JointState& j = *joint.state_;
+  j.reportedMissingBody = false;
+}
+
+btRigidBody* PhysicsWorld::BulletBody(const Rigidbody& rb) const {
+  const BodyState& b = *rb.state_;
+  return b.inWorld ? b.body.get() : nullptr;
+}
+
+void PhysicsWorld::TeleportBody(Rigidbody& rb, const Vector3* position, const Quaternion* rotation) {
+  Transform* t = rb.transform;
+  if (position && rotation)
+    t->SetPositionAndRotation(*position, *rotation);
+  else if (position)
+    t->SetPosition(*position);
+  else if (rotation)
+    t->SetRotation(*rotation);
+  BodyState& b = *rb.state_;
+  if (!b.inWorld) return;
+  btTransform com = MakeTransform(t->position(), t->rotation()) * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
+  b.body->setWorldTransform(com);
+  b.body->setInterpolationWorldTransform(com);
+  b.body->activate(true);
+  world_->updateSingleAabb(b.body.get());
+  b.stamp = ChainStamp(t, nullptr);
+  for (ColliderState* trig : b.triggers) FollowBody(*trig);
+}
+
+void PhysicsWorld::DropPairsOf(uint32_t id) {
+  std::erase_if(previous_, [id](const PairEntry& p) { return p.id0 == id || p.id1 == id; });
+}
+
+// ---------------------------------------------------------------------------
+// Structure
+
+BodyState* PhysicsWorld::ResolveBody(const Collider& c) const {
+  for (Transform* t = c.transform; t; t = t->parent()) {
+    if (Rigidbody* rb = t->gameObject->GetComponent<Rigidbody>())
+      if (rb->state_->registered) return rb->state_.get();
+  }
+  return nullptr;
+}
+
+btTransform PhysicsWorld::ColliderWorldPose(const ColliderState& c) const {
+  const Transform* t = c.owner->transform;
+  return MakeTransform(t->TransformPoint(c.owner->center_), t->rotation());
+}
+
+void PhysicsWorld::PlaceOwnObject(ColliderState& c) {
+  Collider& col = *c.owner;
+  c.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& o = *c.object;
+  o.setCollisionShape(c.shape.get());
+  c.tag.kind = col.isTrigger_ ? ObjectTag::Trigger : ObjectTag::Static;
+  c.tag.collider = &c;
+  c.tag.body = c.body;
+  o.setUserPointer(&c.tag);
+  int flags = o.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
+  if (col.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  o.setCollisionFlags(flags);
+  o.setFriction(col.material_.friction);
+  o.setRestitution(col.material_.bounciness);
+  o.setWorldTransform(ColliderWorldPose(c));
+  o.setInterpolationWorldTransform(o.getWorldTransform());
+  // Static things only need a narrow phase while something awake touches
+  // them; a trigger riding on a body moves with it and stays awake.
+  o.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  const int layer = col.gameObject->layer;
+  c.appliedLayer = layer;
+  world_->addCollisionObject(&o, static_cast<int>(LayerMask::Bit(layer)), static_cast<int>(LayerCollision::MaskOf(layer)));
+  bool reached = false;
+  c.stamp = ChainStamp(col.transform, c.body ? c.body->owner->transform : nullptr, &reached);
+}
+
+void PhysicsWorld::Place(ColliderState& c) {
+  Collider& col = *c.owner;
+  const Vector3 scale = col.transform->lossyScale();
+  const Vector3 absScale{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+  if (c.shapeDirty || !c.shape || !(absScale == c.appliedScale)) {
+    BuildShape(c, absScale);
+    c.appliedScale = absScale;
+    c.shapeDirty = false;
+  }
+  c.appliedLayer = col.gameObject->layer;
+  c.placedAsTrigger = col.isTrigger_;
+  c.placed = true;
+  if (col.isTrigger_ || !c.body) {
+    PlaceOwnObject(c);
+    if (c.body) c.body->triggers.push_back(&c);
+  } else {
+    c.body->solids.push_back(&c);
+    c.body->shapeDirty = true;
+  }
+}
+
+void PhysicsWorld::Unplace(ColliderState& c) {
+  if (!c.placed) return;
+  if (c.object) {
+    world_->removeCollisionObject(c.object.get());
+    c.object.reset();
+  }
+  if (c.body) {
+    std::erase(c.body->triggers, &c);
+    if (std::find(c.body->solids.begin(), c.body->solids.end(), &c) != c.body->solids.end()) {
+      std::erase(c.body->solids, &c);
+      c.body->shapeDirty = true;
+      structureDirty_ = true;
+    }
+  }
+  c.body = nullptr;
+  c.placed = false;
+}
+
+void PhysicsWorld::RebuildStructure() {
+  structureDirty_ = false;
+  if (bodyOrderDirty_) {
+    for (BodyState* b : bodies_) {
+      int depth = 0;
+      for (Transform* t = b->owner->transform->parent(); t; t = t->parent()) ++depth;
+      b->depth = depth;
+    }
+    std::stable_sort(bodies_.begin(), bodies_.end(), [](const BodyState* a, const BodyState* b) { return a->depth < b->depth; });
+    bodyOrderDirty_ = false;
+  }
+  // Where each collider belongs now; move those whose place changed. Their
+  // pairs are kept: a collider that is still inside a volume after moving
+  // from static to a body reports nothing.
+  std::vector<std::unique_ptr<btCollisionShape>> oldShapes;
+  for (ColliderState* c : colliders_) {
+    Collider& col = *c->owner;
+    BodyState* body = ResolveBody(col);
+    const bool trigger = col.isTrigger_;
+    const Vector3 scale = col.transform->lossyScale();
+    const Vector3 absScale{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+    if (c->placed && c->body == body && c->placedAsTrigger == trigger && !c->shapeDirty && absScale == c->appliedScale)
+      continue;
+    // Keep the old shape alive until every compound that used it is rebuilt.
+    if (c->shape && (c->shapeDirty || !(absScale == c->appliedScale))) oldShapes.push_back(std::move(c->shape));
+    Unplace(*c);
+    c->body = body;
+    Place(*c);
+  }
+  for (BodyState* b : bodies_)
+    if (b->shapeDirty || !b->inWorld) RebuildBody(*b);
+  oldShapes.clear();
+}
+
+void PhysicsWorld::RemoveBodyFromWorld(BodyState& b) {
+  if (!b.inWorld) return;
+  world_->removeRigidBody(b.body.get());
+  b.inWorld = false;
+}
+
+void PhysicsWorld::RebuildBody(BodyState& b) {
+  if (!b.registered) return;
+  Rigidbody& rb = *b.owner;
+  // Constraints hold the body; they are rebuilt from their stored frames.
+  std::vector<JointState*> joints = b.joints;
+  for (JointState* j : joints) {
+    DestroyConstraint(*j);
+    j->needsBuild = true;
+  }
+  RemoveBodyFromWorld(b);
+
+  std::sort(b.solids.begin(), b.solids.end(), [](const ColliderState* x, const ColliderState* y) { return x->id < y->id; });
+  Transform* bt = rb.transform;
+  const btTransform objectPose = MakeTransform(bt->position(), bt->rotation());
+  const btTransform toObject = objectPose.inverse();
+  for (ColliderState* s : b.solids) {
+    s->localPose = toObject * ColliderWorldPose(*s);
+    s->stamp = ChainStamp(s->owner->transform, bt);
+  }
+  btVector3 unitInertia;
+  Vector3 autoCom;
+  ComputeMass(b, unitInertia, autoCom);
+  b.com = rb.customCenterOfMass_ ? rb.centerOfMass_ : autoCom;
+  if (rb.customCenterOfMass_) ComputeMass(b, unitInertia, autoCom);  // about the chosen centre
+
+  // One collider sitting exactly on the centre of mass needs no compound.
+  const btTransform toCom(btQuaternion::getIdentity(), -ToBt(b.com));
+  btCollisionShape* shape = nullptr;
+  b.compound.reset();
+  if (b.solids.size() == 1) {
+    btTransform rel = toCom * b.solids[0]->localPose;
+    const btQuaternion q = rel.getRotation();
+    if (rel.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(q.w()) - 1.0f) < 1e-7f) shape = b.solids[0]->shape.get();
+  }
+  if (!shape) {
+    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+    for (ColliderState* s : b.solids) b.compound->addChildShape(toCom * s->localPose, s->shape.get());
+    shape = b.compound.get();
+  }
+
+  if (!b.body) {
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape, unitInertia);
+    b.body = std::make_unique<btRigidBody>(info);
+    b.tag.kind = ObjectTag::Body;
+    b.tag.body = &b;
+    b.body->setUserPointer(&b.tag);
+    b.body->setLinearVelocity(ToBt(rb.pendingVelocity_));
+    b.body->setAngularVelocity(ToBt(rb.pendingAngularVelocity_));
+  } else {
+    b.body->setCollisionShape(shape);
+  }
+  b.unitInertia = unitInertia;
+  const btTransform comPose = objectPose * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
+  b.body->setWorldTransform(comPose);
+  b.body->setInterpolationWorldTransform(comPose);
+  const Vector3 scale = bt->lossyScale();
+  b.scale = {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+  ApplyBodySettings(b);
+  ApplyBodyFilter(b);
+  b.stamp = ChainStamp(bt, nullptr);
+  b.shapeDirty = false;
+  for (ColliderState* trig : b.triggers) FollowBody(*trig);
+}
+
+void PhysicsWorld::ApplyBodySettings(BodyState& b) {
+  Rigidbody& rb = *b.owner;
+  btRigidBody& body = *b.body;
+  int flags = body.getCollisionFlags();
+  if (rb.isKinematic_) {
+    body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setMassProps(0.0f, btVector3(0, 0, 0));
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    // Mass 0 also marks the body static and adding it would put it to sleep;
+    // asleep it would never read its new pose.
+    body.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    body.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setMassProps(rb.mass_, b.unitInertia * rb.mass_);
+    body.forceActivationState(rb.sleepThreshold_ > 0.0f ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    body.setDeactivationTime(0.0f);
+  }
+  body.updateInertiaTensor();
+  int bodyFlags = body.getFlags();
+  body.setFlags(rb.useGravity_ ? (bodyFlags & ~BT_DISABLE_WORLD_GRAVITY) : (bodyFlags | BT_DISABLE_WORLD_GRAVITY));
+  body.setGravity(rb.useGravity_ && !rb.isKinematic_ ? ToBt(GlobalSettings().gravity) : btVector3(0, 0, 0));
+  body.setDamping(DragToDamping(rb.drag_, lastStep_), DragToDamping(rb.angularDrag_, lastStep_));
+  // Sleep below a kinetic energy per unit mass e: ½v² < e and ½ω²·(I/m) < e.
+  const float e = std::max(0.0f, rb.sleepThreshold_);
+  body.setSleepingThresholds(std::sqrt(2.0f * e), std::sqrt(2.0f * e / std::max(1e-6f, b.inertiaPerMass)));
+  if (rb.collisionDetectionMode_ != CollisionDetectionMode::Discrete) {
+    body.setCcdMotionThreshold(0.5f * b.inscribedRadius);
+    body.setCcdSweptSphereRadius(0.8f * b.inscribedRadius);
+  } else {
+    body.setCcdMotionThreshold(0.0f);
+    body.setCcdSweptSphereRadius(0.0f);
+  }
+  float friction = 0.0f, bounciness = 0.0f;
+  for (ColliderState* s : b.solids) {
+    friction += s->owner->material_.friction;
+    bounciness += s->owner->material_.bounciness;
+  }
+  if (!b.solids.empty()) {
+    friction /= static_cast<float>(b.solids.size());
+    bounciness /= static_cast<float>(b.solids.size());
+  } else {
+    friction = PhysicMaterial{}.friction;
+  }
+  body.setFriction(friction);
+  body.setRestitution(bounciness);
+}
+
+void PhysicsWorld::ApplyBodyFilter(BodyState& b) {
+  // One filter per body: the union of its colliders' layers.
+  uint32_t group = 0, mask = 0;
+  for (ColliderState* s : b.solids) {
+    const int layer = s->owner->gameObject->layer;
+    s->appliedLayer = layer;
+    group |= LayerMask::Bit(layer);
+    mask |= LayerCollision::MaskOf(layer);
+  }
+  if (b.inWorld) RemoveBodyFromWorld(b);
+  world_->addRigidBody(b.body.get(), static_cast<int>(group), static_cast<int>(mask));
+  b.inWorld = true;
+  // Adding resets gravity and activation for some kinds; set them again.
+  Rigidbody& rb = *b.owner;
+  b.body->setGravity(rb.useGravity_ && !rb.isKinematic_ ? ToBt(GlobalSettings().gravity) : btVector3(0, 0, 0));
+  if (rb.isKinematic_ || rb.sleepThreshold_ <= 0.0f)
+    b.body->forceActivationState(DISABLE_DEACTIVATION);
+  else
+    b.body->activate(true);
+}
+
+void PhysicsWorld::RefreshColliderFilter(ColliderState& c) {
+  const int layer = c.owner->gameObject->layer;
+  if (c.object) {
+    c.appliedLayer = layer;
+    btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+    proxy->m_collisionFilterGroup = static_cast<int>(LayerMask::Bit(layer));
+    proxy->m_collisionFilterMask = static_cast<int>(LayerCollision::MaskOf(layer));
+    // Existing pairs ignore a new filter until the proxy is re-made.
+    world_->refreshBroadphaseProxy(c.object.get());
+  } else if (c.body && c.body->inWorld) {
+    ApplyBodyFilter(*c.body);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// One step
+
+void PhysicsWorld::OnPhysicsStep(float step) {
+  if (step != lastStep_) {
+    lastStep_ = step;
+    for (BodyState* b : bodies_)
+      if (b->inWorld) ApplyBodySettings(*b);
+  }
+  SyncBeforeStep();
+  StepSimulation(step);
+  WriteBack();
+  CollectEvents();
+  DispatchEvents();
+}
+
+void PhysicsWorld::PrepareForQuery() {
+  if (structureDirty_) RebuildStructure();
+}
+
+void PhysicsWorld::SyncBeforeStep() {
+  if (appliedMatrixRevision_ != LayerCollision::Revision()) {
+    appliedMatrixRevision_ = LayerCollision::Revision();
+    for (ColliderState* c : colliders_)
+      if (c->object) RefreshColliderFilter(*c);
+    for (BodyState* b : bodies_)
+      if (b->inWorld) ApplyBodyFilter(*b);
+  }
+  if (structureDirty_) RebuildStructure();
+  SyncColliders();
+  SyncBodies();
+  if (structureDirty_) RebuildStructure();
+  SyncJoints();
+}
+
+void PhysicsWorld::SyncColliders() {
+  // Destroyed components stop taking part at once, before their OnDisable.
+  std::vector<Collider*> gone;
+  for (ColliderState* c : colliders_) {
+    Collider& col = *c->owner;
+    if (col.IsDestroyed()) {
+      gone.push_back(&col);
+      continue;
+    }
+    if (!c->placed) continue;
+    if (col.gameObject->layer != c->appliedLayer) RefreshColliderFilter(*c);
+    if (c->object && !c->body) {
+      const uint64_t stamp = ChainStamp(col.transform, nullptr);
+      if (stamp == c->stamp) continue;
+      c->stamp = stamp;
+      const Vector3 scale = col.transform->lossyScale();
+      if (!(Vector3{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)} == c->appliedScale)) {
+        c->shapeDirty = true;
+        structureDirty_ = true;
+        continue;
+      }
+      c->object->setWorldTransform(ColliderWorldPose(*c));
+      world_->updateSingleAabb(c->object.get());
+    } else if (c->object) {
+      FollowBody(*c);
+    } else if (c->body) {
+      bool reached = false;
+      const uint64_t stamp = ChainStamp(col.transform, c->body->owner->transform, &reached);
+      if (!reached || stamp != c->stamp) {
+        // Moved within its body (or out of it): the body's shape is re-made.
+        c->stamp = stamp;
+        c->body->shapeDirty = true;
+        structureDirty_ = true;
+      }
+    }
+  }
+  for (Collider* col : gone) Unregister(*col);
+}
+
+void PhysicsWorld::SyncBodies() {
+  std::vector<Rigidbody*> gone;
+  for (BodyState* b : bodies_) {
+    Rigidbody& rb = *b->owner;
+    if (rb.IsDestroyed()) {
+      gone.push_back(&rb);
+      continue;
+    }
+    if (!b->inWorld) continue;
+    Transform* t = rb.transform;
+    const uint64_t stamp = ChainStamp(t, nullptr);
+    if (stamp == b->stamp) continue;
+    b->stamp = stamp;
+    const Vector3 scale = t->lossyScale();
+    if (!(Vector3{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)} == b->scale)) {
+      for (ColliderState* s : b->solids) s->shapeDirty = true;
+      b->shapeDirty = true;
+      structureDirty_ = true;
+      continue;
+    }
+    const btTransform com = MakeTransform(t->position(), t->rotation()) * btTransform(btQuaternion::getIdentity(), ToBt(b->com));
+    btRigidBody& body = *b->body;
+    if (rb.isKinematic_) {
+      // Follow the transform; the step derives the velocity from the move.
+      body.setWorldTransform(com);
+    } else {
+      // Someone moved a dynamic body's transform: teleport, keep velocity.
+      body.setWorldTransform(com);
+      body.setInterpolationWorldTransform(com);
+      body.activate(true);
+    }
+    world_->updateSingleAabb(&body);
+    for (ColliderState* trig : b->triggers) FollowBody(*trig);
+  }
+  for (Rigidbody* rb : gone) Unregister(*rb);
+}
+
+void PhysicsWorld::FollowBody(ColliderState& c) {
+  if (!c.object) return;
+  c.object->setWorldTransform(ColliderWorldPose(c));
+  world_->updateSingleAabb(c.object.get());
+}
+
+void PhysicsWorld::StepSimulation(float dt) { world_->stepSimulation(dt, 0, dt); }
+
+void PhysicsWorld::WriteBack() {
+  for (BodyState* b : bodies_) {
+    if (!b->inWorld || b->owner->isKinematic_) continue;
+    btRigidBody& body = *b->body;
+    const bool active = body.isActive();
+    Transform* t = b->owner->transform;
+    // Also the step in which it fell asleep, and a sleeper whose parent
+    // object was just moved by its own body.
+    if (!active && !b->wasActive && ChainStamp(t, nullptr) == b->stamp) continue;
+    b->wasActive = active;
+    const btTransform pose = body.getWorldTransform() * btTransform(btQuaternion::getIdentity(), -ToBt(b->com));
+    t->SetPositionAndRotation(ToVector3(pose.getOrigin()), ToQuaternion(pose.getRotation()));
+    b->stamp = ChainStamp(t, nullptr);
+    for (ColliderState* trig : b->triggers) FollowBody(*trig);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+namespace {
+uint32_t ColliderIdAt(const ObjectTag& tag, int childIndex) {
+  switch (tag.kind) {
+    case ObjectTag::Static:
+    case ObjectTag::Trigger:
+      return tag.collider->id;
+    case ObjectTag::Body: {
+      const auto& solids = tag.body->solids;
+      if (solids.empty()) return 0;
+      if (tag.body->compound && childIndex >= 0 && childIndex < static_cast<int>(solids.size()))
+        return solids[static_cast<size_t>(childIndex)]->id;
+      return solids[0]->id;
+    }
+  }
+  return 0;
+}
+}  // namespace
+
+void PhysicsWorld::CollectEvents() {
+  current_.clear();
+  const int count = dispatcher_->getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    const ObjectTag* t0 = TagOf(m->getBody0());
+    const ObjectTag* t1 = TagOf(m->getBody1());
+    if (!t0 || !t1) continue;
+    const bool trigger = t0->kind == ObjectTag::Trigger || t1->kind == ObjectTag::Trigger;
+    // With a compound on either side each point may name other colliders.
+    const bool perPoint = (t0->kind == ObjectTag::Body && t0->body->compound && t0->body->solids.size() > 1) ||
+                          (t1->kind == ObjectTag::Body && t1->body->compound && t1->body->solids.size() > 1);
+    for (int p = 0; p < points; ++p) {
+      const btManifoldPoint& pt = m->getContactPoint(p);
+      // A trigger holds what truly overlaps it, not what is merely near.
+      if (trigger && pt.getDistance() > 0) continue;
+      const uint32_t id0 = ColliderIdAt(*t0, pt.m_index0);
+      const uint32_t id1 = ColliderIdAt(*t1, pt.m_index1);
+      if (id0 && id1 && id0 != id1) {
+        const ColliderState* c0 = collidersById_[id0];
+        const ColliderState* c1 = collidersById_[id1];
+        if (c0 && c1 && !LayerCollision::IsIgnored(c0->appliedLayer, c1->appliedLayer)) {
+          const uint64_t key = id0 < id1 ? (uint64_t{id0} << 32 | id1) : (uint64_t{id1} << 32 | id0);
+          current_.push_back({key, id0, id1, m, trigger});
+        }
+      }
+      if (!perPoint) break;
+    }
+  }
+  std::sort(current_.begin(), current_.end());
+  current_.erase(std::unique(current_.begin(), current_.end(), [](const PairEntry& a, const PairEntry& b) { return a.SamePair(b); }),
+                 current_.end());
+
+  // Entries first, then exits, then first contacts: something that moves from
+  // one volume into a touching one is inside the second before it leaves the
+  // first.
+  events_.clear();
+  std::vector<Event> exits, collisions;
+  size_t i = 0, j = 0;
+  while (i < current_.size() || j < previous_.size()) {
+    if (j == previous_.size() || (i < current_.size() && current_[i] < previous_[j])) {
+      const PairEntry& p = current_[i++];
+      if (p.trigger) {
+        events_.push_back({Event::TriggerEnter, p.id0, p.id1, {}});
+        continue;
+      }
+      Event e{Event::CollisionEnter, p.id0, p.id1, {}};
+      const ObjectTag& t0 = *TagOf(p.manifold->getBody0());
+      const ObjectTag& t1 = *TagOf(p.manifold->getBody1());
+      for (int k = 0; k < p.manifold->getNumContacts(); ++k) {
+        const btManifoldPoint& pt = p.manifold->getContactPoint(k);
+        if (ColliderIdAt(t0, pt.m_index0) != p.id0 || ColliderIdAt(t1, pt.m_index1) != p.id1) continue;
+        e.contacts.push_back({pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB, pt.getDistance()});
+      }
+      collisions.push_back(std::move(e));
+    } else if (i == current_.size() || previous_[j] < current_[i]) {
+      const PairEntry& p = previous_[j++];
+      if (p.trigger) exits.push_back({Event::TriggerExit, p.id0, p.id1, {}});
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+  for (Event& e : exits) events_.push_back(std::move(e));
+  for (Event& e : collisions) events_.push_back(std::move(e));
+  previous_.swap(current_);
+}
+
+void PhysicsWorld::DispatchEvents() {
+  std::vector<Event> events = std::move(events_);
+  events_.clear();
+  for (const Event& e : events) Deliver(e);
+}
+
+void PhysicsWorld::Deliver(const Event& e) {
+  auto live = [this](uint32_t id) -> Collider* {
+    ColliderState* c = ColliderById(id);
+    if (!c || !c->registered || c->owner->IsDestroyed()) return nullptr;
+    return c->owner;
+  };
+  Collider* a = live(e.a);
+  Collider* b = live(e.b);
+  if (!a || !b) return;
+  switch (e.kind) {
+    case Event::TriggerEnter:
+      ForEachRecipient(a, [&](Component& c) { c.OnTriggerEnter(b); });
+      if ((b = live(e.b)) && (a = live(e.a))) ForEachRecipient(b, [&](Component& c) { c.OnTriggerEnter(a); });
+      break;
+    case Event::TriggerExit:
+      ForEachRecipient(a, [&](Component& c) { c.OnTriggerExit(b); });
+      if ((b = live(e.b)) && (a = live(e.a))) ForEachRecipient(b, [&](Component& c) { c.OnTriggerExit(a); });
+      break;
+    case Event::CollisionEnter: {
+      auto build = [&](Collider* self, Collider* other, bool selfIsA) {
+        Collision col;
+        col.collider = other;
+        col.rigidbody = other->attachedRigidbody();
+        col.gameObject = col.rigidbody ? col.rigidbody->gameObject : other->gameObject;
+        col.transform = col.gameObject->transform();
+        for (const RawContact& rc : e.contacts) {
+          ContactPoint cp;
+          cp.point = ToVector3((rc.onA + rc.onB) * btScalar(0.5));
+          // Bullet's normal points from B to A.
+          cp.normal = ToVector3(selfIsA ? rc.normalOnB : -rc.normalOnB);
+          cp.separation = rc.distance;
+          cp.thisCollider = self;
+          cp.otherCollider = other;
+          col.contacts.push_back(cp);
+        }
+        if (!col.contacts.empty()) {
+          const Vector3 p = col.contacts[0].point;
+          Rigidbody* selfBody = self->attachedRigidbody();
+          const Vector3 vSelf = selfBody ? selfBody->GetPointVelocity(p) : Vector3::zero();
+          const Vector3 vOther = col.rigidbody ? col.rigidbody->GetPointVelocity(p) : Vector3::zero();
+          col.relativeVelocity = vOther - vSelf;
+        }
+        return col;
+      };
+      {
+        const Collision forA = build(a, b, true);
+        ForEachRecipient(a, [&](Component& c) { c.OnCollisionEnter(forA); });
+      }
+      if ((b = live(e.b)) && (a = live(e.a))) {
+        const Collision forB = build(b, a, false);
+        ForEachRecipient(b, [&](Component& c) { c.OnCollisionEnter(forB); });
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace physics_internal

@@ -1,0 +1,227 @@
+#pragma once
+// The Bullet world behind the physics components (private to
+// platform/physics; nothing outside this folder includes it).
+//
+// One fixed step: SyncBeforeStep (structure changes, moved transforms,
+// layers, joints) → exactly one stepSimulation → WriteBack (dynamic bodies
+// move their transforms) → CollectEvents (diff of the contact manifolds
+// against the last step) → DispatchEvents (component calls). The world is
+// never changed from inside Bullet; events are collected into a list first.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/EngineModule.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace physics_internal {
+
+struct ColliderState;
+struct BodyState;
+struct JointState;
+
+// User pointer of every Bullet collision object the world creates.
+struct ObjectTag {
+  enum Kind : uint8_t { Static, Trigger, Body };
+  Kind kind = Static;
+  ColliderState* collider = nullptr;  // Static, Trigger: the collider
+  BodyState* body = nullptr;          // Body: the body; Trigger: the body it rides on, if any
+};
+
+struct ColliderState {
+  Collider* owner = nullptr;
+  uint32_t id = 0;
+  bool registered = false;
+  bool placed = false;                 // in the world, in one of the three roles
+  bool placedAsTrigger = false;
+  BodyState* body = nullptr;           // the body it belongs to (solid child or rider)
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // static collider or trigger
+  ObjectTag tag;
+  btTransform localPose = btTransform::getIdentity();  // relative to the body's object, unscaled
+  uint64_t stamp = 0;
+  int appliedLayer = -1;
+  Vector3 appliedScale;
+  float volume = 0.0f;
+  bool shapeDirty = true;
+  bool reportedBadSize = false;
+};
+
+struct BodyState {
+  Rigidbody* owner = nullptr;
+  bool registered = false;
+  bool inWorld = false;
+  bool shapeDirty = true;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  ObjectTag tag;
+  std::vector<ColliderState*> solids;    // compound child order (by collider id)
+  std::vector<ColliderState*> triggers;  // triggers riding on the body
+  std::vector<JointState*> joints;       // joints that use this body, either side
+  Vector3 com;                           // object-local, unscaled
+  Vector3 scale = Vector3::one();
+  uint64_t stamp = 0;
+  int depth = 0;
+  bool wasActive = true;
+  btVector3 unitInertia{1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f};  // inertia per kilogram
+  float inscribedRadius = 0.5f;  // smallest half-size of the shape, for CCD
+  float inertiaPerMass = 1.0f / 6.0f;
+};
+
+struct JointState {
+  Joint* owner = nullptr;
+  bool registered = false;
+  std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+  BodyState* bodyB = nullptr;  // the jointed body (this object's)
+  BodyState* bodyA = nullptr;  // the connected body; null: the world
+  btTransform frameA = btTransform::getIdentity();  // joint frame in A's object (or world) space
+  btTransform frameB = btTransform::getIdentity();  // joint frame in B's object space
+  bool needsBuild = true;
+  bool hasFrames = false;
+  // What the constraint was built with, to notice changes.
+  Rigidbody* builtConnected = nullptr;
+  Vector3 builtAnchor, builtAxis, builtSecondaryAxis;
+  bool builtEnableCollision = false;
+  Vector3 lastTargetPosition;
+  Quaternion lastTargetRotation;
+  bool reportedMissingBody = false;
+  bool reportedNoBody = false;
+};
+
+class PhysicsWorld : public EngineModule {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // The engine's physics world (created on first use) / null when none yet.
+  static PhysicsWorld& Get();
+  static PhysicsWorld* Find();
+
+  void OnPhysicsStep(float step) override;
+
+  // Component registration (OnEnable / OnDisable / destruction).
+  void Register(Collider& c);
+  // quiet: the component is being freed with its scene (no OnDisable came);
+  // other objects' transforms may be gone, so nothing is rebuilt now.
+  void Unregister(Collider& c, bool quiet = false);
+  void Register(Rigidbody& rb);
+  void Unregister(Rigidbody& rb);
+  void Register(Joint& j);
+  void Unregister(Joint& j);
+
+  // Setting changes.
+  void ColliderShapeChanged(Collider& c);
+  void ColliderKindChanged(Collider& c);  // trigger flag
+  void ColliderMaterialChanged(Collider& c);
+  void BodyShapeChanged(Rigidbody& rb);  // centre of mass
+  void BodySettingsChanged(Rigidbody& rb);  // mass, drag, gravity, CCD, sleeping
+  void BodyKinematicChanged(Rigidbody& rb);
+  void JointConnectedBodyChanged(Joint& j);
+
+  // Body access for the Rigidbody component (null when not in the world).
+  btRigidBody* BulletBody(const Rigidbody& rb) const;
+  void TeleportBody(Rigidbody& rb, const Vector3* position, const Quaternion* rotation);
+
+  // Steps of one fixed step, public for the benchmark and tests.
+  void SyncBeforeStep();
+  void StepSimulation(float dt);
+  void WriteBack();
+  void CollectEvents();
+  void DispatchEvents();
+  // Brings new and changed components into the world (done by every query).
+  void PrepareForQuery();
+
+  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+               uint32_t layerMask, bool hitTriggers);
+
+  void ApplyGravity();
+  void ApplySolverSettings();
+
+  btDiscreteDynamicsWorld& dynamicsWorld() { return *world_; }
+  size_t pendingEventCount() const { return events_.size(); }
+  ColliderState* ColliderById(uint32_t id) const { return id < collidersById_.size() ? collidersById_[id] : nullptr; }
+
+ private:
+  struct PairEntry {
+    uint64_t key;  // low id << 32 | high id
+    uint32_t id0, id1;  // collider of the manifold's body 0 / body 1
+    const btPersistentManifold* manifold;
+    bool trigger;
+    bool operator<(const PairEntry& o) const { return key < o.key || (key == o.key && trigger < o.trigger); }
+    bool SamePair(const PairEntry& o) const { return key == o.key && trigger == o.trigger; }
+  };
+  struct RawContact {
+    btVector3 onA, onB, normalOnB;
+    float distance;
+  };
+  struct Event {
+    enum Kind : uint8_t { TriggerEnter, TriggerExit, CollisionEnter };
+    Kind kind;
+    uint32_t a, b;  // a is the manifold's body 0 side
+    std::vector<RawContact> contacts;
+  };
+
+  // Structure.
+  void RebuildStructure();
+  BodyState* ResolveBody(const Collider& c) const;
+  void Place(ColliderState& c);
+  void Unplace(ColliderState& c);
+  void RebuildBody(BodyState& b);
+  void RemoveBodyFromWorld(BodyState& b);
+  void ApplyBodySettings(BodyState& b);
+  void ApplyBodyFilter(BodyState& b);
+  void RefreshColliderFilter(ColliderState& c);
+  void DropPairsOf(uint32_t colliderId);
+  bool BuildShape(ColliderState& c, const Vector3& scale);
+  void ComputeMass(BodyState& b, btVector3& inertia, Vector3& autoCom) const;
+  btTransform ColliderWorldPose(const ColliderState& c) const;
+  void PlaceOwnObject(ColliderState& c);
+
+  // Per step.
+  void SyncColliders();
+  void SyncBodies();
+  void SyncJoints();
+  void BuildJoint(JointState& j);
+  void DestroyConstraint(JointState& j);
+  void ApplyJointSettings(JointState& j);
+  void UpdateJointDrives(JointState& j);
+  void FollowBody(ColliderState& trigger);
+
+  void Deliver(const Event& e);
+
+  // Bullet, in construction order.
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+
+  std::vector<ColliderState*> colliders_;  // registered
+  std::vector<BodyState*> bodies_;         // registered, parents before children
+  std::vector<JointState*> joints_;        // registered
+  std::vector<ColliderState*> collidersById_;
+  bool structureDirty_ = true;
+  bool bodyOrderDirty_ = true;
+  uint32_t appliedMatrixRevision_ = 0;
+  float lastStep_ = 0.02f;
+
+  std::vector<PairEntry> previous_, current_;
+  std::vector<Event> events_;
+};
+
+// Hash of the transforms from t up to (not including) stop, with their
+// versions: changes whenever any of them moves or the chain changes.
+uint64_t ChainStamp(const Transform* t, const Transform* stop, bool* reachedStop = nullptr);
+
+}  // namespace physics_internal

@@ -1,0 +1,95 @@
+#include "PhysicsTestSupport.h"
+
+TEST_F(PhysicsTest, LayerNamesAndMasks) {
+  struct Case {
+    const char* name;
+    int layer;
+  } cases[] = {{"Default", 0},       {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4},  {"UI", 5},
+               {"ItemOfInterest", 8}, {"GrabbedObject", 9}, {"Respawn", 10},      {"Ground", 11}, {"NoSuchLayer", -1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(LayerMask::NameToLayer(c.name), c.layer) << c.name;
+    if (c.layer >= 0) {
+      EXPECT_EQ(LayerMask::LayerToName(c.layer), c.name);
+    }
+  }
+  EXPECT_EQ(LayerMask::LayerToName(3), "");
+  EXPECT_EQ(LayerMask::LayerToName(40), "");
+  EXPECT_EQ(LayerMask::GetMask({"ItemOfInterest", "Ground", "NoSuchLayer"}), (1u << 8) | (1u << 11));
+  LayerMask::SetLayerName(12, "Truck");
+  EXPECT_EQ(LayerMask::NameToLayer("Truck"), 12);
+  LayerMask::ResetLayerNames();
+  EXPECT_EQ(LayerMask::NameToLayer("Truck"), -1);
+  Physics::IgnoreLayerCollision(8, 11);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(11, 8));
+  EXPECT_EQ(LayerCollision::MaskOf(8) & (1u << 11), 0u);
+}
+
+TEST_F(PhysicsTest, RaysHonourMasksAndTriggers) {
+  // From above: a drop-zone trigger, then a crate on the ground.
+  Volume("dropzone", {0, 5, 0}, {2, 2, 2}, Layers::Respawn);
+  GameObject* crate = Box("crate", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
+  crate->layer = Layers::ItemOfInterest;
+  GameObject* ground = Ground();
+  ground->layer = Layers::Ground;
+  const uint32_t all = Physics::AllLayers;
+  struct Case {
+    uint32_t mask;
+    QueryTriggerInteraction query;
+    const char* hit;  // null: no hit
+    float distance;
+  } cases[] = {
+      {all, QueryTriggerInteraction::UseGlobal, "dropzone", 4.0f},  // triggers are hit by default
+      {all, QueryTriggerInteraction::Ignore, "crate", 9.0f},
+      {LayerMask::Bit(Layers::ItemOfInterest), QueryTriggerInteraction::UseGlobal, "crate", 9.0f},
+      {LayerMask::Bit(Layers::Ground), QueryTriggerInteraction::UseGlobal, "ground", 10.0f},
+      {LayerMask::Bit(Layers::Water), QueryTriggerInteraction::UseGlobal, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool got = Physics::Raycast({0, 10, 0}, {0, -2, 0}, hit, 100.0f, c.mask, c.query);
+    ASSERT_EQ(got, c.hit != nullptr) << c.mask;
+    if (!got) continue;
+    EXPECT_EQ(hit.collider->gameObject->name, c.hit);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_VEC_NEAR(hit.point, Vector3(0, 10 - c.distance, 0), 1e-3f);
+    EXPECT_VEC_NEAR(hit.normal, Vector3(0, 1, 0), 1e-4f);
+    EXPECT_EQ(hit.rigidbody != nullptr, std::string(c.hit) == "crate");
+  }
+  // The global switch, the maximum distance, and a ray that starts inside.
+  Physics::SetQueriesHitTriggers(false);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject->name, "crate");
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 8.5f, all));
+  ASSERT_TRUE(Physics::Raycast({0, 0.5f, 0}, {0, -1, 0}, hit, 10.0f, all));
+  EXPECT_EQ(hit.collider->gameObject->name, "ground");
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, Vector3::zero(), hit));
+}
+
+TEST_F(PhysicsTest, RaysJudgeEachPartOfACompoundByItsLayer) {
+  GameObject* truck = Object("truck", {0, 0, 0});
+  truck->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetIsKinematic(true); });
+  GameObject* roof = Box("roof", {0, 2, 0}, {1, 0.2f, 1}, 0, truck);
+  roof->layer = Layers::IgnoreRaycast;
+  GameObject* bed = Box("bed", {0, 1, 0}, {1, 0.2f, 1}, 0, truck);
+  bed->layer = Layers::Default;
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));  // default mask skips "Ignore Raycast"
+  EXPECT_EQ(hit.collider, bed->GetComponent<BoxCollider>());
+  EXPECT_EQ(hit.rigidbody, truck->GetComponent<Rigidbody>());
+  EXPECT_EQ(hit.transform, truck->transform());
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 100.0f, Physics::AllLayers));
+  EXPECT_EQ(hit.collider, roof->GetComponent<BoxCollider>());
+}
+
+TEST_F(PhysicsTest, IgnoredLayersPassThroughEachOther) {
+  Physics::IgnoreLayerCollision(Layers::ItemOfInterest, Layers::Ground);
+  GameObject* ground = Ground();
+  ground->layer = Layers::Ground;
+  GameObject* item = Box("item", {0, 1, 0}, {1, 1, 1}, 1.0f);
+  item->layer = Layers::ItemOfInterest;
+  GameObject* other = Box("other", {3, 1, 0}, {1, 1, 1}, 1.0f);
+  Steps(50);
+  EXPECT_LT(item->transform()->position().y, -2.0f);
+  EXPECT_NEAR(other->transform()->position().y, 0.5f, 0.05f);
+}

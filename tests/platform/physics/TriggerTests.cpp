@@ -1,0 +1,143 @@
+#include "PhysicsTestSupport.h"
+
+namespace {
+// A body with no gravity that the test moves by hand (teleports).
+GameObject* Mover(const std::string& name, const Vector3& at, int layer = Layers::ItemOfInterest) {
+  GameObject* go = GameObject::Create(name);
+  go->transform()->SetPosition(at);
+  go->layer = layer;
+  go->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.5f, 0.5f, 0.5f}); });
+  go->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetUseGravity(false); });
+  return go;
+}
+void MoveTo(GameObject* go, const Vector3& at) { go->transform()->SetPosition(at); }
+}  // namespace
+
+TEST_F(PhysicsTest, TwoEnterOneLeaves) {
+  ContactRecorder* zone = Volume("zone", {0, 0, 0}, {4, 4, 4});
+  GameObject* a = Mover("a", {10, 0, 0});
+  GameObject* b = Mover("b", {-10, 0, 0});
+  auto* aSide = a->AddComponent<ContactRecorder>();
+  Steps(1);
+  MoveTo(a, {0.5f, 0, 0});
+  Steps(1);
+  MoveTo(b, {-0.5f, 0, 0});
+  Steps(2);
+  MoveTo(a, {10, 0, 0});
+  Steps(2);
+  EXPECT_EQ(zone->log, (std::vector<std::string>{"Enter:a", "Enter:b", "Exit:a"}));
+  // The other side hears about it too.
+  EXPECT_EQ(aSide->log, (std::vector<std::string>{"Enter:zone", "Exit:zone"}));
+}
+
+TEST_F(PhysicsTest, ALayerChangeInsideIsJudgedWhenItLeaves) {
+  ContactRecorder* zone = Volume("zone", {0, 0, 0}, {4, 4, 4});
+  GameObject* item = Mover("item", {10, 0, 0}, Layers::ItemOfInterest);
+  Steps(1);
+  MoveTo(item, {0, 0, 0});
+  Steps(1);
+  item->layer = Layers::GrabbedObject;
+  Steps(3);
+  EXPECT_EQ(zone->log, (std::vector<std::string>{"Enter:item"}));  // the change itself reports nothing
+  MoveTo(item, {10, 0, 0});
+  Steps(1);
+  EXPECT_EQ(zone->log, (std::vector<std::string>{"Enter:item", "Exit:item"}));
+  EXPECT_EQ(zone->exitLayers, (std::vector<int>{Layers::GrabbedObject}));
+}
+
+TEST_F(PhysicsTest, ALayerTheMatrixSeparatesLeavesAtOnce) {
+  // With the volume's layer and the new layer set not to collide, the pair
+  // ends when the layer changes, and the exit carries the new layer.
+  LayerCollision::Ignore(Layers::Respawn, Layers::GrabbedObject);
+  ContactRecorder* zone = Volume("zone", {0, 0, 0}, {4, 4, 4}, Layers::Respawn);
+  GameObject* item = Mover("item", {0, 0, 0}, Layers::ItemOfInterest);
+  Steps(2);
+  item->layer = Layers::GrabbedObject;
+  Steps(1);
+  EXPECT_EQ(zone->log, (std::vector<std::string>{"Enter:item", "Exit:item"}));
+  EXPECT_EQ(zone->exitLayers, (std::vector<int>{Layers::GrabbedObject}));
+}
+
+TEST_F(PhysicsTest, AnItemOfTwoCollidersReportsOncePerCollider) {
+  ContactRecorder* zone = Volume("zone", {0, 0, 0}, {4, 4, 4});
+  GameObject* item = GameObject::Create("item");
+  item->transform()->SetPosition({10, 0, 0});
+  item->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetUseGravity(false); });
+  auto* itemSide = item->AddComponent<ContactRecorder>();
+  Box("partA", {10, 0, 0}, {0.5f, 0.5f, 0.5f}, 0, item);
+  Box("partB", {10.6f, 0, 0}, {0.5f, 0.5f, 0.5f}, 0, item);
+  Steps(1);
+  MoveTo(item, {0, 0, 0});
+  Steps(1);
+  EXPECT_EQ(zone->log, (std::vector<std::string>{"Enter:partA", "Enter:partB"}));
+  // The body's object hears about each of its colliders.
+  EXPECT_EQ(itemSide->log, (std::vector<std::string>{"Enter:zone", "Enter:zone"}));
+  // Half out: only the collider that crossed reports.
+  MoveTo(item, {-2.4f, 0, 0});
+  Steps(1);
+  EXPECT_EQ(zone->log, (std::vector<std::string>{"Enter:partA", "Enter:partB", "Exit:partA"}));
+}
+
+TEST_F(PhysicsTest, AColliderDisabledOrDestroyedInsideIsForgottenSilently) {
+  ContactRecorder* zone = Volume("zone", {0, 0, 0}, {4, 4, 4});
+  GameObject* a = Mover("a", {0, 0, 0});
+  GameObject* b = Mover("b", {1, 0, 0});
+  Steps(2);
+  ASSERT_EQ(zone->log, (std::vector<std::string>{"Enter:a", "Enter:b"}));
+  a->GetComponent<BoxCollider>()->SetEnabled(false);
+  Object::Destroy(b);
+  Steps(3);
+  EXPECT_EQ(zone->log.size(), 2u);  // no exits
+  a->GetComponent<BoxCollider>()->SetEnabled(true);
+  Steps(1);
+  EXPECT_EQ(zone->log, (std::vector<std::string>{"Enter:a", "Enter:b", "Enter:a"}));  // a fresh entry
+}
+
+TEST_F(PhysicsTest, ASleeperInsideAVolumeStaysInside) {
+  Ground();
+  ContactRecorder* zone = Volume("zone", {0, 1, 0}, {4, 2, 4});
+  GameObject* box = Box("box", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
+  Steps(300);
+  ASSERT_TRUE(box->GetComponent<Rigidbody>()->IsSleeping());
+  EXPECT_EQ(zone->log, (std::vector<std::string>{"Enter:box"}));
+}
+
+TEST_F(PhysicsTest, StaticCollidersDoNotTriggerVolumes) {
+  ContactRecorder* zone = Volume("zone", {0, 0, 0}, {4, 4, 4});
+  Box("wall", {0, 0, 0}, {1, 1, 1}, 0);
+  Steps(3);
+  EXPECT_TRUE(zone->log.empty());
+}
+
+TEST_F(PhysicsTest, FirstContactIsReportedOnceToBothSides) {
+  GameObject* ground = Ground();
+  auto* groundSide = ground->AddComponent<ContactRecorder>();
+  GameObject* box = Box("box", {0, 2, 0}, {1, 1, 1}, 3.0f);
+  auto* boxSide = box->AddComponent<ContactRecorder>();
+  Steps(100);
+  ASSERT_EQ(boxSide->log, (std::vector<std::string>{"Collision:ground"}));
+  ASSERT_EQ(groundSide->log, (std::vector<std::string>{"Collision:box"}));
+  const Collision& c = boxSide->collisions[0];
+  EXPECT_EQ(c.rigidbody, nullptr);
+  EXPECT_EQ(c.gameObject, ground);
+  ASSERT_GT(c.contactCount(), 0);
+  EXPECT_VEC_NEAR(c.GetContact(0).normal, Vector3(0, 1, 0), 1e-3f);  // towards the box
+  EXPECT_GT(c.relativeVelocity.y, 0.0f);  // seen from the falling box, the ground comes up
+  const Collision& g = groundSide->collisions[0];
+  EXPECT_EQ(g.rigidbody, box->GetComponent<Rigidbody>());
+  EXPECT_VEC_NEAR(g.GetContact(0).normal, Vector3(0, -1, 0), 1e-3f);
+}
+
+TEST_F(PhysicsTest, AHandlerMayDestroyWhatItTouches) {
+  // Respawn-style reactions run after the step, outside Bullet.
+  struct Eater : Component {
+    void OnTriggerEnter(Collider* other) override { Object::Destroy(other->gameObject); }
+  };
+  ContactRecorder* zone = Volume("zone", {0, 0, 0}, {4, 4, 4});
+  zone->gameObject->AddComponent<Eater>();
+  Mover("a", {0, 0, 0});
+  Mover("b", {1, 0, 0});
+  Steps(3);
+  EXPECT_EQ(zone->log, (std::vector<std::string>{"Enter:a", "Enter:b"}));
+  EXPECT_EQ(GameObject::Find("a"), nullptr);
+}
