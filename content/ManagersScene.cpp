@@ -1,0 +1,49 @@
+// Scene 1: the managers, kept alive for the whole run: the level manager
+// and the sound-effect player with its pool of sources.
+#include <string>
+
+#include "content/Scenes.h"
+#include "game/flow/AudioManager.h"
+#include "game/flow/LevelManager.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Core.h"
+
+namespace {
+constexpr int kSfxPoolSize = 4;
+
+void BuildManagers(const ContentOptions& options) {
+  GameObject* levels = GameObject::Create("LevelManager");
+  levels->AddComponent<LevelManager>([&](LevelManager& lm) {
+    lm.totalLevels = content::kTotalLevels;
+    lm.loopFromLevel = content::kLoopFromLevel;
+    if (options.levelOverride) {
+      lm.canOverrideLevel = true;
+      lm.overrideLevel = *options.levelOverride;
+    }
+  });
+
+  GameObject* audio = GameObject::Create("AudioManager");
+  std::vector<Ref<AudioSource>> pool;
+  for (int i = 0; i < kSfxPoolSize; ++i) {
+    GameObject* go = GameObject::Create("SfxSource " + std::to_string(i), audio->transform());
+    pool.push_back(go->AddComponent<AudioSource>());
+  }
+  audio->AddComponent<AudioManager>([&](AudioManager& am) {
+    am.sfxSources = pool;
+    am.buttonTapAudio.clip = AudioClip::Load("sounds/button_tap.wav");
+    am.mechanicalTapAudio.clip = AudioClip::Load("sounds/mechanical_click.wav");
+    am.joystickTapAudio.clip = AudioClip::Load("sounds/lever_tap.wav");
+    am.rotationWheelTapAudio.clip = AudioClip::Load("sounds/wheel_tap.wav");
+    am.winAudio.clip = AudioClip::Load("sounds/win.wav");
+  });
+}
+}  // namespace
+
+namespace content {
+void RegisterManagersScene(const ContentOptions& options) {
+  if (options.levelOverride && !Application::isDevelopmentBuild())
+    Debug::LogWarning("--level is honoured only in development builds; playing the saved level");
+  SceneManager::RegisterScene(1, "Managers", [options] { BuildManagers(options); });
+}
+}  // namespace content

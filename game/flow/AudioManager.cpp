@@ -1,0 +1,50 @@
+#include "game/flow/AudioManager.h"
+
+#include <string>
+
+#include "game/flow/Live.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+Ref<AudioManager> AudioManager::i;
+
+void GameAudio::Play() const {
+  if (AudioManager* player = AudioManager::Require("GameAudio.Play")) player->Play(clip);
+}
+
+AudioManager* AudioManager::Require(std::string_view caller) {
+  AudioManager* player = Live(i);
+  if (!player) Debug::LogError(std::string(caller) + ": AudioManager.i is missing; the sound is not played");
+  return player;
+}
+
+void AudioManager::Awake() {
+  if (Live(i) && i.Get() != this) {
+    Object::Destroy(gameObject);
+    return;
+  }
+  i = this;
+  Object::DontDestroyOnLoad(gameObject);
+}
+
+void AudioManager::Play(AudioClip* clip) {
+  if (muted) return;
+  if (sfxSources.empty()) {
+    Debug::LogError("AudioManager on '" + gameObject->name + "': sfxSources is empty; the sound is not played");
+    return;
+  }
+  if (sfxPoolIdx < 0 || sfxPoolIdx >= static_cast<int>(sfxSources.size())) sfxPoolIdx = 0;
+  AudioSource* source = sfxSources[sfxPoolIdx].Get();
+  const int used = sfxPoolIdx;
+  sfxPoolIdx = (sfxPoolIdx + 1) % static_cast<int>(sfxSources.size());
+  if (!source || source->IsDestroyed()) {
+    Debug::LogError("AudioManager on '" + gameObject->name + "': sfxSources[" + std::to_string(used) +
+                    "] is missing; the sound is not played");
+    return;
+  }
+  source->clip = clip;
+  source->PlayOneShot(clip);
+  source->Play();
+}

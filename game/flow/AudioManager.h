@@ -1,0 +1,42 @@
+#pragma once
+// The sound-effect player: one per run, kept alive across scene loads, with
+// a pool of audio sources used in turn and the game's named sounds.
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+class AudioClip;
+class AudioSource;
+
+// A named sound, set in the scene.
+struct GameAudio {
+  AudioClip* clip = nullptr;
+  // AudioManager.i.Play(clip).
+  void Play() const;
+};
+
+class AudioManager : public Component {
+ public:
+  // The pool, used in turn; must hold at least one source.
+  std::vector<Ref<AudioSource>> sfxSources;
+  int sfxPoolIdx = 0;
+  bool muted = false;
+  // The live sound-effect player; use Live(AudioManager::i) to test it.
+  static Ref<AudioManager> i;
+  GameAudio buttonTapAudio;
+  GameAudio mechanicalTapAudio;
+  GameAudio joystickTapAudio;
+  GameAudio rotationWheelTapAudio;
+  GameAudio winAudio;
+
+  // Plays on the next pool source: the clip becomes the source's own and a
+  // one-shot of it starts too, so it sounds twice at once there.
+  void Play(AudioClip* clip);
+
+  // The live player, or null after one error line naming the caller.
+  static AudioManager* Require(std::string_view caller);
+
+  void Awake() override;
+};

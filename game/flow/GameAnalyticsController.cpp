@@ -1,0 +1,104 @@
+#include "game/flow/GameAnalyticsController.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "platform/core/Application.h"
+#include "platform/services/AnalyticsSdk.h"
+#include "platform/storage/PlayerPrefs.h"
+
+namespace {
+struct ControllerState {
+  bool initAttempted = false;
+  bool isInitialized = false;
+  GameAnalyticsController::AppStateType appState = GameAnalyticsController::AppStateType::Normal_Open;
+};
+ControllerState& State() {
+  static ControllerState s;
+  return s;
+}
+
+// Version strings are ASCII; a case-blind comparison of them is what the
+// invariant culture gives.
+bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+}  // namespace
+
+void GameAnalyticsController::EnsureInitialized() {
+  ControllerState& s = State();
+  // Runs once per run, like a static initialiser: if the SDK throws, the
+  // controller stays uninitialised and every event reports it.
+  if (s.initAttempted) return;
+  s.initAttempted = true;
+  AnalyticsSdk::Get().Initialize();
+  s.isInitialized = true;
+
+  const std::string key = VersionKey();
+  const std::string& running = Application::version();
+  if (!PlayerPrefs::HasKey(key))
+    s.appState = AppStateType::First_Open;
+  else
+    s.appState = EqualsIgnoreCase(PlayerPrefs::GetString(key), running) ? AppStateType::Normal_Open
+                                                                          : AppStateType::Version_Update;
+  // Saved with the next explicit save or when the app ends.
+  PlayerPrefs::SetString(key, running);
+}
+
+bool GameAnalyticsController::IsInitialized() {
+  EnsureInitialized();
+  return State().isInitialized;
+}
+
+GameAnalyticsController::AppStateType GameAnalyticsController::AppState() {
+  EnsureInitialized();
+  return State().appState;
+}
+
+std::string GameAnalyticsController::VersionKey() { return Application::identifier() + "_version_0987654321"; }
+
+void GameAnalyticsController::ResetForNewRun() { State() = {}; }
+
+void GameAnalyticsController::CheckGAInit() {
+  if (!State().isInitialized)
+    throw GameAnalyticsError("GameAnalytics is not initialized yet. Call GAEventManager.Init() to init the GA");
+}
+
+void GameAnalyticsController::CheckLevel(int level) {
+  EnsureInitialized();
+  CheckGAInit();
+  if (level <= 0) throw GameAnalyticsError("Level num should start from 1");
+}
+
+std::string GameAnalyticsController::ProgressionString(int level) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03d", level);
+  return std::string("level_") + digits;
+}
+
+std::string GameAnalyticsController::RestartEventId(int level) { return "restart:level_" + std::to_string(level); }
+
+void GameAnalyticsController::LevelBasedProgressionRelated::LogLevelStartEvent(int level) {
+  CheckLevel(level);
+  AnalyticsSdk::Get().ProgressionEvent(ProgressionStatus::Start, ProgressionString(level));
+}
+
+void GameAnalyticsController::LevelBasedProgressionRelated::LogLevelEndEvent(int level) {
+  CheckLevel(level);
+  AnalyticsSdk::Get().ProgressionEvent(ProgressionStatus::Complete, ProgressionString(level));
+}
+
+void GameAnalyticsController::LevelBasedProgressionRelated::LogLevelFailEvent(int level) {
+  CheckLevel(level);
+  AnalyticsSdk::Get().ProgressionEvent(ProgressionStatus::Fail, ProgressionString(level));
+}
+
+void GameAnalyticsController::LevelBasedProgressionRelated::LogLevelRestartEvent(int level) {
+  CheckLevel(level);
+  AnalyticsSdk::Get().DesignEvent(RestartEventId(level));
+}
+
+void GameAnalyticsIntegration::Start() { AnalyticsSdk::Get().Initialize(); }

@@ -1,0 +1,29 @@
+#pragma once
+// The boot: waits six frames and one second, then loads the managers' scene
+// in the background while a loading bar creeps and then follows the load.
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+class AsyncOperation;
+class Image;
+
+class GameInit : public Component {
+ public:
+  // The background load of scene 1; absent until it starts.
+  std::shared_ptr<AsyncOperation> asyncOperation;
+  // The loading bar (may be absent): its fill amount is the bar's length.
+  Ref<Image> progressSlider;
+
+  // Developer commands, not called in play.
+  void InitGame();
+  void VersionText();
+  void ClearAll();
+
+  void Start() override;
+  void OnGUI() override;
+
+ private:
+  Routine Boot();
+};

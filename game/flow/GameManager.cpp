@@ -1,0 +1,72 @@
+#include "game/flow/GameManager.h"
+
+#include "game/flow/AudioManager.h"
+#include "game/flow/GameAnalyticsController.h"
+#include "game/flow/HapticFeedback.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/LevelTutorial.h"
+#include "game/flow/Live.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+
+using Progression = GameAnalyticsController::LevelBasedProgressionRelated;
+
+Ref<GameManager> GameManager::Instance;
+
+namespace {
+LevelManager* RequireLevelManager(const GameManager& gm, const char* step) {
+  LevelManager* lm = Live(LevelManager::Instance);
+  if (!lm)
+    Debug::LogError("GameManager on '" + gm.gameObject->name + "': LevelManager.Instance is missing; " + step +
+                    " stops");
+  return lm;
+}
+}  // namespace
+
+void GameManager::Awake() { Instance = this; }
+
+void GameManager::Start() {
+  if (!Live(LevelManager::Instance)) {
+    // A level scene opened on its own goes back through the boot.
+    SceneManager::LoadScene(0);
+    return;
+  }
+  currentVibrationsInterval = 0;
+  Progression::LogLevelStartEvent(LevelManager::Instance->CurrentLevel());
+}
+
+void GameManager::Update() {
+  if (currentVibrationsInterval < vibrationsInterval) currentVibrationsInterval += Time::deltaTime();
+}
+
+void GameManager::Vibrate() {
+  // A pulse inside the interval is dropped, not queued.
+  if (currentVibrationsInterval < vibrationsInterval) return;
+  currentVibrationsInterval = 0;
+  HapticFeedback::Vibrate(UIFeedbackType::ImpactLight);
+}
+
+void GameManager::GameOver(bool win) {
+  if (gameOverInvoked) return;
+  gameOverInvoked = true;
+
+  if (win) {
+    if (AudioManager* audio = AudioManager::Require("GameManager.GameOver")) audio->winAudio.Play();
+    if (GameManager* current = Live(Instance))
+      current->Vibrate();
+    else
+      Debug::LogError("GameManager on '" + gameObject->name + "': GameManager.Instance is missing; no win pulse");
+    LevelManager* lm = RequireLevelManager(*this, "GameOver");
+    if (!lm) return;
+    Progression::LogLevelEndEvent(lm->CurrentLevel());
+  } else {
+    LevelManager* lm = RequireLevelManager(*this, "GameOver");
+    if (!lm) return;
+    Progression::LogLevelFailEvent(lm->CurrentLevel());
+  }
+
+  if (LevelTutorial* tutorial = LevelTutorial::Current()) tutorial->HideTutorial();
+  OnLevelComplete.Invoke(win);
+}

@@ -1,0 +1,109 @@
+#include "game/flow/LevelManager.h"
+
+#include <string>
+
+#include "game/flow/Live.h"
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/storage/PlayerPrefs.h"
+
+Ref<LevelManager> LevelManager::Instance;
+
+void LevelManager::Awake() {
+  if (Live(Instance) && Instance.Get() != this) {
+    // A second copy of the managers' scene: the first one stays.
+    Object::Destroy(gameObject);
+    return;
+  }
+  Instance = this;
+  Object::DontDestroyOnLoad(gameObject);
+  LoadData();
+  LoadCurrentLevel();
+}
+
+void LevelManager::OnApplicationPause(bool paused) {
+  if (paused) SaveData();
+}
+
+void LevelManager::OnApplicationQuit() { SaveData(); }
+
+void LevelManager::SetCoins(int value) {
+  currentCoins = value;
+  PlayerPrefs::SetInt(CoinsKey, currentCoins);
+  PlayerPrefs::Save();
+}
+
+void LevelManager::SetCurrentLevel(int value) {
+  currentLevel = value;
+  PlayerPrefs::SetInt(LevelKey, currentLevel);
+  PlayerPrefs::Save();
+}
+
+void LevelManager::LoadData() {
+  currentCoins = PlayerPrefs::GetInt(CoinsKey, 0);
+  currentLevel = PlayerPrefs::GetInt(LevelKey, 1);
+  if (currentLevel < 1) {
+    // A damaged store would otherwise load the managers' scene as a level.
+    Debug::LogError("LevelManager: stored " + std::string(LevelKey) + " " + std::to_string(currentLevel) +
+                    " is below 1; playing level 1");
+    currentLevel = 1;
+  }
+  if (Application::isDevelopmentBuild() && canOverrideLevel) currentLevel = overrideLevel;
+}
+
+void LevelManager::SaveData() {
+  PlayerPrefs::SetInt(CoinsKey, currentCoins);
+  PlayerPrefs::SetInt(LevelKey, currentLevel);
+  PlayerPrefs::Save();
+}
+
+void LevelManager::CheckLoopSettings() {
+  if (totalLevels < 1) {
+    Debug::LogError("LevelManager on '" + gameObject->name + "': totalLevels " + std::to_string(totalLevels) +
+                    " is below 1; using 1");
+    totalLevels = 1;
+  }
+  if (loopFromLevel < 1 || loopFromLevel > totalLevels) {
+    // Outside 1 ... totalLevels the loop would never end.
+    const int clamped = loopFromLevel < 1 ? 1 : totalLevels;
+    Debug::LogError("LevelManager on '" + gameObject->name + "': loopFromLevel " + std::to_string(loopFromLevel) +
+                    " is outside 1 ... " + std::to_string(totalLevels) + "; using " + std::to_string(clamped));
+    loopFromLevel = clamped;
+  }
+}
+
+int LevelManager::SceneForLevel(int level, int totalLevels, int loopFromLevel) {
+  if (level < 1) level = 1;
+  if (level > totalLevels) {
+    // The same as taking away the loop's length until the level is in
+    // range, without counting down from a huge stored number.
+    const long long loopLength = static_cast<long long>(totalLevels) - loopFromLevel + 1;
+    level = static_cast<int>(loopFromLevel + (static_cast<long long>(level) - loopFromLevel) % loopLength);
+  }
+  return level + 1;
+}
+
+void LevelManager::LoadCurrentLevel() {
+  CheckLoopSettings();
+  LoadLevel(SceneForLevel(currentLevel, totalLevels, loopFromLevel));
+}
+
+void LevelManager::LoadLevel(int levelIndex) { StartCoroutine(LoadLevelRoutine(levelIndex)); }
+
+Routine LevelManager::LoadLevelRoutine(int sceneIndex) {
+  std::shared_ptr<AsyncOperation> operation = SceneManager::LoadSceneAsync(sceneIndex);
+  if (!operation) co_return;  // not in the build: the scene manager has said so
+  while (!operation->isDone) co_await NextFrame{};
+  OnLevelLoaded.Invoke();
+}
+
+void LevelManager::RestartLevel() {
+  // The build index names the active scene as well as its name does here.
+  SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex);
+}
+
+void LevelManager::GiveMoney() { SetCoins(Coins() + 10000); }
+
+void LevelManager::ClearAllPrefs() { PlayerPrefs::DeleteAll(); }
