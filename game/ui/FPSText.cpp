@@ -1,0 +1,32 @@
+#include "game/ui/FPSText.h"
+
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Text.h"
+
+void FPSText::Start() { sampling = StartCoroutine(CalcFPS()); }
+
+void FPSText::OnEnable() {
+  // Deactivating the object stops the routine; sampling resumes when it is
+  // shown again (Start runs only once).
+  if (started() && !Routines::IsRunning(sampling)) sampling = StartCoroutine(CalcFPS());
+}
+
+Routine FPSText::CalcFPS() {
+  for (;;) {
+    const float frameTime = Time::unscaledDeltaTime();
+    fps = frameTime > 0 ? 1.0f / frameTime : 0.0f;
+    if (Text* label = fpsText.Get()) {
+      // Clamped first: a float far out of range does not convert to an int.
+      const float shown = fps < 1e9f ? fps : 1e9f;
+      label->text = "FPS : " + std::to_string(static_cast<long long>(shown));
+    } else if (!reportedMissingText) {
+      reportedMissingText = true;
+      Debug::LogError("FPSText on '" + gameObject->name + "' has no text label (fpsText)");
+    }
+    co_await WaitForSecondsRealtime{1};
+  }
+}

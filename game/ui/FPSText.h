@@ -1,0 +1,21 @@
+#pragma once
+// Shows the frame rate in a text label, refreshed once per real-time second:
+// the rate of the single frame sampled, not an average.
+#include "platform/core/Component.h"
+
+class Text;
+
+class FPSText : public Component {
+ public:
+  // Last measured frames per second.
+  float fps = 0;
+  Ref<Text> fpsText;
+
+  void Start() override;
+  void OnEnable() override;
+
+ private:
+  Routine CalcFPS();
+  RoutineHandle sampling;
+  bool reportedMissingText = false;
+};

@@ -1,0 +1,50 @@
+#include "game/ui/GIFPlayer.h"
+
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Image.h"
+
+void GIFPlayer::OnEnable() {
+  // Disabling the component alone leaves its routine running; a second one
+  // would double the rate.
+  StopCoroutine(playing);
+  playing = {};
+  if (!image) {
+    Debug::LogError("GIFPlayer on '" + gameObject->name + "' has no image to animate (image)");
+    return;
+  }
+  if (sprites.empty()) {
+    Debug::LogError("GIFPlayer on '" + gameObject->name + "' has no frames to show (sprites)");
+    return;
+  }
+  playing = StartCoroutine(PlayGIF());
+}
+
+Routine GIFPlayer::PlayGIF() {
+  float timer = 0;
+  currSpriteIdx = 0;
+  UpdateSprite(0);
+  if (!(playbackSpeed > 0)) {
+    Debug::LogError("GIFPlayer on '" + gameObject->name + "' needs a playbackSpeed above 0; showing its first frame");
+    co_return;
+  }
+  const float interval = 1.0f / playbackSpeed;
+  for (;;) {
+    if (timer >= interval) {
+      timer -= interval;
+      // The list may have changed since the last frame.
+      if (sprites.empty() || !image) co_return;
+      currSpriteIdx = (currSpriteIdx + 1) % static_cast<int>(sprites.size());
+      UpdateSprite(currSpriteIdx);
+    }
+    timer += Time::deltaTime();
+    co_await NextFrame{};
+  }
+}
+
+void GIFPlayer::UpdateSprite(int idx) {
+  if (Image* target = image.Get()) target->sprite = sprites[static_cast<size_t>(idx)];
+}

@@ -1,0 +1,103 @@
+#include "game/ui/UIAnimationSeqeunce.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "game/ui/UIAnimationAction.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/tween/Tween.h"
+
+namespace {
+
+GameObject* EntryObject(const Ref<Component>& entry) {
+  Component* c = entry.Get();
+  return c ? c->gameObject : nullptr;
+}
+
+// Nested sequences reachable from `from`, depth first; stops at ones seen.
+void CollectNested(const UIAnimationSeqeunce* from, std::vector<const UIAnimationSeqeunce*>& seen) {
+  for (const Ref<Component>& entry : from->animationSequence) {
+    GameObject* go = EntryObject(entry);
+    if (!go || go->GetComponent<UIAnimationAction>()) continue;
+    const auto* nested = go->GetComponent<UIAnimationSeqeunce>();
+    if (!nested || std::find(seen.begin(), seen.end(), nested) != seen.end()) continue;
+    seen.push_back(nested);
+    CollectNested(nested, seen);
+  }
+}
+
+// In entry order: actions are hidden, nested sequences descended into, each
+// sequence once, so a cycle cannot recurse for ever.
+void ResetEntries(const UIAnimationSeqeunce* sequence, std::vector<const UIAnimationSeqeunce*>& seen) {
+  for (const Ref<Component>& entry : sequence->animationSequence) {
+    GameObject* go = EntryObject(entry);
+    if (!go) continue;
+    if (go->GetComponent<UIAnimationAction>()) {
+      go->SetActive(false);
+    } else if (const auto* nested = go->GetComponent<UIAnimationSeqeunce>()) {
+      if (std::find(seen.begin(), seen.end(), nested) != seen.end()) continue;
+      seen.push_back(nested);
+      ResetEntries(nested, seen);
+    }
+  }
+}
+
+}  // namespace
+
+void UIAnimationSeqeunce::Awake() { OnValidate(); }
+
+void UIAnimationSeqeunce::OnValidate() {
+  if (branchTime < 0) branchTime = 0;
+}
+
+bool UIAnimationSeqeunce::ContainsItself() const {
+  std::vector<const UIAnimationSeqeunce*> seen;
+  CollectNested(this, seen);
+  return std::find(seen.begin(), seen.end(), this) != seen.end();
+}
+
+void UIAnimationSeqeunce::PlayAction(std::function<void()> callback) {
+  if (actionType == UIActionType::Branch && callback) {
+    Tweens::DelayedCall(gameObject, branchTime, std::move(callback));
+    callback = nullptr;
+  }
+  // A scene mistake must not hang the caller: release it and play nothing.
+  if (ContainsItself()) {
+    Debug::LogError("UIAnimationSeqeunce on '" + gameObject->name + "' contains itself (animationSequence); not played");
+    if (callback) callback();
+    return;
+  }
+  if (!gameObject->activeInHierarchy()) {
+    Debug::LogError("UIAnimationSeqeunce on '" + gameObject->name + "' cannot play while its object is inactive");
+    if (callback) callback();
+    return;
+  }
+  StartCoroutine(PlaySequence(std::move(callback)));
+}
+
+Routine UIAnimationSeqeunce::PlaySequence(std::function<void()> callback) {
+  // The length is read on every step: entries added while playing are played.
+  for (size_t i = 0; i < animationSequence.size(); ++i) {
+    GameObject* go = EntryObject(animationSequence[i]);
+    IUIAnimation* animation = go ? go->GetComponent<IUIAnimation>() : nullptr;
+    if (!animation) {
+      Debug::LogError("UIAnimationSeqeunce on '" + gameObject->name + "': entry " + std::to_string(i) +
+                      " of animationSequence has no UIAnimationAction or UIAnimationSeqeunce; skipped");
+      continue;
+    }
+    // Shared, because a release may arrive after this routine has been
+    // stopped (its object deactivated) and its frame destroyed.
+    auto done = std::make_shared<bool>(false);
+    animation->PlayAction([done] { *done = true; });
+    while (!*done) co_await NextFrame{};
+  }
+  if (callback) callback();
+}
+
+void UIAnimationSeqeunce::ResetObjects() {
+  std::vector<const UIAnimationSeqeunce*> seen{this};
+  ResetEntries(this, seen);
+}
