@@ -14,9 +14,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/math/Vector2.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 
-class Camera;
 class Graphic;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
