@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/RenderRegistry.h"
+#include "platform/render/RenderSystem.h"
 
 namespace {
 // Guards the divide for points on the camera plane.
@@ -16,7 +17,10 @@ float SafeDepth(float z) {
 }  // namespace
 
 Camera::~Camera() { RenderRegistry::cameras.Remove(this); }
-void Camera::OnEnable() { RenderRegistry::cameras.Add(this); }
+void Camera::OnEnable() {
+  RenderRegistry::cameras.Add(this);
+  RenderSystem::Install();  // a camera means frames get drawn
+}
 void Camera::OnDisable() { RenderRegistry::cameras.Remove(this); }
 
 float Camera::aspect() const {

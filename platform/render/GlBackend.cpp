@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -197,7 +198,8 @@ bool GlBackend::Init(std::string* error) {
     if (error) *error = "OpenGL 3.3 is not available";
     return false;
   }
-  description_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  description_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " on " +
+                 SDL_GetCurrentVideoDriver();
   lit_.program = Program(GlShaders::kLitVertex, GlShaders::kLitFragment, "lit");
   depth_.program = Program(GlShaders::kDepthVertex, GlShaders::kDepthFragment, "depth");
   sky_.program = Program(GlShaders::kFullscreenVertex, GlShaders::kSkyFragment, "sky");
@@ -326,7 +328,9 @@ GlBackend::~GlBackend() {
   glDeleteBuffers(1, &uiIbo_);
   SDL_GL_DeleteContext(context_);
   SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL's video stays up for the rest of the process: quitting it unloads the
+  // GL driver, which a later window would load again (and leak checkers lose
+  // track of the driver's own allocations).
 }
 
 void GlBackend::Release(GpuResourceKind kind, const GpuHandle& handle) {
@@ -889,14 +893,32 @@ bool GlBackend::SaveScreenshot(const std::string& path) {
 
 }  // namespace
 
+// Leak checkers (sanitizer builds) report one buffer that the system's D-Bus
+// library keeps for the process after SDL's video start-up; it is not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 std::unique_ptr<RenderBackend> CreateGlBackend(int width, int height, std::string* error) {
   auto fail = [&](std::string why) -> std::unique_ptr<RenderBackend> {
     if (error) *error = std::move(why);
     return nullptr;
   };
   if (width <= 0 || height <= 0) return fail("window size must be positive");
-  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  // Without a display server SDL would quietly pick its offscreen driver; the
+  // game should say there is no display instead. Asking for a driver by name
+  // (SDL_VIDEODRIVER=offscreen for screenshots without X) still works.
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+    return fail("neither DISPLAY nor WAYLAND_DISPLAY is set");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!set("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const char* display = std::getenv("DISPLAY");
+    return fail(std::string("the display ") + (display && *display ? display : "server") + " cannot be opened");
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -920,6 +942,6 @@ std::unique_ptr<RenderBackend> CreateGlBackend(int width, int height, std::strin
   // Vsync; adaptive where the driver offers it.
   if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   auto backend = std::make_unique<GlBackend>(window, context);
-  if (!backend->Init(error)) return nullptr;
+  if (!backend->Init(error)) return nullptr;  // the destructor closes the window
   return backend;
 }

@@ -156,14 +156,20 @@ vec3 ViewPosition(vec2 uv) {
 
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 
+// Depth is read at texel centres, so positions are rebuilt there too: at
+// grazing angles half a texel of mismatch would put points below their own
+// surface.
+vec2 Snap(vec2 uv) { return (floor(uv / uTexel) + 0.5) * uTexel; }
+
 void main() {
-  float depth = texture(uDepth, vUv).r;
+  vec2 uv = Snap(vUv);
+  float depth = texture(uDepth, uv).r;
   if (depth >= 1.0) { fragColor = vec4(1.0); return; }
-  vec3 p = ViewPosition(vUv);
-  vec3 r = ViewPosition(vUv + vec2(uTexel.x, 0.0)) - p;
-  vec3 l = p - ViewPosition(vUv - vec2(uTexel.x, 0.0));
-  vec3 u = ViewPosition(vUv + vec2(0.0, uTexel.y)) - p;
-  vec3 d = p - ViewPosition(vUv - vec2(0.0, uTexel.y));
+  vec3 p = ViewPosition(uv);
+  vec3 r = ViewPosition(uv + vec2(uTexel.x, 0.0)) - p;
+  vec3 l = p - ViewPosition(uv - vec2(uTexel.x, 0.0));
+  vec3 u = ViewPosition(uv + vec2(0.0, uTexel.y)) - p;
+  vec3 d = p - ViewPosition(uv - vec2(0.0, uTexel.y));
   vec3 dx = abs(r.z) < abs(l.z) ? r : l;
   vec3 dy = abs(u.z) < abs(d.z) ? u : d;
   vec3 n = normalize(cross(dx, dy));
@@ -171,17 +177,20 @@ void main() {
   vec3 rv = vec3(cos(a), sin(a), 0.0);
   vec3 t = normalize(rv - n * dot(rv, n) + vec3(1e-4, 0.0, 0.0));
   mat3 tbn = mat3(t, cross(n, t), n);
+  // Allowance for the depth a texel spans here (grazing surfaces span much).
+  float slack = 0.03 * uRadius + 0.5 * max(abs(dx.z), abs(dy.z));
   float occlusion = 0.0;
   for (int i = 0; i < 16; ++i) {
     vec3 s = p + tbn * uKernel[i] * uRadius;
     vec4 o = uProjection * vec4(s, 1.0);
     vec2 suv = o.xy / o.w * 0.5 + 0.5;
     if (suv.x < 0.0 || suv.x > 1.0 || suv.y < 0.0 || suv.y > 1.0) continue;
-    float sz = ViewPosition(suv).z;
+    vec2 cuv = Snap(suv);
+    float sz = ViewPosition(cuv).z;
     float range = smoothstep(0.0, 1.0, uRadius / max(abs(p.z - sz), 1e-4));
-    occlusion += (sz >= s.z + 0.025 * uRadius ? 1.0 : 0.0) * range;
+    occlusion += (sz >= s.z + slack ? 1.0 : 0.0) * range;
   }
-  float ao = clamp(1.0 - occlusion / 16.0 * uIntensity, 0.0, 1.0);
+  float ao = clamp(1.0 - 2.0 * occlusion / 16.0 * uIntensity, 0.0, 1.0);
   fragColor = vec4(ao, ao, ao, 1.0);
 }
 )";

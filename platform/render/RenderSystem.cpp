@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Application.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/AmbientOcclusion.h"
@@ -50,6 +51,8 @@ uint32_t Pack(const Color& c) {
 
 Color Scaled(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, 1.0f}; }
 }  // namespace
+
+RenderSystem& RenderSystem::Install() { return Engine::Get().Module<RenderSystem>(); }
 
 void RenderSystem::OnRender() {
   RenderBackend* backend = RenderBackend::active();

@@ -10,6 +10,10 @@ class Camera;
 
 class RenderSystem : public EngineModule {
  public:
+  // Makes sure the frame loop has the render hook (cameras call it when
+  // enabled; the app calls it at start-up so UI-only scenes draw too).
+  static RenderSystem& Install();
+
   void OnRender() override;
 
   // Fills frame() for a width x height target, with no GPU work.

@@ -1,0 +1,169 @@
+// Draws a small scene through the real window backend and checks the
+// screenshot's pixels: a red box ahead of the camera, a green quad in the
+// top-left corner, a line of dark text at the bottom. Needs a display
+// ($DISPLAY, e.g. Xvfb with Mesa); skips with the reason when none opens.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/core/Core.h"
+#include "platform/render/AmbientOcclusion.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Font.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Meshes.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
+
+namespace {
+constexpr int kWidth = 320, kHeight = 480;
+
+struct CornerPainter : UIPainter {
+  void PaintUI(UIDrawList& list) override {
+    list.AddRect(10, kHeight - 70, 60, 60, Color::green(), Sprite::RoundedRect(8).get());
+    list.AddText(*Font::Default(), "Crane 123", {10, 20}, 40, Color::black());
+  }
+};
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb At(const Texture& t, int x, int y) {  // y from the bottom
+  const uint8_t* p = &t.pixels()[(static_cast<size_t>(y) * t.width() + x) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    std::string error;
+    backend = RenderBackend::CreateWindowed(kWidth, kHeight, &error);
+    if (!backend) GTEST_SKIP() << "no display to draw on (" << error << "); set DISPLAY, e.g. run under Xvfb";
+    auto* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform()->SetPosition({0, 1, -4});
+    camera = cam->AddComponent<Camera>();
+    ao = cam->AddComponent<AmbientOcclusion>();
+    auto* sun = GameObject::Create("Sun");
+    sun->transform()->SetRotation(Quaternion::Euler(50, -30, 0));
+    sun->AddComponent<Light>();
+    auto* box = GameObject::Create("Box");
+    box->transform()->SetPosition({0, 1, 0});
+    box->transform()->SetRotation(Quaternion::Euler(0, 30, 0));
+    box->AddComponent<MeshFilter>()->sharedMesh = Meshes::Box();
+    box->AddComponent<MeshRenderer>()->material.color = {0.9f, 0.1f, 0.1f, 1};
+    auto* ground = GameObject::Create("Ground");
+    ground->AddComponent<MeshFilter>()->sharedMesh = Meshes::Plane({40, 40});
+    ground->AddComponent<MeshRenderer>()->material.color = {0.55f, 0.75f, 0.45f, 1};
+    UIPainter::Register(&painter);
+  }
+  void TearDown() override {
+    UIPainter::Unregister(&painter);
+    Engine::Reset();
+    backend.reset();
+  }
+  std::shared_ptr<Texture> Shoot(const std::string& name) {
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    Engine::Get().Frame(1.0f / 60.0f);  // the render hook draws through the active backend
+    EXPECT_EQ(backend->framesDrawn(), ++frames);
+    EXPECT_TRUE(backend->SaveScreenshot(path));
+    auto shot = Texture::Load(path);
+    std::filesystem::remove(path);
+    return shot;
+  }
+  std::unique_ptr<RenderBackend> backend;
+  Camera* camera = nullptr;
+  AmbientOcclusion* ao = nullptr;
+  CornerPainter painter;
+  int frames = 0;
+};
+
+TEST_F(ScreenshotTest, SceneQuadAndTextLandWhereExpected) {
+  LogCapture log;
+  // Every frame's first draw and a redraw with the occlusion pass off and on.
+  for (bool occlusion : {true, false}) {
+    ao->SetEnabled(occlusion);
+    auto shot = Shoot("render_test.png");
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width(), kWidth);
+    ASSERT_EQ(shot->height(), kHeight);
+
+    // The box's centre projects to the middle of the screen.
+    const Vector3 centre = camera->WorldToScreenPoint({0, 1, 0});
+    const Rgb box = At(*shot, int(centre.x), int(centre.y));
+    EXPECT_GT(box.r, 120) << "box centre";
+    EXPECT_LT(box.g, box.r / 2);
+    EXPECT_LT(box.b, box.r / 2);
+
+    const Rgb quad = At(*shot, 40, kHeight - 40);
+    EXPECT_LT(quad.r, 40);
+    EXPECT_GT(quad.g, 200);
+    EXPECT_LT(quad.b, 40);
+    // Rounded corner: the quad's very corner stays background.
+    const Rgb corner = At(*shot, 10, kHeight - 11);
+    EXPECT_FALSE(corner.g > 200 && corner.r < 40) << "rounded corner filled";
+
+    // Sky above the horizon: bluish.
+    const Rgb sky = At(*shot, kWidth - 20, kHeight - 20);
+    EXPECT_GT(sky.b, sky.r);
+    EXPECT_GT(sky.b, 150);
+
+    // Text: dark pixels inside the line's box, none right of its end.
+    const float width = Font::Default()->MeasureWidth("Crane 123", 40);
+    int darkInside = 0, darkOutside = 0;
+    for (int y = 20; y < 20 + 28; ++y) {
+      for (int x = 10; x < 10 + int(width); ++x) {
+        const Rgb p = At(*shot, x, y);
+        if (p.r + p.g + p.b < 150) ++darkInside;
+      }
+      for (int x = 10 + int(width) + 6; x < kWidth - 10; ++x) {
+        const Rgb p = At(*shot, x, y);
+        if (p.r + p.g + p.b < 150) ++darkOutside;
+      }
+    }
+    EXPECT_GT(darkInside, 400);
+    EXPECT_EQ(darkOutside, 0);
+  }
+  EXPECT_EQ(log.CountErrors(), 0) << (log.Errors().empty() ? "" : log.Errors()[0]);
+}
+
+TEST_F(ScreenshotTest, ShadowFallsOnTheGroundAwayFromTheSun) {
+  // Look down on the box so the ground around it is in view.
+  camera->transform->SetPosition({0, 9, -1});
+  camera->transform->LookAt({0, 0, 0.3f});
+  auto shot = Shoot("render_shadow.png");
+  ASSERT_TRUE(shot);
+  // A point inside the box cast along the sun's direction onto the ground
+  // lies in its shadow; the same distance towards the sun is lit ground.
+  const Vector3 sun = Quaternion::Euler(50, -30, 0) * Vector3::forward();
+  const Vector3 inside{0, 1.3f, 0};
+  const Vector3 shadowPoint = inside + sun * (-inside.y / sun.y);
+  const Vector3 away = shadowPoint - Vector3{0, 0, 0};
+  const Vector3 litPoint = Vector3{0, 0, 0} - away * 1.6f;
+  const Vector3 s = camera->WorldToScreenPoint(shadowPoint), l = camera->WorldToScreenPoint(litPoint);
+  for (const Vector3& p : {s, l}) {
+    ASSERT_GT(p.x, 0);
+    ASSERT_LT(p.x, kWidth);
+    ASSERT_GT(p.y, 0);
+    ASSERT_LT(p.y, kHeight);
+  }
+  const Rgb dark = At(*shot, int(s.x), int(s.y)), lit = At(*shot, int(l.x), int(l.y));
+  EXPECT_LT(dark.g + 30, lit.g) << "shadow " << dark.g << " vs lit " << lit.g;
+  EXPECT_GT(dark.g, dark.r) << "the shadow is darker ground, not the box";
+}
+
+TEST(ScreenshotWithoutFrame, ReportsThatNothingWasDrawn) {
+  auto headless = RenderBackend::CreateHeadless(100, 100);
+  LogCapture log;
+  EXPECT_FALSE(headless->SaveScreenshot("/tmp/never.png"));
+  ASSERT_EQ(log.CountErrors(), 1);
+  EXPECT_TRUE(log.Contains("/tmp/never.png"));
+}
+}  // namespace
