@@ -1,0 +1,101 @@
+#include "content/Templates.h"
+
+#include "game/objectives/ParticlesManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace {
+// A win: a fountain of paper strips in party colours, thrown up, slowed by
+// the air and tumbling as they fall.
+GameObject* BuildConfetti(Transform* parent) {
+  GameObject* go = GameObject::Create("ConfettiParticles", parent);
+  go->AddComponent<ParticleSystem>([](ParticleSystem& ps) {
+    ps.playOnAwake = false;
+    ps.duration = 3.5f;
+    ps.looping = false;
+    ps.bursts = {{0.0f, 120}, {0.12f, 60}};
+    ps.maxParticles = 240;
+    ps.shape = ParticleSystemShape::Cone;
+    ps.shapeAngle = 30.0f;
+    ps.shapeRadius = 0.4f;
+    ps.startSpeed = {7.0f, 13.0f};
+    ps.startLifetime = {2.5f, 3.5f};
+    ps.startSize = {0.14f, 0.24f};
+    ps.startRotation = {0.0f, 360.0f};
+    ps.angularVelocity = {-540.0f, 540.0f};
+    ps.gravityModifier = 0.45f;
+    ps.drag = 1.1f;
+    ps.startColors = {
+        {0.96f, 0.26f, 0.21f, 1.0f},  // red
+        {1.00f, 0.76f, 0.03f, 1.0f},  // amber
+        {0.30f, 0.69f, 0.31f, 1.0f},  // green
+        {0.13f, 0.59f, 0.95f, 1.0f},  // blue
+        {0.91f, 0.12f, 0.39f, 1.0f},  // pink
+        {0.61f, 0.15f, 0.69f, 1.0f},  // purple
+        {0.00f, 0.74f, 0.83f, 1.0f},  // cyan
+    };
+    // Opaque most of the way, fading only as the pieces settle.
+    ps.colorOverLifetimeStart = {1.0f, 1.0f, 1.0f, 1.0f};
+    ps.colorOverLifetimeEnd = {1.0f, 1.0f, 1.0f, 0.2f};
+    ps.renderMode = ParticleSystemRenderMode::Tumbling;
+    ps.aspectRatio = 0.55f;  // strips rather than squares
+  });
+  return go;
+}
+
+// An item landing in its target: a quick white-gold puff thrown out in every
+// direction, braking hard and shrinking away, with a short flash at its heart.
+GameObject* BuildPop(Transform* parent) {
+  GameObject* go = GameObject::Create("PopParticles", parent);
+  go->AddComponent<ParticleSystem>([](ParticleSystem& ps) {
+    ps.playOnAwake = false;
+    ps.duration = 0.5f;
+    ps.bursts = {{0.0f, 28}};
+    ps.maxParticles = 40;
+    ps.shape = ParticleSystemShape::Sphere;
+    ps.shapeRadius = 0.15f;
+    ps.startSpeed = {3.5f, 6.0f};
+    ps.startLifetime = {0.3f, 0.5f};
+    ps.startSize = {0.25f, 0.45f};
+    ps.drag = 5.0f;
+    ps.startColors = {{1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 0.93f, 0.6f, 1.0f}, {1.0f, 0.8f, 0.35f, 1.0f}};
+    ps.sizeOverLifetimeStart = 1.0f;
+    ps.sizeOverLifetimeEnd = 0.15f;
+    ps.colorOverLifetimeEnd = {1.0f, 1.0f, 1.0f, 0.0f};
+  });
+  GameObject* flash = GameObject::Create("Flash", go->transform());
+  flash->AddComponent<ParticleSystem>([](ParticleSystem& ps) {
+    ps.playOnAwake = false;
+    ps.duration = 0.2f;
+    ps.bursts = {{0.0f, 1}};
+    ps.maxParticles = 1;
+    ps.shape = ParticleSystemShape::Point;
+    ps.startSpeed = 0.0f;
+    ps.startLifetime = 0.18f;
+    ps.startSize = 0.9f;
+    ps.sizeOverLifetimeStart = 0.6f;
+    ps.sizeOverLifetimeEnd = 1.8f;
+    ps.colorOverLifetimeStart = {1.0f, 1.0f, 0.9f, 0.9f};
+    ps.colorOverLifetimeEnd = {1.0f, 1.0f, 0.9f, 0.0f};
+  });
+  return go;
+}
+
+GameObject* BuildParticlesManager(Transform* parent) {
+  GameObject* go = GameObject::Create("ParticlesManager", parent);
+  go->AddComponent<ParticlesManager>([](ParticlesManager& m) {
+    m.pools = {
+        {"Confetti", "ConfettiParticles", 2},
+        {"Pop", "PopParticles", 6},
+    };
+  });
+  return go;
+}
+}  // namespace
+
+void RegisterParticleTemplates() {
+  Resources::Register("ConfettiParticles", BuildConfetti);
+  Resources::Register("PopParticles", BuildPop);
+  Resources::Register("ParticlesManager", BuildParticlesManager);
+}

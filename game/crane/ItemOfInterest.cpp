@@ -1,0 +1,31 @@
+#include "game/crane/ItemOfInterest.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/Rigidbody.h"
+
+void ItemOfInterest::Awake() {
+  rb = GetComponent<Rigidbody>();
+  // An item made mid-level takes its spawn pose from this moment.
+  spawnpos = transform->position();
+  spawnRot = transform->rotation();
+  if (!rb)
+    Debug::LogError("ItemOfInterest on '" + gameObject->name + "' has no Rigidbody (rb); a respawn will not stop it");
+}
+
+// Called both when the item enters a volume and when something enters the
+// item's own trigger: either way the other side decides.
+void ItemOfInterest::OnTriggerEnter(Collider* other) {
+  if (other && other->gameObject->layer == Layers::Respawn) Respawn();
+}
+
+void ItemOfInterest::Respawn() {
+  transform->SetPosition(spawnpos);
+  transform->SetRotation(spawnRot);
+  if (Rigidbody* body = rb.Get()) {
+    body->SetVelocity(Vector3::zero());
+    body->SetAngularVelocity(Vector3::zero());
+  }
+}

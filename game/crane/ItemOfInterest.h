@@ -1,0 +1,25 @@
+#pragma once
+// An item the crane handles. It remembers where it was created and goes
+// back there, at rest, when it meets a respawn volume (layer 10).
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+class Collider;
+class Rigidbody;
+
+class ItemOfInterest : public Component {
+ public:
+  // Back to the spawn pose with no linear or angular velocity. A weld to the
+  // hook stays; the next drop releases it.
+  void Respawn();
+
+  void Awake() override;
+  void OnTriggerEnter(Collider* other) override;
+
+ private:
+  Vector3 spawnpos;
+  Quaternion spawnRot;
+  Ref<Rigidbody> rb;
+};

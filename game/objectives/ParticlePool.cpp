@@ -1,0 +1,79 @@
+#include "game/objectives/ParticlePool.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace {
+// An instance marked for destruction counts as gone already: it would vanish
+// at the end of the frame, taking its burst with it.
+ParticleSystem* Live(const Ref<ParticleSystem>& ref) {
+  ParticleSystem* ps = ref.Get();
+  if (!ps || ps->IsDestroyed() || ps->gameObject->IsDestroyed()) return nullptr;
+  return ps;
+}
+}  // namespace
+
+ParticleSystem* ParticlePool::Build() {
+  GameObject* go = Resources::Instantiate(particlePrefab);
+  if (!go) return nullptr;  // Resources has said which template is missing
+  if (!prefabPoseKnown) {
+    prefabScale = go->transform()->localScale();
+    prefabRotation = go->transform()->rotation();
+    prefabPoseKnown = true;
+  }
+  auto* ps = go->GetComponent<ParticleSystem>();
+  if (!ps) {
+    Debug::LogError("Particle pool '" + name + "': template '" + particlePrefab + "' has no ParticleSystem");
+    Object::Destroy(go);
+  }
+  return ps;
+}
+
+void ParticlePool::InitializePool(Transform* _parentTransform) {
+  poolIndex = 0;
+  parentTransform = _parentTransform;
+  pool.assign(static_cast<size_t>(poolSize > 0 ? poolSize : 0), Ref<ParticleSystem>{});
+  if (poolSize < 1) {
+    Debug::LogError("Particle pool '" + name + "' has poolSize " + std::to_string(poolSize) + ", needs at least 1");
+    return;
+  }
+  for (auto& slot : pool) {
+    ParticleSystem* ps = Build();
+    slot = ps;
+    if (!ps) continue;
+    // Warm up once so the first real spawn costs no first-run work, then
+    // leave nothing on screen.
+    ps->Simulate(Time::fixedDeltaTime());
+    ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    ps->Clear();
+    // Under the manager, so the instances survive scene loads with it.
+    ps->transform->SetParent(parentTransform.Get());
+  }
+}
+
+ParticleSystem* ParticlePool::SpawnParticles(const Vector3& pos) {
+  if (pool.empty()) {
+    Debug::LogError("Particle pool '" + name + "' has no instances to play");
+    return nullptr;
+  }
+  Ref<ParticleSystem>& slot = pool[static_cast<size_t>(poolIndex)];
+  ParticleSystem* ps = Live(slot);
+  if (!ps) {
+    // Replaced lazily on its turn; the new one stays where it was built
+    // (not warmed up, not under the manager).
+    ps = Build();
+    slot = ps;
+  }
+  if (ps) {
+    ps->transform->SetLocalScale(prefabScale);
+    ps->transform->SetRotation(prefabRotation);
+    ps->transform->SetPosition(pos);
+    ps->Play();
+  }
+  // Wrap on the slots actually made, in case poolSize was edited since.
+  poolIndex = poolIndex + 1 >= static_cast<int>(pool.size()) ? 0 : poolIndex + 1;
+  return ps;
+}

@@ -1,0 +1,48 @@
+#include "game/objectives/ParticlesManager.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+
+Ref<ParticlesManager> ParticlesManager::instance;
+
+namespace {
+bool Present(const Ref<ParticlesManager>& ref) {
+  ParticlesManager* m = ref.Get();
+  return m && !m->IsDestroyed() && !m->gameObject->IsDestroyed();
+}
+}  // namespace
+
+ParticlesManager* ParticlesManager::Instance() {
+  if (Present(instance)) return instance.Get();
+  // Building the template runs Awake, which registers the manager and fills
+  // every pool before we return.
+  GameObject* go = Resources::Instantiate("ParticlesManager");
+  if (!go) return nullptr;
+  auto* manager = go->GetComponent<ParticlesManager>();
+  if (!manager) {
+    Debug::LogError("Template 'ParticlesManager' has no ParticlesManager component");
+    Object::Destroy(go);
+    return nullptr;
+  }
+  instance = manager;
+  return manager;
+}
+
+void ParticlesManager::Awake() {
+  if (Present(instance) && instance.Get() != this) {
+    // A second copy (placed in a scene): the first one keeps serving.
+    Object::Destroy(gameObject);
+    return;
+  }
+  instance = this;
+  Object::DontDestroyOnLoad(gameObject);
+  for (ParticlePool& p : pools) p.InitializePool(transform);
+}
+
+ParticleSystem* ParticlesManager::SpawnParticle(const std::string& _name, const Vector3& _pos) {
+  for (ParticlePool& p : pools)
+    if (p.name == _name) return p.SpawnParticles(_pos);
+  Debug::LogError("Particle Sytem with " + _name + " not found.");
+  return nullptr;
+}
