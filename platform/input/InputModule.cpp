@@ -184,7 +184,7 @@ void InputModule::Apply(const PointerEvent& e) {
       break;
     }
     case PointerAction::Move: {
-      p.delta += e.position - p.position;
+      if (p.placed) p.delta += e.position - p.position;
       p.position = e.position;
       p.moved = true;
       // The mouse hovering while no finger is down takes the primary role back.
@@ -203,6 +203,7 @@ void InputModule::Apply(const PointerEvent& e) {
       break;
     }
   }
+  p.placed = true;
   if (primary_ == e.pointerId) primaryPosition_ = p.position;
 
   if (e.action == PointerAction::Move) {
