@@ -7,6 +7,18 @@ bool ParseLong(const std::string& text, long& out) {
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && p == text.data() + text.size();
 }
+
+// "WxH" with both sides in 1 .. 16384.
+bool ParseSize(const std::string& text, int& w, int& h) {
+  size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  long lw = 0, lh = 0;
+  if (!ParseLong(text.substr(0, x), lw) || !ParseLong(text.substr(x + 1), lh)) return false;
+  if (lw < 1 || lh < 1 || lw > 16384 || lh > 16384) return false;
+  w = static_cast<int>(lw);
+  h = static_cast<int>(lh);
+  return true;
+}
 }  // namespace
 
 std::string FlagsUsage() {
@@ -15,6 +27,10 @@ std::string FlagsUsage() {
          "  --frames N        run N frames, then quit as a player closing the game would\n"
          "  --data-dir DIR    where saved progress and analytics go (default: XDG data home)\n"
          "  --level N         play level N (development builds only)\n"
+         "  --window WxH      window size in pixels (default 540x960)\n"
+         "  --screen WxH      virtual screen of a headless run (default 1080x1920)\n"
+         "  --script FILE     play timed pointer and key events from FILE\n"
+         "  --screenshot FILE write the last frame drawn as a PNG\n"
          "  --help            show this text\n";
 }
 
@@ -57,6 +73,23 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
         return std::nullopt;
       }
       f.level = static_cast<int>(n);
+    } else if (a == "--window" || a == "--screen") {
+      const std::string* v = value("a size WxH");
+      if (!v) return std::nullopt;
+      int& w = a == "--window" ? f.windowWidth : f.screenWidth;
+      int& h = a == "--window" ? f.windowHeight : f.screenHeight;
+      if (!ParseSize(*v, w, h)) {
+        error = "cranetruck: " + a + " needs a size WxH such as 540x960, got '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--script" || a == "--screenshot") {
+      const std::string* v = value("a file");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "cranetruck: " + a + " needs a file, got an empty string";
+        return std::nullopt;
+      }
+      (a == "--script" ? f.script : f.screenshot) = *v;
     } else {
       error = "cranetruck: unknown flag '" + a + "' (see --help)";
       return std::nullopt;

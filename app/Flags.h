@@ -10,6 +10,10 @@ struct Flags {
   long frames = -1;  // run this many frames, then quit as a player would
   std::string dataDir;
   std::optional<int> level;  // development override of the level to play
+  int windowWidth = 540, windowHeight = 960;    // --window WxH
+  int screenWidth = 1080, screenHeight = 1920;  // --screen WxH: the headless virtual screen
+  std::string screenshot;                       // PNG of the last frame drawn
+  std::string script;                           // timed pointer and key events
 };
 
 // Parses argv; on a bad flag returns nothing and sets error to one line.

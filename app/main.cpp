@@ -1,19 +1,44 @@
 // The Crane Truck executable: flags, then the frame loop until the player
 // quits or the requested number of frames has run.
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Flags.h"
 #include "content/Content.h"
+#include "platform/audio/AudioModule.h"
 #include "platform/core/Core.h"
+#include "platform/input/InputModule.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/PlatformInput.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/services/Haptics.h"
+#include "platform/storage/DataDirectory.h"
 
 namespace {
-std::string DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/cranetruck";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/cranetruck";
-  return ".cranetruck";
+// Runs frames until the player quits or the frame budget is spent. Headless
+// runs use a fixed frame time so a run is exactly reproducible; a window uses
+// the real time between frames.
+void RunFrames(RenderBackend& backend, long frames) {
+  using Clock = std::chrono::steady_clock;
+  const float fixedFrame = 1.f / 60.f;
+  Engine& engine = Engine::Get();
+  auto last = Clock::now();
+  for (long frame = 0; frames < 0 || frame < frames; ++frame) {
+    backend.PumpEvents();
+    if (Application::quitRequested()) break;
+    float dt = fixedFrame;
+    if (!backend.isHeadless()) {
+      auto now = Clock::now();
+      dt = frame == 0 ? fixedFrame : std::chrono::duration<float>(now - last).count();
+      last = now;
+    }
+    engine.Frame(dt);
+    if (Application::quitRequested()) break;
+  }
 }
 }  // namespace
 
@@ -30,21 +55,48 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  Application::SetPersistentDataPath(flags->dataDir.empty() ? DefaultDataDir() : flags->dataDir);
+  // A bad script stops the run before anything starts.
+  std::optional<InputScript> script;
+  if (!flags->script.empty()) {
+    script = InputScript::Load(flags->script, error);
+    if (!script) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+  }
+
+  Application::SetPersistentDataPath(flags->dataDir.empty() ? DataDirectory::Default().string() : flags->dataDir);
+
+  std::unique_ptr<RenderBackend> backend =
+      flags->headless ? RenderBackend::CreateHeadless(flags->screenWidth, flags->screenHeight)
+                      : RenderBackend::Create(false, flags->windowWidth, flags->windowHeight);
+  if (backend->isHeadless() && !flags->headless) {
+    // No display: the null backend's virtual screen is the headless one.
+    backend = RenderBackend::CreateHeadless(flags->screenWidth, flags->screenHeight);
+  }
+  const bool windowed = !backend->isHeadless();
+  AudioModule::defaultOutput = windowed ? AudioOutput::Device : AudioOutput::Recording;
+  if (windowed) Haptics::Install(std::make_unique<GamepadRumble>());
+
+  RenderSystem::Install();
+  auto platformInput = std::make_unique<PlatformInput>(InputModule::Get());
+  if (script) InputModule::Get().PlayScript(std::move(*script));
+
   ContentOptions options;
   options.levelOverride = flags->level;
   RegisterContent(options);
   SceneManager::LoadScene(0);
 
-  const float frameTime = 1.f / 60.f;
-  Engine& engine = Engine::Get();
-  for (long frame = 0; flags->frames < 0 || frame < flags->frames; ++frame) {
-    engine.Frame(frameTime);
-    if (Application::quitRequested()) break;
-  }
+  RunFrames(*backend, flags->frames);
+
   // Leaving the game: the app goes to the background, then quits.
+  Engine& engine = Engine::Get();
   engine.DeliverApplicationPause(true);
   engine.DeliverApplicationQuit();
+  int status = 0;
+  if (!flags->screenshot.empty() && !backend->SaveScreenshot(flags->screenshot)) status = 1;
+  platformInput.reset();
   Engine::Reset();
-  return 0;
+  Haptics::Uninstall();
+  return status;
 }

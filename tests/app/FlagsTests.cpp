@@ -10,6 +10,15 @@ TEST(Flags, GoodFlagsParse) {
   EXPECT_EQ(f->frames, 200);
   EXPECT_EQ(f->dataDir, "/tmp/x");
   EXPECT_EQ(f->level, 3);
+  auto g = ParseFlags({"--window", "720x1280", "--screen", "540x960", "--screenshot", "a.png", "--script", "s.txt"},
+                      error);
+  ASSERT_TRUE(g) << error;
+  EXPECT_EQ(g->windowWidth, 720);
+  EXPECT_EQ(g->windowHeight, 1280);
+  EXPECT_EQ(g->screenWidth, 540);
+  EXPECT_EQ(g->screenHeight, 960);
+  EXPECT_EQ(g->screenshot, "a.png");
+  EXPECT_EQ(g->script, "s.txt");
 }
 
 TEST(Flags, BadFlagsGiveOneClearLine) {
@@ -24,6 +33,9 @@ TEST(Flags, BadFlagsGiveOneClearLine) {
       {{"--frames", "-1"}, "cranetruck: --frames needs a number of frames (0 or more), got '-1'"},
       {{"--level", "0"}, "cranetruck: --level needs a level number (1 or more), got '0'"},
       {{"--data-dir", ""}, "cranetruck: --data-dir needs a directory, got an empty string"},
+      {{"--window", "540"}, "cranetruck: --window needs a size WxH such as 540x960, got '540'"},
+      {{"--screen", "0x10"}, "cranetruck: --screen needs a size WxH such as 540x960, got '0x10'"},
+      {{"--script"}, "cranetruck: --script needs a file"},
   };
   for (const auto& c : cases) {
     std::string error;
