@@ -5,12 +5,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/input/PlatformInput.h"
 
 InputModule& InputModule::Get() { return Engine::Get().Module<InputModule>(); }
-
-InputModule::InputModule() : platform_(std::make_unique<PlatformInput>(*this)) {}
-InputModule::~InputModule() = default;
 
 void InputModule::QueuePointer(int pointerId, PointerAction action, Vector2 screenPosition) {
   Queued q;

@@ -4,11 +4,13 @@
 // Update, the module turns them into the frame's state and an ordered list of
 // pointer events that the UI event system routes.
 //
+// The window's events reach it through a PlatformInput that the app creates
+// (one, for the run); tests queue events directly.
+//
 // Pointer ids: 0 is the mouse (its left button is the pointer's down/up;
 // moves without a button are hovering), 1 and up are fingers.
 #include <array>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,8 +20,6 @@
 #include "platform/core/EngineModule.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
-
-class PlatformInput;
 
 enum class PointerAction { Down, Move, Up };
 
@@ -32,9 +32,6 @@ struct PointerEvent {
 class InputModule : public EngineModule {
  public:
   static InputModule& Get();
-  // Listens to the window's events from creation on.
-  InputModule();
-  ~InputModule() override;
 
   // Raw events, applied at the next gather in the order queued.
   void QueuePointer(int pointerId, PointerAction action, Vector2 screenPosition);
@@ -114,5 +111,4 @@ class InputModule : public EngineModule {
   size_t scriptNext_ = 0;
   long scriptFrame_ = 0;
   TargetResolver resolver_;
-  std::unique_ptr<PlatformInput> platform_;
 };

@@ -3,6 +3,9 @@
 // module: y flipped to the bottom-left origin, fingers numbered 1, 2, ...
 // (the lowest free number at each touch), mouse events made up from touches
 // skipped, everything held let go when the window loses focus.
+//
+// The app creates one for the run, after the render backend and before the
+// first frame; it subscribes on creation and unsubscribes when destroyed.
 struct PlatformEvent;
 class InputModule;
 

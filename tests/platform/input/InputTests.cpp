@@ -6,6 +6,7 @@
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
+#include "platform/input/PlatformInput.h"
 #include "platform/render/PlatformEvents.h"
 
 namespace {
@@ -143,6 +144,7 @@ TEST_F(InputTest, KeysAndKeyAxes) {
 }
 
 TEST_F(InputTest, WindowEventsBecomePointersAndKeys) {
+  PlatformInput window(*input);
   auto deliver = [](PlatformEvent::Type type, float x, float y, int64_t finger = 0) {
     PlatformEvent e;
     e.type = type;
