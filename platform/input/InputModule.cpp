@@ -180,7 +180,7 @@ void InputModule::Apply(const PointerEvent& e) {
       break;
     }
     case PointerAction::Move: {
-      if (p.placed) p.delta += e.position - p.position;
+      p.delta += e.position - p.position;
       p.position = e.position;
       p.moved = true;
       // The mouse hovering while no finger is down takes the primary role back.
@@ -199,7 +199,6 @@ void InputModule::Apply(const PointerEvent& e) {
       break;
     }
   }
-  p.placed = true;
   if (primary_ == e.pointerId) primaryPosition_ = p.position;
 
   if (e.action == PointerAction::Move) {

@@ -66,7 +66,6 @@ class InputModule : public EngineModule {
     bool wentDown = false;
     bool wentUp = false;
     bool moved = false;
-    bool placed = false;  // the mouse's first event places it without a jump in delta
     Vector2 position;
     Vector2 delta;  // movement this frame (moves only: a press or release where the pointer is not does not count)
   };

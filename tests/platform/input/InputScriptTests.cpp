@@ -74,7 +74,7 @@ TEST(InputScriptTest, AScriptPlaysFrameByFrame) {
     if (Input::GetKey(KeyCode::R)) s += " R";
     seen.push_back(s);
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"0:", "1: down held", "2: held dx=40", "3: up space", "4:", "5: R",
+  EXPECT_EQ(seen, (std::vector<std::string>{"0: dx=10", "1: down held", "2: held dx=40", "3: up space", "4:", "5: R",
                                             "6:", "7:"}));
   EXPECT_FALSE(InputModule::Get().scriptRunning());
   std::remove(path.c_str());

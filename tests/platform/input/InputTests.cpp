@@ -44,8 +44,8 @@ TEST_F(InputTest, PrimaryPointerStatesPositionAndMouseAxes) {
     float mouseX, mouseY;
   };
   const Step steps[] = {
-      {PointerAction::Move, {100, 100}, false, false, false, 0.0f, 0.0f},  // the first sighting is no movement
-      {PointerAction::Move, {110, 95}, false, false, false, 1.0f, -0.5f},  // hovering moves the axes
+      {PointerAction::Move, {100, 100}, false, false, false, 10.0f, 10.0f},  // hovering from the origin moves the axes
+      {PointerAction::Move, {110, 95}, false, false, false, 1.0f, -0.5f},
       {PointerAction::Down, {110, 95}, true, true, false, 0.0f, 0.0f},
       {PointerAction::Move, {130, 95}, false, true, false, 2.0f, 0.0f},
       {PointerAction::Up, {130, 95}, false, false, true, 0.0f, 0.0f},
