@@ -18,15 +18,17 @@ ControllerState& State() {
   return s;
 }
 
+}  // namespace
+
 // Version strings are ASCII; a case-blind comparison of them is what the
 // invariant culture gives.
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+bool GameAnalyticsController::IsSameVersion(const std::string& stored, const std::string& running) {
+  if (stored.size() != running.size()) return false;
+  for (size_t i = 0; i < stored.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(stored[i])) != std::tolower(static_cast<unsigned char>(running[i])))
+      return false;
   return true;
 }
-}  // namespace
 
 void GameAnalyticsController::EnsureInitialized() {
   ControllerState& s = State();
@@ -42,7 +44,7 @@ void GameAnalyticsController::EnsureInitialized() {
   if (!PlayerPrefs::HasKey(key))
     s.appState = AppStateType::First_Open;
   else
-    s.appState = EqualsIgnoreCase(PlayerPrefs::GetString(key), running) ? AppStateType::Normal_Open
+    s.appState = IsSameVersion(PlayerPrefs::GetString(key), running) ? AppStateType::Normal_Open
                                                                           : AppStateType::Version_Update;
   // Saved with the next explicit save or when the app ends.
   PlayerPrefs::SetString(key, running);

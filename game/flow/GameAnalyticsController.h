@@ -31,6 +31,8 @@ class GameAnalyticsController {
   // The preferences key holding the version of the last launch that used
   // analytics: the package identifier followed by "_version_0987654321".
   static std::string VersionKey();
+  // The launch-kind comparison: equal ignoring letter case.
+  static bool IsSameVersion(const std::string& stored, const std::string& running);
 
   class LevelBasedProgressionRelated {
    public:

@@ -1,0 +1,262 @@
+#include "tests/game/flow/FlowFixture.h"
+
+namespace {
+struct MappingCase {
+  int totalLevels, loopFromLevel, level, scene;
+};
+}  // namespace
+
+TEST(LevelMapping, LevelsPastTheLastLoopOverTheLaterLevels) {
+  const MappingCase cases[] = {
+      // The defaults: 4 levels, loop from 3.
+      {4, 3, 1, 2}, {4, 3, 2, 3}, {4, 3, 3, 4}, {4, 3, 4, 5}, {4, 3, 5, 4},
+      {4, 3, 6, 5}, {4, 3, 7, 4}, {4, 3, 8, 5}, {4, 3, 9, 4},
+      // Loop from the last level: every level past it replays it.
+      {4, 4, 5, 5}, {4, 4, 6, 5}, {4, 4, 1000, 5},
+      // Loop over everything.
+      {4, 1, 5, 2}, {4, 1, 8, 5},
+      // The game's build: 6 levels, loop over 3 ... 6.
+      {6, 3, 6, 7}, {6, 3, 7, 4}, {6, 3, 10, 7}, {6, 3, 11, 4},
+      // A huge stored number maps at once, without counting down.
+      {6, 3, 2147483647, 3 + (2147483647 - 3) % 4 + 1},
+      // Below 1 plays level 1, never the managers' scene.
+      {4, 3, 0, 2}, {4, 3, -7, 2},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LevelManager::SceneForLevel(c.level, c.totalLevels, c.loopFromLevel), c.scene)
+        << "level " << c.level << " of " << c.totalLevels << " looping from " << c.loopFromLevel;
+}
+
+TEST_F(FlowTest, FirstRunLoadsLevelOneWithNoCoinsAndRaisesOnLevelLoadedOnce) {
+  RegisterGame();
+  SceneManager::LoadScene(1);
+  LevelManager* lm = Live(LevelManager::Instance);
+  ASSERT_NE(lm, nullptr);
+  int loaded = 0;
+  int sceneWhenLoaded = -1;
+  lm->OnLevelLoaded.Add([&] {
+    ++loaded;
+    sceneWhenLoaded = ActiveScene();
+  });
+  Frames(30);
+  EXPECT_EQ(loaded, 1);
+  EXPECT_EQ(sceneWhenLoaded, 2);
+  EXPECT_EQ(lm->CurrentLevel(), 1);
+  EXPECT_EQ(lm->Coins(), 0);
+  EXPECT_EQ(log.CountErrors(), 0);
+  // The level manager is kept alive across the load.
+  EXPECT_EQ(Live(LevelManager::Instance), lm);
+  EXPECT_EQ(lm->gameObject->scene(), -1);
+}
+
+namespace {
+struct StoredLevelCase {
+  const char* what;
+  nlohmann::json prefs;
+  int scene;
+  int currentLevel;
+  int errors;
+};
+}  // namespace
+
+TEST_F(FlowTest, StoredLevelPicksTheSceneAndKeepsCounting) {
+  const StoredLevelCase cases[] = {
+      {"empty store", nlohmann::json::object(), 2, 1, 0},
+      {"level 2", {{"currentLevel", 2}}, 3, 2, 0},
+      {"last level, no loop", {{"currentLevel", 4}}, 5, 4, 0},
+      {"level 5 replays level 3", {{"currentLevel", 5}, {"currentCoins", 40}}, 4, 5, 0},
+      {"level 6 replays level 4", {{"currentLevel", 6}}, 5, 6, 0},
+      {"damaged: level 0", {{"currentLevel", 0}}, 2, 1, 1},
+      {"damaged: negative level", {{"currentLevel", -3}}, 2, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewRun();
+    log.Clear();
+    StorePrefs(c.prefs);
+    RegisterGame();
+    EXPECT_EQ(StartFromManagers(), c.scene);
+    EXPECT_EQ(LevelManager::Instance->CurrentLevel(), c.currentLevel);
+    EXPECT_EQ(LevelManager::Instance->Coins(), c.prefs.value("currentCoins", 0));
+    EXPECT_EQ(log.CountErrors(), c.errors);
+    if (c.errors) {
+      EXPECT_TRUE(log.Contains("is below 1; playing level 1")) << log.Errors()[0];
+    }
+    // The stored number is never reduced by the loop.
+    Engine::Get().DeliverApplicationPause(true);
+    EXPECT_EQ(PrefsOnDisk().value("currentLevel", -99), c.currentLevel);
+  }
+}
+
+TEST_F(FlowTest, LoopFromLevelOutOfRangeIsClampedWithOneErrorLine) {
+  struct Case {
+    int loopFromLevel, currentLevel, scene;
+    const char* message;
+  };
+  const Case cases[] = {
+      {0, 5, 2, "loopFromLevel 0 is outside 1 ... 4; using 1"},
+      {-2, 6, 3, "loopFromLevel -2 is outside 1 ... 4; using 1"},
+      {9, 7, 5, "loopFromLevel 9 is outside 1 ... 4; using 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    NewRun();
+    log.Clear();
+    StorePrefs({{"currentLevel", c.currentLevel}});
+    GameSetup setup;
+    setup.loopFromLevel = c.loopFromLevel;
+    RegisterGame(setup);
+    EXPECT_EQ(StartFromManagers(), c.scene);
+    // A second load of the current level reports nothing more.
+    LevelManager::Instance->LoadCurrentLevel();
+    Frames(10);
+    ASSERT_EQ(log.CountErrors(), 1);
+    EXPECT_TRUE(log.Contains(c.message)) << log.Errors()[0];
+  }
+}
+
+TEST_F(FlowTest, SettingLevelOrCoinsReachesTheDiskAtOnce) {
+  RegisterGame();
+  StartFromManagers();
+  LevelManager::Instance->SetCurrentLevel(3);
+  LevelManager::Instance->SetCoins(250);
+  // No pause, no quit: the app dies here and the next run finds both.
+  nlohmann::json onDisk = PrefsOnDisk();
+  EXPECT_EQ(onDisk.value("currentLevel", 0), 3);
+  EXPECT_EQ(onDisk.value("currentCoins", 0), 250);
+
+  NewRun();
+  RegisterGame();
+  EXPECT_EQ(StartFromManagers(), 4);
+  EXPECT_EQ(LevelManager::Instance->Coins(), 250);
+}
+
+TEST_F(FlowTest, GoingToTheBackgroundSavesBothKeysComingBackSavesNothing) {
+  RegisterGame();
+  StartFromManagers();
+  LevelManager* lm = LevelManager::Instance.Get();
+  lm->currentLevel = 7;  // the fields alone, not through the properties
+  lm->currentCoins = 12;
+
+  Engine::Get().DeliverApplicationPause(false);
+  EXPECT_FALSE(PrefsOnDisk().contains("currentLevel"));
+
+  Engine::Get().DeliverApplicationPause(true);
+  EXPECT_EQ(PrefsOnDisk().value("currentLevel", 0), 7);
+  EXPECT_EQ(PrefsOnDisk().value("currentCoins", 0), 12);
+
+  lm->currentLevel = 8;
+  Engine::Get().DeliverApplicationPause(false);
+  EXPECT_EQ(PrefsOnDisk().value("currentLevel", 0), 7);
+  Engine::Get().DeliverApplicationQuit();
+  EXPECT_EQ(PrefsOnDisk().value("currentLevel", 0), 8);
+}
+
+TEST_F(FlowTest, SecondCopyOfTheManagersSceneLeavesOneOfEach) {
+  RegisterGame();
+  ASSERT_EQ(StartFromManagers(), 2);
+  LevelManager* first = LevelManager::Instance.Get();
+  AudioManager* firstAudio = AudioManager::i.Get();
+  int loaded = 0;
+  first->OnLevelLoaded.Add([&] { ++loaded; });
+
+  first->LoadLevel(1);  // a background load of scene 1, inside the frame loop
+  Frames(30);
+  EXPECT_EQ(CountLive<LevelManager>(), 1);
+  EXPECT_EQ(CountLive<AudioManager>(), 1);
+  EXPECT_EQ(Live(LevelManager::Instance), first);
+  EXPECT_EQ(Live(AudioManager::i), firstAudio);
+  // Our own load of scene 1 is reported; the copy loaded nothing.
+  EXPECT_EQ(loaded, 1);
+  EXPECT_EQ(ActiveScene(), 1);
+  EXPECT_EQ(log.CountErrors(), 0);
+}
+
+TEST_F(FlowTest, DevelopmentOverridePicksTheFirstLevelAndIsSavedLater) {
+  ASSERT_TRUE(Application::isDevelopmentBuild());
+  StorePrefs({{"currentLevel", 2}});
+  GameSetup setup;
+  setup.canOverrideLevel = true;
+  setup.overrideLevel = 6;
+  RegisterGame(setup);
+  EXPECT_EQ(StartFromManagers(), 5);  // level 6 replays level 4
+  EXPECT_EQ(LevelManager::Instance->CurrentLevel(), 6);
+  EXPECT_EQ(analytics->lines, std::vector<std::string>{Start("level_006")});
+  // Not written back until the next save.
+  EXPECT_EQ(PrefsOnDisk().value("currentLevel", 0), 2);
+  Engine::Get().DeliverApplicationPause(true);
+  EXPECT_EQ(PrefsOnDisk().value("currentLevel", 0), 6);
+}
+
+TEST_F(FlowTest, OverrideBelowOneKeepsItsValueAndAnalyticsRejectsIt) {
+  GameSetup setup;
+  setup.canOverrideLevel = true;
+  setup.overrideLevel = 0;
+  RegisterGame(setup);
+  SceneManager::LoadScene(1);
+  Frames(20);
+  EXPECT_EQ(ActiveScene(), 2);  // level 1's scene, not the managers' again
+  EXPECT_EQ(LevelManager::Instance->CurrentLevel(), 0);
+  EXPECT_TRUE(analytics->lines.empty());
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{"Level num should start from 1"});
+}
+
+TEST_F(FlowTest, OverrideIsIgnoredUnlessSet) {
+  StorePrefs({{"currentLevel", 3}});
+  GameSetup setup;
+  setup.overrideLevel = 1;  // canOverrideLevel stays false
+  RegisterGame(setup);
+  EXPECT_EQ(StartFromManagers(), 4);
+}
+
+TEST_F(FlowTest, LoadLevelTakesTheSceneIndexAsGiven) {
+  RegisterGame();
+  StartFromManagers();
+  LevelManager* lm = LevelManager::Instance.Get();
+  int loaded = 0;
+  lm->OnLevelLoaded.Add([&] { ++loaded; });
+
+  lm->LoadLevel(3);  // scene 3, not level 3
+  Frames(10);
+  EXPECT_EQ(ActiveScene(), 3);
+  EXPECT_EQ(loaded, 1);
+
+  lm->LoadLevel(0);  // the full restart's road back to the boot
+  Frames(10);
+  EXPECT_EQ(ActiveScene(), 0);
+  EXPECT_EQ(loaded, 2);
+
+  log.Clear();
+  lm->LoadLevel(42);  // not in the build
+  Frames(10);
+  EXPECT_EQ(ActiveScene(), 0);
+  EXPECT_EQ(loaded, 2);
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{"Scene with build index 42 is not registered"});
+}
+
+TEST_F(FlowTest, RestartLevelReloadsTheActiveSceneDirectly) {
+  RegisterGame();
+  StartFromManagers();
+  GameManager* before = GameManager::Instance.Get();
+  int loaded = 0;
+  LevelManager::Instance->OnLevelLoaded.Add([&] { ++loaded; });
+  LevelManager::Instance->RestartLevel();  // outside a frame: at once
+  EXPECT_EQ(ActiveScene(), 2);
+  EXPECT_NE(Live(GameManager::Instance), nullptr);
+  EXPECT_NE(GameManager::Instance.Get(), before);
+  Frames(5);
+  EXPECT_EQ(loaded, 0);
+}
+
+TEST_F(FlowTest, DeveloperCommandsGiveMoneyAndClearTheStore) {
+  StorePrefs({{"currentCoins", 5}, {"currentLevel", 2}});
+  RegisterGame();
+  StartFromManagers();
+  LevelManager::Instance->GiveMoney();
+  EXPECT_EQ(LevelManager::Instance->Coins(), 10005);
+  EXPECT_EQ(PrefsOnDisk().value("currentCoins", 0), 10005);
+
+  LevelManager::Instance->ClearAllPrefs();
+  PlayerPrefs::Save();
+  EXPECT_EQ(PrefsOnDisk(), nlohmann::json::object());
+}
