@@ -1,0 +1,156 @@
+#include "game/vehicle/CameraController.h"
+
+#include <cmath>
+#include <string>
+
+#include "game/vehicle/CameraOffsetData.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/math/Mathf.h"
+#include "platform/render/Camera.h"
+#include "platform/tween/Tween.h"
+
+Ref<CameraController> CameraController::Instance;
+
+namespace {
+GameObject* LiveObject(const Ref<GameObject>& ref) {
+  GameObject* go = ref.Get();
+  return go && !go->IsDestroyed() ? go : nullptr;
+}
+
+// A vector in the object's own axes: right × x + up × y + forward × z.
+Vector3 InAxesOf(const GameObject* go, const Vector3& v) { return go->transform()->rotation() * v; }
+
+constexpr float kTempTargetTransition = 0.5f;
+}  // namespace
+
+void CameraController::Awake() {
+  Instance = this;
+  tempTargets.clear();
+  Camera* cam = GetComponentInChildren<Camera>();
+  mainCam = cam;
+  if (cam)
+    originalFov = cam->fieldOfView;
+  else
+    Debug::LogError("CameraController on '" + gameObject->name +
+                    "': no Camera on the rig object or its children (mainCam)");
+}
+
+void CameraController::Goal(GameObject* t, const Vector3& C, Vector3& G, Vector3& L) const {
+  const Vector3 T = t->transform()->position();
+  L = T - C;
+  if (const auto* d = t->GetComponent<CameraOffsetData>()) {
+    if (d->useLocalCoordiantes) {
+      G = T + InAxesOf(t, d->offset);
+      // Seen from the goal, not from where the rig is now.
+      L = T + InAxesOf(t, d->lookOffset) - G;
+    } else {
+      G = T + d->offset;
+      L = T - C + d->lookOffset;
+    }
+    return;
+  }
+  G = T + (localCoordinatesOffset ? InAxesOf(t, offset) : offset);
+}
+
+void CameraController::LateUpdate() {
+  GameObject* t = LiveObject(target);
+  if (!t) return;
+  const float dt = Time::deltaTime();
+  const Vector3 C = transform->position();
+  Vector3 G, L;
+  Goal(t, C, G, L);
+  // The look rotation is taken before this frame's move. A rig sitting on
+  // its look point has no direction to turn to and keeps its rotation.
+  const Quaternion current = transform->rotation();
+  const Quaternion Q = L.sqrMagnitude() > 1e-10f ? Quaternion::LookRotation(L, Vector3::up()) : current;
+
+  Vector3 N;
+  if (useSmoothDamp) {
+    N = Vector3::SmoothDamp(C, G, vel, smoothTime, Mathf::Infinity, dt);
+  } else {
+    const float u = Mathf::Clamp01(followSpeed * dt);
+    N = C + (G - C) * u;
+  }
+  transform->SetPosition(N);
+  transform->SetRotation(Quaternion::Lerp(current, Q, dt * lookAtSpeed));
+}
+
+void CameraController::SetFov(float targetFov, float transitionTime) {
+  Camera* cam = mainCam.Get();
+  if (!cam) {
+    Debug::LogError("CameraController on '" + gameObject->name + "': SetFov needs a camera (mainCam)");
+    return;
+  }
+  const float start = cam->fieldOfView;
+  Ref<Camera> camRef = cam;
+  Tweens::Value(gameObject, 0.0f, 1.0f, Mathf::Max(0.0f, transitionTime))
+      .setEase(Ease::InOutSine)
+      .setOnUpdate([camRef, start, targetFov](float w) {
+        if (Camera* c = camRef.Get()) c->fieldOfView = start + Mathf::Clamp01(w) * (targetFov - start);
+      });
+}
+
+void CameraController::SetTarget(GameObject* newTarget, bool slowTransition, float transitionTime) {
+  target = newTarget;
+  if (!newTarget || newTarget->IsDestroyed()) return;
+  const auto* d = newTarget->GetComponent<CameraOffsetData>();
+  if (!d) return;
+
+  if (slowTransition) {
+    float old = smoothTime;
+    if (smoothTimeTween != 0 && Tweens::IsTweening(smoothTimeTween)) {
+      // Still slowed by an earlier transition: return to what it had before.
+      old = restingSmoothTime;
+      Tweens::Cancel(smoothTimeTween);
+    }
+    restingSmoothTime = old;
+    smoothTime = transitionTime;
+    const float half = Mathf::Max(0.0f, transitionTime) * 0.5f;
+    Ref<CameraController> self = this;
+    smoothTimeTween = Tweens::Value(gameObject, transitionTime, old, half)
+                          .setDelay(half)
+                          .setOnUpdate([self](float v) {
+                            if (CameraController* c = self.Get()) c->smoothTime = v;
+                          })
+                          .id();
+  }
+
+  if (d->changeFov) {
+    SetFov(d->newFov, transitionTime);
+    return;
+  }
+  Camera* cam = mainCam.Get();
+  if (!cam) {
+    Debug::LogError("CameraController on '" + gameObject->name + "': SetTarget needs a camera (mainCam)");
+    return;
+  }
+  if (cam->fieldOfView != originalFov) SetFov(originalFov, transitionTime);
+}
+
+void CameraController::PushTempTarget(GameObject* newTempTarget) {
+  if (tempTargets.empty()) originalTarget = target;
+  tempTargets.emplace_back(newTempTarget);
+  SetTarget(newTempTarget, false, kTempTargetTransition);
+}
+
+void CameraController::PopTempTarget() {
+  if (tempTargets.empty()) {
+    Debug::LogWarning("CameraController.PopTempTarget: no temporary target to return from; ignored");
+    return;
+  }
+  tempTargets.pop_back();
+  if (tempTargets.empty())
+    SetTarget(originalTarget.Get(), false, kTempTargetTransition);
+  else
+    target = tempTargets.back();
+}
+
+void CameraController::Focus(float focusMultiplier) {
+  if (!(focusMultiplier > 0.0f) || !std::isfinite(focusMultiplier)) {
+    Debug::LogError("CameraController.Focus: the multiplier must be a positive number, got " +
+                    std::to_string(focusMultiplier) + "; offset left as it is");
+    return;
+  }
+  offset = offset * (1.0f / focusMultiplier);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The level's follow camera. It sits on a rig object carrying the rendering
+// camera (on the rig or a child) and, after every frame's updates, moves the
+// rig towards a point fixed relative to its target and turns it towards the
+// target. A target with CameraOffsetData chooses its own framing and field
+// of view; otherwise the controller's own offset serves.
+//
+// Targets are replaced with SetTarget (optionally slowing the damped move
+// for a while) or stacked for a while with PushTempTarget/PopTempTarget.
+// Field-of-view changes are tweened on the rig object.
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+class Camera;
+
+class CameraController : public Component {
+ public:
+  // The controller of the current level scene; a later one replaces it.
+  // Never cleared: test it with Live(CameraController::Instance).
+  static Ref<CameraController> Instance;
+
+  // The first camera on the rig object or its children, found on creation.
+  Ref<Camera> mainCam;
+  // The followed object; nothing happens while it is missing or destroyed.
+  Ref<GameObject> target;
+  // Rig position relative to a target without CameraOffsetData.
+  Vector3 offset;
+  // offset is in the target's own axes rather than world axes.
+  bool localCoordinatesOffset = false;
+  // Rates per second of turning towards the target and of moving towards
+  // the goal (the latter only without smooth damping).
+  float lookAtSpeed = 10.0f;
+  float followSpeed = 10.0f;
+  // Move with a critically damped spring instead of followSpeed.
+  bool useSmoothDamp = false;
+  float smoothTime = 0.5f;
+  // mainCam's field of view on creation, in degrees.
+  float originalFov = 60.0f;
+
+  // Replaces the target. With slowTransition the damped move uses
+  // transitionTime as its smoothing time for half the transition, then
+  // eases back to the smoothing time it had. A target with CameraOffsetData
+  // also tweens the field of view to its own, or back to originalFov.
+  void SetTarget(GameObject* newTarget, bool slowTransition, float transitionTime);
+  // Follows newTempTarget until the matching PopTempTarget; the target
+  // beneath the first push is remembered and returned to.
+  void PushTempTarget(GameObject* newTempTarget);
+  // Returns to the temporary target beneath (directly, no field-of-view
+  // change) or, when the stack empties, to the remembered target through
+  // SetTarget. A pop with nothing pushed is ignored.
+  void PopTempTarget();
+  // Tweens mainCam's field of view from its current value to targetFov
+  // ("ease-in-out-sine"). An earlier field-of-view tween keeps running.
+  void SetFov(float targetFov, float transitionTime);
+  // Divides the controller's own offset by focusMultiplier: above 1 brings
+  // the rig closer. Multipliers that are not positive are refused.
+  void Focus(float focusMultiplier);
+
+  int tempTargetCount() const { return static_cast<int>(tempTargets.size()); }
+  const Vector3& velocity() const { return vel; }
+
+  void Awake() override;
+  void LateUpdate() override;
+
+ private:
+  // Goal position and look direction for this frame, from the rig at C.
+  void Goal(GameObject* t, const Vector3& C, Vector3& G, Vector3& L) const;
+
+  std::vector<Ref<GameObject>> tempTargets;  // the top is the back
+  Ref<GameObject> originalTarget;
+  Vector3 vel;
+  // The running slow transition, and the smoothing time it returns to: a
+  // second transition started meanwhile returns to the same value instead
+  // of to the first transition's slowed one.
+  int smoothTimeTween = 0;
+  float restingSmoothTime = 0.0f;
+};
