@@ -41,17 +41,23 @@ void RectTransform::Sync() const {
   const RectTransform* p = parentRect();
   Rect parent = p ? p->rect() : Rect{};
   if (applied_ && t->version != appliedVersion_) {
-    // Someone moved the Transform itself: keep where it was put. Under the
-    // same parent the old parent rectangle is the basis it was written in.
-    bool sameParent = p == appliedParent_ && t->parent() == appliedParentTransform_;
-    Vector3 lp = t->localPosition();
-    anchoredPosition_ = Vector2{lp.x, lp.y} - AnchorReference(sameParent ? appliedParentRect_ : parent);
-    anchoredZ_ = lp.z;
+    const bool sameParent = p == appliedParent_ && t->parent() == appliedParentTransform_;
+    const Vector3 lp = t->localPosition();
+    // A new parent with the local position untouched (reparented keeping
+    // local values) keeps the layout values and is laid out in the new
+    // parent. Otherwise someone moved the Transform itself (a tween, a
+    // reparent keeping the world place): keep where it was put, read in the
+    // parent rectangle it was written in.
+    if (sameParent || !Same(lp, appliedLocal_)) {
+      anchoredPosition_ = Vector2{lp.x, lp.y} - AnchorReference(sameParent ? appliedParentRect_ : parent);
+      anchoredZ_ = lp.z;
+    }
   }
   Vector2 ref = AnchorReference(parent);
   Vector3 target{ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, anchoredZ_};
   if (!applied_ || !Same(t->localPosition(), target)) t->SetLocalPosition(target);
   applied_ = true;
+  appliedLocal_ = t->localPosition();
   appliedVersion_ = t->version;
   appliedParent_ = p;
   appliedParentTransform_ = t->parent();

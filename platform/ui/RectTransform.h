@@ -13,7 +13,9 @@
 // changed around it (the parent's size, a canvas scale, a new parent). A
 // localPosition written straight to the Transform (a tween of the object, a
 // reparent) is taken back into anchoredPosition, so the Transform stays the
-// truth for whoever moved it last.
+// truth for whoever moved it last. Reparenting that keeps the world place
+// keeps it (the anchored position follows); reparenting that keeps the local
+// values keeps the layout values, laid out in the new parent.
 //
 // An element whose parent has no RectTransform (a canvas root) sees a parent
 // rectangle of zero size at the parent's origin: its localPosition is its
@@ -102,6 +104,7 @@ class RectTransform : public Component {
   mutable float anchoredZ_ = 0.0f;
   mutable bool applied_ = false;
   mutable uint32_t appliedVersion_ = 0;
+  mutable Vector3 appliedLocal_;
   mutable const RectTransform* appliedParent_ = nullptr;
   mutable const void* appliedParentTransform_ = nullptr;
   mutable Rect appliedParentRect_;

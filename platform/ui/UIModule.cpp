@@ -14,10 +14,7 @@ UIModule::UIModule() {
   UIPainter::Register(this);
 }
 
-UIModule::~UIModule() {
-  // The input module may already be gone when the engine is torn down.
-  UIPainter::Unregister(this);
-}
+UIModule::~UIModule() { UIPainter::Unregister(this); }
 
 void UIModule::OnInput() {
   InputModule& input = InputModule::Get();

@@ -46,3 +46,22 @@ TEST_F(RectTransformTest, ParentResizeAndDirectTransformWritesAreFollowed) {
   root->SetSizeDelta({400, 200});
   ExpectNear(corner->transform->localPosition(), {100, 50, 7});
 }
+
+TEST_F(RectTransformTest, ReparentingKeepsWhatTheTransformSays) {
+  RectTransform* left = Element("left", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {200, 200});
+  RectTransform* right = Element("right", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {500, 0}, {400, 400});
+  RectTransform* item = Element("item", left->transform, {1, 1}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {20, 20});
+  ExpectNear(item->position(), {190, 90, 0});
+
+  // Keeping the world place: the anchored position follows from it.
+  item->transform->SetParent(right->transform, true);
+  ExpectNear(item->position(), {190, 90, 0});
+  EXPECT_EQ(item->anchoredPosition(), Vector2(-510, -110));
+
+  // Keeping the local values: the layout values stay, laid out in the new
+  // parent's rectangle.
+  item->SetAnchoredPosition({-10, -10});
+  item->transform->SetParent(left->transform, false);
+  EXPECT_EQ(item->anchoredPosition(), Vector2(-10, -10));
+  ExpectNear(item->position(), {190, 90, 0});
+}
