@@ -1,0 +1,201 @@
+// The road from the boot to the first level, with the game's own scenes:
+// in process (frame by frame) and through the real executable.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/Content.h"
+#include "game/flow/GameAnalyticsController.h"
+#include "game/flow/GameInit.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/Live.h"
+#include "platform/core/Core.h"
+#include "platform/services/AnalyticsSdk.h"
+#include "platform/services/MainThreadDispatcher.h"
+#include "platform/services/SocialSdk.h"
+#include "platform/storage/PlayerPrefs.h"
+
+namespace {
+std::vector<std::string> ReadLines(const std::filesystem::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  if (!in) return nlohmann::json::object();
+  return nlohmann::json::parse(in);
+}
+
+std::string StartLine(const std::string& progression) {
+  return ProgressionEventLine(ProgressionStatus::Start, progression);
+}
+
+class BootToLevel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cranetruck-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    Clean();
+    Application::SetPersistentDataPath(dir.string());
+  }
+  void TearDown() override {
+    Clean();
+    Application::SetPersistentDataPath("");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  static void Clean() {
+    Engine::Reset();
+    PlayerPrefs::Close();
+    AnalyticsSdk::Shutdown();
+    SocialSdk::Shutdown();
+    MainThreadDispatcher::Clear();
+    GameAnalyticsController::ResetForNewRun();
+  }
+
+  void StorePrefs(const nlohmann::json& prefs) { std::ofstream(dir / "prefs.json") << prefs.dump(); }
+
+  struct Load {
+    int scene;
+    int64_t frame;
+  };
+  struct Run {
+    std::vector<Load> loads;
+    int64_t bootLoadFrame = -1;  // the frame the boot started loading scene 1
+    float bootWaited = 0;        // game time from the sixth frame wait to that start
+  };
+
+  // The app's road: content, scene 0, 200 frames of 1/60 s, then the
+  // player leaves (background, quit).
+  Run PlayTheGame(const ContentOptions& options = {}) {
+    Run run;
+    RegisterContent(options);
+    SceneManager::LoadScene(0);
+    SceneManager::sceneLoaded().Add([&run](int index) { run.loads.push_back({index, Time::frameCount()}); });
+    float afterSixFrames = 0;
+    for (int frame = 1; frame <= 200; ++frame) {
+      Engine::Get().Frame(1.f / 60.f);
+      if (frame == 7) afterSixFrames = Time::time();
+      if (run.bootLoadFrame >= 0 || SceneManager::GetActiveScene().buildIndex != 0) continue;
+      GameObject* boot = GameObject::Find("GameInit");
+      GameInit* init = boot ? boot->GetComponent<GameInit>() : nullptr;
+      if (init && init->asyncOperation) {
+        run.bootLoadFrame = Time::frameCount();
+        run.bootWaited = Time::time() - afterSixFrames;
+      }
+    }
+    Engine::Get().DeliverApplicationPause(true);
+    Engine::Get().DeliverApplicationQuit();
+    return run;
+  }
+
+  std::filesystem::path dir;
+  LogCapture log;
+};
+}  // namespace
+
+TEST_F(BootToLevel, FromAnEmptyDataFolderTheBootLoadsTheManagersThenLevelOne) {
+  Run run = PlayTheGame();
+  // Six frames (2 ... 7), then one second of game time.
+  EXPECT_GE(run.bootLoadFrame, 7 + 60);
+  EXPECT_LE(run.bootLoadFrame, 7 + 61);
+  EXPECT_GE(run.bootWaited, 1.f - 1e-4f);
+  ASSERT_EQ(run.loads.size(), 2u);
+  EXPECT_EQ(run.loads[0].scene, 1);
+  EXPECT_EQ(run.loads[1].scene, 2);
+  EXPECT_GT(run.loads[0].frame, run.bootLoadFrame);
+  EXPECT_GT(run.loads[1].frame, run.loads[0].frame);
+  EXPECT_TRUE(Live(LevelManager::Instance));
+  EXPECT_TRUE(Live(GameManager::Instance));
+
+  EXPECT_EQ(ReadLines(dir / "analytics.jsonl"), std::vector<std::string>{StartLine("level_001")});
+  nlohmann::json prefs = ReadJson(dir / "prefs.json");
+  EXPECT_EQ(prefs.value("currentLevel", -1), 1);
+  EXPECT_EQ(prefs.value("currentCoins", -1), 0);
+  EXPECT_EQ(prefs.value(GameAnalyticsController::VersionKey(), ""), Application::version());
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+}
+
+// The game builds six levels and loops over 3 ... 6, so a stored level 5
+// is played in its own scene and level 7 replays level 3 (scene 4).
+TEST_F(BootToLevel, StoredLevelPicksItsSceneAndTheStartEventKeepsTheNumber) {
+  struct Case {
+    int stored, scene;
+    const char* progression;
+  };
+  for (const Case& c : {Case{5, 6, "level_005"}, Case{7, 4, "level_007"}, Case{6, 7, "level_006"}}) {
+    SCOPED_TRACE(c.stored);
+    Clean();
+    std::filesystem::remove(dir / "analytics.jsonl");
+    StorePrefs({{"currentLevel", c.stored}, {"currentCoins", 30}});
+    Run run = PlayTheGame();
+    ASSERT_EQ(run.loads.size(), 2u);
+    EXPECT_EQ(run.loads[1].scene, c.scene);
+    EXPECT_EQ(ReadLines(dir / "analytics.jsonl"), std::vector<std::string>{StartLine(c.progression)});
+    nlohmann::json prefs = ReadJson(dir / "prefs.json");
+    EXPECT_EQ(prefs.value("currentLevel", -1), c.stored);
+    EXPECT_EQ(prefs.value("currentCoins", -1), 30);
+  }
+}
+
+TEST_F(BootToLevel, LevelFlagPlaysTheGivenLevelInADevelopmentBuild) {
+  ASSERT_TRUE(Application::isDevelopmentBuild());
+  StorePrefs({{"currentLevel", 2}});
+  ContentOptions options;
+  options.levelOverride = 9;  // six levels, loop from 3: level 9 plays level 5
+  Run run = PlayTheGame(options);
+  ASSERT_EQ(run.loads.size(), 2u);
+  EXPECT_EQ(run.loads[1].scene, 6);
+  EXPECT_EQ(ReadLines(dir / "analytics.jsonl"), std::vector<std::string>{StartLine("level_009")});
+  EXPECT_EQ(ReadJson(dir / "prefs.json").value("currentLevel", -1), 9);
+}
+
+namespace {
+struct Exe {
+  int status;
+  std::string output;
+};
+Exe RunExecutable(const std::string& args) {
+  std::string command = std::string("\"") + CRANETRUCK_EXE + "\" " + args + " 2>&1";
+  Exe result{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[512];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+  result.status = pclose(pipe);
+  return result;
+}
+}  // namespace
+
+TEST_F(BootToLevel, TheExecutableSavesProgressAndLogsTheLevelStart) {
+  Exe first = RunExecutable("--headless --frames 200 --data-dir \"" + dir.string() + "\"");
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_EQ(first.output, "");
+  EXPECT_EQ(ReadLines(dir / "analytics.jsonl"), std::vector<std::string>{StartLine("level_001")});
+  nlohmann::json prefs = ReadJson(dir / "prefs.json");
+  EXPECT_EQ(prefs.value("currentLevel", -1), 1);
+  EXPECT_EQ(prefs.value("currentCoins", -1), 0);
+  EXPECT_EQ(prefs.value(GameAnalyticsController::VersionKey(), ""), Application::version());
+
+  // The next run picks up the stored level.
+  prefs["currentLevel"] = 5;
+  StorePrefs(prefs);
+  std::filesystem::remove(dir / "analytics.jsonl");
+  Exe second = RunExecutable("--headless --frames 200 --data-dir \"" + dir.string() + "\"");
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(ReadLines(dir / "analytics.jsonl"), std::vector<std::string>{StartLine("level_005")});
+  EXPECT_EQ(ReadJson(dir / "prefs.json").value("currentLevel", -1), 5);
+}
