@@ -8,6 +8,7 @@
 
 #include "app/Flags.h"
 #include "content/Content.h"
+#include "game/flow/HapticFeedback.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Core.h"
 #include "platform/input/InputModule.h"
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
   const bool windowed = !backend->isHeadless();
   AudioModule::defaultOutput = windowed ? AudioOutput::Device : AudioOutput::Recording;
   if (windowed) Haptics::Install(std::make_unique<GamepadRumble>());
+  // The game's pulses reach the device haptics (dropped when there is none).
+  HapticFeedback::vibrator = std::make_unique<DeviceVibrator>();
 
   RenderSystem::Install();
   auto platformInput = std::make_unique<PlatformInput>(InputModule::Get());
@@ -97,6 +100,7 @@ int main(int argc, char** argv) {
   if (!flags->screenshot.empty() && !backend->SaveScreenshot(flags->screenshot)) status = 1;
   platformInput.reset();
   Engine::Reset();
+  HapticFeedback::vibrator.reset();
   Haptics::Uninstall();
   return status;
 }
