@@ -102,8 +102,11 @@ PhysicsWorld::PhysicsWorld() {
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   // We read body transforms directly; no motion states, no interpolation.
   world_->setLatencyMotionStateInterpolation(false);
+  previousFriction_ = gCalculateCombinedFrictionCallback;
+  previousRestitution_ = gCalculateCombinedRestitutionCallback;
   gCalculateCombinedFrictionCallback = &AverageFriction;
   gCalculateCombinedRestitutionCallback = &AverageRestitution;
+  appliedMatrixRevision_ = LayerCollision::Revision();
   ApplyGravity();
   ApplySolverSettings();
 }
@@ -128,8 +131,8 @@ PhysicsWorld::~PhysicsWorld() {
     c->registered = false;
   }
   world_.reset();
-  gCalculateCombinedFrictionCallback = nullptr;
-  gCalculateCombinedRestitutionCallback = nullptr;
+  gCalculateCombinedFrictionCallback = previousFriction_;
+  gCalculateCombinedRestitutionCallback = previousRestitution_;
 }
 
 PhysicsWorld& PhysicsWorld::Get() { return Engine::Get().Module<PhysicsWorld>(); }
@@ -419,6 +422,7 @@ void PhysicsWorld::RebuildStructure() {
       int depth = 0;
       for (Transform* t = b->owner->transform->parent(); t; t = t->parent()) ++depth;
       b->depth = depth;
+      b->parent = b->owner->transform->parent();
     }
     std::stable_sort(bodies_.begin(), bodies_.end(), [](const BodyState* a, const BodyState* b) { return a->depth < b->depth; });
     bodyOrderDirty_ = false;
@@ -686,6 +690,11 @@ void PhysicsWorld::SyncBodies() {
     const uint64_t stamp = ChainStamp(t, nullptr);
     if (stamp == b->stamp) continue;
     b->stamp = stamp;
+    if (t->parent() != b->parent) {
+      // Re-parented: the write-back order changes.
+      bodyOrderDirty_ = true;
+      structureDirty_ = true;
+    }
     const Vector3 scale = t->lossyScale();
     if (!(Vector3{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)} == b->scale)) {
       for (ColliderState* s : b->solids) s->shapeDirty = true;
@@ -726,7 +735,7 @@ void PhysicsWorld::WriteBack() {
     Transform* t = b->owner->transform;
     // Also the step in which it fell asleep, and a sleeper whose parent
     // object was just moved by its own body.
-    if (!active && !b->wasActive && ChainStamp(t, nullptr) == b->stamp) continue;
+    if (!active && !b->wasActive && (b->depth == 0 || ChainStamp(t, nullptr) == b->stamp)) continue;
     b->wasActive = active;
     const btTransform pose = body.getWorldTransform() * btTransform(btQuaternion::getIdentity(), -ToBt(b->com));
     t->SetPositionAndRotation(ToVector3(pose.getOrigin()), ToQuaternion(pose.getRotation()));
@@ -787,7 +796,8 @@ void PhysicsWorld::CollectEvents() {
       if (!perPoint) break;
     }
   }
-  std::sort(current_.begin(), current_.end());
+  // The manifolds keep their order from step to step: usually sorted already.
+  if (!std::is_sorted(current_.begin(), current_.end())) std::sort(current_.begin(), current_.end());
   current_.erase(std::unique(current_.begin(), current_.end(), [](const PairEntry& a, const PairEntry& b) { return a.SamePair(b); }),
                  current_.end());
 

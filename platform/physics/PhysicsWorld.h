@@ -69,7 +69,8 @@ struct BodyState {
   Vector3 com;                           // object-local, unscaled
   Vector3 scale = Vector3::one();
   uint64_t stamp = 0;
-  int depth = 0;
+  int depth = 0;                      // number of ancestors; parents write first
+  const Transform* parent = nullptr;  // when depth was taken
   bool wasActive = true;
   btVector3 unitInertia{1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f};  // inertia per kilogram
   float inscribedRadius = 0.5f;  // smallest half-size of the shape, for CCD
@@ -206,6 +207,8 @@ class PhysicsWorld : public EngineModule {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
+  btScalar (*previousFriction_)(const btCollisionObject*, const btCollisionObject*) = nullptr;
+  btScalar (*previousRestitution_)(const btCollisionObject*, const btCollisionObject*) = nullptr;
 
   std::vector<ColliderState*> colliders_;  // registered
   std::vector<BodyState*> bodies_;         // registered, parents before children

@@ -64,6 +64,10 @@ TEST_F(PhysicsTest, RaysHonourMasksAndTriggers) {
   ASSERT_TRUE(Physics::Raycast({0, 0.5f, 0}, {0, -1, 0}, hit, 10.0f, all));
   EXPECT_EQ(hit.collider->gameObject->name, "ground");
   EXPECT_FALSE(Physics::Raycast({0, 10, 0}, Vector3::zero(), hit));
+  // A body moved through its Rigidbody is where rays see it at once.
+  crate->GetComponent<Rigidbody>()->SetPosition({5, 0.5f, 0});
+  ASSERT_TRUE(Physics::Raycast({5, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject, crate);
 }
 
 TEST_F(PhysicsTest, RaysJudgeEachPartOfACompoundByItsLayer) {

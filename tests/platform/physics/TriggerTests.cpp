@@ -141,3 +141,25 @@ TEST_F(PhysicsTest, AHandlerMayDestroyWhatItTouches) {
   EXPECT_EQ(zone->log, (std::vector<std::string>{"Enter:a", "Enter:b"}));
   EXPECT_EQ(GameObject::Find("a"), nullptr);
 }
+
+TEST_F(PhysicsTest, ATriggerOnAMovingBodyFindsTheGroundButNotItsOwnBody) {
+  // The hook's detectors: trigger children of a body, lowered onto the ground.
+  GameObject* ground = Ground();
+  ground->layer = Layers::Ground;
+  GameObject* hook = Box("hook", {0, 3, 0}, {0.4f, 0.4f, 0.4f}, -1.0f);
+  GameObject* sensor = Object("sensor", {0, 2.6f, 0}, hook);
+  sensor->AddComponent<SphereCollider>([](SphereCollider& s) {
+    s.SetRadius(0.3f);
+    s.SetIsTrigger(true);
+  });
+  auto* detector = sensor->AddComponent<ContactRecorder>();
+  auto* hookSide = hook->AddComponent<ContactRecorder>();
+  for (int i = 0; i < 30 && detector->log.empty(); ++i) {
+    hook->transform()->SetPosition(hook->transform()->position() - Vector3{0, 0.1f, 0});
+    Steps(1);
+  }
+  EXPECT_EQ(detector->log, (std::vector<std::string>{"Enter:ground"}));
+  // The trigger's body hears it too (its object is another one).
+  EXPECT_EQ(hookSide->log, (std::vector<std::string>{"Enter:ground"}));
+  EXPECT_NEAR(sensor->transform()->position().y, 0.3f, 0.1f);
+}
