@@ -49,19 +49,23 @@ class Ref {
   Ref(const Ref<U>& other) {
     Reset(other.Get());
   }
+  Ref(const Ref&) = default;
+  Ref& operator=(const Ref&) = default;
 
   void Reset(T* object = nullptr) {
     ptr_ = object;
+    base_ = object;
     if (object) {
-      const Object* base = object;
-      index_ = base->HandleIndex();
-      generation_ = base->HandleGeneration();
+      index_ = base_->HandleIndex();
+      generation_ = base_->HandleGeneration();
     } else {
       index_ = generation_ = 0;
     }
   }
 
-  T* Get() const { return (ptr_ && Object::IsLive(ptr_, index_, generation_)) ? ptr_ : nullptr; }
+  // Works where T is only declared: the check goes through the base pointer
+  // kept when the reference was made.
+  T* Get() const { return (base_ && Object::IsLive(base_, index_, generation_)) ? ptr_ : nullptr; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
@@ -70,6 +74,7 @@ class Ref {
 
  private:
   T* ptr_ = nullptr;
+  const Object* base_ = nullptr;
   uint32_t index_ = 0;
   uint32_t generation_ = 0;
 };
