@@ -1,6 +1,7 @@
 // Scenes 2 ... 7: levels 1 to 6. Until the level content is built each one
-// holds a camera, the sun, a ground plane and the level's game manager, so
-// the road from the boot to a level and its outcome runs end to end.
+// holds a camera, the sun, a ground plane, a crate and the level's game
+// manager, so the road from the boot to a level and its outcome runs end to
+// end.
 #include <string>
 
 #include "content/Scenes.h"
@@ -28,6 +29,12 @@ void BuildLevel(int level) {
     // A slightly different green per level, so a level switch shows.
     r.material.color = Color(0.35f + 0.04f * level, 0.62f, 0.32f, 1.f);
   });
+
+  // A crate at the centre, so the ground has something to stand out against.
+  GameObject* crate = GameObject::Create("Crate");
+  crate->transform()->SetPosition({0, 0.5f, 0});
+  crate->AddComponent<MeshFilter>([](MeshFilter& f) { f.SetMesh(Meshes::Box()); });
+  crate->AddComponent<MeshRenderer>([](MeshRenderer& r) { r.material.color = Color(0.85f, 0.55f, 0.2f, 1.f); });
 
   GameObject::Create("GameManager")->AddComponent<GameManager>();
 }

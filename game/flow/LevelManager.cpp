@@ -104,6 +104,8 @@ void LevelManager::RestartLevel() {
   SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex);
 }
 
+// The UI manager's Coins writes through to this one, so going through it or
+// not stores and saves the same.
 void LevelManager::GiveMoney() { SetCoins(Coins() + 10000); }
 
 void LevelManager::ClearAllPrefs() { PlayerPrefs::DeleteAll(); }
