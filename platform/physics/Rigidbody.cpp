@@ -33,6 +33,14 @@ void Rigidbody::OnDisable() {
 
 namespace {
 PhysicsWorld* WorldOf(const physics_internal::BodyState& s) { return s.registered ? PhysicsWorld::Find() : nullptr; }
+
+// The Bullet body, bringing a body added this frame into the world first (a
+// FixedUpdate may push it before the first physics step has run).
+btRigidBody* Body(const physics_internal::BodyState& s) {
+  if (s.registered && !s.inWorld)
+    if (PhysicsWorld* w = PhysicsWorld::Find()) w->PrepareForQuery();
+  return s.inWorld ? s.body.get() : nullptr;
+}
 }  // namespace
 
 void Rigidbody::SetMass(float value) {
@@ -81,7 +89,7 @@ void Rigidbody::SetSleepThreshold(float value) {
 }
 
 Vector3 Rigidbody::velocity() const {
-  if (const btRigidBody* b = state_->inWorld ? state_->body.get() : nullptr) return ToVector3(b->getLinearVelocity());
+  if (const btRigidBody* b = Body(*state_)) return ToVector3(b->getLinearVelocity());
   return pendingVelocity_;
 }
 
@@ -91,7 +99,7 @@ void Rigidbody::SetVelocity(const Vector3& value) {
     return;
   }
   pendingVelocity_ = value;
-  if (btRigidBody* b = state_->inWorld ? state_->body.get() : nullptr) {
+  if (btRigidBody* b = Body(*state_)) {
     if (isKinematic_) return;
     b->setLinearVelocity(ToBt(value));
     b->activate(true);
@@ -99,7 +107,7 @@ void Rigidbody::SetVelocity(const Vector3& value) {
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-  if (const btRigidBody* b = state_->inWorld ? state_->body.get() : nullptr) return ToVector3(b->getAngularVelocity());
+  if (const btRigidBody* b = Body(*state_)) return ToVector3(b->getAngularVelocity());
   return pendingAngularVelocity_;
 }
 
@@ -109,7 +117,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& value) {
     return;
   }
   pendingAngularVelocity_ = value;
-  if (btRigidBody* b = state_->inWorld ? state_->body.get() : nullptr) {
+  if (btRigidBody* b = Body(*state_)) {
     if (isKinematic_) return;
     b->setAngularVelocity(ToBt(value));
     b->activate(true);
@@ -139,7 +147,7 @@ void Rigidbody::ResetCenterOfMass() {
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {
-  if (const btRigidBody* b = state_->inWorld ? state_->body.get() : nullptr) return ToVector3(b->getCenterOfMassPosition());
+  if (const btRigidBody* b = Body(*state_)) return ToVector3(b->getCenterOfMassPosition());
   return transform ? transform->position() + transform->rotation() * centerOfMass() : centerOfMass();
 }
 
@@ -183,7 +191,7 @@ void Rigidbody::MoveRotation(const Quaternion& value) {
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-  btRigidBody* b = state_->inWorld ? state_->body.get() : nullptr;
+  btRigidBody* b = Body(*state_);
   if (!b || isKinematic_) return;
   if (!Finite(force)) {
     Debug::LogError("Rigidbody on " + NameOf(*this) + ": AddForce needs a finite force");
@@ -218,7 +226,7 @@ btMatrix3x3 WorldInertia(const btRigidBody& b) {
 }  // namespace
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-  btRigidBody* b = state_->inWorld ? state_->body.get() : nullptr;
+  btRigidBody* b = Body(*state_);
   if (!b || isKinematic_) return;
   if (!Finite(torque)) {
     Debug::LogError("Rigidbody on " + NameOf(*this) + ": AddTorque needs a finite torque");
@@ -243,7 +251,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
-  btRigidBody* b = state_->inWorld ? state_->body.get() : nullptr;
+  btRigidBody* b = Body(*state_);
   if (!b || isKinematic_) return;
   if (!Finite(force) || !Finite(position)) {
     Debug::LogError("Rigidbody on " + NameOf(*this) + ": AddForceAtPosition needs a finite force and position");
@@ -255,19 +263,19 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
 }
 
 Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
-  if (const btRigidBody* b = state_->inWorld ? state_->body.get() : nullptr)
+  if (const btRigidBody* b = Body(*state_))
     return ToVector3(b->getVelocityInLocalPoint(ToBt(worldPoint) - b->getCenterOfMassPosition()));
   const Vector3 r = worldPoint - worldCenterOfMass();
   return pendingVelocity_ + Vector3::Cross(pendingAngularVelocity_, r);
 }
 
 bool Rigidbody::IsSleeping() const {
-  const btRigidBody* b = state_->inWorld ? state_->body.get() : nullptr;
+  const btRigidBody* b = Body(*state_);
   return b && !isKinematic_ && b->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::Sleep() {
-  btRigidBody* b = state_->inWorld ? state_->body.get() : nullptr;
+  btRigidBody* b = Body(*state_);
   if (!b || isKinematic_ || b->getActivationState() == DISABLE_DEACTIVATION) return;
   b->setLinearVelocity(btVector3(0, 0, 0));
   b->setAngularVelocity(btVector3(0, 0, 0));
@@ -275,5 +283,5 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::WakeUp() {
-  if (btRigidBody* b = state_->inWorld ? state_->body.get() : nullptr) b->activate(true);
+  if (btRigidBody* b = Body(*state_)) b->activate(true);
 }

@@ -194,3 +194,57 @@ TEST_F(PhysicsTest, ACraneChainIsSteady) {
   // The boom rose: its tip is above where it started.
   EXPECT_GT(tele->transform()->position().y, 2.5f);
 }
+
+// Physical grab: three driven fingers close on a ball by contact alone and
+// the hook lifts it; the ball rides up inside the claw without shaking or
+// jumping out.
+TEST_F(PhysicsTest, ClawFingersHoldABallByContact) {
+  Physics::SetDefaultSolverIterations(20);
+  GameObject* hook = Box("hook", {0, 3, 0}, {0.4f, 0.4f, 0.4f}, -1.0f);
+  Box("pedestal", {0, 1.45f, 0}, {0.3f, 1.0f, 0.3f}, 0);
+  GameObject* ball = Ball("ball", {0, 2.2f, 0}, 0.25f, 0.5f);
+  std::vector<ConfigurableJoint*> fingers;
+  for (int i = 0; i < 3; ++i) {
+    const float deg = 120.0f * i;
+    const Vector3 out = Quaternion::Euler(0, deg, 0) * Vector3::forward();
+    GameObject* f = Box("finger" + std::to_string(i), Vector3{0, 2.4f, 0} + out * 0.35f, {0.1f, 0.8f, 0.1f}, 1.0f);
+    f->transform()->SetRotation(Quaternion::Euler(0, deg, 0));
+    f->GetComponent<Rigidbody>()->SetSleepThreshold(0);
+    auto* j = f->AddComponent<ConfigurableJoint>();
+    LockAll(*j);
+    j->SetConnectedBody(hook->GetComponent<Rigidbody>());
+    j->anchor = {0, 0.4f, 0};
+    j->angularXMotion = Motion::Limited;
+    j->lowAngularXLimit.limit = -45;
+    j->highAngularXLimit.limit = 45;
+    j->angularXDrive = Servo(1e4f, 100.0f, 20.0f);
+    fingers.push_back(j);
+  }
+  ball->GetComponent<Rigidbody>()->SetSleepThreshold(0);
+  Steps(25);
+  for (auto* j : fingers) j->targetRotation = Quaternion::Euler(-15, 0, 0);  // close: the tips swing in
+  Steps(50);
+  const float start = ball->transform()->position().y;
+  auto below = [&] { return hook->transform()->position().y - ball->transform()->position().y; };
+  const float gripped = below();
+  for (int i = 0; i < 50; ++i) {
+    hook->transform()->SetPosition(hook->transform()->position() + Vector3{0, 0.02f, 0});
+    Steps(1);
+  }
+  float low = 1e9f, high = -1e9f;
+  for (int i = 0; i < 50; ++i) {
+    Steps(1);
+    if (i >= 25) {
+      low = std::min(low, below());
+      high = std::max(high, below());
+    }
+  }
+  const Vector3 p = ball->transform()->position();
+  std::printf("claw: ball %.4f below the hook when gripped, %.4f after the lift; rose %.4f; off axis %.4f; shake %.6f\n",
+              gripped, below(), p.y - start, std::hypot(p.x, p.z), high - low);
+  EXPECT_GT(p.y - start, 0.9f);  // lifted with the hook (squeezed up against it, a cradle grip)
+  EXPECT_GT(below(), 0.2f);      // still inside the claw
+  EXPECT_LT(below(), 0.8f);
+  EXPECT_LT(std::hypot(p.x, p.z), 0.05f);
+  EXPECT_LT(high - low, 0.002f);              // no shaking while held
+}

@@ -64,6 +64,11 @@ TEST_F(PhysicsTest, RaysHonourMasksAndTriggers) {
   ASSERT_TRUE(Physics::Raycast({0, 0.5f, 0}, {0, -1, 0}, hit, 10.0f, all));
   EXPECT_EQ(hit.collider->gameObject->name, "ground");
   EXPECT_FALSE(Physics::Raycast({0, 10, 0}, Vector3::zero(), hit));
+  // Sizes scale with the object.
+  GameObject* big = Box("big", {-5, 0, 0}, {1, 1, 1}, 0);
+  big->transform()->SetLocalScale({1, 4, 1});
+  ASSERT_TRUE(Physics::Raycast({-5, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
   // A body moved through its Rigidbody is where rays see it at once.
   crate->GetComponent<Rigidbody>()->SetPosition({5, 0.5f, 0});
   ASSERT_TRUE(Physics::Raycast({5, 10, 0}, {0, -1, 0}, hit));
