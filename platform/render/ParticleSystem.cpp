@@ -101,7 +101,8 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fix
 
 void ParticleSystem::Emit(int count) {
   if (rng_ == 0) Awake();
-  for (int i = 0; i < count; ++i) EmitOne();
+  const Vector3 gravity = Gravity();
+  for (int i = 0; i < count; ++i) EmitOne(0.0f, gravity);
 }
 
 void ParticleSystem::Update() {
@@ -117,7 +118,7 @@ float ParticleSystem::Random01() {
   return static_cast<float>(rng_ >> 8) * (1.0f / 16777216.0f);
 }
 
-void ParticleSystem::EmitOne() {
+void ParticleSystem::EmitOne(float age, const Vector3& gravity) {
   if (static_cast<int>(particles_.size()) >= maxParticles) return;
   // A random unit vector.
   const float z = 2.0f * Random01() - 1.0f;
@@ -168,60 +169,73 @@ void ParticleSystem::EmitOne() {
     const size_t k = std::min(startColors.size() - 1, static_cast<size_t>(Random01() * startColors.size()));
     p.startColor = startColors[k];
   }
+  if (age > 0.0f) Integrate(p, age, gravity);
+  if (p.age >= p.lifetime) return;
   particles_.push_back(p);
+}
+
+Vector3 ParticleSystem::Gravity() const {
+  Vector3 g{0.0f, -kGravity * gravityModifier, 0.0f};
+  if (simulationSpace == ParticleSystemSimulationSpace::Local && transform)
+    g = Quaternion::Inverse(transform->rotation()) * g;
+  return g;
+}
+
+void ParticleSystem::Integrate(Particle& p, float dt, const Vector3& gravity) const {
+  p.age += dt;
+  p.velocity = (p.velocity + gravity * dt) * std::max(0.0f, 1.0f - drag * dt);
+  p.position += p.velocity * dt;
+  p.angle += p.angularVelocity * dt;
 }
 
 void ParticleSystem::Advance(float dt) {
   if (dt <= 0.0f) return;
-  // Move what is flying first, so particles born in this step start at age 0.
-  const float damping = std::max(0.0f, 1.0f - drag * dt);
-  Vector3 gravity{0.0f, -kGravity * gravityModifier * dt, 0.0f};
-  if (simulationSpace == ParticleSystemSimulationSpace::Local && transform)
-    gravity = Quaternion::Inverse(transform->rotation()) * gravity;
+  const Vector3 gravity = Gravity();
   size_t alive = 0;
   for (size_t i = 0; i < particles_.size(); ++i) {
     Particle p = particles_[i];
-    p.age += dt;
+    Integrate(p, dt, gravity);
     if (p.age >= p.lifetime) continue;
-    p.velocity = (p.velocity + gravity) * damping;
-    p.position += p.velocity * dt;
-    p.angle += p.angularVelocity * dt;
     particles_[alive++] = p;
   }
   particles_.resize(alive);
 
+  // Emission: each particle is born at its moment inside the step and has
+  // lived the rest of the step by its end, so results do not depend on how a
+  // span of time is cut into steps.
   if (state_ == State::Playing && emitting_) {
     const float cycle = std::max(duration, 1e-3f);
-    float from = time_;
-    float to = time_ + dt;
-    for (;;) {
-      const float end = std::min(to, cycle);
+    float t = time_;
+    float remaining = dt;
+    while (remaining > 0.0f && emitting_) {
+      // The step either ends inside this cycle or runs past its end.
+      const bool pastEnd = t + remaining >= cycle;
+      const float segmentEnd = pastEnd ? cycle : t + remaining;
+      const float after = pastEnd ? std::max(0.0f, remaining - (cycle - t)) : 0.0f;
       for (const ParticleBurst& b : bursts) {
         const float bt = Mathf::Clamp(b.time, 0.0f, cycle);
-        if (bt >= from && bt < end) Emit(b.count);
+        if (bt >= t && bt < segmentEnd)
+          for (int k = 0; k < b.count; ++k) EmitOne(segmentEnd - bt + after, gravity);
       }
-      rateCarry_ += rateOverTime * (end - from);
-      while (rateCarry_ >= 1.0f) {
-        EmitOne();
-        rateCarry_ -= 1.0f;
+      if (rateOverTime > 0.0f) {
+        rateCarry_ += rateOverTime * (segmentEnd - t);
+        while (rateCarry_ >= 1.0f) {
+          rateCarry_ -= 1.0f;
+          EmitOne(rateCarry_ / rateOverTime + after, gravity);
+        }
       }
-      if (to < cycle) {
-        time_ = to;
-        break;
-      }
-      if (!looping) {
-        time_ = cycle;
-        emitting_ = false;
-        break;
-      }
-      // The next cycle of a looping system.
-      to -= cycle;
-      from = 0.0f;
-      if (to <= 0.0f) {
-        time_ = 0.0f;
-        break;
+      remaining = after;
+      t = segmentEnd;
+      if (t >= cycle) {
+        if (looping) {
+          t = 0.0f;  // the next cycle
+        } else {
+          t = cycle;
+          emitting_ = false;
+        }
       }
     }
+    time_ = t;
   }
   if (state_ == State::Playing && !emitting_ && particles_.empty()) state_ = State::Stopped;
 }

@@ -123,7 +123,9 @@ class ParticleSystem : public Component {
   template <class Fn>
   void ForSelfAndChildren(bool withChildren, Fn fn);
   void Advance(float dt);
-  void EmitOne();
+  void EmitOne(float age, const Vector3& gravity);
+  Vector3 Gravity() const;
+  void Integrate(Particle& p, float dt, const Vector3& gravity) const;
   float Random01();
   void Restart();
 
