@@ -44,10 +44,9 @@ void UIRaycastAll(const Vector2& screenPosition, std::vector<RaycastResult>& res
     for (int depth = static_cast<int>(graphics.size()) - 1; depth >= 0; --depth) {
       Graphic* g = graphics[depth];
       if (!g->raycastTarget) continue;
-      const RectTransform* rt = g->rectTransform();
-      Vector3 world;
-      if (!rt || !RectTransformUtility::ScreenPointToWorldPointInRectangle(rt, screenPosition, cam, world)) continue;
       if (!g->Raycast(screenPosition, cam)) continue;
+      Vector3 world;
+      RectTransformUtility::ScreenPointToWorldPointInRectangle(g->rectTransform(), screenPosition, cam, world);
       RaycastResult r;
       r.gameObject = g->gameObject;
       r.graphic = g;

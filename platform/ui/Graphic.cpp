@@ -27,7 +27,12 @@ void Graphic::Awake() {
 
 Color Graphic::drawColor() const { return color * tint_; }
 
-RectTransform* Graphic::rectTransform() const { return gameObject ? gameObject->GetComponent<RectTransform>() : nullptr; }
+RectTransform* Graphic::rectTransform() const {
+  if (RectTransform* rt = rect_.Get(); rt && !rt->IsDestroyed()) return rt;
+  RectTransform* rt = gameObject ? gameObject->GetComponent<RectTransform>() : nullptr;
+  rect_ = rt;
+  return rt;
+}
 
 Canvas* Graphic::canvas() const { return Canvas::FindNearest(this); }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 
@@ -50,4 +51,5 @@ class Graphic : public Component {
   friend class EventSystem;
   Color tint_ = Color::white();
   int depth_ = -1;
+  mutable Ref<RectTransform> rect_;
 };

@@ -13,14 +13,30 @@ std::vector<RectTransform*>& Registry() {
 bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 }  // namespace
 
-RectTransform::RectTransform() { Registry().push_back(this); }
+uint64_t RectTransform::creations = 0;
+
+RectTransform::RectTransform() {
+  Registry().push_back(this);
+  ++creations;
+}
 RectTransform::~RectTransform() { std::erase(Registry(), this); }
 
 void RectTransform::Awake() { Sync(); }
 
 RectTransform* RectTransform::parentRect() const {
-  if (!transform || !transform->parent()) return nullptr;
-  return transform->parent()->gameObject->GetComponent<RectTransform>();
+  Transform* parent = transform ? transform->parent() : nullptr;
+  if (!parent) return nullptr;
+  // Looked up once per parent: the layout asks this all the time. A cached
+  // miss is retried when any RectTransform has been created since.
+  if (parent == cachedParentTransform_) {
+    if (RectTransform* rt = cachedParentRect_.Get(); rt && !rt->IsDestroyed()) return rt;
+    if (!cachedParentRect_ && cachedCreation_ == creations) return nullptr;
+  }
+  RectTransform* rt = parent->gameObject->GetComponent<RectTransform>();
+  cachedParentTransform_ = parent;
+  cachedParentRect_ = rt;
+  cachedCreation_ = creations;
+  return rt;
 }
 
 Vector2 RectTransform::AnchorReference(const Rect& parent) const {

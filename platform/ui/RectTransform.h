@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/ui/Rect.h"
@@ -111,4 +112,8 @@ class RectTransform : public Component {
   mutable bool syncing_ = false;
   mutable bool driverRefreshing_ = false;
   RectTransformDriver* driver_ = nullptr;
+  mutable const Transform* cachedParentTransform_ = nullptr;
+  mutable Ref<RectTransform> cachedParentRect_;
+  mutable uint64_t cachedCreation_ = 0;
+  static uint64_t creations;
 };
