@@ -1,6 +1,5 @@
 #include "platform/input/Input.h"
 
-#include <set>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -34,9 +33,7 @@ float GetAxisRaw(std::string_view axisName) {
   if (axisName == "Mouse Y") return M().primaryDelta().y * kMouseSensitivity;
   if (axisName == "Horizontal") return KeyAxis(KeyCode::LeftArrow, KeyCode::A, KeyCode::RightArrow, KeyCode::D);
   if (axisName == "Vertical") return KeyAxis(KeyCode::DownArrow, KeyCode::S, KeyCode::UpArrow, KeyCode::W);
-  static std::set<std::string, std::less<>> reported;
-  if (reported.find(axisName) == reported.end()) {
-    reported.emplace(axisName);
+  if (M().FirstAskForUnknownAxis(axisName)) {
     Debug::LogError("Input axis '" + std::string(axisName) +
                     "' is not set up (known: Mouse X, Mouse Y, Horizontal, Vertical)");
   }

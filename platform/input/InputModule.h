@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -77,6 +78,8 @@ class InputModule : public EngineModule {
   bool Key(KeyCode key, int which) const;
   bool AnyKey(int which) const;
   const std::vector<Touch>& touches() const { return touches_; }
+  // True the first time a name is asked (unknown axes log once per run).
+  bool FirstAskForUnknownAxis(std::string_view name) { return reportedAxes_.emplace(name).second; }
 
  private:
   void ApplyScriptFrame();
@@ -110,4 +113,5 @@ class InputModule : public EngineModule {
   size_t scriptNext_ = 0;
   long scriptFrame_ = 0;
   TargetResolver resolver_;
+  std::set<std::string, std::less<>> reportedAxes_;
 };
