@@ -7,6 +7,17 @@
 // Sizes are in the collider's local space and scale with its transform.
 // Settings may be changed at any time; they reach the world at the next
 // physics step (or query).
+//
+// Events come after each physics step, in this order: trigger entries,
+// trigger exits, first contacts. OnTriggerEnter/Exit(other) and
+// OnCollisionEnter reach every component on the collider's object and on its
+// rigid body's object, enabled or not (a component that cares checks its own
+// flag). A trigger reports per pair of colliders, so an item of two colliders
+// enters twice; pairs need a rigid body on at least one side. A collider
+// disabled or destroyed inside a volume reports no exit (enabling it again
+// reports a fresh entry). A layer change keeps its pairs unless the layer
+// collision matrix separates the new layer, which ends them with an exit at
+// the next step; either way an exit sees the layer the collider has then.
 #include <cstdint>
 #include <memory>
 

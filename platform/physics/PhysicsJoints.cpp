@@ -18,9 +18,6 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr float kMaxForce = 1e20f;
 constexpr float kMaxDriveSpeed = 1e4f;
 
-const char* KindName(const Joint& j) {
-  return dynamic_cast<const FixedJoint*>(&j) ? "FixedJoint" : "ConfigurableJoint";
-}
 
 // The joint's axes in the object's space, as a rotation.
 btQuaternion JointBasis(const Vector3& axis, const Vector3& secondary) {
@@ -93,10 +90,11 @@ void PhysicsWorld::SyncJoints() {
       gone.push_back(&joint);
       continue;
     }
+    const char* kind = joint.kind_ == Joint::Kind::Fixed ? "FixedJoint" : "ConfigurableJoint";
     Rigidbody* own = joint.GetComponent<Rigidbody>();
     if (!own) {
       if (!j.reportedNoBody)
-        Debug::LogError(std::string(KindName(joint)) + " on '" + joint.gameObject->name +
+        Debug::LogError(std::string(kind) + " on '" + joint.gameObject->name +
                         "' needs a Rigidbody on the same object; the joint does nothing");
       j.reportedNoBody = true;
       DestroyConstraint(j);
@@ -107,7 +105,7 @@ void PhysicsWorld::SyncJoints() {
     if (connected && connected->IsDestroyed()) connected = nullptr;
     if (joint.connectedBodySet_ && !connected) {
       if (!j.reportedMissingBody)
-        Debug::LogError(std::string(KindName(joint)) + " on '" + joint.gameObject->name +
+        Debug::LogError(std::string(kind) + " on '" + joint.gameObject->name +
                         "': connectedBody is missing (destroyed); the joint lets go");
       j.reportedMissingBody = true;
       DestroyConstraint(j);
@@ -115,7 +113,7 @@ void PhysicsWorld::SyncJoints() {
     }
     if (connected == own) {
       if (!j.reportedMissingBody)
-        Debug::LogError(std::string(KindName(joint)) + " on '" + joint.gameObject->name +
+        Debug::LogError(std::string(kind) + " on '" + joint.gameObject->name +
                         "': connectedBody is the joint's own body; the joint does nothing");
       j.reportedMissingBody = true;
       DestroyConstraint(j);
