@@ -1,0 +1,99 @@
+#include "game/controls/Joystick.h"
+
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/PointerEventData.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTransformUtility.h"
+
+namespace {
+constexpr const char* kType = "Joystick";
+}  // namespace
+
+void Joystick::Start() {
+  handleRange = std::fabs(handleRange);
+  deadZone = std::fabs(deadZone);
+  baseRect = GetComponent<RectTransform>();
+  canvas = Canvas::FindNearest(this);
+  if (!canvas) Debug::LogError("The Joystick is not placed inside a canvas");
+
+  if (controls::RequireSetting(*this, kType, "background", static_cast<bool>(background)))
+    background->SetPivot({0.5f, 0.5f});
+  if (controls::RequireSetting(*this, kType, "handle", static_cast<bool>(handle))) {
+    handle->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    handle->SetPivot({0.5f, 0.5f});
+    handle->SetAnchoredPosition({0.0f, 0.0f});
+  }
+}
+
+void Joystick::FixedUpdate() { OnInputChanged.Invoke(input); }
+
+void Joystick::OnPointerDown(PointerEventData& eventData) {
+  if (!holder.FreeFor(eventData, *this)) return;  // another finger has the stick
+  holder.Take(eventData);
+  Follow(eventData);
+}
+
+void Joystick::OnDrag(PointerEventData& eventData) {
+  if (holder.HeldBy(eventData)) Follow(eventData);
+}
+
+void Joystick::OnPointerUp(PointerEventData& eventData) {
+  if (!holder.FreeFor(eventData, *this)) return;  // a second finger lifting
+  holder.Release();
+  input = Vector2::zero();
+  if (RectTransform* h = handle.Get()) h->SetAnchoredPosition(Vector2::zero());
+}
+
+void Joystick::Follow(const PointerEventData& eventData) {
+  // Without a canvas (reported at start) or a disc there is no scale to
+  // measure the finger by.
+  Canvas* c = canvas.Get();
+  RectTransform* disc = background.Get();
+  if (!c || !disc) return;
+  cam = nullptr;
+  if (c->renderMode == RenderMode::ScreenSpaceCamera) cam = c->worldCamera.Get();
+  const Vector2 centre = RectTransformUtility::WorldToScreenPoint(cam.Get(), disc->position());
+  const Vector2 radius = disc->rect().size() * 0.5f;
+  const float scale = c->scaleFactor();
+  if (!(radius.x > 0.0f) || !(radius.y > 0.0f) || !(scale > 0.0f)) {
+    if (!reportedFlatDisc_) {
+      reportedFlatDisc_ = true;
+      controls::ReportSetting(*this, kType, "background has no size; presses are ignored");
+    }
+    return;
+  }
+
+  Vector2 v = (eventData.position - centre) / (radius * scale);
+  if (axisOptions == AxisOptions::Horizontal) v.y = 0.0f;
+  if (axisOptions == AxisOptions::Vertical) v.x = 0.0f;
+
+  const float m = v.magnitude();
+  const Vector2 direction = m > 1e-5f ? v / m : Vector2::zero();
+  if (m > deadZone) {
+    if (m > 1.0f) v = direction;
+  } else {
+    v = Vector2::zero();
+  }
+  input = v;
+  if (RectTransform* h = handle.Get()) h->SetAnchoredPosition(input * radius * handleRange);
+}
+
+float Joystick::Horizontal() const { return snapX ? SnapFloat(input.x, AxisOptions::Horizontal) : input.x; }
+float Joystick::Vertical() const { return snapY ? SnapFloat(input.y, AxisOptions::Vertical) : input.y; }
+
+// Snaps one component to -1, 0 or 1. With both axes in use the stick's
+// direction picks one of eight sectors: within 22.5° of straight up or down
+// the horizontal read-out is 0, within 22.5° of straight sideways the
+// vertical one is.
+float Joystick::SnapFloat(float value, AxisOptions snapAxis) const {
+  if (value == 0.0f) return 0.0f;
+  const float sign = value > 0.0f ? 1.0f : -1.0f;
+  if (axisOptions != AxisOptions::Both) return sign;
+  const float angle = Vector2::Angle(input, Vector2::up());
+  if (snapAxis == AxisOptions::Horizontal) return (angle < 22.5f || angle > 157.5f) ? 0.0f : sign;
+  return (angle > 67.5f && angle < 112.5f) ? 0.0f : sign;
+}
