@@ -208,17 +208,13 @@ uint32_t Font::DecodeUtf8(std::string_view s, size_t& i) {
     ++i;
     return 0xFFFD;
   }
-  if (i + extra >= s.size()) {  // cut short
-    i = s.size();
-    return 0xFFFD;
-  }
   for (int k = 1; k <= extra; ++k) {
-    const unsigned char cc = byte(i + k);
-    if ((cc & 0xC0) != 0x80) {
+    // Cut short or broken: skip what was read, resume at the odd byte.
+    if (i + k >= s.size() || (byte(i + k) & 0xC0) != 0x80) {
       i += k;
       return 0xFFFD;
     }
-    cp = (cp << 6) | (cc & 0x3F);
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
   }
   i += extra + 1;
   return cp;

@@ -1,0 +1,136 @@
+// What a frame's draw list holds, built headless from the scene.
+#include <gtest/gtest.h>
+
+#include "platform/core/Core.h"
+#include "platform/render/AmbientOcclusion.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Meshes.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/RenderSystem.h"
+
+namespace {
+class RenderFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    Screen::Set(540, 960, 96, 60);
+    rig = GameObject::Create("Rig");
+    rig->transform()->SetPosition({0, 2, -10});
+    camera = GameObject::Create("Camera", rig->transform())->AddComponent<Camera>();
+    sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->transform->SetRotation(Quaternion::Euler(50, -30, 0));
+  }
+  void TearDown() override { Engine::Reset(); }
+  MeshRenderer* Box(const Vector3& at, Color color = Color::white()) {
+    auto* go = GameObject::Create("Box");
+    go->transform()->SetPosition(at);
+    go->AddComponent<MeshFilter>()->sharedMesh = Meshes::Box();
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->material.color = color;
+    return r;
+  }
+  const FrameData& Build() {
+    system.BuildFrame(540, 960);
+    return system.frame();
+  }
+  RenderSystem system;
+  GameObject* rig = nullptr;
+  Camera* camera = nullptr;
+  Light* sun = nullptr;
+};
+
+TEST_F(RenderFrameTest, OnlyEnabledRenderersWithAMeshAreListed) {
+  Box({0, 0, 0}, Color::red());
+  Box({1, 0, 0})->SetEnabled(false);
+  Box({-1, 0, 0})->gameObject->SetActive(false);
+  GameObject::Create("No filter")->AddComponent<MeshRenderer>();
+  auto* empty = Box({0, 1, 0});
+  empty->GetComponent<MeshFilter>()->sharedMesh = std::make_shared<Mesh>();
+  const FrameData& f = Build();
+  ASSERT_EQ(f.items.size(), 1u);
+  EXPECT_EQ(f.items[0].color, Color::red());
+  EXPECT_EQ(f.items[0].mesh, Meshes::Box().get());
+  EXPECT_TRUE(f.items[0].flags & DrawItem::kVisible);
+  EXPECT_TRUE(f.items[0].flags & DrawItem::kFlat);
+  EXPECT_TRUE(f.items[0].flags & DrawItem::kCastShadows);
+  EXPECT_EQ(f.items[0].model.GetPosition(), Vector3(0, 0, 0));
+}
+
+TEST_F(RenderFrameTest, ThingsOutOfViewAreDrawnOnlyIntoTheShadowMapOrNotAtAll) {
+  auto* behind = Box({-80, 0, -80});  // behind the camera, far from anything it sees
+  auto* offside = Box({12, 0, 0});  // beside the view, near enough to throw shadows in
+  const FrameData& f = Build();
+  const DrawItem* b = nullptr;
+  const DrawItem* o = nullptr;
+  for (const DrawItem& i : f.items) {
+    if (i.model.GetPosition() == behind->transform->position()) b = &i;
+    if (i.model.GetPosition() == offside->transform->position()) o = &i;
+  }
+  EXPECT_EQ(b, nullptr);
+  ASSERT_NE(o, nullptr);
+  EXPECT_FALSE(o->flags & DrawItem::kVisible);
+  EXPECT_TRUE(o->flags & DrawItem::kCastShadows);
+}
+
+TEST_F(RenderFrameTest, TheOcclusionEffectOnTheRigFollowsItsEnabledFlag) {
+  auto* ao = rig->AddComponent<AmbientOcclusion>();
+  EXPECT_TRUE(Build().ambientOcclusion);
+  ao->SetEnabled(false);
+  EXPECT_FALSE(Build().ambientOcclusion);
+  ao->SetEnabled(true);
+  rig->SetActive(false);  // camera and effect off together: no camera
+  EXPECT_FALSE(Build().hasCamera);
+  EXPECT_FALSE(Build().ambientOcclusion);
+}
+
+TEST_F(RenderFrameTest, TheSunLightsAndShadowsWhenEnabled) {
+  const FrameData& f = Build();
+  EXPECT_TRUE(f.hasLight);
+  EXPECT_TRUE(f.shadows);
+  EXPECT_EQ(f.lightDirection, sun->transform->forward());
+  sun->shadows = LightShadows::None;
+  EXPECT_FALSE(Build().shadows);
+  sun->SetEnabled(false);
+  EXPECT_FALSE(Build().hasLight);
+}
+
+TEST_F(RenderFrameTest, TheShadowBoxHoldsWhatTheCameraSeesUpToTheShadowDistance) {
+  const Matrix4x4 m = RenderSystem::ShadowMatrix(*camera, sun->transform->forward(), 40, 2048);
+  for (float z : {1.0f, 10.0f, 39.0f})
+    for (float x : {0.02f, 0.5f, 0.98f})
+      for (float y : {0.02f, 0.5f, 0.98f}) {
+        const Vector3 p = m.MultiplyPoint(camera->ViewportToWorldPoint({x, y, z}));
+        EXPECT_LT(std::fabs(p.x), 1.0f);
+        EXPECT_LT(std::fabs(p.y), 1.0f);
+        EXPECT_GT(p.z, -1.0f);
+        EXPECT_LT(p.z, 1.0f);
+      }
+  // Nearer the sun means smaller depth in the map.
+  const Vector3 a = m.MultiplyPoint({0, 0, 0});
+  const Vector3 b = m.MultiplyPoint(sun->transform->forward() * 2.0f);
+  EXPECT_LT(a.z, b.z);
+}
+
+TEST_F(RenderFrameTest, ParticlesBecomeTwoTrianglesEach) {
+  auto* ps = GameObject::Create("Pop")->AddComponent<ParticleSystem>();
+  ps->Simulate(0.1f);
+  const FrameData& f = Build();
+  EXPECT_EQ(f.particles.size(), size_t(ps->particleCount()) * 6);
+  ps->renderMode = ParticleSystemRenderMode::Tumbling;
+  EXPECT_EQ(Build().particles.size(), size_t(ps->particleCount()) * 6);
+}
+
+TEST_F(RenderFrameTest, HeadlessFramesDrawNothingAndBuildNothing) {
+  auto backend = RenderBackend::CreateHeadless(540, 960);
+  Box({0, 0, 0});
+  RenderSystem::Install();
+  Engine::Get().Frame(1.0f / 60.0f);
+  EXPECT_EQ(backend->framesDrawn(), 0);
+  EXPECT_TRUE(RenderSystem::Install().frame().items.empty());
+  EXPECT_EQ(Screen::width(), 540);
+}
+}  // namespace
