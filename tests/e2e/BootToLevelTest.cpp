@@ -152,11 +152,15 @@ TEST_F(BootToLevel, StoredLevelPicksItsSceneAndTheStartEventKeepsTheNumber) {
 }
 
 TEST_F(BootToLevel, LevelFlagPlaysTheGivenLevelInADevelopmentBuild) {
-  ASSERT_TRUE(Application::isDevelopmentBuild());
   StorePrefs({{"currentLevel", 2}});
   ContentOptions options;
   options.levelOverride = 9;  // six levels, loop from 3: level 9 plays level 5
   Run run = PlayTheGame(options);
+  if (!Application::isDevelopmentBuild()) {
+    ASSERT_EQ(run.loads.size(), 2u);
+    EXPECT_EQ(run.loads[1].scene, 3);  // a release build plays the saved level
+    return;
+  }
   ASSERT_EQ(run.loads.size(), 2u);
   EXPECT_EQ(run.loads[1].scene, 6);
   EXPECT_EQ(ReadLines(dir / "analytics.jsonl"), std::vector<std::string>{StartLine("level_009")});

@@ -147,11 +147,13 @@ class FlowTest : public ::testing::Test {
   }
   // Runs until a game manager other than the current one has started.
   int RunUntilLevelStarted(int maxFrames = 300) {
-    const GameManager* before = Live(GameManager::Instance);
+    // By instance id: a new manager may reuse the old one's memory.
+    const GameManager* current = Live(GameManager::Instance);
+    const uint64_t before = current ? current->GetInstanceID() : 0;
     for (int i = 0; i < maxFrames; ++i) {
       Frames(1);
       GameManager* gm = Live(GameManager::Instance);
-      if (gm && gm != before && gm->started()) return SceneManager::GetActiveScene().buildIndex;
+      if (gm && gm->GetInstanceID() != before && gm->started()) return SceneManager::GetActiveScene().buildIndex;
     }
     return -1;
   }

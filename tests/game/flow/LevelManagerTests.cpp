@@ -156,7 +156,8 @@ TEST_F(FlowTest, SecondCopyOfTheManagersSceneLeavesOneOfEach) {
   RegisterGame();
   ASSERT_EQ(StartFromManagers(), 2);
   LevelManager* first = LevelManager::Instance.Get();
-  AudioManager* firstAudio = AudioManager::i.Get();
+  const uint64_t firstId = first->GetInstanceID();
+  const uint64_t firstAudioId = AudioManager::i->GetInstanceID();
   int loaded = 0;
   first->OnLevelLoaded.Add([&] { ++loaded; });
 
@@ -164,8 +165,9 @@ TEST_F(FlowTest, SecondCopyOfTheManagersSceneLeavesOneOfEach) {
   Frames(30);
   EXPECT_EQ(CountLive<LevelManager>(), 1);
   EXPECT_EQ(CountLive<AudioManager>(), 1);
-  EXPECT_EQ(Live(LevelManager::Instance), first);
-  EXPECT_EQ(Live(AudioManager::i), firstAudio);
+  ASSERT_TRUE(Live(LevelManager::Instance) && Live(AudioManager::i));
+  EXPECT_EQ(LevelManager::Instance->GetInstanceID(), firstId);
+  EXPECT_EQ(AudioManager::i->GetInstanceID(), firstAudioId);
   // Our own load of scene 1 is reported; the copy loaded nothing.
   EXPECT_EQ(loaded, 1);
   EXPECT_EQ(ActiveScene(), 1);
@@ -173,12 +175,15 @@ TEST_F(FlowTest, SecondCopyOfTheManagersSceneLeavesOneOfEach) {
 }
 
 TEST_F(FlowTest, DevelopmentOverridePicksTheFirstLevelAndIsSavedLater) {
-  ASSERT_TRUE(Application::isDevelopmentBuild());
   StorePrefs({{"currentLevel", 2}});
   GameSetup setup;
   setup.canOverrideLevel = true;
   setup.overrideLevel = 6;
   RegisterGame(setup);
+  if (!Application::isDevelopmentBuild()) {
+    EXPECT_EQ(StartFromManagers(), 3);  // a release build plays the saved level
+    return;
+  }
   EXPECT_EQ(StartFromManagers(), 5);  // level 6 replays level 4
   EXPECT_EQ(LevelManager::Instance->CurrentLevel(), 6);
   EXPECT_EQ(analytics->lines, std::vector<std::string>{Start("level_006")});
@@ -189,6 +194,7 @@ TEST_F(FlowTest, DevelopmentOverridePicksTheFirstLevelAndIsSavedLater) {
 }
 
 TEST_F(FlowTest, OverrideBelowOneKeepsItsValueAndAnalyticsRejectsIt) {
+  if (!Application::isDevelopmentBuild()) GTEST_SKIP() << "the override works in development builds only";
   GameSetup setup;
   setup.canOverrideLevel = true;
   setup.overrideLevel = 0;
@@ -237,13 +243,13 @@ TEST_F(FlowTest, LoadLevelTakesTheSceneIndexAsGiven) {
 TEST_F(FlowTest, RestartLevelReloadsTheActiveSceneDirectly) {
   RegisterGame();
   StartFromManagers();
-  GameManager* before = GameManager::Instance.Get();
+  const uint64_t before = GameManager::Instance->GetInstanceID();
   int loaded = 0;
   LevelManager::Instance->OnLevelLoaded.Add([&] { ++loaded; });
   LevelManager::Instance->RestartLevel();  // outside a frame: at once
   EXPECT_EQ(ActiveScene(), 2);
-  EXPECT_NE(Live(GameManager::Instance), nullptr);
-  EXPECT_NE(GameManager::Instance.Get(), before);
+  ASSERT_NE(Live(GameManager::Instance), nullptr);
+  EXPECT_NE(GameManager::Instance->GetInstanceID(), before);
   Frames(5);
   EXPECT_EQ(loaded, 0);
 }
