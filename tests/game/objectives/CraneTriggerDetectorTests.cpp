@@ -1,0 +1,120 @@
+#include <string>
+#include <vector>
+
+#include "ObjectivesTestSupport.h"
+#include "game/objectives/CraneTriggerDetector.h"
+
+namespace {
+struct MaskCase {
+  uint32_t mask;
+  int layer;
+  bool expected;
+};
+
+class LayerMaskContainsLayerTest : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(LayerMaskContainsLayerTest, TestsOneBit) {
+  const MaskCase& c = GetParam();
+  EXPECT_EQ(CraneTriggerDetector::LayerMaskContainsLayer(c.mask, c.layer), c.expected)
+      << "mask " << c.mask << " layer " << c.layer;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayerMaskContainsLayerTest,
+                         ::testing::Values(MaskCase{0u, 0, false}, MaskCase{1u, 0, true},
+                                           MaskCase{1u << 8, 8, true}, MaskCase{1u << 8, 9, false},
+                                           MaskCase{(1u << 8) | (1u << 11), 11, true},
+                                           MaskCase{~0u, 31, true}, MaskCase{1u << 31, 31, true},
+                                           // Layer numbers wrap modulo 32.
+                                           MaskCase{1u << 8, 40, true}, MaskCase{1u << 31, -1, true},
+                                           MaskCase{1u, 32, true}, MaskCase{1u, 33, false}));
+
+class CraneTriggerDetectorTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    zone = Volume("zone", {0, 0, 0}, {4, 4, 4})->AddComponent<CraneTriggerDetector>([](CraneTriggerDetector& d) {
+      d.detectionLayermask = LayerMask::Bit(Layers::ItemOfInterest);
+    });
+    zone->OnTriggerStatusChanged.Add([this](bool s) { reports.push_back(s ? "status:true" : "status:false"); });
+    zone->OnTriggerEnterEvent.Add([this](Collider* c) { reports.push_back("enter:" + c->gameObject->name); });
+  }
+  CraneTriggerDetector* zone = nullptr;
+  std::vector<std::string> reports;
+};
+
+TEST_F(CraneTriggerDetectorTest, TwoEnterOneLeavesReadsFalse) {
+  GameObject* a = Mover("a", {10, 0, 0}, Layers::ItemOfInterest);
+  GameObject* b = Mover("b", {-10, 0, 0}, Layers::ItemOfInterest);
+  Frames(2);
+  EXPECT_FALSE(zone->triggered);
+  MoveTo(a, {0.5f, 0, 0});
+  EXPECT_TRUE(zone->triggered);
+  MoveTo(b, {-0.5f, 0, 0});
+  MoveTo(a, {10, 0, 0});
+  // One collider is still inside, yet the last report wins.
+  EXPECT_FALSE(zone->triggered);
+  // The status always comes before the entry.
+  EXPECT_EQ(reports, (std::vector<std::string>{"status:true", "enter:a", "status:true", "enter:b", "status:false"}));
+}
+
+TEST_F(CraneTriggerDetectorTest, AColliderOutsideTheMaskIsIgnored) {
+  GameObject* item = Mover("item", {10, 0, 0}, Layers::ItemOfInterest);
+  GameObject* other = Mover("other", {-10, 0, 0}, Layers::Default);
+  MoveTo(item, {1, 0, 0});
+  MoveTo(other, {-1, 0, 0});
+  MoveTo(other, {-10, 0, 0});
+  EXPECT_TRUE(zone->triggered);
+  EXPECT_EQ(reports, (std::vector<std::string>{"status:true", "enter:item"}));
+}
+
+TEST_F(CraneTriggerDetectorTest, ALayerChangeInsideIsJudgedWhenItLeaves) {
+  // Grabbed inside the volume: its exit is on a layer the mask does not hold.
+  GameObject* grabbed = Mover("grabbed", {10, 0, 0}, Layers::ItemOfInterest);
+  MoveTo(grabbed, {1, 0, 0});
+  grabbed->layer = Layers::GrabbedObject;
+  Frames(4);
+  MoveTo(grabbed, {10, 0, 0});
+  EXPECT_TRUE(zone->triggered);
+  EXPECT_EQ(reports, (std::vector<std::string>{"status:true", "enter:grabbed"}));
+
+  // Released inside: its exit counts although its entry did not.
+  reports.clear();
+  GameObject* released = Mover("released", {-10, 0, 0}, Layers::GrabbedObject);
+  MoveTo(released, {-1, 0, 0});
+  released->layer = Layers::ItemOfInterest;
+  Frames(4);
+  MoveTo(released, {-10, 0, 0});
+  EXPECT_FALSE(zone->triggered);
+  EXPECT_EQ(reports, (std::vector<std::string>{"status:false"}));
+}
+
+TEST_F(CraneTriggerDetectorTest, AnItemOfTwoCollidersReportsPerColliderByTheColliderLayer) {
+  // The body's object sits on a layer the mask ignores; its colliders do not.
+  GameObject* item = GameObject::Create("item");
+  item->layer = Layers::Default;
+  item->transform()->SetPosition({10, 0, 0});
+  item->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetUseGravity(false); });
+  for (auto [name, x] : {std::pair{"partA", 0.0f}, std::pair{"partB", 0.6f}}) {
+    GameObject* part = GameObject::Create(name, item->transform());
+    part->layer = Layers::ItemOfInterest;
+    part->transform()->SetLocalPosition({x, 0, 0});
+    part->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.5f, 0.5f, 0.5f}); });
+  }
+  MoveTo(item, {0, 0, 0});
+  EXPECT_EQ(reports, (std::vector<std::string>{"status:true", "enter:partA", "status:true", "enter:partB"}));
+  // Half out: only the part that crossed reports.
+  MoveTo(item, {-2.5f, 0, 0});
+  EXPECT_FALSE(zone->triggered);
+  EXPECT_EQ(reports.back(), "status:false");
+  EXPECT_EQ(reports.size(), 5u);
+}
+
+TEST_F(CraneTriggerDetectorTest, ReportsWhileDisabledAndWithoutListeners) {
+  zone->SetEnabled(false);
+  zone->OnTriggerStatusChanged = nullptr;
+  GameObject* item = Mover("item", {10, 0, 0}, Layers::ItemOfInterest);
+  MoveTo(item, {0, 0, 0});
+  EXPECT_TRUE(zone->triggered);
+  EXPECT_EQ(reports, (std::vector<std::string>{"enter:item"}));
+}
+}  // namespace
