@@ -1,0 +1,41 @@
+#pragma once
+// Small physics scenes for the items and contact actions, stepped at a fixed
+// 60 frames a second (the physics step stays 0.02 s).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/Core.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+
+class ItemSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Fresh(); }
+  void TearDown() override { Fresh(); }
+  static void Fresh() {
+    Engine::Reset();
+    LayerCollision::Reset();
+    Physics::SetGravity({0.0f, -9.81f, 0.0f});
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) Engine::Get().Frame(1.0f / 60.0f);
+  }
+  static GameObject* Box(const std::string& name, const Vector3& at, const Vector3& size, int layer) {
+    GameObject* go = GameObject::Create(name);
+    go->layer = layer;
+    go->transform()->SetPosition(at);
+    go->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize(size); });
+    return go;
+  }
+  static GameObject* Volume(const std::string& name, const Vector3& at, const Vector3& size, int layer) {
+    GameObject* go = Box(name, at, size, layer);
+    go->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    return go;
+  }
+  static Rigidbody* Body(GameObject* go, bool gravity = true) {
+    return go->AddComponent<Rigidbody>([&](Rigidbody& rb) { rb.SetUseGravity(gravity); });
+  }
+};
