@@ -103,7 +103,19 @@ void Engine::OnComponentAttached(Component* c) {
 }
 
 void Engine::Call(Component* c, void (Component::*fn)()) {
+  ++callDepth_;
   Guarded(c, [&] { (c->*fn)(); });
+  --callDepth_;
+  FlushIfIdle();
+}
+
+void Engine::FlushIfIdle() {
+  // Outside a frame, destruction happens as soon as no engine call or build
+  // is in progress, so a component destroying itself in Awake is never freed
+  // under the caller.
+  if (!inFrame_ && !flushing_ && callDepth_ == 0 && building_ == 0 &&
+      (!destroyQueue_.empty() || !destroyComponentQueue_.empty()))
+    FlushDestroyed();
 }
 
 void Engine::AwakeAndEnable(Component* c) {
@@ -129,13 +141,19 @@ void Engine::Disable(Component* c) {
 }
 
 void Engine::EndBuild() {
-  if (--building_ > 0) return;
-  // Everything the builder made wakes up now, in creation order.
+  if (building_ > 1) {
+    --building_;
+    return;
+  }
+  // Everything the builder made wakes up now, in creation order. The build
+  // stays open meanwhile, so nothing is freed until every Awake has run.
   for (size_t i = 0; i < pendingAwake_.size(); ++i) {
     Component* c = pendingAwake_[i].Get();
     if (c && !c->destroyed_) AwakeAndEnable(c);
   }
   pendingAwake_.clear();
+  --building_;
+  FlushIfIdle();
 }
 
 void Engine::OnActiveChanged(GameObject* root) {
@@ -178,7 +196,7 @@ void Engine::MarkDestroyed(GameObject* go) {
     for (auto& c : g->components_) c->destroyed_ = true;
   }
   destroyQueue_.push_back(go);
-  if (!inFrame_ && !flushing_) FlushDestroyed();
+  FlushIfIdle();
 }
 
 void Engine::MarkDestroyed(Component* c) {
@@ -189,7 +207,7 @@ void Engine::MarkDestroyed(Component* c) {
   }
   c->destroyed_ = true;
   destroyComponentQueue_.push_back(c);
-  if (!inFrame_ && !flushing_) FlushDestroyed();
+  FlushIfIdle();
 }
 
 void Engine::DestroyAfter(GameObject* go, float seconds) { delayed_.push_back({go, Time::time() + seconds}); }

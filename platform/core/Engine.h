@@ -88,6 +88,7 @@ class Engine {
   void AwakeAndEnable(Component* c);
   void Disable(Component* c);
   void FlushDestroyed();
+  void FlushIfIdle();
   void DestroyNow(GameObject* root);
   void UnloadScenes();
   void ProcessLoads();
@@ -113,6 +114,7 @@ class Engine {
   int building_ = 0;
   bool inFrame_ = false;
   bool flushing_ = false;
+  int callDepth_ = 0;
   double accumulator_ = 0;
   int pendingLoad_ = -1;
   std::vector<std::pair<std::shared_ptr<AsyncOperation>, int>> asyncLoads_;

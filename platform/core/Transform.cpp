@@ -13,14 +13,13 @@ Vector3 SafeDivide(const Vector3& v, const Vector3& s) {
 
 void Transform::MarkChanged() {
   ++version;
+  MarkSubtreeChanged();
+}
+
+void Transform::MarkSubtreeChanged() {
   // Children's world poses move with us.
-  std::vector<Transform*> stack{this};
-  while (!stack.empty()) {
-    Transform* t = stack.back();
-    stack.pop_back();
-    t->hasChanged = true;
-    for (Transform* c : t->children_) stack.push_back(c);
-  }
+  hasChanged = true;
+  for (Transform* c : children_) c->MarkSubtreeChanged();
 }
 
 void Transform::SetLocalPosition(const Vector3& v) {

@@ -69,6 +69,7 @@ class Transform : public Component {
  private:
   friend class Engine;
   void MarkChanged();
+  void MarkSubtreeChanged();
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();

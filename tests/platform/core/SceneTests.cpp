@@ -101,3 +101,17 @@ TEST_F(EngineTest, TemplatesBuildUnderTheirParentBeforeAwake) {
   EXPECT_EQ(thing->transform()->parent(), parent->transform());
   EXPECT_EQ(thing->GetComponent<Settings>()->seenInAwake, 3);
 }
+
+TEST_F(EngineTest, ADuplicateDestroyingItselfInAwakeDuringALoadIsSafe) {
+  struct SelfDestroying : Component {
+    void Awake() override { Object::Destroy(gameObject); }
+  };
+  SceneManager::RegisterScene(0, "A", [] {
+    GameObject::Create("dup")->AddComponent<SelfDestroying>();
+    GameObject::Create("after")->AddComponent<Probe>();
+  });
+  SceneManager::LoadScene(0);  // outside a frame, as the app's first load
+  EXPECT_EQ(GameObject::Find("dup"), nullptr);
+  EXPECT_NE(GameObject::Find("after"), nullptr);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+}
