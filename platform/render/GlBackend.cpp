@@ -173,6 +173,7 @@ class GlBackend final : public RenderBackend {
   int width_ = 0, height_ = 0, samples_ = 0;
   GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
   GLuint finalFbo_ = 0, finalColor_ = 0, finalDepth_ = 0;
+  GLuint colorOnlyFbo_ = 0;  // the frame's colour without its depth, for passes that read the depth
   GLuint aoFbo_[2] = {0, 0}, aoTex_[2] = {0, 0};
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
 
@@ -453,11 +454,12 @@ void GlBackend::DestroyTargets() {
   glDeleteRenderbuffers(1, &msaaColor_);
   glDeleteRenderbuffers(1, &msaaDepth_);
   glDeleteFramebuffers(1, &finalFbo_);
+  glDeleteFramebuffers(1, &colorOnlyFbo_);
   glDeleteTextures(1, &finalColor_);
   glDeleteTextures(1, &finalDepth_);
   glDeleteFramebuffers(2, aoFbo_);
   glDeleteTextures(2, aoTex_);
-  msaaFbo_ = msaaColor_ = msaaDepth_ = finalFbo_ = finalColor_ = finalDepth_ = 0;
+  msaaFbo_ = msaaColor_ = msaaDepth_ = finalFbo_ = finalColor_ = finalDepth_ = colorOnlyFbo_ = 0;
   aoFbo_[0] = aoFbo_[1] = aoTex_[0] = aoTex_[1] = 0;
   width_ = height_ = 0;
 }
@@ -485,6 +487,9 @@ void GlBackend::EnsureTargets(int w, int h) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, finalDepth_, 0);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     Debug::LogError("OpenGL: the frame target is incomplete");
+  glGenFramebuffers(1, &colorOnlyFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, colorOnlyFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalColor_, 0);
 
   // Multisampled scene target (smooth low-poly edges); none where unsupported.
   GLint maxSamples = 0;
@@ -759,15 +764,20 @@ void GlBackend::DrawAmbientOcclusion(const FrameData& f) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
 
-  // Multiply the frame by the occlusion.
-  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  // Multiply the frame by the occlusion (reading the depth, so not through
+  // the target that holds it).
+  glBindFramebuffer(GL_FRAMEBUFFER, colorOnlyFbo_);
   glViewport(0, 0, width_, height_);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ZERO, GL_SRC_COLOR);
   glUseProgram(composite_.program);
-  glActiveTexture(GL_TEXTURE0);
+  glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, aoTex_[0]);
-  glUniform1i(composite_.Get("uAo"), 0);
+  glUniform1i(composite_.Get("uAo"), 1);
+  glUniform1i(composite_.Get("uDepth"), 0);  // still bound on unit 0
+  glUniform2f(composite_.Get("uAoSize"), static_cast<float>(aw), static_cast<float>(ah));
+  glUniform2f(composite_.Get("uTexel"), 1.0f / width_, 1.0f / height_);
+  glUniformMatrix4fv(composite_.Get("uInverseProjection"), 1, GL_FALSE, invProj.m);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

@@ -221,12 +221,41 @@ void main() {
 }
 )";
 
+// Upsamples the half-resolution occlusion with weights that prefer texels at
+// this pixel's depth, so an object's edge takes no shade from what lies
+// behind it.
 const char* const kAoCompositeFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uAo;
+uniform sampler2D uDepth;
+uniform vec2 uAoSize;
+uniform vec2 uTexel;  // one full-resolution pixel
+uniform mat4 uInverseProjection;
 out vec4 fragColor;
+float ViewZ(vec2 uv) {
+  vec4 p = uInverseProjection * vec4(uv * 2.0 - 1.0, texture(uDepth, uv).r * 2.0 - 1.0, 1.0);
+  return p.z / p.w;
+}
 void main() {
-  float ao = texture(uAo, vUv).r;
+  if (texture(uDepth, vUv).r >= 1.0) { fragColor = vec4(1.0); return; }
+  float z0 = ViewZ(vUv);
+  vec2 p = vUv * uAoSize - 0.5;
+  vec2 base = floor(p);
+  vec2 f = p - base;
+  float sum = 0.0, weight = 0.0;
+  for (int j = 0; j <= 1; ++j) {
+    for (int i = 0; i <= 1; ++i) {
+      vec2 cuv = (base + vec2(i, j) + 0.5) / uAoSize;
+      // The full-resolution texel the occlusion pass read for this texel.
+      vec2 suv = (floor(cuv / uTexel) + 0.5) * uTexel;
+      float d = abs(ViewZ(suv) - z0) / max(abs(z0), 1e-3);
+      float bilinear = (i == 0 ? 1.0 - f.x : f.x) * (j == 0 ? 1.0 - f.y : f.y);
+      float w = (bilinear + 1e-3) * exp(-d * 60.0);
+      sum += texture(uAo, cuv).r * w;
+      weight += w;
+    }
+  }
+  float ao = weight > 1e-6 ? sum / weight : texture(uAo, vUv).r;
   fragColor = vec4(ao, ao, ao, 1.0);
 }
 )";

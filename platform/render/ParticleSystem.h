@@ -7,16 +7,20 @@
 // (the emission clock runs), paused (nothing moves). Update advances a
 // playing system by the frame's time; Simulate advances it on demand.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
+#include "platform/render/Mesh.h"
 
 enum class ParticleSystemStopBehavior { StopEmittingAndClear, StopEmitting };
 enum class ParticleSystemSimulationSpace { Local, World };
 enum class ParticleSystemShape { Point, Sphere, Hemisphere, Cone };
-enum class ParticleSystemRenderMode { Billboard, Tumbling };
+// Billboard: quads facing the camera. Tumbling: flat pieces turning about
+// their own axis (confetti). Mesh: a small lit mesh per particle.
+enum class ParticleSystemRenderMode { Billboard, Tumbling, Mesh };
 
 // A value picked uniformly between min and max for each particle.
 struct ParticleRange {
@@ -83,6 +87,7 @@ class ParticleSystem : public Component {
 
   ParticleSystemRenderMode renderMode = ParticleSystemRenderMode::Billboard;
   float aspectRatio = 1.0f;  // quad width over height
+  std::shared_ptr<Mesh> mesh;  // Mesh mode: scaled by the particle size (none: a cube)
 
   // 0 picks a seed from the object's id, so runs repeat exactly.
   uint32_t randomSeed = 0;

@@ -12,6 +12,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Meshes.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderRegistry.h"
@@ -192,11 +193,27 @@ void RenderSystem::GatherParticles(const Camera* camera) {
     const bool local = ps->simulationSpace == ParticleSystemSimulationSpace::Local;
     const Matrix4x4 toWorld = local ? ps->transform->localToWorldMatrix() : Matrix4x4::identity();
     const bool tumbling = ps->renderMode == ParticleSystemRenderMode::Tumbling;
+    const bool meshes = ps->renderMode == ParticleSystemRenderMode::Mesh;
+    static const std::shared_ptr<Mesh> cube = Meshes::Box();
+    const Mesh* mesh = meshes ? (ps->mesh ? ps->mesh.get() : cube.get()) : nullptr;
+    if (meshes && !mesh->drawable()) continue;
     for (const Particle& p : ps->particles()) {
       const Vector3 pos = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
       const float h = 0.5f * ps->CurrentSize(p), w = h * ps->aspectRatio;
       const Color col = ps->CurrentColor(p);
       if (col.a <= 0.0f || h <= 0.0f) continue;
+      if (meshes) {
+        // Small lit pieces, drawn with the world's meshes (no shadows).
+        DrawItem item;
+        item.mesh = mesh;
+        const Vector3 axis = local ? toWorld.MultiplyVector(p.spinAxis) : p.spinAxis;
+        item.model = Matrix4x4::TRS(pos, Quaternion::AngleAxis(p.angle, axis), {2 * w, 2 * h, 2 * h});
+        item.color = col;
+        item.flags = DrawItem::kVisible | DrawItem::kFlat | DrawItem::kReceiveShadows;
+        if (col.a < 0.999f) item.flags |= DrawItem::kTransparent;
+        f.items.push_back(item);
+        continue;
+      }
       const float a = p.angle * Mathf::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
       Vector3 u, v;
       if (tumbling) {

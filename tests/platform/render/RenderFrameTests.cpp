@@ -122,6 +122,13 @@ TEST_F(RenderFrameTest, ParticlesBecomeTwoTrianglesEach) {
   EXPECT_EQ(f.particles.size(), size_t(ps->particleCount()) * 6);
   ps->renderMode = ParticleSystemRenderMode::Tumbling;
   EXPECT_EQ(Build().particles.size(), size_t(ps->particleCount()) * 6);
+  // Mesh pieces join the world's meshes instead.
+  ps->renderMode = ParticleSystemRenderMode::Mesh;
+  const FrameData& m = Build();
+  EXPECT_TRUE(m.particles.empty());
+  ASSERT_EQ(m.items.size(), size_t(ps->particleCount()));
+  EXPECT_EQ(m.items[0].mesh, Meshes::Box().get());
+  EXPECT_NEAR(m.items[0].model.MultiplyVector({0, 1, 0}).magnitude(), ps->CurrentSize(ps->particles()[0]), 1e-4f);
 }
 
 TEST_F(RenderFrameTest, HeadlessFramesDrawNothingAndBuildNothing) {
