@@ -49,6 +49,8 @@ class StepCounter : public Component {
 // Readable failures for the vectors the tables compare.
 inline void PrintTo(const Vector2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
 
+inline bool Near(const Vector2& a, const Vector2& b) { return Vector2::Distance(a, b) <= 1e-3f; }
+
 inline bool SameRotation(const Quaternion& a, const Quaternion& b, float degrees = 0.01f) {
   return Quaternion::Angle(a, b) <= degrees;
 }
