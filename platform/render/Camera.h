@@ -23,11 +23,12 @@ class Camera : public Component {
   float farClipPlane = 1000.0f;
   bool orthographic = false;
   float orthographicSize = 5.0f;  // half the view height in world units
-  // Skybox draws the sky gradient of RenderSettings; SolidColor clears to
-  // backgroundColor.
+  // Skybox draws the sky gradient of RenderSettings; the others clear to
+  // backgroundColor (one camera draws the world, so there is nothing
+  // beneath it to keep).
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
-  // Among several cameras the one with the highest depth draws last (on top).
+  // Kept for scenes that set it; the world is drawn through Camera::main().
   float depth = 0.0f;
 
   // Width over height: the screen's unless set.
