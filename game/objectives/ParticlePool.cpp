@@ -44,6 +44,10 @@ void ParticlePool::InitializePool(Transform* _parentTransform) {
     ParticleSystem* ps = Build();
     slot = ps;
     if (!ps) continue;
+    // Only the pool plays its instances. Built from inside an Awake, an
+    // instance's own OnEnable may come after this warm-up and would start
+    // the burst on its own.
+    ps->playOnAwake = false;
     // Warm up once so the first real spawn costs no first-run work, then
     // leave nothing on screen.
     ps->Simulate(Time::fixedDeltaTime());

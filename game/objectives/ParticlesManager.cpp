@@ -15,8 +15,8 @@ bool Present(const Ref<ParticlesManager>& ref) {
 
 ParticlesManager* ParticlesManager::Instance() {
   if (Present(instance)) return instance.Get();
-  // Building the template runs Awake, which registers the manager and fills
-  // every pool before we return.
+  // Building the template runs the manager's Awake, which registers it and
+  // fills every pool before we return.
   GameObject* go = Resources::Instantiate("ParticlesManager");
   if (!go) return nullptr;
   auto* manager = go->GetComponent<ParticlesManager>();
@@ -25,7 +25,10 @@ ParticlesManager* ParticlesManager::Instance() {
     Object::Destroy(go);
     return nullptr;
   }
-  instance = manager;
+  // Asked for from inside another component's Awake, the engine may hold
+  // the new manager's Awake back until that one returns; callers still get
+  // a filled manager.
+  manager->Initialise();
   return manager;
 }
 
@@ -35,6 +38,12 @@ void ParticlesManager::Awake() {
     Object::Destroy(gameObject);
     return;
   }
+  Initialise();
+}
+
+void ParticlesManager::Initialise() {
+  if (initialised) return;
+  initialised = true;
   instance = this;
   Object::DontDestroyOnLoad(gameObject);
   for (ParticlePool& p : pools) p.InitializePool(transform);

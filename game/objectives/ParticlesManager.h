@@ -28,5 +28,9 @@ class ParticlesManager : public Component {
   void Awake() override;
 
  private:
+  // Registers this manager and fills its pools, once.
+  void Initialise();
+
   static Ref<ParticlesManager> instance;
+  bool initialised = false;
 };

@@ -174,6 +174,30 @@ TEST_F(ParticlesManagerTest, ASecondCopyInASceneDestroysItselfAndAGoneManagerIsR
   EXPECT_NE(again->SpawnParticle("Pop", {}), nullptr);
 }
 
+// An objective that asks for the manager while its scene wakes up.
+class AsksInAwake : public Component {
+ public:
+  ParticleSystem* spawned = nullptr;
+  void Awake() override { spawned = ParticlesManager::Instance()->SpawnParticle("Pop", {0, 1, 0}); }
+};
+
+TEST_F(ParticlesManagerTest, AskedForFromAnAwakeItIsFilledBeforeItAnswers) {
+  RegisterTestTemplates({{"Pop", "TestBurst", 2}});
+  SceneManager::RegisterScene(0, "Level", [] { GameObject::Create("objective")->AddComponent<AsksInAwake>(); });
+  LogCapture log;
+  SceneManager::LoadScene(0);
+  auto* asker = GameObject::Find("objective")->GetComponent<AsksInAwake>();
+  ASSERT_NE(asker->spawned, nullptr);
+  EXPECT_EQ(log.CountErrors(), 0);
+  Frames(1);
+  const ParticlePool& pool = ParticlesManager::Instance()->pools[0];
+  EXPECT_EQ(pool.Slots()[0].Get(), asker->spawned);
+  EXPECT_EQ(asker->spawned->particleCount(), 10);
+  // The slot that was not played stays quiet once its own OnEnable has run.
+  EXPECT_TRUE(pool.Slots()[1]->isStopped());
+  EXPECT_EQ(pool.Slots()[1]->particleCount(), 0);
+}
+
 TEST_F(ParticlesManagerTest, AMissingTemplateGivesOneErrorAndNoManager) {
   LogCapture log;
   EXPECT_EQ(ParticlesManager::Instance(), nullptr);
