@@ -1,0 +1,16 @@
+#pragma once
+// Layer helper of the game's ExtensionMethods (other members live in their
+// own folders' headers). Header-only, so whoever moves an item between
+// layers (the truck, the bridge blocks) can use it without linking the crane.
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+
+namespace ExtensionMethods {
+// Sets the layer of g and of all its descendants, depth first, parent
+// before children, children in order.
+inline void SetLayerRecursive(GameObject* g, int layerid) {
+  if (!g) return;
+  g->layer = layerid;
+  for (Transform* child : g->transform()->children()) SetLayerRecursive(child->gameObject, layerid);
+}
+}  // namespace ExtensionMethods
