@@ -1,8 +1,11 @@
 #include "content/Templates.h"
 
+#include <memory>
+
 #include "game/objectives/ParticlesManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Meshes.h"
 #include "platform/render/ParticleSystem.h"
 
 namespace {
@@ -44,40 +47,46 @@ GameObject* BuildConfetti(Transform* parent) {
   return go;
 }
 
-// An item landing in its target: a quick white-gold puff thrown out in every
-// direction, braking hard and shrinking away, with a short flash at its heart.
+// An item landing in its target: a quick puff of little white-gold balls
+// thrown out in every direction, braking hard and shrinking away, around a
+// soft bubble that swells and fades.
 GameObject* BuildPop(Transform* parent) {
+  // Low-poly, like the rest of the world.
+  static const std::shared_ptr<Mesh> ball = Meshes::Sphere(0.5f, 8, 6);
   GameObject* go = GameObject::Create("PopParticles", parent);
   go->AddComponent<ParticleSystem>([](ParticleSystem& ps) {
     ps.playOnAwake = false;
     ps.duration = 0.5f;
-    ps.bursts = {{0.0f, 28}};
-    ps.maxParticles = 40;
+    ps.bursts = {{0.0f, 22}};
+    ps.maxParticles = 32;
     ps.shape = ParticleSystemShape::Sphere;
     ps.shapeRadius = 0.15f;
-    ps.startSpeed = {3.5f, 6.0f};
+    ps.startSpeed = {4.0f, 7.0f};
     ps.startLifetime = {0.3f, 0.5f};
-    ps.startSize = {0.25f, 0.45f};
+    ps.startSize = {0.22f, 0.38f};
     ps.drag = 5.0f;
     ps.startColors = {{1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 0.93f, 0.6f, 1.0f}, {1.0f, 0.8f, 0.35f, 1.0f}};
     ps.sizeOverLifetimeStart = 1.0f;
-    ps.sizeOverLifetimeEnd = 0.15f;
-    ps.colorOverLifetimeEnd = {1.0f, 1.0f, 1.0f, 0.0f};
+    ps.sizeOverLifetimeEnd = 0.0f;
+    ps.renderMode = ParticleSystemRenderMode::Mesh;
+    ps.mesh = ball;
   });
-  GameObject* flash = GameObject::Create("Flash", go->transform());
-  flash->AddComponent<ParticleSystem>([](ParticleSystem& ps) {
+  GameObject* bubble = GameObject::Create("Bubble", go->transform());
+  bubble->AddComponent<ParticleSystem>([](ParticleSystem& ps) {
     ps.playOnAwake = false;
     ps.duration = 0.2f;
     ps.bursts = {{0.0f, 1}};
     ps.maxParticles = 1;
     ps.shape = ParticleSystemShape::Point;
     ps.startSpeed = 0.0f;
-    ps.startLifetime = 0.18f;
-    ps.startSize = 0.9f;
-    ps.sizeOverLifetimeStart = 0.6f;
-    ps.sizeOverLifetimeEnd = 1.8f;
-    ps.colorOverLifetimeStart = {1.0f, 1.0f, 0.9f, 0.9f};
-    ps.colorOverLifetimeEnd = {1.0f, 1.0f, 0.9f, 0.0f};
+    ps.startLifetime = 0.22f;
+    ps.startSize = 0.8f;
+    ps.sizeOverLifetimeStart = 0.5f;
+    ps.sizeOverLifetimeEnd = 1.6f;
+    ps.colorOverLifetimeStart = {1.0f, 1.0f, 0.92f, 0.55f};
+    ps.colorOverLifetimeEnd = {1.0f, 1.0f, 0.92f, 0.0f};
+    ps.renderMode = ParticleSystemRenderMode::Mesh;
+    ps.mesh = ball;
   });
   return go;
 }
