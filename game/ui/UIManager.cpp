@@ -1,0 +1,352 @@
+#include "game/ui/UIManager.h"
+
+#include <string>
+
+#include "game/flow/AudioManager.h"
+#include "game/flow/GameAnalyticsController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/Live.h"
+#include "game/ui/UIPanel.h"
+#include "game/vehicle/CameraController.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
+#include "platform/render/AmbientOcclusion.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+Ref<UIManager> UIManager::Instance;
+Vector2 UIManager::screen;
+
+namespace {
+constexpr const char* kVibrationKey = "Vibration";
+constexpr float kFadeTime = 0.3f;
+constexpr float kSpotlightFadeTime = 0.5f;
+}  // namespace
+
+void UIManager::Awake() {
+  if (Live(Instance) && Instance.Get() != this) {
+    // A second copy of the managers' scene: the first one stays.
+    Object::Destroy(gameObject);
+    return;
+  }
+  Instance = this;
+  Object::DontDestroyOnLoad(gameObject);
+}
+
+void UIManager::Start() {
+  // Both listeners stay for the whole run, so they run after every level
+  // load, before the one-shot OnLevelLoaded that LoadLevel adds.
+  if (LevelManager* lm = RequireLevelManager()) lm->OnLevelLoaded.Add(this, &UIManager::SubscribeToGameManagerEvents);
+  Initialise();
+}
+
+void UIManager::OnDestroy() {
+  // Only the debug restart destroys a live manager; leave nothing pointing
+  // at it from the objects that outlive this frame.
+  if (Instance.Get() != this) return;
+  if (LevelManager* lm = Live(LevelManager::Instance)) {
+    lm->OnLevelLoaded.Remove(this, &UIManager::SubscribeToGameManagerEvents);
+    lm->OnLevelLoaded.Remove(this, &UIManager::OnLevelLoaded);
+  }
+  if (GameManager* gm = Live(GameManager::Instance)) gm->OnLevelComplete.Remove(this, &UIManager::OnLevelCompleteHandler);
+}
+
+void UIManager::Initialise() {
+  if (Canvas* canvas = Require(uiCanvas, "uiCanvas")) {
+    const Rect r = canvas->rectTransform()->rect();
+    screen = Vector2(r.width, r.height);
+  }
+
+  // Writes both back, so "Vibration" exists from the first run on.
+  if (Live(LevelManager::Instance)) SetCoins(Coins());
+  SetVibration(Vibration());
+
+  Application::SetTargetFrameRate(Screen::refreshRate());
+  if (Text* label = targetFrameRateText.Get()) label->SetText(std::to_string(Application::targetFrameRate()));
+
+  Button* grab = Require(grabButton, "grabButton");
+  Button* drop = Require(dropButton, "dropButton");
+  if (grab) {
+    grabButtonText = grab->gameObject->GetComponentInChildren<Text>(true);
+    if (!grabButtonText) ReportOnce("grabButton has no text label in its children");
+  }
+  if (drop) {
+    dropButtonText = drop->gameObject->GetComponentInChildren<Text>(true);
+    if (!dropButtonText) ReportOnce("dropButton has no text label in its children");
+  }
+  auto mechanicalTap = [] {
+    if (AudioManager* audio = AudioManager::Require("UIManager grab/drop button")) audio->mechanicalTapAudio.Play();
+  };
+  if (grab) grab->onClick.AddListener(mechanicalTap);
+  if (drop) drop->onClick.AddListener(mechanicalTap);
+
+  if (Button* b = nextLevelButton.Get()) b->onClick.AddListener(this, &UIManager::OnNextLevelClicked);
+  if (Button* b = ingameRestartButton.Get()) b->onClick.AddListener(this, &UIManager::OnIngameRestartClicked);
+  if (Button* b = retryButton.Get()) b->onClick.AddListener(this, &UIManager::OnRetryClicked);
+  if (Button* fps = Require(fpsButton, "fpsButton")) fps->onClick.AddListener(this, &UIManager::OnFpsClicked);
+  if (Button* b = loseRetryButton.Get()) b->onClick.AddListener(this, &UIManager::OnLoseRetryClicked);
+
+  HideFadePanel(0);
+  if (UIPanel* p = levelWinPanel.Get()) p->TogglePanel(0, false);
+  if (UIPanel* p = levelLosePanel.Get()) p->TogglePanel(0, false);
+  if (UIPanel* p = tutorialPanel.Get()) p->TogglePanel(0, false);
+  HideSpotLightTutorial(true, false);
+}
+
+// --- Stored values -----------------------------------------------------------
+
+int UIManager::Coins() const {
+  LevelManager* lm = RequireLevelManager();
+  return lm ? lm->Coins() : 0;
+}
+
+void UIManager::SetCoins(int value) {
+  if (LevelManager* lm = RequireLevelManager()) lm->SetCoins(value);
+}
+
+bool UIManager::Vibration() const { return PlayerPrefs::GetInt(kVibrationKey, 1) == 1; }
+
+void UIManager::SetVibration(bool value) { PlayerPrefs::SetInt(kVibrationKey, value ? 1 : 0); }
+
+// --- Level flow -------------------------------------------------------------
+
+void UIManager::SubscribeToGameManagerEvents() {
+  if (GameManager* gm = Live(GameManager::Instance)) gm->OnLevelComplete.Add(this, &UIManager::OnLevelCompleteHandler);
+}
+
+void UIManager::OnLevelCompleteHandler(bool win) {
+  // The outcome panel moves together with the in-game panel, not after it.
+  if (UIPanel* p = Require(ingamePanel, "ingamePanel")) p->TogglePanel(p->transitionTime, false);
+  HideSpotLightTutorial(true, false);
+  if (UIPanel* p = win ? Require(levelWinPanel, "levelWinPanel") : Require(levelLosePanel, "levelLosePanel"))
+    p->TogglePanel(p->transitionTime, true);
+}
+
+void UIManager::PlayTapAndPulse() {
+  if (AudioManager* audio = AudioManager::Require("UIManager button")) audio->buttonTapAudio.Play();
+  if (GameManager* gm = Live(GameManager::Instance))
+    gm->Vibrate();
+  else
+    ReportOnce("no live GameManager.Instance; the button gives no pulse");
+}
+
+// Panel out, then the fade to black, then the load. The button stays
+// switched off from the click until the chain reaches LoadLevel, so a chain
+// cannot start twice.
+void UIManager::LeaveThrough(UIPanel* panel, Button* button, const char* panelField) {
+  Ref<Button> chainButton(button);
+  auto fadeAndLoad = [this, chainButton] {
+    ShowFadePanel(kFadeTime, [this, chainButton] {
+      if (Button* b = chainButton.Get()) b->SetEnabled(true);
+      LoadLevel();
+    });
+  };
+  if (!panel) {
+    ReportMissing(panelField);
+    fadeAndLoad();
+    return;
+  }
+  panel->TogglePanel(panel->transitionTime, false, fadeAndLoad);
+}
+
+void UIManager::OnNextLevelClicked() {
+  PlayTapAndPulse();
+  Button* button = nextLevelButton.Get();
+  if (button) button->SetEnabled(false);
+  // Saved before the panel slides out.
+  if (LevelManager* lm = RequireLevelManager()) lm->SetCurrentLevel(lm->CurrentLevel() + 1);
+  LeaveThrough(levelWinPanel.Get(), button, "levelWinPanel");
+}
+
+void UIManager::OnIngameRestartClicked() {
+  PlayTapAndPulse();
+  if (LevelManager* lm = RequireLevelManager())
+    GameAnalyticsController::LevelBasedProgressionRelated::LogLevelRestartEvent(lm->CurrentLevel());
+  Button* button = ingameRestartButton.Get();
+  if (button) button->SetEnabled(false);
+  HideTutorial();
+  LeaveThrough(ingamePanel.Get(), button, "ingamePanel");
+}
+
+void UIManager::OnRetryClicked() {
+  PlayTapAndPulse();
+  if (LevelManager* lm = RequireLevelManager())
+    GameAnalyticsController::LevelBasedProgressionRelated::LogLevelRestartEvent(lm->CurrentLevel());
+  Button* button = retryButton.Get();
+  if (button) button->SetEnabled(false);
+  LeaveThrough(levelWinPanel.Get(), button, "levelWinPanel");
+}
+
+void UIManager::OnLoseRetryClicked() {
+  PlayTapAndPulse();
+  Button* button = loseRetryButton.Get();
+  if (button) button->SetEnabled(false);
+  LeaveThrough(levelLosePanel.Get(), button, "levelLosePanel");
+}
+
+void UIManager::OnFpsClicked() {
+  CameraController* cc = Live(CameraController::Instance);
+  if (!cc) return;
+  if (AmbientOcclusion* ao = cc->gameObject->GetComponent<AmbientOcclusion>()) ao->SetEnabled(!ao->enabled());
+}
+
+void UIManager::LoadLevel() {
+  UnlinkAllControls();
+  LevelManager* lm = RequireLevelManager();
+  if (!lm) return;
+  // After the two permanent listeners, so it runs last.
+  lm->OnLevelLoaded.Add(this, &UIManager::OnLevelLoaded);
+  lm->LoadCurrentLevel();
+}
+
+void UIManager::OnLevelLoaded() {
+  if (LevelManager* lm = Live(LevelManager::Instance)) lm->OnLevelLoaded.Remove(this, &UIManager::OnLevelLoaded);
+  HideFadePanel(kFadeTime);
+  if (UIPanel* p = Require(ingamePanel, "ingamePanel")) p->TogglePanel(p->transitionTime, true);
+}
+
+// --- Fade image ---------------------------------------------------------------
+
+void UIManager::SetFadeImageOpacity(float val) {
+  Image* image = Require(blackFadeImage, "blackFadeImage");
+  if (!image) return;
+  image->color.a = val;
+  image->gameObject->SetActive(val != 0);
+}
+
+void UIManager::ShowFadePanel(float transitionTime, std::function<void()> callback) {
+  Image* image = Require(blackFadeImage, "blackFadeImage");
+  if (image) image->gameObject->SetActive(true);
+  if (transitionTime == 0) {
+    SetFadeImageOpacity(1);
+    if (callback) callback();
+    return;
+  }
+  // Always from 0, whatever the alpha is now.
+  Tween t = Tweens::Value(gameObject, 0, 1, transitionTime).setOnUpdate([this](float v) { SetFadeImageOpacity(v); });
+  if (callback) t.setOnComplete(std::move(callback));
+}
+
+void UIManager::HideFadePanel(float transitionTime, std::function<void()> callback) {
+  if (transitionTime == 0) {
+    SetFadeImageOpacity(0);
+    if (callback) callback();
+    return;
+  }
+  Tweens::Value(gameObject, 1, 0, transitionTime)
+      .setOnUpdate([this](float v) { SetFadeImageOpacity(v); })
+      .setOnComplete([this, callback = std::move(callback)] {
+        SetFadeImageOpacity(0);
+        if (callback) callback();
+      });
+}
+
+// --- Tutorial panel and spotlight -------------------------------------------
+
+void UIManager::ShowTutorial(const std::string& msg) {
+  if (Text* text = Require(tutorialText, "tutorialText")) text->SetText(msg);
+  if (UIPanel* p = Require(tutorialPanel, "tutorialPanel")) p->TogglePanel(p->transitionTime, true);
+}
+
+void UIManager::HideTutorial() {
+  if (UIPanel* p = Require(tutorialPanel, "tutorialPanel")) p->TogglePanel(p->transitionTime, false);
+}
+
+void UIManager::SetSpotlightColour(float alpha) {
+  for (const Ref<Image>& ref : tutorialSpotLightImages)
+    if (Image* image = ref.Get()) image->color = Color(0, 0, 0, alpha);
+}
+
+void UIManager::SetSpotlightImagesShown(bool shown) {
+  for (const Ref<Image>& ref : tutorialSpotLightImages)
+    if (Image* image = ref.Get()) image->gameObject->SetActive(shown);
+}
+
+void UIManager::ChangeTutorialImagesAlpha(float from, float to, float transitionTime, bool keepActiveAtEnd) {
+  // A fade still running finishes first: its completion step runs now.
+  Tweens::Cancel(spotLightTween, true);
+  if (from == 0) SetSpotlightImagesShown(true);
+  auto complete = [this, to, keepActiveAtEnd] {
+    SetSpotlightColour(to);
+    if (to == 0 && !keepActiveAtEnd) SetSpotlightImagesShown(false);
+  };
+  if (transitionTime == 0) {
+    // Straight to the end, inside the call.
+    spotLightTween = 0;
+    complete();
+    return;
+  }
+  Tween t = Tweens::Value(gameObject, from, to, transitionTime)
+                .setOnUpdate([this](float v) { SetSpotlightColour(v); })
+                .setOnComplete(complete);
+  spotLightTween = t.id();
+}
+
+void UIManager::ShowSpotlightTutorial(RectTransform* focusRt) {
+  RectTransform* spot = Require(tutorialSpotLightRt, "tutorialSpotLightRt");
+  if (spot && focusRt) spot->transform->SetPosition(focusRt->position());
+  if (!focusRt) ReportOnce("ShowSpotlightTutorial was given no rectangle");
+  ChangeTutorialImagesAlpha(0, tutorialSpotLightmaxAlpha, kSpotlightFadeTime, false);
+}
+
+void UIManager::ShowSpotlightTutorial(const Vector3& worldPos) {
+  Vector3 screenPoint(worldPos.x, worldPos.y, 0);
+  if (CameraController* cc = Live(CameraController::Instance))
+    if (Camera* cam = cc->mainCam.Get()) screenPoint = cam->WorldToScreenPoint(worldPos);
+  if (RectTransform* spot = Require(tutorialSpotLightRt, "tutorialSpotLightRt"))
+    spot->transform->SetPosition(Vector3(screenPoint.x, screenPoint.y, 0));
+  ChangeTutorialImagesAlpha(0, tutorialSpotLightmaxAlpha, kSpotlightFadeTime, false);
+}
+
+void UIManager::HideSpotLightTutorial(bool instant, bool keepActiveAtEnd) {
+  ChangeTutorialImagesAlpha(tutorialSpotLightmaxAlpha, 0, instant ? 0 : kSpotlightFadeTime, keepActiveAtEnd);
+}
+
+Tween UIManager::moveTo(RectTransform* rt, const Vector2& targetPos, float transitionTime) {
+  if (!rt) {
+    ReportOnce("moveTo was given no rectangle");
+    return Tween();
+  }
+  return Tweens::Move(rt, Vector3(targetPos.x, targetPos.y, 0), transitionTime);
+}
+
+// --- Debug keys ---------------------------------------------------------------
+
+void UIManager::Update() {
+  if (!Application::isDevelopmentBuild()) return;
+  if (Input::GetKeyDown(KeyCode::R)) {
+    // Full restart: back through the boot, which loads the managers' scene
+    // again with a new level manager and a new UI manager.
+    Object::Destroy(gameObject);
+    if (LevelManager* lm = RequireLevelManager()) {
+      lm->LoadLevel(0);
+      Object::Destroy(lm->gameObject);
+    } else {
+      SceneManager::LoadScene(0);
+    }
+  }
+  if (Input::GetKeyDown(KeyCode::Space))
+    if (GameManager* gm = Live(GameManager::Instance)) gm->GameOver(true);
+}
+
+// --- Reporting ----------------------------------------------------------------
+
+void UIManager::ReportOnce(const std::string& message) const {
+  // Once per message: some callers run every frame.
+  if (!reported_.insert(message).second) return;
+  Debug::LogError("UIManager on '" + gameObject->name + "': " + message);
+}
+
+LevelManager* UIManager::RequireLevelManager() const {
+  if (LevelManager* lm = Live(LevelManager::Instance)) return lm;
+  ReportOnce("no live LevelManager.Instance");
+  return nullptr;
+}

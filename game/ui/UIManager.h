@@ -1,0 +1,222 @@
+#pragma once
+// The one user-interface component of a run, on the managers' scene beside
+// the level manager and kept alive across scene loads, so its canvas,
+// panels and controls persist while level scenes come and go.
+//
+// It wires the canvas's buttons once at start-up; slides the in-game panel
+// out and the win or lose panel in when a level ends; runs the next-level,
+// restart and retry chains (panel out, fade to black, unlink the controls,
+// load in the background, fade back in, in-game panel in); offers the
+// tutorial panel and the spotlight overlay; owns the stored vibration flag;
+// forwards the coin count to the level manager; and answers the debug keys
+// R (full restart) and Space (win the level) in development builds.
+//
+// It also hands the touch controls out to what they drive in the level
+// scenes: links drivers to the controls' value callbacks, shows whether the
+// grab and drop buttons can be used, and unlinks and resets every control
+// before each level load, so no handler of an unloaded level stays attached.
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/Callback.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/math/Color.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+#include "platform/tween/Tween.h"
+
+class Button;
+class Canvas;
+class CustomJoystick;
+class CustomSlider;
+class Image;
+class Joystick;
+class LevelManager;
+class RectTransform;
+class SteeringWheel;
+class Text;
+class UIPanel;
+
+class UIManager : public Component {
+ public:
+  // The live UI manager; use Live(UIManager::Instance) to test it.
+  static Ref<UIManager> Instance;
+
+  // The canvas; the size of its rectangle becomes `screen` at start-up.
+  Ref<Canvas> uiCanvas;
+  // Toggles the follow camera's ambient-occlusion effect. Required.
+  Ref<Button> fpsButton;
+  // Shows the target frame rate chosen at start-up.
+  Ref<Text> targetFrameRateText;
+  Ref<UIPanel> levelWinPanel;
+  Ref<Button> nextLevelButton;
+  // Replays the won level.
+  Ref<Button> retryButton;
+  Ref<UIPanel> tutorialPanel;
+  Ref<Text> tutorialText;
+  // The pointing hand and the crane poses of the first-level walkthroughs.
+  Ref<RectTransform> joystickTutorialHand;
+  Vector3 baseJointTutorialTargetRotation;
+  Vector3 bendJointTutorialTargetRotation;
+  Vector3 reachJointTutorialTargetPosition;
+  // The spotlight overlay's rectangle (moved onto what the player must look
+  // at) and its images, faded together.
+  Ref<RectTransform> tutorialSpotLightRt;
+  std::vector<Ref<Image>> tutorialSpotLightImages;
+  // Alpha of a fully shown spotlight.
+  float tutorialSpotLightmaxAlpha = 0.95f;
+  Ref<UIPanel> levelLosePanel;
+  Ref<Button> loseRetryButton;
+  // Shown while a level is played; open at start.
+  Ref<UIPanel> ingamePanel;
+
+  // Parent of every slider and toggle button handed out at run time.
+  Ref<RectTransform> slidersContainer;
+  // Named sliders, reset at every unlink; nothing links them (each may be
+  // left unset).
+  Ref<CustomSlider> baseJointSlider;
+  Ref<CustomSlider> bendJointSlider;
+  Ref<CustomSlider> reachJointSlider;
+  Ref<CustomSlider> descentJointSlider;
+  Ref<CustomSlider> grappleJointSlider;
+  // The truck drives its reach joint with the first and its bending joint
+  // with the second. Required.
+  Ref<CustomSlider> sliderjoystick1;
+  Ref<CustomSlider> sliderjoystick2;
+  // Template names (Resources) of the handed-out sliders and toggle
+  // buttons: a CustomSlider, or a Button, on the template's root.
+  std::string slidersPrefab;
+  std::string toggleButtonPrefab;
+  // One-axis joysticks, reset at every unlink; nothing links them (each may
+  // be left unset).
+  Ref<CustomJoystick> leftJoystick;
+  Ref<CustomJoystick> rightJoystick;
+  // The crane's grab and drop buttons, each with a ButtonAnimator and a text
+  // label in its children. Required.
+  Ref<Button> grabButton;
+  Ref<Button> dropButton;
+  // Found in the buttons' children at start-up.
+  Ref<Text> grabButtonText;
+  Ref<Text> dropButtonText;
+  // Text colours of a usable and of an unusable grab or drop button.
+  Color enabledButtonColor = Color::white();
+  Color disabledButtonColor{0.6f, 0.6f, 0.6f, 1.0f};
+
+  // Restarts the level being played.
+  Ref<Button> ingameRestartButton;
+  // The steering wheel, and the on-screen joystick widget that drives the
+  // car. Required.
+  Ref<SteeringWheel> rotatingWheel;
+  Ref<Joystick> joystick;
+  // The group of the crane controls.
+  Ref<GameObject> controlsContainer;
+  // Full-screen black image for the fades. Required.
+  Ref<Image> blackFadeImage;
+
+  // Width and height of the canvas rectangle in canvas units, measured at
+  // start-up.
+  static Vector2 screen;
+  // Id of the last spotlight fade tween; 0 before the first.
+  int spotLightTween = 0;
+
+  // The level manager's coins; writing stores and saves them there.
+  int Coins() const;
+  void SetCoins(int value);
+
+  // Level outcome, subscribed to each level's game manager after its load.
+  void OnLevelCompleteHandler(bool win);
+
+  // Fades the black image in (0 -> 1) or out (1 -> 0), linear; a time of 0
+  // applies the end at once. callback may be empty.
+  void ShowFadePanel(float transitionTime, std::function<void()> callback = {});
+  void HideFadePanel(float transitionTime, std::function<void()> callback = {});
+
+  // The tutorial message banner.
+  void ShowTutorial(const std::string& msg);
+  void HideTutorial();
+
+  // Puts the spotlight's opening over a UI rectangle, or over a world point
+  // seen through the follow camera, and fades it in over 0.5 s.
+  void ShowSpotlightTutorial(RectTransform* focusRt);
+  void ShowSpotlightTutorial(const Vector3& worldPos);
+  // Fades the spotlight out over 0.5 s (at once when instant); its images
+  // are hidden at the end unless keepActiveAtEnd.
+  void HideSpotLightTutorial(bool instant, bool keepActiveAtEnd);
+
+  // Tweens rt's anchored position to (targetPos, 0).
+  Tween moveTo(RectTransform* rt, const Vector2& targetPos, float transitionTime);
+
+  // Control hand-out and linking.
+  // A new slider (slidersPrefab) under slidersContainer; null after an error
+  // line when the template is missing or has no CustomSlider on its root.
+  CustomSlider* GetSlider();
+  // A new toggle button (toggleButtonPrefab) under slidersContainer.
+  Button* GetToggleButton();
+  void GetAndLinkSlider(std::function<void(float)> linkMethod);
+  void GetAndLinkJoystick(std::function<void(Vector2)> linkMethod);
+  template <class T, class M>
+  void GetAndLinkJoystick(T* target, void (M::*method)(Vector2)) {
+    if (Joystick* j = Require(joystick, "joystick")) JoystickInput(*j).Add(static_cast<M*>(target), method);
+  }
+  void LinkRotatingWheel(std::function<void(float)> linkMethod);
+  template <class T, class M>
+  void LinkRotatingWheel(T* target, void (M::*method)(float)) {
+    if (SteeringWheel* w = Require(rotatingWheel, "rotatingWheel")) WheelValue(*w).Add(static_cast<M*>(target), method);
+  }
+  // Interactable flag, text colour and pulse of the button follow _enabled.
+  void SetGrabButtonStatus(bool _enabled);
+  void SetDropButtonStatus(bool _enabled);
+  // Clears every value listener of the controls and resets them to rest.
+  void UnlinkAllControls();
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  // Read "Vibration" (1 when absent) / store it as 1 or 0 (no save).
+  bool Vibration() const;
+  void SetVibration(bool value);
+
+  void Initialise();
+  void SubscribeToGameManagerEvents();
+  void LoadLevel();
+  void OnLevelLoaded();
+  void SetFadeImageOpacity(float val);
+  void ChangeTutorialImagesAlpha(float from, float to, float transitionTime, bool keepActiveAtEnd);
+  void SetSpotlightColour(float alpha);
+  void SetSpotlightImagesShown(bool shown);
+
+  // Chain steps: tap and pulse, then the panel out, the fade, and the load.
+  void PlayTapAndPulse();
+  void OnNextLevelClicked();
+  void OnIngameRestartClicked();
+  void OnRetryClicked();
+  void OnLoseRetryClicked();
+  void OnFpsClicked();
+  void LeaveThrough(UIPanel* panel, Button* button, const char* panelField);
+  void SetButtonStatus(Button* button, Text* text, bool enabled, const char* buttonField);
+
+  // Required collaborators: the object, or null after one error line per
+  // field for this manager.
+  template <class T>
+  T* Require(const Ref<T>& ref, const char* field) const {
+    if (T* p = ref.Get()) return p;
+    ReportMissing(field);
+    return nullptr;
+  }
+  void ReportMissing(const std::string& field) const { ReportOnce(field + " is not set"); }
+  void ReportOnce(const std::string& message) const;
+  LevelManager* RequireLevelManager() const;
+  // The value callbacks, reached here so the templates above need only the
+  // forward declarations.
+  static Callback<float>& WheelValue(SteeringWheel& wheel);
+  static Callback<Vector2>& JoystickInput(Joystick& joystick);
+
+  mutable std::set<std::string> reported_;
+};

@@ -1,0 +1,97 @@
+// The UI manager's hand-out of the touch controls: the controls live on the
+// kept-alive canvas while what they drive lives in the level scenes, so
+// links are made by each level's drivers and all cut before the next load.
+#include "game/controls/CustomJoystick.h"
+#include "game/controls/CustomSlider.h"
+#include "game/controls/Joystick.h"
+#include "game/controls/SteeringWheel.h"
+#include "game/ui/ButtonAnimator.h"
+#include "game/ui/UIManager.h"
+#include "platform/core/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+Callback<float>& UIManager::WheelValue(SteeringWheel& wheel) { return wheel.OnValueChanged; }
+Callback<Vector2>& UIManager::JoystickInput(Joystick& widget) { return widget.OnInputChanged; }
+
+namespace {
+// Builds a template under the container and returns its root's T, or null
+// after one error line (the built object is not left behind then).
+template <class T>
+T* HandOut(const std::string& templateName, RectTransform* container, const char* field, const char* typeName,
+           const std::function<void(const std::string&)>& report) {
+  if (templateName.empty()) {
+    report(std::string(field) + " is not set");
+    return nullptr;
+  }
+  if (!container) {
+    report("slidersContainer is not set");
+    return nullptr;
+  }
+  GameObject* go = Resources::Instantiate(templateName, container->transform);
+  if (!go) return nullptr;  // Resources has said which name is missing
+  T* component = go->GetComponent<T>();
+  if (!component) {
+    report(std::string(field) + " '" + templateName + "' has no " + typeName + " on its root");
+    Object::Destroy(go);
+  }
+  return component;
+}
+}  // namespace
+
+CustomSlider* UIManager::GetSlider() {
+  return HandOut<CustomSlider>(slidersPrefab, slidersContainer.Get(), "slidersPrefab", "CustomSlider",
+                               [this](const std::string& m) { ReportOnce(m); });
+}
+
+Button* UIManager::GetToggleButton() {
+  return HandOut<Button>(toggleButtonPrefab, slidersContainer.Get(), "toggleButtonPrefab", "Button",
+                         [this](const std::string& m) { ReportOnce(m); });
+}
+
+void UIManager::GetAndLinkSlider(std::function<void(float)> linkMethod) {
+  if (CustomSlider* slider = GetSlider()) slider->OnValueChanged.Add(std::move(linkMethod));
+}
+
+void UIManager::GetAndLinkJoystick(std::function<void(Vector2)> linkMethod) {
+  if (Joystick* widget = Require(joystick, "joystick")) widget->OnInputChanged.Add(std::move(linkMethod));
+}
+
+void UIManager::LinkRotatingWheel(std::function<void(float)> linkMethod) {
+  if (SteeringWheel* wheel = Require(rotatingWheel, "rotatingWheel")) wheel->OnValueChanged.Add(std::move(linkMethod));
+}
+
+void UIManager::SetButtonStatus(Button* button, Text* text, bool enabled, const char* buttonField) {
+  if (!button) return;
+  // Repeated every frame with the same value: each setter below does
+  // nothing when nothing changes.
+  button->SetInteractable(enabled);
+  if (text) text->color = enabled ? enabledButtonColor : disabledButtonColor;
+  if (ButtonAnimator* pulse = button->GetComponent<ButtonAnimator>())
+    pulse->SetEnabled(enabled);
+  else
+    ReportOnce(std::string(buttonField) + " has no ButtonAnimator");
+}
+
+void UIManager::SetGrabButtonStatus(bool _enabled) {
+  SetButtonStatus(Require(grabButton, "grabButton"), grabButtonText.Get(), _enabled, "grabButton");
+}
+
+void UIManager::SetDropButtonStatus(bool _enabled) {
+  SetButtonStatus(Require(dropButton, "dropButton"), dropButtonText.Get(), _enabled, "dropButton");
+}
+
+void UIManager::UnlinkAllControls() {
+  // The widget itself is not reset: with no listener it reports nothing.
+  if (Joystick* widget = Require(joystick, "joystick")) widget->OnInputChanged.Clear();
+  if (SteeringWheel* wheel = Require(rotatingWheel, "rotatingWheel")) wheel->ResetSteeringWheel();
+  // Nothing links these; a scene may leave them out.
+  if (CustomJoystick* j = leftJoystick.Get()) j->ResetJoystick();
+  if (CustomJoystick* j = rightJoystick.Get()) j->ResetJoystick();
+  for (const Ref<CustomSlider>* slider :
+       {&baseJointSlider, &bendJointSlider, &reachJointSlider, &descentJointSlider, &grappleJointSlider})
+    if (CustomSlider* s = slider->Get()) s->ResetSlider();
+  if (CustomSlider* s = Require(sliderjoystick1, "sliderjoystick1")) s->ResetSlider();
+  if (CustomSlider* s = Require(sliderjoystick2, "sliderjoystick2")) s->ResetSlider();
+}
