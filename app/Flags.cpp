@@ -27,6 +27,7 @@ std::string FlagsUsage() {
          "  --frames N        run N frames, then quit as a player closing the game would\n"
          "  --data-dir DIR    where saved progress and analytics go (default: XDG data home)\n"
          "  --level N         play level N (development builds only)\n"
+         "  --control-test    try the touch controls on their own (development builds only)\n"
          "  --window WxH      window size in pixels (default 540x960)\n"
          "  --screen WxH      virtual screen of a headless run (default 1080x1920)\n"
          "  --script FILE     play timed pointer and key events from FILE\n"
@@ -49,6 +50,8 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       f.headless = true;
     } else if (a == "--help" || a == "-h") {
       f.help = true;
+    } else if (a == "--control-test") {
+      f.controlTest = true;
     } else if (a == "--frames") {
       const std::string* v = value("a number of frames");
       if (!v) return std::nullopt;

@@ -10,6 +10,7 @@ struct Flags {
   long frames = -1;  // run this many frames, then quit as a player would
   std::string dataDir;
   std::optional<int> level;  // development override of the level to play
+  bool controlTest = false;  // development: open the control-test scene instead of the boot
   int windowWidth = 540, windowHeight = 960;    // --window WxH
   int screenWidth = 1080, screenHeight = 1920;  // --screen WxH: the headless virtual screen
   std::string screenshot;                       // PNG of the last frame drawn

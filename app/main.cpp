@@ -87,8 +87,9 @@ int main(int argc, char** argv) {
 
   ContentOptions options;
   options.levelOverride = flags->level;
+  options.controlTest = flags->controlTest;
   RegisterContent(options);
-  SceneManager::LoadScene(0);
+  SceneManager::LoadScene(StartScene(options));
 
   RunFrames(*backend, flags->frames);
 

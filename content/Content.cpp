@@ -2,10 +2,20 @@
 
 #include "content/Scenes.h"
 #include "content/Templates.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
 
 void RegisterContent(const ContentOptions& options) {
   content::RegisterBootScene();
   content::RegisterManagersScene(options);
   content::RegisterLevelScenes();
+  content::RegisterControlTestScene();
   RegisterParticleTemplates();
+}
+
+int StartScene(const ContentOptions& options) {
+  if (!options.controlTest) return 0;
+  if (Application::isDevelopmentBuild()) return content::kControlTestScene;
+  Debug::LogWarning("--control-test is honoured only in development builds; starting the game");
+  return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The scene builders, by build index: 0 boot, 1 managers, N + 1 level N.
+// The scene builders, by build index: 0 boot, 1 managers, N + 1 level N,
+// and the development scenes from 100 on.
 #include "content/Content.h"
 
 namespace content {
@@ -7,8 +8,11 @@ namespace content {
 // the last one.
 constexpr int kTotalLevels = 6;
 constexpr int kLoopFromLevel = 3;
+// The touch controls on their own, for trying them by hand (--control-test).
+constexpr int kControlTestScene = 100;
 
 void RegisterBootScene();
 void RegisterManagersScene(const ContentOptions& options);
 void RegisterLevelScenes();
+void RegisterControlTestScene();
 }  // namespace content

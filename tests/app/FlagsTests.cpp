@@ -10,6 +10,7 @@ TEST(Flags, GoodFlagsParse) {
   EXPECT_EQ(f->frames, 200);
   EXPECT_EQ(f->dataDir, "/tmp/x");
   EXPECT_EQ(f->level, 3);
+  EXPECT_FALSE(f->controlTest);
   auto g = ParseFlags({"--window", "720x1280", "--screen", "540x960", "--screenshot", "a.png", "--script", "s.txt"},
                       error);
   ASSERT_TRUE(g) << error;
@@ -19,6 +20,10 @@ TEST(Flags, GoodFlagsParse) {
   EXPECT_EQ(g->screenHeight, 960);
   EXPECT_EQ(g->screenshot, "a.png");
   EXPECT_EQ(g->script, "s.txt");
+  auto h = ParseFlags({"--control-test", "--headless"}, error);
+  ASSERT_TRUE(h) << error;
+  EXPECT_TRUE(h->controlTest);
+  EXPECT_TRUE(h->headless);
 }
 
 TEST(Flags, BadFlagsGiveOneClearLine) {
