@@ -96,7 +96,7 @@ void Engine::OnComponentAttached(Component* c) {
   for (int i = 0; i < 4; ++i)
     if (c->phases & (1 << i)) phaseLists_[i].push_back(c);
   if (building_ > 0) {
-    pendingAwake_.push_back(c);
+    pendingAwake_.back().push_back(c);
     return;
   }
   if (c->gameObject->activeInHierarchy()) AwakeAndEnable(c);
@@ -140,19 +140,24 @@ void Engine::Disable(Component* c) {
   Call(c, &Component::OnDisable);
 }
 
+void Engine::BeginBuild() {
+  ++building_;
+  pendingAwake_.emplace_back();
+}
+
 void Engine::EndBuild() {
-  if (building_ > 1) {
-    --building_;
-    return;
-  }
-  // Everything the builder made wakes up now, in creation order. The build
-  // stays open meanwhile, so nothing is freed until every Awake has run.
-  for (size_t i = 0; i < pendingAwake_.size(); ++i) {
-    Component* c = pendingAwake_[i].Get();
+  if (building_ == 0) return;
+  std::vector<Ref<Component>> built = std::move(pendingAwake_.back());
+  pendingAwake_.pop_back();
+  --building_;
+  // Everything the builder made wakes up now, in creation order. Nothing is
+  // freed until every Awake has run, even if one destroys its own object.
+  ++callDepth_;
+  for (auto& ref : built) {
+    Component* c = ref.Get();
     if (c && !c->destroyed_) AwakeAndEnable(c);
   }
-  pendingAwake_.clear();
-  --building_;
+  --callDepth_;
   FlushIfIdle();
 }
 

@@ -63,7 +63,7 @@ class Engine {
 
   // While a scene or template is being built, Awake and OnEnable wait until
   // the builder returns, so the builder's settings are in place first.
-  void BeginBuild() { ++building_; }
+  void BeginBuild();
   void EndBuild();
 
   // Scenes (see SceneManager for the public face).
@@ -102,7 +102,9 @@ class Engine {
   std::unordered_map<std::type_index, size_t> moduleIndex_;
   std::vector<Component*> phaseLists_[4];
   std::vector<Ref<Component>> pendingStart_;
-  std::vector<Ref<Component>> pendingAwake_;
+  // One list per build in progress (a template built from an Awake is a
+  // build inside a build, and wakes up before its Instantiate returns).
+  std::vector<std::vector<Ref<Component>>> pendingAwake_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponentQueue_;
   struct Delayed {

@@ -115,3 +115,27 @@ TEST_F(EngineTest, ADuplicateDestroyingItselfInAwakeDuringALoadIsSafe) {
   EXPECT_NE(GameObject::Find("after"), nullptr);
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
 }
+
+TEST_F(EngineTest, ATemplateBuiltFromAnAwakeIsAwakeWhenInstantiateReturns) {
+  struct Marker : Component {
+    bool awake = false;
+    void Awake() override { awake = true; }
+  };
+  struct Builder : Component {
+    bool sawAwakeTemplate = false;
+    void Awake() override {
+      GameObject* go = Resources::Instantiate("Marked");
+      sawAwakeTemplate = go && go->GetComponent<Marker>()->awake;
+    }
+  };
+  Resources::Register("Marked", [](Transform* parent) {
+    auto* go = GameObject::Create("Marked", parent);
+    go->AddComponent<Marker>();
+    return go;
+  });
+  Builder* builder = nullptr;
+  SceneManager::RegisterScene(0, "A", [&] { builder = GameObject::Create("b")->AddComponent<Builder>(); });
+  SceneManager::LoadScene(0);
+  ASSERT_NE(builder, nullptr);
+  EXPECT_TRUE(builder->sawAwakeTemplate);
+}
