@@ -1,0 +1,31 @@
+#include "game/objectives/BasketballNetTrigger.h"
+
+#include "game/objectives/CraneTriggerDetector.h"
+#include "game/objectives/ObjectiveSupport.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+void BasketballNetTrigger::Awake() {
+  if (CraneTriggerDetector* top = topDetector.Get())
+    top->OnTriggerStatusChanged.Add(this, &BasketballNetTrigger::TopDetected);
+  else
+    Debug::LogError("BasketballNetTrigger on '" + gameObject->name + "': topDetector is missing; no ball can score");
+  if (CraneTriggerDetector* bottom = bottomDetector.Get())
+    bottom->OnTriggerStatusChanged.Add(this, &BasketballNetTrigger::BottomDetected);
+  else
+    Debug::LogError("BasketballNetTrigger on '" + gameObject->name + "': bottomDetector is missing; no ball can score");
+}
+
+void BasketballNetTrigger::TopDetected(bool enter) {
+  // A second entry, an exit, or anything at the top once scored clears it.
+  topIsTriggered = enter && !topIsTriggered && !bottomIsTriggered;
+}
+
+void BasketballNetTrigger::BottomDetected(bool enter) {
+  if (enter && !bottomIsTriggered && topIsTriggered) {
+    objectives::DeclareWin();
+    bottomIsTriggered = true;
+    return;
+  }
+  bottomIsTriggered = false;
+}

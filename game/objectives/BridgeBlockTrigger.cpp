@@ -1,0 +1,74 @@
+#include "game/objectives/BridgeBlockTrigger.h"
+
+#include <string>
+
+#include "game/crane/LayerExtensions.h"
+#include "game/flow/Live.h"
+#include "game/objectives/CraneTriggerDetector.h"
+#include "game/objectives/TweenExtensions.h"
+#include "game/tutorial/TutorialArrowManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/tween/Tween.h"
+
+void BridgeBlockTrigger::Fail(const char* problem) const {
+  Debug::LogError("BridgeBlockTrigger on '" + gameObject->name + "': " + problem);
+}
+
+void BridgeBlockTrigger::Start() {
+  if (CraneTriggerDetector* d = detector.Get())
+    d->OnTriggerEnterEvent.Add(this, &BridgeBlockTrigger::OnBridgeBlockDetected);
+  else
+    Fail("detector is missing; no block can be placed");
+}
+
+void BridgeBlockTrigger::OnBridgeBlockDetected(Collider* other) {
+  Rigidbody* body = other ? other->attachedRigidbody() : nullptr;
+  if (!body) {
+    Debug::LogError("BridgeBlockTrigger on '" + gameObject->name + "': the entering collider '" +
+                    (other ? other->gameObject->name : "") + "' has no rigid body; it is not a block");
+    return;
+  }
+  GameObject* block = body->gameObject;
+  // Still welded to the hook: it snaps on a new entry once let go.
+  if (block->GetComponent<FixedJoint>()) return;
+  Transform* place = finalTransform.Get();
+  if (!place) {
+    Fail("finalTransform is missing; the block cannot be placed");
+    return;
+  }
+
+  Debug::Log("BRIDGE");
+  const int ground = LayerMask::NameToLayer("Ground");
+  if (ground >= 0)
+    ExtensionMethods::SetLayerRecursive(block, ground);
+  else
+    Fail("no layer is named \"Ground\"; the block keeps its layer");
+
+  // A snap restarted by a new entry replaces the one still running, rather
+  // than fighting it frame by frame.
+  Tweens::Cancel(block);
+  Tweens::Move(block, place->position(), blockTransitionTime).setEase(tweenType);
+  ExtensionMethods::QuaternionTweenLocal(block, place->localRotation(), blockTransitionTime).setEase(tweenType);
+
+  if (ParticleSystem* ps = particles.Get())
+    ps->Play();
+  else
+    Fail("particles is missing; the snap plays no effect");
+
+  Transform* look = block->transform();
+  if (look->childCount() >= 2) {
+    look->GetChild(0)->gameObject->SetActive(true);
+    look->GetChild(1)->gameObject->SetActive(false);
+  } else {
+    Debug::LogError("BridgeBlockTrigger on '" + gameObject->name + "': block '" + block->name +
+                    "' has fewer than two children; its look is not swapped");
+  }
+
+  if (TutorialArrowManager* arrow = Live(TutorialArrowManager::Instance)) arrow->HideTutorial();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// A bridge gap: a block let go in the gap's volume is snapped into its final
+// pose with a short tween, put on the "Ground" layer (the crane no longer
+// grabs it), and shows its placed look (child 0) instead of the loose one
+// (child 1). A block still welded to the hook is ignored. The level is not
+// ended here.
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/tween/Easing.h"
+
+class Collider;
+class CraneTriggerDetector;
+class ParticleSystem;
+class Transform;
+
+class BridgeBlockTrigger : public Component {
+ public:
+  // The volume of the gap.
+  Ref<CraneTriggerDetector> detector;
+  // The block's final pose.
+  Ref<Transform> finalTransform;
+  // Seconds of the snap.
+  float blockTransitionTime = 0.5f;
+  Ease tweenType = Ease::Linear;
+  // Played at the snap.
+  Ref<ParticleSystem> particles;
+
+  void Start() override;
+
+ private:
+  void OnBridgeBlockDetected(Collider* other);
+  void Fail(const char* problem) const;
+};

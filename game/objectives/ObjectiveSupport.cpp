@@ -1,0 +1,45 @@
+#include "game/objectives/ObjectiveSupport.h"
+
+#include <utility>
+
+#include "game/flow/GameManager.h"
+#include "game/flow/Live.h"
+#include "game/objectives/ParticlesManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace objectives {
+void DeclareWin() {
+  if (GameManager* gm = Live(GameManager::Instance)) gm->GameOver(true);
+}
+
+void PopAt(const Vector3& position) {
+  // The manager reports a missing template itself.
+  if (ParticlesManager* particles = ParticlesManager::Instance()) particles->SpawnParticle("Pop", position);
+}
+
+void PopAtItem(const Component& objective, const char* type, Collider* other) {
+  Rigidbody* body = other ? other->attachedRigidbody() : nullptr;
+  if (!body) {
+    Debug::LogError(std::string(type) + " on '" + objective.gameObject->name + "': the entering collider '" +
+                    (other ? other->gameObject->name : "") + "' has no rigid body; no pop");
+    return;
+  }
+  PopAt(body->transform->position());
+}
+
+std::string Progress(int count, int required) { return std::to_string(count) + "/" + std::to_string(required); }
+
+Routine HoldTimer(float limit, std::function<void()> action) {
+  float timer = 0;
+  while (timer < limit) {
+    // Inside a trigger report the first step is the physics step.
+    timer += Time::deltaTime();
+    co_await NextFrame{};
+  }
+  action();
+}
+}  // namespace objectives

@@ -1,0 +1,36 @@
+#include "game/objectives/ParkingTrigger.h"
+
+#include <string>
+
+#include "game/objectives/CraneTriggerDetector.h"
+#include "game/objectives/ObjectiveSupport.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+
+void ParkingTrigger::Start() {
+  for (size_t i = 0; i < detectors.size(); ++i) {
+    CraneTriggerDetector* d = detectors[i].Get();
+    if (!d) {
+      // The bay then can never be covered in full.
+      Debug::LogError("ParkingTrigger on '" + gameObject->name + "': detectors[" + std::to_string(i) +
+                      "] is missing; the bay cannot be filled");
+      continue;
+    }
+    d->OnTriggerStatusChanged.Add(this, &ParkingTrigger::UpdateParkingTriggersCount);
+  }
+}
+
+void ParkingTrigger::UpdateParkingTriggersCount(bool add) {
+  triggeredItems += add ? 1 : -1;
+  if (add && particleSpawnTransform) objectives::PopAt(particleSpawnTransform->position());
+  if (Routines::IsRunning(parkingDetectCoroutine)) {
+    StopCoroutine(parkingDetectCoroutine);
+    parkingDetectCoroutine = {};
+  }
+  if (triggeredItems == static_cast<int>(detectors.size()))
+    parkingDetectCoroutine = StartCoroutine(objectives::HoldTimer(static_cast<float>(parkingTime), [] {
+      // Without a game manager the hold ends silently.
+      objectives::DeclareWin();
+    }));
+}

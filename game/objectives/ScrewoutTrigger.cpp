@@ -1,0 +1,58 @@
+#include "game/objectives/ScrewoutTrigger.h"
+
+#include <string>
+
+#include "game/flow/Live.h"
+#include "game/objectives/CraneTriggerDetector.h"
+#include "game/objectives/ObjectiveSupport.h"
+#include "game/tutorial/TutorialArrowManager.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Rigidbody.h"
+
+void ScrewoutTrigger::Awake() {
+  for (size_t i = 0; i < detectors.size(); ++i) {
+    CraneTriggerDetector* d = detectors[i].Get();
+    if (!d) {
+      Debug::LogError("ScrewoutTrigger on '" + gameObject->name + "': detectors[" + std::to_string(i) +
+                      "] is missing; its screw is not watched");
+      continue;
+    }
+    d->OnTriggerStatusChanged.Add(this, &ScrewoutTrigger::UpdateParkingTriggersCount);
+  }
+}
+
+void ScrewoutTrigger::UpdateParkingTriggersCount(bool add) {
+  triggeredItems += add ? 1 : -1;
+  if (Routines::IsRunning(screwoutDetectionCoroutine)) {
+    StopCoroutine(screwoutDetectionCoroutine);
+    screwoutDetectionCoroutine = {};
+  }
+  if (!add && !screwOneOut && triggeredItems == 1) {
+    screwOneOut = true;
+    NextTutorial();
+  }
+  if (triggeredItems == 0)
+    screwoutDetectionCoroutine = StartCoroutine(objectives::HoldTimer(confirmTime, [this] {
+      NextTutorial();
+      ReleaseGate();
+    }));
+}
+
+void ScrewoutTrigger::NextTutorial() {
+  if (TutorialArrowManager* arrow = Live(TutorialArrowManager::Instance))
+    arrow->NextTutorial();
+  else
+    Debug::LogError("ScrewoutTrigger on '" + gameObject->name +
+                    "': TutorialArrowManager.Instance is missing; the tutorial cannot move on");
+}
+
+void ScrewoutTrigger::ReleaseGate() {
+  GameObject* g = gate.Get();
+  if (!g) return;
+  // A gate that already has a body (say, kinematic until now) is handed to
+  // physics; a second body on one object would fight the first.
+  if (Rigidbody* body = g->GetComponent<Rigidbody>())
+    body->SetIsKinematic(false);
+  else
+    g->AddComponent<Rigidbody>();
+}
