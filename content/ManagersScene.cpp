@@ -1,7 +1,9 @@
-// Scene 1: the managers, kept alive for the whole run: the level manager
-// and the sound-effect player with its pool of sources.
+// Scene 1: the managers, kept alive for the whole run: the level manager,
+// the sound-effect player with its pool of sources, and the UI manager with
+// its canvas, panels and controls.
 #include <string>
 
+#include "content/ManagersUI.h"
 #include "content/Scenes.h"
 #include "game/flow/AudioManager.h"
 #include "game/flow/LevelManager.h"
@@ -37,6 +39,8 @@ void BuildManagers(const ContentOptions& options) {
     am.rotationWheelTapAudio.clip = AudioClip::Load("sounds/wheel_tap.wav");
     am.winAudio.clip = AudioClip::Load("sounds/win.wav");
   });
+
+  content::BuildManagersUI();
 }
 }  // namespace
 
@@ -44,6 +48,7 @@ namespace content {
 void RegisterManagersScene(const ContentOptions& options) {
   if (options.levelOverride && !Application::isDevelopmentBuild())
     Debug::LogWarning("--level is honoured only in development builds; playing the saved level");
+  RegisterUITemplates();
   SceneManager::RegisterScene(1, "Managers", [options] { BuildManagers(options); });
 }
 }  // namespace content

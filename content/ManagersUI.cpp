@@ -1,0 +1,393 @@
+// The managers' scene's canvas. Back to front:
+//   in-game panel   top bar (fps button with the frame-rate labels, level
+//                   label, restart button), the crane controls (wheel
+//                   bottom-left, boom and reach sliders bottom-right, grab
+//                   and drop buttons between them) and the thumb-stick
+//                   above the wheel, with the tutorial hand on its disc
+//   win, lose panels  a dimmed backdrop and a card with the buttons
+//   tutorial panel  a message banner below the top bar
+//   spotlight       a dark cover with a round opening (never takes hits)
+//   fade image      full-screen black for the level changes
+// Canvas units: 1080 x 1920, origin bottom-left for elements anchored there.
+#include "content/ManagersUI.h"
+
+#include <memory>
+#include <string>
+
+#include "game/controls/CustomSlider.h"
+#include "game/controls/Joystick.h"
+#include "game/controls/SteeringWheel.h"
+#include "game/ui/ButtonAnimator.h"
+#include "game/ui/FPSText.h"
+#include "game/ui/LevelNumberText.h"
+#include "game/ui/UIAnimationAction.h"
+#include "game/ui/UIAnimationSeqeunce.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIPanel.h"
+#include "platform/core/Core.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace {
+using Dir = UIPanel::Direction;
+
+// A bright, friendly palette.
+const Color kInk(0.13f, 0.17f, 0.30f, 1.f);        // dark blue text
+const Color kBar(0.10f, 0.16f, 0.32f, 0.78f);      // top-bar pills
+const Color kTrack(0.16f, 0.24f, 0.45f, 0.88f);    // slider tracks, wheel pad
+const Color kYellow(1.f, 0.80f, 0.18f, 1.f);
+const Color kOrange(1.f, 0.55f, 0.16f, 1.f);
+const Color kGreen(0.22f, 0.76f, 0.38f, 1.f);
+const Color kBlue(0.20f, 0.56f, 0.98f, 1.f);
+const Color kCard(1.f, 0.98f, 0.93f, 1.f);
+const Color kDisabledText(0.22f, 0.24f, 0.30f, 1.f);
+
+RectTransform* Element(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
+                       const Vector2& size) {
+  GameObject* go = GameObject::Create(name, parent);
+  RectTransform* rt = go->AddComponent<RectTransform>();
+  rt->SetAnchors(anchor, anchor);
+  rt->SetAnchoredPosition(position);
+  rt->SetSizeDelta(size);
+  return rt;
+}
+
+// Fills the parent: anchors (0, 0)-(1, 1), no offsets.
+RectTransform* Stretch(const std::string& name, Transform* parent) {
+  GameObject* go = GameObject::Create(name, parent);
+  RectTransform* rt = go->AddComponent<RectTransform>();
+  rt->SetAnchors({0, 0}, {1, 1});
+  rt->SetSizeDelta({0, 0});
+  rt->SetAnchoredPosition({0, 0});
+  return rt;
+}
+
+Image* Picture(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
+               const Vector2& size, const Color& color, std::shared_ptr<Sprite> sprite, bool takesHits = false) {
+  RectTransform* rt = Element(name, parent, anchor, position, size);
+  return rt->gameObject->AddComponent<Image>([&](Image& i) {
+    i.color = color;
+    i.sprite = std::move(sprite);
+    i.raycastTarget = takesHits;
+  });
+}
+
+Image* Fill(const std::string& name, Transform* parent, const Color& color, bool takesHits) {
+  RectTransform* rt = Stretch(name, parent);
+  return rt->gameObject->AddComponent<Image>([&](Image& i) {
+    i.color = color;
+    i.sprite = Sprite::White();
+    i.raycastTarget = takesHits;
+  });
+}
+
+struct TextStyle {
+  float size = 48;
+  Color color = Color::white();
+  bool bold = true;
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+};
+
+Text* Label(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
+            const Vector2& size, const std::string& text, const TextStyle& style) {
+  RectTransform* rt = Element(name, parent, anchor, position, size);
+  return rt->gameObject->AddComponent<Text>([&](Text& t) {
+    t.text = text;
+    t.fontSize = style.size;
+    t.color = style.color;
+    t.fontStyle = style.bold ? FontStyle::Bold : FontStyle::Normal;
+    t.alignment = style.alignment;
+    t.raycastTarget = false;
+  });
+}
+
+// A rounded button with a centred label; the image takes the presses and
+// is the tint target, so a switched-off button shows dimmed.
+Button* MakeButton(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
+                   const Vector2& size, const Color& color, const std::string& text, float textSize) {
+  Image* face = Picture(name, parent, anchor, position, size, color, Sprite::RoundedRect(size.y * 0.3f), true);
+  if (!text.empty()) {
+    RectTransform* labelRect = Stretch(name + "Label", face->transform);
+    labelRect->gameObject->AddComponent<Text>([&](Text& t) {
+      t.text = text;
+      t.fontSize = textSize;
+      t.fontStyle = FontStyle::Bold;
+      t.alignment = TextAnchor::MiddleCenter;
+      t.raycastTarget = false;
+    });
+  }
+  return face->gameObject->AddComponent<Button>([&](Button& b) { b.targetGraphic = face; });
+}
+
+UIPanel* MakePanel(const std::string& name, Transform* parent, Dir origin, Dir moveTo, Dir hide, float time) {
+  RectTransform* rt = Stretch(name, parent);
+  return rt->gameObject->AddComponent<UIPanel>([&](UIPanel& p) {
+    p.showMovementDirection = {origin, moveTo};
+    p.hideDirection = hide;
+    p.transitionTime = time;
+  });
+}
+
+UIAnimationAction* Entrance(Component* element, UIActionType type, float time) {
+  return element->gameObject->AddComponent<UIAnimationAction>([&](UIAnimationAction& a) {
+    a.animationAction = UIAnimationAction::AnimationAction::ScaleUp;
+    a.actionType = type;
+    a.transitionTime = time;
+    a.branchTime = 0.08f;
+  });
+}
+
+// ---- The crane controls -----------------------------------------------------
+
+// A vertical lever: the track (touch area and drag scale), a handle riding
+// on it and a knob on the handle that tilts with the value.
+GameObject* BuildSlider(Transform* parent) {
+  Image* track = Picture("Slider", parent, {0.5f, 0.5f}, {0, 0}, {160, 560}, kTrack, Sprite::RoundedRect(60), true);
+  Picture("SliderGroove", track->transform, {0.5f, 0.5f}, {0, 0}, {22, 470}, Color(1, 1, 1, 0.35f),
+          Sprite::RoundedRect(11));
+  Image* button = Picture("SliderHandle", track->transform, {0.5f, 0.5f}, {0, 0}, {0, 150}, Color::white(),
+                          Sprite::RoundedRect(50));
+  Image* knob = Picture("SliderKnob", button->transform, {0.5f, 0.5f}, {0, 0}, {80, 110}, kYellow,
+                        Sprite::RoundedRect(24));
+  track->gameObject->AddComponent<CustomSlider>([&](CustomSlider& s) {
+    s.handle = button->gameObject->GetComponent<RectTransform>();
+    s.visualHandle = knob->transform;
+    s.sliderImage = track;
+    s.buttonImage = button;
+    s.slider = track->gameObject->GetComponent<RectTransform>();
+    s.normalSliderSprite = track->sprite;
+    s.sliderSelectedSprite = Sprite::RoundedRect(40);
+    s.normalButtonSprite = button->sprite;
+    s.buttonSelectedSprite = Sprite::RoundedRect(30);
+    // The joints hold still at 0: a range whose middle is 0.
+    s.minValue = -1;
+    s.maxValue = 1;
+    s.currentValue = 0;
+  });
+  return track->gameObject;
+}
+
+GameObject* BuildToggleButton(Transform* parent) {
+  Button* b = MakeButton("ToggleButton", parent, {0.5f, 0.5f}, {0, 0}, {180, 180}, kBlue, "On", 52);
+  return b->gameObject;
+}
+
+CustomSlider* PlaceSlider(Transform* parent, const std::string& name, const Vector2& position, const std::string& caption) {
+  GameObject* go = Resources::Instantiate(content::kSliderTemplate, parent);
+  go->name = name;
+  auto* rt = go->GetComponent<RectTransform>();
+  rt->SetAnchors({0, 0}, {0, 0});
+  rt->SetAnchoredPosition(position);
+  Label(name + "Caption", parent, {0, 0}, position + Vector2(0, 320), {180, 60}, caption, {40, Color::white()});
+  return go->GetComponent<CustomSlider>();
+}
+
+SteeringWheel* BuildWheel(Transform* parent) {
+  Image* area = Picture("RotatingWheel", parent, {0, 0}, {240, 290}, {420, 420}, kTrack, Sprite::Circle(), true);
+  Image* rim = Picture("WheelImage", area->transform, {0.5f, 0.5f}, {0, 0}, {360, 360}, Color::white(),
+                       Sprite::Ring(0.2f));
+  Picture("WheelSpoke", rim->transform, {0.5f, 0.5f}, {0, 0}, {320, 44}, Color::white(), Sprite::RoundedRect(18));
+  Picture("WheelHub", rim->transform, {0.5f, 0.5f}, {0, 0}, {110, 110}, kOrange, Sprite::Circle());
+  Picture("WheelMark", rim->transform, {0.5f, 0.5f}, {0, 144}, {56, 56}, kYellow, Sprite::Circle());
+  Label("WheelCaption", parent, {0, 0}, {240, 530}, {300, 60}, "Turn", {40, Color::white()});
+  return area->gameObject->AddComponent<SteeringWheel>([&](SteeringWheel& w) {
+    w.touchArea = area->gameObject->GetComponent<RectTransform>();
+    w.visualImageRT = rim->gameObject->GetComponent<RectTransform>();
+    w.minValue = -1;
+    w.maxValue = 1;
+    w.currentValue = 0;
+    w.leftRotationAngle = 90;
+    w.rightRotationAngle = -90;
+  });
+}
+
+// The thumb-stick with the tutorial hand resting on its disc (the hand
+// follows the disc when the walkthrough moves it).
+Joystick* BuildJoystick(Transform* parent, RectTransform*& hand) {
+  RectTransform* root = Element("Joystick", parent, {0, 0}, {270, 830}, {340, 340});
+  Image* disc = Picture("JoystickBackground", root->transform, {0.5f, 0.5f}, {0, 0}, {320, 320},
+                        Color(1, 1, 1, 0.32f), Sprite::Circle(), true);
+  Picture("JoystickRing", disc->transform, {0.5f, 0.5f}, {0, 0}, {320, 320}, Color(1, 1, 1, 0.8f), Sprite::Ring(0.06f));
+  Image* thumb = Picture("JoystickHandle", disc->transform, {0.5f, 0.5f}, {0, 0}, {140, 140}, kBlue, Sprite::Circle());
+  Picture("JoystickHandleShine", thumb->transform, {0.5f, 0.5f}, {0, 0}, {90, 90}, Color(1, 1, 1, 0.35f),
+          Sprite::Circle());
+
+  // A pointing finger: palm and raised index, pulsing.
+  hand = Element("JoystickTutorialHand", disc->transform, {0.5f, 0.5f}, {70, -90}, {170, 220});
+  Picture("HandFinger", hand->transform, {0.5f, 0.5f}, {-20, 40}, {54, 150}, Color::white(), Sprite::RoundedRect(27));
+  Picture("HandPalm", hand->transform, {0.5f, 0.5f}, {10, -45}, {130, 120}, Color::white(), Sprite::RoundedRect(50));
+  Picture("HandTip", hand->transform, {0.5f, 0.5f}, {-20, 95}, {30, 30}, kOrange, Sprite::Circle());
+  hand->gameObject->AddComponent<ButtonAnimator>([](ButtonAnimator& a) {
+    a.scale = 0.82f;
+    a.transitionTime = 1.0f;
+    a.tweenType = Ease::InOutSine;
+  });
+  hand->gameObject->SetActive(false);  // the walkthroughs show it
+
+  return root->gameObject->AddComponent<FixedJoystick>([&](FixedJoystick& j) {
+    j.background = disc->gameObject->GetComponent<RectTransform>();
+    j.handle = thumb->gameObject->GetComponent<RectTransform>();
+    j.deadZone = 0.1f;
+  });
+}
+
+Button* BuildCraneButton(const std::string& name, Transform* parent, const Vector2& position, const Color& color,
+                         const std::string& text) {
+  Button* b = MakeButton(name, parent, {0, 0}, position, {230, 180}, color, text, 54);
+  b->gameObject->AddComponent<ButtonAnimator>([](ButtonAnimator& a) {
+    a.scale = 0.9f;
+    a.transitionTime = 1.2f;
+    a.tweenType = Ease::InOutSine;
+  });
+  return b;
+}
+
+// ---- Panels -----------------------------------------------------------------
+
+void BuildIngamePanel(UIManager& ui, Transform* canvas) {
+  UIPanel* panel = MakePanel("IngamePanel", canvas, Dir::Down, Dir::Up, Dir::Down, 0.35f);
+  Transform* p = panel->transform;
+  ui.ingamePanel = panel;
+
+  // Top bar. The fps button: the measured rate over the target rate.
+  ui.fpsButton = MakeButton("FpsButton", p, {0, 1}, {170, -120}, {280, 170}, kBar, "", 10);
+  Transform* fps = ui.fpsButton->transform;
+  Text* fpsLabel = Label("FpsLabel", fps, {0.5f, 0.5f}, {0, 30}, {260, 60}, "FPS : 60", {42, Color::white()});
+  fps->gameObject->AddComponent<FPSText>([&](FPSText& f) { f.fpsText = fpsLabel; });
+  Label("TargetFrameRateCaption", fps, {0.5f, 0.5f}, {-50, -35}, {150, 50}, "target", {32, kYellow, false});
+  ui.targetFrameRateText = Label("TargetFrameRateText", fps, {0.5f, 0.5f}, {65, -35}, {100, 50}, "60",
+                                 {38, kYellow, true, TextAnchor::MiddleLeft});
+
+  Image* levelPill = Picture("LevelPill", p, {0.5f, 1}, {0, -120}, {380, 130}, kBar, Sprite::RoundedRect(65));
+  Text* levelLabel = Label("LevelLabel", levelPill->transform, {0.5f, 0.5f}, {0, 0}, {360, 110}, "Level 1", {64});
+  levelPill->gameObject->AddComponent<LevelNumberText>([&](LevelNumberText& l) { l.levelText = levelLabel; });
+
+  // U+21BB, the clockwise open circle arrow.
+  ui.ingameRestartButton = MakeButton("IngameRestartButton", p, {1, 1}, {-130, -120}, {180, 170}, kOrange,
+                                      "\xE2\x86\xBB", 100);
+
+  // The thumb-stick sits outside the crane controls: level 1 shows it alone.
+  RectTransform* hand = nullptr;
+  ui.joystick = BuildJoystick(p, hand);
+  ui.joystickTutorialHand = hand;
+
+  RectTransform* controls = Stretch("ControlsContainer", p);
+  ui.controlsContainer = controls->gameObject;
+  Transform* c = controls->transform;
+  ui.slidersContainer = Stretch("HandedOutControls", c);
+  ui.rotatingWheel = BuildWheel(c);
+  ui.sliderjoystick2 = PlaceSlider(c, "BoomSlider", {790, 330}, "Boom");
+  ui.sliderjoystick1 = PlaceSlider(c, "ReachSlider", {975, 330}, "Reach");
+  ui.grabButton = BuildCraneButton("GrabButton", c, {580, 600}, kGreen, "Grab");
+  ui.dropButton = BuildCraneButton("DropButton", c, {580, 380}, kOrange, "Drop");
+  ui.enabledButtonColor = Color::white();
+  ui.disabledButtonColor = kDisabledText;
+}
+
+// A dimmed backdrop (it takes the presses meant for what lies under it) and
+// a card whose title and buttons pop in one after another.
+Transform* BuildOutcomeCard(UIPanel* panel, const std::string& title, const Color& titleColor,
+                            std::vector<Ref<Component>>& entrances) {
+  Fill(panel->gameObject->name + "Backdrop", panel->transform, Color(0.05f, 0.09f, 0.22f, 0.55f), true);
+  Image* card = Picture(panel->gameObject->name + "Card", panel->transform, {0.5f, 0.5f}, {0, 60}, {900, 820}, kCard,
+                        Sprite::RoundedRect(70));
+  Picture("CardBand", card->transform, {0.5f, 1}, {0, -90}, {900, 180}, titleColor, Sprite::RoundedRect(70));
+  Text* heading = Label("Title", card->transform, {0.5f, 1}, {0, -90}, {860, 150}, title, {88});
+  entrances.push_back(Entrance(heading, UIActionType::Branch, 0.35f));
+  return card->transform;
+}
+
+void BuildWinPanel(UIManager& ui, Transform* canvas) {
+  UIPanel* panel = MakePanel("LevelWinPanel", canvas, Dir::Up, Dir::Down, Dir::Up, 0.45f);
+  ui.levelWinPanel = panel;
+  std::vector<Ref<Component>> entrances;
+  Transform* card = BuildOutcomeCard(panel, "Level complete", kGreen, entrances);
+  Text* stars = Label("Stars", card, {0.5f, 1}, {0, -290}, {700, 160}, "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85",
+                      {140, kYellow});
+  entrances.push_back(Entrance(stars, UIActionType::Branch, 0.35f));
+  ui.nextLevelButton = MakeButton("NextLevelButton", card, {0.5f, 0}, {0, 330}, {640, 180}, kGreen, "Next level", 72);
+  ui.retryButton = MakeButton("RetryButton", card, {0.5f, 0}, {0, 130}, {640, 150}, kBlue, "Retry", 60);
+  entrances.push_back(Entrance(ui.nextLevelButton.Get(), UIActionType::Branch, 0.35f));
+  entrances.push_back(Entrance(ui.retryButton.Get(), UIActionType::Append, 0.35f));
+  panel->animationSeqeunce = panel->gameObject->AddComponent<UIAnimationSeqeunce>(
+      [&](UIAnimationSeqeunce& s) { s.animationSequence = entrances; });
+}
+
+void BuildLosePanel(UIManager& ui, Transform* canvas) {
+  UIPanel* panel = MakePanel("LevelLosePanel", canvas, Dir::Up, Dir::Down, Dir::Up, 0.45f);
+  ui.levelLosePanel = panel;
+  std::vector<Ref<Component>> entrances;
+  Transform* card = BuildOutcomeCard(panel, "Oops!", kOrange, entrances);
+  Text* note = Label("Message", card, {0.5f, 1}, {0, -330}, {800, 200}, "That did not go to plan.\nHave another go!",
+                     {54, kInk, false});
+  entrances.push_back(Entrance(note, UIActionType::Branch, 0.35f));
+  ui.loseRetryButton = MakeButton("LoseRetryButton", card, {0.5f, 0}, {0, 180}, {640, 190}, kBlue, "Retry", 76);
+  entrances.push_back(Entrance(ui.loseRetryButton.Get(), UIActionType::Append, 0.35f));
+  panel->animationSeqeunce = panel->gameObject->AddComponent<UIAnimationSeqeunce>(
+      [&](UIAnimationSeqeunce& s) { s.animationSequence = entrances; });
+}
+
+void BuildTutorialPanel(UIManager& ui, Transform* canvas) {
+  UIPanel* panel = MakePanel("TutorialPanel", canvas, Dir::Up, Dir::Down, Dir::Up, 0.35f);
+  ui.tutorialPanel = panel;
+  // The banner lets presses through: the player acts while reading it.
+  Image* banner = Picture("TutorialBanner", panel->transform, {0.5f, 1}, {0, -340}, {980, 210}, kCard,
+                          Sprite::RoundedRect(60));
+  Picture("TutorialBannerEdge", banner->transform, {0, 0.5f}, {30, 0}, {24, 150}, kYellow, Sprite::RoundedRect(12));
+  ui.tutorialText = Label("TutorialText", banner->transform, {0.5f, 0.5f}, {15, 0}, {880, 190}, "",
+                          {50, kInk, true});
+}
+
+// A dark cover with a round opening at the rectangle's centre; four bands
+// reach from the opening far past every screen edge wherever it is moved.
+void BuildSpotlight(UIManager& ui, Transform* canvas) {
+  constexpr float kHole = 460;
+  constexpr float kFar = 6000;
+  RectTransform* spot = Element("TutorialSpotlight", canvas, {0.5f, 0.5f}, {0, 0}, {kHole, kHole});
+  ui.tutorialSpotLightRt = spot;
+  auto cover = [&](const char* name, const Vector2& anchor, const Vector2& pivot, const Vector2& size) {
+    Image* image = Picture(name, spot->transform, anchor, {0, 0}, size, Color(0, 0, 0, 0), Sprite::White());
+    image->gameObject->GetComponent<RectTransform>()->SetPivot(pivot);
+    ui.tutorialSpotLightImages.push_back(image);
+  };
+  Image* hole = Picture("SpotlightHole", spot->transform, {0.5f, 0.5f}, {0, 0}, {kHole, kHole}, Color(0, 0, 0, 0),
+                        Sprite::CircleHole());
+  ui.tutorialSpotLightImages.push_back(hole);
+  cover("SpotlightTop", {0.5f, 1}, {0.5f, 0}, {kFar * 2, kFar});
+  cover("SpotlightBottom", {0.5f, 0}, {0.5f, 1}, {kFar * 2, kFar});
+  cover("SpotlightLeft", {0, 0.5f}, {1, 0.5f}, {kFar, kHole});
+  cover("SpotlightRight", {1, 0.5f}, {0, 0.5f}, {kFar, kHole});
+}
+}  // namespace
+
+namespace content {
+void RegisterUITemplates() {
+  Resources::Register(kSliderTemplate, [](Transform* parent) { return BuildSlider(parent); });
+  Resources::Register(kToggleButtonTemplate, [](Transform* parent) { return BuildToggleButton(parent); });
+}
+
+UIManager* BuildManagersUI() {
+  GameObject* root = GameObject::Create("UICanvas");
+  Canvas* canvas = root->AddComponent<Canvas>();
+  // The event system goes with the canvas: both are kept for the whole run.
+  GameObject::Create("EventSystem", root->transform())->AddComponent<EventSystem>();
+
+  return root->AddComponent<UIManager>([&](UIManager& ui) {
+    ui.uiCanvas = canvas;
+    ui.slidersPrefab = kSliderTemplate;
+    ui.toggleButtonPrefab = kToggleButtonTemplate;
+    Transform* t = root->transform();
+    BuildIngamePanel(ui, t);
+    BuildWinPanel(ui, t);
+    BuildLosePanel(ui, t);
+    BuildTutorialPanel(ui, t);
+    BuildSpotlight(ui, t);
+    ui.blackFadeImage = Fill("BlackFade", t, Color(0, 0, 0, 0), true);
+  });
+}
+}  // namespace content
