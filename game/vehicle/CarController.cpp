@@ -1,0 +1,228 @@
+#include "game/vehicle/CarController.h"
+
+#include <cmath>
+#include <string>
+
+#include "game/flow/Live.h"
+#include "game/ui/UIManager.h"
+#include "game/vehicle/CameraController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/math/Mathf.h"
+#include "platform/math/Quaternion.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace {
+// Beyond 150° off the nose a forward-going car switches to reverse; a
+// reversing one goes forward again once the aim point is abeam or ahead.
+constexpr float kReverseCos = -0.8660254f;
+// How far the aim point lies from the car at full deflection.
+constexpr float kAimDistance = 3.0f;
+// Forward speeds closer to 0 than this count as standing still.
+constexpr float kStandstillSpeed = 0.1f;
+
+enum : unsigned {
+  kNoBody = 1u << 0,
+  kNoCenterOfMass = 1u << 1,
+  kNoCamera = 1u << 2,
+  kBadTopSpeed = 1u << 3,
+  kMissingWheel = 1u << 4,
+};
+
+Wheel* LiveWheel(const Ref<Wheel>& ref) { return Live(ref); }
+}  // namespace
+
+void CarController::ReportOnce(unsigned flag, const char* field, const char* what) {
+  if (reported_ & flag) return;
+  reported_ |= flag;
+  Debug::LogError("CarController on '" + gameObject->name + "': " + what + " (" + field + ")");
+}
+
+Rigidbody* CarController::Body() const {
+  Rigidbody* body = Live(rb);
+  return body && body->enabled() ? body : nullptr;
+}
+
+void CarController::Start() {
+  rb = GetComponent<Rigidbody>();
+  if (!rb) ReportOnce(kNoBody, "rb", "no Rigidbody on the car's object; the car stays inert");
+  InitialiseWheels();
+  for (size_t i = 0; i < wheels.size(); ++i)
+    if (!LiveWheel(wheels[i])) {
+      ReportOnce(kMissingWheel, "wheels", ("wheel " + std::to_string(i) + " is not set; it is skipped").c_str());
+    }
+  if (!(carTopSpeed > 0.0f)) ReportOnce(kBadTopSpeed, "carTopSpeed", "the top speed must be positive; no drive");
+
+  if (Transform* com = Live(centerOfMass)) {
+    // Rotation only: the body takes its centre in unscaled local axes.
+    if (Rigidbody* body = Live(rb))
+      body->SetCenterOfMass(transform->InverseTransformDirection(com->position() - transform->position()));
+  } else {
+    ReportOnce(kNoCenterOfMass, "centerOfMass", "no centre-of-mass marker; the body keeps its own centre");
+  }
+  aimPoint_ = transform->position();
+
+  // Without a UI manager the car gets no input but keeps its suspension.
+  if (UIManager* ui = Live(UIManager::Instance)) {
+    // The link outlives a car destroyed before the controls are unlinked;
+    // a dead car's handler then does nothing.
+    Ref<CarController> self = this;
+    ui->GetAndLinkJoystick([self](Vector2 input) {
+      if (CarController* car = Live(self)) car->HandleInput(input);
+    });
+  }
+}
+
+void CarController::InitialiseWheels() {
+  for (const Ref<Wheel>& ref : wheels)
+    if (Wheel* w = LiveWheel(ref)) w->raycastCache = Wheel::RaycastCache();
+}
+
+void CarController::Update() {
+  if (Rigidbody* body = Body()) currentCarSpeed = Vector3::Dot(transform->forward(), body->velocity());
+}
+
+void CarController::FixedUpdate() {
+  if (!Body()) return;
+  WheelRaycasts();
+  WheelSuspension();
+}
+
+void CarController::WheelRaycasts() {
+  for (const Ref<Wheel>& ref : wheels) {
+    Wheel* w = LiveWheel(ref);
+    if (!w) continue;
+    Transform* t = w->WheelTransform();
+    RaycastHit hit;
+    // Trigger volumes on the ground layers (parking bays, finish zones) are
+    // not road: the rays pass through them.
+    if (Physics::Raycast(t->position(), -t->up(), hit, w->suspensionRestDist, groundLayerMask,
+                         QueryTriggerInteraction::Ignore))
+      w->raycastCache = Wheel::RaycastCache(hit.point, hit.distance, hit.normal, true);
+    else
+      w->raycastCache = Wheel::RaycastCache();
+  }
+}
+
+void CarController::WheelSuspension() {
+  Rigidbody* body = Body();
+  if (!body) return;
+  for (const Ref<Wheel>& ref : wheels) {
+    Wheel* w = LiveWheel(ref);
+    if (!w || !w->raycastCache.didHit) continue;
+    const Wheel::RaycastCache& hit = w->raycastCache;
+    const float k = w->allowOverrideSuspensionConstant ? w->overrideSuspensionConstant : suspensionConstant;
+    const float x = w->suspensionRestDist - hit.surfaceImpactDist;
+    const Vector3 p = w->WheelTransform()->position();
+    const float vn = Vector3::Dot(body->GetPointVelocity(p), hit.surfaceImpactNormal);
+    // Not clamped: a wheel leaving the ground fast pulls the body down.
+    const float F = x * k - vn * suspensionDamper;
+    body->AddForceAtPosition(hit.surfaceImpactNormal * F, p);
+  }
+}
+
+void CarController::HandleInput(Vector2 input) {
+  if (!isActiveAndEnabled()) return;
+  const Vector3 up = Vector3::up();
+  Vector3 f;
+  if (CameraController* cam = Live(CameraController::Instance)) {
+    f = cam->transform->forward();
+    f = (f - up * Vector3::Dot(f, up)).normalized();
+  } else {
+    // Without a view the stick means nothing: treat it as released, so the
+    // car steers straight and rolls to a stop instead of lurching off.
+    ReportOnce(kNoCamera, "CameraController.Instance", "no follow camera to read the stick against; input ignored");
+    input = Vector2();
+  }
+  const Vector3 r = Quaternion::AngleAxis(90.0f, up) * f;
+  const Vector3 pos = transform->position();
+  const Vector3 P = pos + f * (input.y * kAimDistance) + r * (input.x * kAimDistance);
+  const Vector3 d = (P - pos).normalized();
+  const Vector3 forward = transform->forward();
+  const float g = Vector3::Dot(d, forward);
+  const bool reverse = prevWasForward ? g <= kReverseCos : g < 0.0f;
+  // Any deflection is full throttle; zero input gives 0.
+  const float accel = (reverse ? -1.0f : 1.0f) * input.normalized().magnitude();
+  HandleAccelInput(accel);
+
+  const float s = Vector3::SignedAngle(forward, d, up);
+  for (const Ref<Wheel>& ref : wheels) {
+    Wheel* w = LiveWheel(ref);
+    if (!w) continue;
+    if (reverse)
+      // Straight with the aim point dead astern, turning more as it moves to
+      // the side.
+      w->RotateWheelTo(-((g + 1.0f) * (w->turnAngle - s)));
+    else
+      w->RotateWheelTo(s);
+  }
+  prevWasForward = !reverse;
+  aimPoint_ = P;
+}
+
+void CarController::HandleAccelInput(float accel_input) {
+  Rigidbody* body = Body();
+  if (!body) return;
+  const float dt = Time::fixedDeltaTime();
+  for (const Ref<Wheel>& ref : wheels) {
+    Wheel* w = LiveWheel(ref);
+    if (!w || !w->raycastCache.didHit) continue;
+    Transform* t = w->WheelTransform();
+    const Vector3 p = t->position();
+    // Grip: stop the share `traction` of the sideways slide, as if a body of
+    // the wheel's mass were stopped in one step.
+    const Vector3 side = t->right();
+    const float slide = Vector3::Dot(body->GetPointVelocity(p), side);
+    body->AddForceAtPosition(side * (w->mass * (-w->traction * slide) / dt), p);
+
+    if (!w->allowAccel) continue;
+    const float s = Vector3::Dot(transform->forward(), body->velocity());
+    if (std::fabs(s) < kStandstillSpeed && accel_input != 0.0f) {
+      // Standing: go the way the stick asks. Braking here would only keep
+      // the car shaking on the spot (the brakes overshoot a still body).
+      AccelerateWheel(*w, accel_input);
+    } else if (s >= 0.0f) {
+      if (accel_input > 0.0f)
+        AccelerateWheel(*w, accel_input);
+      else if (accel_input < 0.0f)
+        BrakeWheel(*w, normalBrakingForce);
+      else
+        BrakeWheel(*w, noInputRollingForce);
+    } else {
+      if (accel_input < 0.0f)
+        AccelerateWheel(*w, accel_input);
+      else if (accel_input > 0.0f)
+        BrakeWheel(*w, normalBrakingForce);
+      else
+        BrakeWheel(*w, noInputRollingForce);
+    }
+  }
+}
+
+void CarController::AccelerateWheel(Wheel& wheel, float input) {
+  Rigidbody* body = Body();
+  if (!body) return;
+  if (!(carTopSpeed > 0.0f)) {
+    ReportOnce(kBadTopSpeed, "carTopSpeed", "the top speed must be positive; no drive");
+    return;
+  }
+  const float q = Mathf::Clamp01(std::fabs(Vector3::Dot(transform->forward(), body->velocity())) / carTopSpeed);
+  const float p = powerCurve.Evaluate(q);
+  if (q == 1.0f) return;  // at or above top speed, either way
+  // At the centre of mass: driving never tips the car.
+  body->AddForce(wheel.WheelTransform()->forward() * (p * input * maxTorque));
+}
+
+void CarController::BrakeWheel(Wheel& wheel, float brakingForce) {
+  Rigidbody* body = Body();
+  if (!body) return;
+  const Vector3 p = wheel.WheelTransform()->position();
+  // The acceleration that would stop that point within one step, capped.
+  Vector3 a = body->GetPointVelocity(p) * (-1.0f / Time::fixedDeltaTime());
+  const float cap = Mathf::Max(0.0f, brakingForce);
+  if (a.magnitude() > cap) a = a.normalized() * cap;
+  body->AddForceAtPosition(a, p, ForceMode::Acceleration);
+}

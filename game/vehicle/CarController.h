@@ -1,0 +1,87 @@
+#pragma once
+// Drives a car that is one rigid body carried by Wheels that are not
+// colliders. Every physics step each wheel casts its suspension ray and a
+// grounded wheel pushes the body up along the surface normal with a
+// spring-damper at the wheel's position.
+//
+// Input comes from the on-screen stick (linked through the UI manager before
+// the first frame): its direction, read in the follow camera's view and
+// flattened onto the ground, gives an aim point around the car. The car
+// steers its turnable wheels towards it, drives at full power whenever the
+// stick is off centre, brakes when the stick opposes the direction of
+// travel, rolls to a stop when it is released, and reverses (with a
+// hysteresis) when the aim point lies behind it. Grounded wheels also cancel
+// part of their sideways sliding at every report.
+#include <vector>
+
+#include "game/vehicle/AnimationCurve.h"
+#include "game/vehicle/Wheel.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/Layers.h"
+
+class Rigidbody;
+class Transform;
+
+class CarController : public Component {
+ public:
+  // All wheels of the car, in a fixed order.
+  std::vector<Ref<Wheel>> wheels;
+  // Spring force per unit of compression, and damping force per unit of
+  // velocity along the surface normal.
+  float suspensionConstant = 100.0f;
+  float suspensionDamper = 1.0f;
+  // Layers the wheel rays can hit.
+  LayerMask groundLayerMask;
+  // The car's body, found on its own object before the first frame.
+  Ref<Rigidbody> rb;
+  // Body velocity along the car's forward direction, refreshed every frame.
+  float currentCarSpeed = 0.0f;
+  // Forward speed at which the drive stops pushing; must be positive.
+  float carTopSpeed = 100.0f;
+  // Drive factor against the speed fraction |speed| / carTopSpeed in [0, 1].
+  // Full power at every speed until the scene sets a curve.
+  AnimationCurve powerCurve = AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+  // Drive force of one driven wheel at a curve value of 1.
+  float maxTorque = 0.0f;
+  // Marks the body's centre of mass; required.
+  Ref<Transform> centerOfMass;
+  // Caps on the braking acceleration of one driven wheel, when the stick
+  // opposes the direction of travel and when it is released.
+  float normalBrakingForce = 0.0f;
+  float noInputRollingForce = 0.0f;
+  // The drive direction chosen at the previous input: forward or reverse.
+  bool prevWasForward = true;
+
+  // The stick's report, every physics step of the stick: x right, y up,
+  // length at most 1, zero while released. Only its direction and whether it
+  // is non-zero matter. Ignored while the car is disabled.
+  void HandleInput(Vector2 input);
+
+  // The car's own steps, in the order a physics step and an input report run
+  // them.
+  void InitialiseWheels();
+  void WheelRaycasts();
+  void WheelSuspension();
+  void HandleAccelInput(float accel_input);
+  void AccelerateWheel(Wheel& wheel, float input);
+  void BrakeWheel(Wheel& wheel, float brakingForce);
+
+  // The aim point of the last input report (the car's position before any).
+  const Vector3& aimPoint() const { return aimPoint_; }
+
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+
+ private:
+  // The body, or null (reported once at start-up).
+  Rigidbody* Body() const;
+  // One error line per missing thing for this car.
+  void ReportOnce(unsigned flag, const char* field, const char* what);
+
+  Vector3 aimPoint_;
+  unsigned reported_ = 0;
+};
