@@ -4,7 +4,9 @@
 // a level scene holding the game manager and what the test builds. Wins are
 // counted from the game manager's outcome callback. Frames are 1/60 s; the
 // physics step stays 0.02 s.
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,50 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
+
+// A static trigger volume with a detector for the given layers.
+inline CraneTriggerDetector* DetectorVolume(const std::string& name, const Vector3& at, const Vector3& size,
+                                            uint32_t mask = LayerMask::Bit(Layers::ItemOfInterest)) {
+  GameObject* go = GameObject::Create(name);
+  go->transform()->SetPosition(at);
+  go->AddComponent<BoxCollider>([&](BoxCollider& b) {
+    b.SetSize(size);
+    b.SetIsTrigger(true);
+  });
+  return go->AddComponent<CraneTriggerDetector>([&](CraneTriggerDetector& d) { d.detectionLayermask = mask; });
+}
+
+// A small box body without gravity, moved by hand (teleports).
+inline GameObject* ItemBody(const std::string& name, const Vector3& at, int layer = Layers::ItemOfInterest,
+                            float size = 0.5f) {
+  GameObject* go = GameObject::Create(name);
+  go->layer = layer;
+  go->transform()->SetPosition(at);
+  go->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize({size, size, size}); });
+  go->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetUseGravity(false); });
+  return go;
+}
+
+// Runs 1/60 s frames until done() holds (checked after each); returns the
+// frames run, or limit + 1 when it never held.
+inline int FramesUntil(const std::function<bool()>& done, int limit = 600) {
+  for (int i = 1; i <= limit; ++i) {
+    Engine::Get().Frame(1.0f / 60.0f);
+    if (done()) return i;
+  }
+  return limit + 1;
+}
+
+// Frames from the one whose physics step starts a hold of `limit` seconds to
+// the one that ends it: the physics step is added at the start, then each
+// frame's routine pass looks at the sum before adding its frame time.
+inline int HoldFrames(float limit) {
+  float timer = 0.02f;
+  for (int frames = 1;; ++frames) {
+    if (timer >= limit) return frames;
+    timer += 1.0f / 60.0f;
+  }
+}
 
 class LevelTest : public FlowTest {
  protected:
@@ -48,26 +94,13 @@ class LevelTest : public FlowTest {
     return static_cast<int>(std::count(analytics->lines.begin(), analytics->lines.end(), Complete("level_001")));
   }
 
-  // A static trigger volume with a detector for the given layers.
   static CraneTriggerDetector* Detector(const std::string& name, const Vector3& at, const Vector3& size,
                                         uint32_t mask = LayerMask::Bit(Layers::ItemOfInterest)) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetPosition(at);
-    go->AddComponent<BoxCollider>([&](BoxCollider& b) {
-      b.SetSize(size);
-      b.SetIsTrigger(true);
-    });
-    return go->AddComponent<CraneTriggerDetector>([&](CraneTriggerDetector& d) { d.detectionLayermask = mask; });
+    return DetectorVolume(name, at, size, mask);
   }
-  // A small box body without gravity, moved by hand (teleports).
   static GameObject* Mover(const std::string& name, const Vector3& at, int layer = Layers::ItemOfInterest,
                            float size = 0.5f) {
-    GameObject* go = GameObject::Create(name);
-    go->layer = layer;
-    go->transform()->SetPosition(at);
-    go->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize({size, size, size}); });
-    go->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetUseGravity(false); });
-    return go;
+    return ItemBody(name, at, layer, size);
   }
   // Moves and runs frames until the move has been through a physics step.
   void MoveTo(GameObject* go, const Vector3& at) {
