@@ -1,0 +1,242 @@
+#include <string>
+#include <vector>
+
+#include "LevelTestSupport.h"
+#include "ObjectivesTestSupport.h"
+#include "game/objectives/BasketballNetTrigger.h"
+#include "game/objectives/BridgeBlockTrigger.h"
+#include "game/objectives/TweenExtensions.h"
+#include "platform/physics/Joint.h"
+
+namespace {
+// Heights of a small ball against the net: the rim's volume spans 3 ... 4,
+// the one below 2.1 ... 3.1, so at 3.05 the ball is in both.
+constexpr float kAbove = 5, kTop = 3.6f, kBoth = 3.05f, kBottom = 2.5f, kBelow = 1;
+
+struct NetCase {
+  const char* name;
+  int colliders;  // parts of the ball side by side
+  std::vector<float> path;
+  int wins;
+};
+void PrintTo(const NetCase& c, std::ostream* os) { *os << c.name; }
+
+class BasketballNetTest : public LevelTest, public ::testing::WithParamInterface<NetCase> {};
+
+TEST_P(BasketballNetTest, APassCountsOnlyTopThenBottom) {
+  const NetCase& c = GetParam();
+  Play([] {
+    CraneTriggerDetector* top = Detector("Rim", {0, 3.5f, 0}, {1, 1, 1});
+    CraneTriggerDetector* bottom = Detector("Net", {0, 2.6f, 0}, {1, 1, 1});
+    GameObject::Create("Hoop")->AddComponent<BasketballNetTrigger>([&](BasketballNetTrigger& n) {
+      n.topDetector = top;
+      n.bottomDetector = bottom;
+    });
+  });
+  GameObject* ball = Mover("Ball", {5, kAbove, 0}, Layers::ItemOfInterest, 0.08f);
+  for (int i = 1; i < c.colliders; ++i) {
+    GameObject* part = GameObject::Create("BallPart", ball->transform());
+    part->layer = Layers::ItemOfInterest;
+    part->transform()->SetLocalPosition({0.15f * i, 0, 0});
+    part->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.08f, 0.08f, 0.08f}); });
+  }
+  MoveTo(ball, {0, c.path.front(), 0});
+  for (float y : c.path) MoveTo(ball, {0, y, 0});
+  EXPECT_EQ(Wins(), c.wins) << c.name;
+  EXPECT_EQ(CompleteEvents(), c.wins);
+  EXPECT_EQ(log.CountErrors(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, BasketballNetTest,
+    ::testing::Values(NetCase{"DroppedThrough", 1, {kAbove, kTop, kBoth, kBottom, kBelow}, 1},
+                      // Twice through: the game manager takes the first win only.
+                      NetCase{"DroppedThroughTwice", 1, {kAbove, kTop, kBoth, kBottom, kBelow, kAbove, kTop, kBoth}, 1},
+                      NetCase{"TwoCollidersEnterTheTopTogether", 2, {kAbove, kTop, kBoth, kBottom, kBelow}, 0},
+                      NetCase{"LeavesTheTopBeforeTheBottom", 1, {kAbove, kTop, kAbove, kBottom, kBelow}, 0},
+                      NetCase{"PushedUpFromBelow", 1, {kBelow, kBottom, kBoth, kTop, kAbove}, 0},
+                      NetCase{"UpIntoTheTopAndFallingBack", 1, {kBelow, kBottom, kBoth, kTop, kBoth}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The gap's volume spans -1.5 ... 1.5; the slot is at its centre, turned a
+// quarter round. A block: its body and collider on the root, child 0 its
+// placed look (hidden), child 1 its loose look (shown, with a part below).
+class BridgeTest : public SceneTest {
+ protected:
+  BridgeBlockTrigger* BuildGap(uint32_t mask = LayerMask::Bit(Layers::ItemOfInterest), bool withParticles = true) {
+    gap = DetectorVolume("Gap", {0, 0, 0}, {3, 3, 3}, mask);
+    slot = GameObject::Create("Slot")->transform();
+    slot->SetPositionAndRotation({0, -0.5f, 0}, Quaternion::Euler(0, 90, 0));
+    if (withParticles)
+      effect = GameObject::Create("Dust")->AddComponent<ParticleSystem>([](ParticleSystem& p) { p.playOnAwake = false; });
+    rig = MakeArrowRig({}, {}, false);
+    return GameObject::Create("Bridge")->AddComponent<BridgeBlockTrigger>([&](BridgeBlockTrigger& b) {
+      b.detector = gap;
+      b.finalTransform = slot;
+      b.particles = effect;
+    });
+  }
+  GameObject* Block(const Vector3& at) {
+    GameObject* block = ItemBody("Block", at, Layers::ItemOfInterest, 0.8f);
+    placed = GameObject::Create("Placed", block->transform());
+    placed->SetActive(false);
+    loose = GameObject::Create("Loose", block->transform());
+    part = GameObject::Create("Bolt", loose->transform());
+    for (GameObject* g : {placed, loose, part}) g->layer = Layers::ItemOfInterest;
+    return block;
+  }
+  int BridgeLines() const {
+    int n = 0;
+    for (const std::string& m : log.Messages()) n += m == "BRIDGE" ? 1 : 0;
+    return n;
+  }
+
+  CraneTriggerDetector* gap = nullptr;
+  Transform* slot = nullptr;
+  ParticleSystem* effect = nullptr;
+  ArrowRig rig;
+  GameObject* placed = nullptr;
+  GameObject* loose = nullptr;
+  GameObject* part = nullptr;
+  LogCapture log;
+};
+
+TEST_F(BridgeTest, ABlockLetGoInTheGapSnapsIntoTheSlotAndBecomesGround) {
+  BuildGap();
+  GameObject* block = Block({10, 0, 0});
+  Frames(2);
+  const Vector3 from{1, 0.5f, 0.5f};
+  block->transform()->SetPosition(from);
+  ASSERT_LE(FramesUntil([&] { return BridgeLines() == 1; }, 5), 5);
+
+  // At once: the look, the layer of the whole block, the effect, the arrow.
+  for (GameObject* g : {block, placed, loose, part}) EXPECT_EQ(g->layer, Layers::Ground) << g->name;
+  EXPECT_TRUE(placed->activeSelf());
+  EXPECT_FALSE(loose->activeSelf());
+  EXPECT_TRUE(effect->isPlaying());
+  EXPECT_FALSE(rig.manager->enabled());
+
+  // Half way after about a quarter second (linear by default).
+  Frames(15);
+  const float travelled = Vector3::Distance(from, block->transform()->position()) / Vector3::Distance(from, slot->position());
+  EXPECT_NEAR(travelled, 0.5f, 0.05f);
+  EXPECT_NEAR(Quaternion::Angle(block->transform()->localRotation(), slot->localRotation()), 45, 4);
+
+  Frames(16);
+  EXPECT_LT(Vector3::Distance(block->transform()->position(), slot->position()), 1e-4f);
+  EXPECT_LT(Quaternion::Angle(block->transform()->localRotation(), slot->localRotation()), 0.01f);
+  EXPECT_EQ(BridgeLines(), 1);
+  EXPECT_EQ(log.CountErrors(), 0);
+}
+
+TEST_F(BridgeTest, ABlockStillWeldedToTheHookIsIgnoredUntilItEntersAgainLetGo) {
+  BuildGap();
+  GameObject* block = Block({1, 0, 0});
+  FixedJoint* weld = block->AddComponent<FixedJoint>();
+  Frames(3);
+  EXPECT_EQ(BridgeLines(), 0);
+  EXPECT_EQ(block->layer, Layers::ItemOfInterest);
+
+  Object::Destroy(weld);  // the claw opens inside the gap: no new entry
+  Frames(3);
+  EXPECT_EQ(BridgeLines(), 0);
+  MoveTo(block, {10, 0, 0});
+  MoveTo(block, {1, 0, 0});
+  EXPECT_EQ(BridgeLines(), 1);
+  EXPECT_EQ(block->layer, Layers::Ground);
+}
+
+struct ReentryCase {
+  const char* name;
+  uint32_t mask;
+  int lines;
+};
+void PrintTo(const ReentryCase& c, std::ostream* os) { *os << c.name; }
+
+class BridgeReentryTest : public BridgeTest, public ::testing::WithParamInterface<ReentryCase> {};
+
+TEST_P(BridgeReentryTest, APlacedBlockIsReportedAgainOnlyWhenTheMaskHoldsGround) {
+  BuildGap(GetParam().mask);
+  GameObject* block = Block({10, 0, 0});
+  Frames(2);
+  MoveTo(block, {1, 0, 0});
+  Frames(40);
+  MoveTo(block, {10, 0, 0});
+  MoveTo(block, {1, 0, 0});
+  EXPECT_EQ(BridgeLines(), GetParam().lines);
+  // A restarted snap ends in the slot again; an unreported block stays put.
+  Frames(40);
+  const Vector3 expected = GetParam().lines == 2 ? slot->position() : Vector3(1, 0, 0);
+  EXPECT_LT(Vector3::Distance(block->transform()->position(), expected), 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, BridgeReentryTest,
+    ::testing::Values(ReentryCase{"ItemLayersOnly", LayerMask::Bit(Layers::ItemOfInterest), 1},
+                      ReentryCase{"WithGround", LayerMask::Bit(Layers::ItemOfInterest) | LayerMask::Bit(Layers::Ground), 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BridgeTest, WithoutParticlesTheBlockIsStillPlacedAfterOneErrorLine) {
+  BuildGap(LayerMask::Bit(Layers::ItemOfInterest), false);
+  GameObject* block = Block({10, 0, 0});
+  Frames(2);
+  MoveTo(block, {1, 0, 0});
+  Frames(40);
+  ASSERT_EQ(log.CountErrors(), 1);
+  EXPECT_TRUE(log.Contains("particles is missing"));
+  EXPECT_LT(Vector3::Distance(block->transform()->position(), slot->position()), 1e-4f);
+  EXPECT_TRUE(placed->activeSelf());
+}
+
+struct TurnCase {
+  const char* name;
+  Ease ease;
+  float quarterAngle;  // degrees from the start after a quarter of the time
+  float mostAngle;     // the largest turn on the way
+};
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
+
+class QuaternionTweenLocalTest : public SceneTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(QuaternionTweenLocalTest, TurnsTheLocalRotationFromWhereItWasUnclamped) {
+  const TurnCase& c = GetParam();
+  GameObject* parent = GameObject::Create("Parent");
+  parent->transform()->SetRotation(Quaternion::Euler(30, 0, 0));
+  GameObject* g = GameObject::Create("Turned", parent->transform());
+  const Quaternion start = Quaternion::Euler(0, 10, 0);
+  const Quaternion target = Quaternion::Euler(0, 100, 0);
+  g->transform()->SetLocalRotation(start);
+  // 0.4 s: a whole number of 1/60 s frames per quarter.
+  Tween t = ExtensionMethods::QuaternionTweenLocal(g, target, 0.4f);
+  g->transform()->SetLocalRotation(Quaternion::identity());  // the start was read at the call
+  t.setEase(c.ease);
+  float most = 0;
+  float quarter = 0;
+  for (int f = 1; f <= 30; ++f) {
+    Frames(1);
+    const float a = Quaternion::Angle(start, g->transform()->localRotation());
+    most = std::max(most, a);
+    if (f == 6) quarter = a;
+    // About the local up only.
+    EXPECT_NEAR(g->transform()->localRotation().x, 0, 1e-5f);
+    EXPECT_NEAR(g->transform()->localRotation().z, 0, 1e-5f);
+  }
+  EXPECT_NEAR(quarter, c.quarterAngle, 1.0f) << c.name;
+  EXPECT_NEAR(most, c.mostAngle, 1.0f) << c.name;
+  EXPECT_LT(Quaternion::Angle(g->transform()->localRotation(), target), 0.01f);
+  EXPECT_FALSE(t.IsRunning());
+}
+
+// Ease-out-back (overshoot 1.70158) peaks at about 1.0999 of the way.
+INSTANTIATE_TEST_SUITE_P(Eases, QuaternionTweenLocalTest,
+                         ::testing::Values(TurnCase{"Linear", Ease::Linear, 22.5f, 90},
+                                           TurnCase{"OutBack", Ease::OutBack, 90 * 0.8098f, 90 * 1.0999f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneTest, QuaternionTweenLocalWithoutAnObjectSaysSo) {
+  LogCapture log;
+  EXPECT_EQ(ExtensionMethods::QuaternionTweenLocal(nullptr, Quaternion::identity(), 1).id(), 0);
+  ASSERT_EQ(log.CountErrors(), 1);
+  EXPECT_TRUE(log.Contains("QuaternionTweenLocal"));
+}
+}  // namespace
