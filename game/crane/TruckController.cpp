@@ -1,0 +1,314 @@
+#include "game/crane/TruckController.h"
+
+#include <algorithm>
+
+#include "game/controls/CustomSlider.h"
+#include "game/crane/LayerExtensions.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Live.h"
+#include "game/objectives/CraneTriggerDetector.h"
+#include "game/objectives/ParticlesManager.h"
+#include "game/ui/UIManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+
+Ref<TruckController> TruckController::Instance;
+
+namespace {
+float Clamp01(float v) { return v < 0.0f ? 0.0f : (v < 1.0f ? v : 1.0f); }
+
+// The game's layers by name; -1 (after an error line from the caller) when
+// the name has been taken away.
+int LayerNamed(const char* name) { return LayerMask::NameToLayer(name); }
+}  // namespace
+
+std::string TruckController::Name() const { return "TruckController on '" + gameObject->name + "'"; }
+
+void TruckController::ReportOnce(const std::string& message) {
+  if (std::find(reported_.begin(), reported_.end(), message) != reported_.end()) return;
+  reported_.push_back(message);
+  Debug::LogError(Name() + ": " + message);
+}
+
+void TruckController::Awake() { Instance = this; }
+
+void TruckController::Start() {
+  if (Live(UIManager::Instance)) LinkControls();
+
+  // The listeners below hold a checked reference: the truck may go before
+  // the game manager or its own detectors, and nothing removes them.
+  Ref<TruckController> self(this);
+  if (GameManager* gm = Live(GameManager::Instance)) {
+    gm->OnLevelComplete.Add([self](bool win) {
+      if (TruckController* t = Live(self)) t->HandleLevelComplete(win);
+    });
+  } else {
+    ReportOnce("GameManager.Instance is missing; the win confetti will not play");
+  }
+
+  if (grappleJoints.empty()) ReportOnce("grappleJoints is empty; the claw has no fingers to move");
+  if (!(descentJoint.changeSpeed > 0.0f))
+    ReportOnce("descentJoint.changeSpeed must be above 0; the hook could never be raised again");
+
+  OpenClaw();
+
+  if (CraneTriggerDetector* d = Live(objectOfInterestDetector)) {
+    d->OnTriggerStatusChanged.Add([self](bool status) {
+      if (TruckController* t = Live(self)) t->touchedDetected = status;
+    });
+  } else {
+    ReportOnce("objectOfInterestDetector is not set; the hook cannot feel items");
+  }
+  if (CraneTriggerDetector* d = Live(groundDetector)) {
+    d->OnTriggerStatusChanged.Add([self](bool status) {
+      if (TruckController* t = Live(self)) t->groundDetected = status;
+    });
+  } else {
+    ReportOnce("groundDetector is not set; the hook cannot feel the ground");
+  }
+}
+
+void TruckController::LinkControls() {
+  UIManager* ui = Live(UIManager::Instance);
+  Ref<TruckController> self(this);
+  // The controls outlive the level: their listeners check the truck is
+  // still there (the UI manager clears them before the next load).
+  if (CustomSlider* s = ui->sliderjoystick1.Get()) {
+    s->OnValueChanged.Add([self](float v) {
+      if (TruckController* t = Live(self)) t->reachJoint.HandleSlidervalue(v);
+    });
+  } else {
+    ReportOnce("UIManager.sliderjoystick1 is not set; the reach cannot be moved");
+  }
+  ui->LinkRotatingWheel([self](float v) {
+    if (TruckController* t = Live(self)) t->baseJoint.HandleSlidervalue(v);
+  });
+  if (CustomSlider* s = ui->sliderjoystick2.Get()) {
+    s->OnValueChanged.Add([self](float v) {
+      if (TruckController* t = Live(self)) t->bendingJoint.HandleSlidervalue(v);
+    });
+  } else {
+    ReportOnce("UIManager.sliderjoystick2 is not set; the boom cannot be moved");
+  }
+  // Places the boom at its stored value.
+  bendingJoint.HandleSlidervalue(0.0f);
+  if (Button* b = ui->grabButton.Get()) {
+    b->onClick.AddListener(this, &TruckController::PickUp);
+    linkedGrabButton_ = b;
+  } else {
+    ReportOnce("UIManager.grabButton is not set; nothing can be grabbed");
+  }
+  if (Button* b = ui->dropButton.Get()) {
+    b->onClick.AddListener(this, &TruckController::OpenClaw);
+    linkedDropButton_ = b;
+  } else {
+    ReportOnce("UIManager.dropButton is not set; nothing can be dropped");
+  }
+}
+
+void TruckController::OnDestroy() {
+  // The buttons belong to the kept-alive canvas: take our actions off them.
+  // (Done for the buttons we were added to, so it holds even when the UI
+  // manager itself is already gone.)
+  if (Button* b = linkedGrabButton_.Get()) b->onClick.RemoveListener(this, &TruckController::PickUp);
+  if (Button* b = linkedDropButton_.Get()) b->onClick.RemoveListener(this, &TruckController::OpenClaw);
+  linkedGrabButton_ = nullptr;
+  linkedDropButton_ = nullptr;
+}
+
+void TruckController::Update() {
+  // From the rays of the previous frame: the buttons follow one frame late.
+  if (UIManager* ui = Live(UIManager::Instance)) {
+    ui->SetGrabButtonStatus(canGrab && !isGrabbing);
+    ui->SetDropButtonStatus(isGrabbing && (!requiresDropTriggerToDrop || canDrop));
+  }
+  CastRays();
+}
+
+void TruckController::CastRays() {
+  const char* originField = isGrabbing ? "closedClawRayastTransform" : "openClawRayastTransform";
+  Transform* originTransform = isGrabbing ? closedClawRayastTransform.Get() : openClawRayastTransform.Get();
+  if (!originTransform || originTransform->IsDestroyed()) {
+    ReportOnce(std::string(originField) + " is not set; the claw cannot aim");
+    canGrab = false;
+    return;
+  }
+  const Vector3 origin = originTransform->position();
+  const Vector3 down = Vector3::down();
+  RaycastHit hit;
+
+  if (Transform* marker = grabPreviewPositionModel.Get(); marker && !marker->IsDestroyed()) {
+    if (Physics::Raycast(origin, down, hit, rayCastDist, grabPointerLayerMask)) {
+      marker->gameObject->SetActive(true);
+      marker->SetPosition(hit.point);
+    } else {
+      marker->gameObject->SetActive(false);
+    }
+  } else {
+    ReportOnce("grabPreviewPositionModel is not set; no aim marker is shown");
+  }
+
+  if (Physics::Raycast(origin, down, hit, rayCastDist, itemOfInterestLayermask)) {
+    canGrab = true;
+    if (usedFixedJointGrabs) {
+      if (Rigidbody* body = hit.collider ? hit.collider->attachedRigidbody() : nullptr)
+        grabbableObject = body->gameObject;
+      else
+        ReportOnce("the item ray hit '" + (hit.collider ? hit.collider->gameObject->name : std::string("?")) +
+                   "', which has no Rigidbody; it cannot be welded to the hook");
+    }
+  } else {
+    canGrab = false;  // grabbableObject keeps the last item hit
+  }
+
+  if (requiresDropTriggerToDrop) canDrop = Physics::Raycast(origin, down, hit, rayCastDist, dropTriggerLayermask);
+}
+
+void TruckController::PickUp() {
+  if (Routines::IsRunning(pickUpCoroutine)) return;
+  // A routine that has nothing to do ends inside StartCoroutine (after
+  // clearing pickUpCoroutine itself), so keep only one that still runs.
+  const RoutineHandle started = StartCoroutine(PickUpRoutine());
+  pickUpCoroutine = Routines::IsRunning(started) ? started : RoutineHandle{};
+}
+
+Routine TruckController::PickUpRoutine() {
+  // Lowering; the test comes first, so a hook already touching something
+  // does not move down at all.
+  while (!touchedDetected && !groundDetected) {
+    descentJoint.HandleSlidervalue(-1.0f);
+    descentScalableModel.HandleSlidervalue(-1.0f);
+    co_await NextFrame{};
+  }
+  // Closing, only on an item: on the ground (with or without an item) the
+  // hook goes back up empty. The flag is shared, as the close may outlive
+  // this routine.
+  if (!groundDetected) {
+    auto waiting = std::make_shared<bool>(true);
+    CloseClaw([waiting] { *waiting = false; });
+    while (*waiting) co_await NextFrame{};
+  }
+  while (descentJoint.normalizedValue < 1.0f) {
+    descentJoint.HandleSlidervalue(1.0f);
+    descentScalableModel.HandleSlidervalue(1.0f);
+    co_await NextFrame{};
+  }
+  // An unclamped descent that overshot comes back to exactly 1.
+  descentJoint.normalizedValue = Clamp01(descentJoint.normalizedValue);
+  descentScalableModel.normalizedValue = descentJoint.normalizedValue;
+  descentJoint.HandleSlidervalue(0.0f);
+  descentScalableModel.HandleSlidervalue(0.0f);
+  pickUpCoroutine = {};
+}
+
+float TruckController::ClawValue() const {
+  return grappleJoints.empty() ? clawValueWithoutFingers_ : grappleJoints.front().normalizedValue;
+}
+
+void TruckController::ApplyClawValue(float v) {
+  clawValueWithoutFingers_ = v;
+  for (ControllableRotationalJoint& finger : grappleJoints) {
+    finger.normalizedValue = v;
+    finger.HandleSlidervalue(0.0f);
+  }
+}
+
+void TruckController::FinishClawTween() {
+  if (Tweens::IsTweening(gameObject)) Tweens::Cancel(clawTweenId, true);
+}
+
+void TruckController::CloseClaw(std::function<void()> callback) {
+  // An opening in progress completes first (isGrabbing false, overwritten
+  // just below).
+  FinishClawTween();
+  OnGrab.Invoke();
+  isGrabbing = true;
+  const float s = ClawValue();
+  Ref<TruckController> self(this);
+  clawTweenId = Tweens::Value(gameObject, s, 0.0f, clawOpenCloseTime * Clamp01(s))
+                    .setOnUpdate([self](float v) {
+                      if (TruckController* t = Live(self)) t->ApplyClawValue(v);
+                    })
+                    .setOnComplete([self, callback = std::move(callback)] {
+                      if (TruckController* t = Live(self); t && t->usedFixedJointGrabs) t->WeldGrabbableObject();
+                      if (callback) callback();
+                    })
+                    .id();
+}
+
+void TruckController::OpenClaw() {
+  // A close in progress finishes at once: the weld is made and the pick-up
+  // routine's wait ends, then the opening below releases it.
+  FinishClawTween();
+  OnDrop.Invoke();
+  const float s = ClawValue();
+  if (usedFixedJointGrabs) ReleaseWeld();
+  Ref<TruckController> self(this);
+  // A part-open claw takes the remaining share of the full time.
+  clawTweenId = Tweens::Value(gameObject, s, 1.0f, clawOpenCloseTime * Clamp01(1.0f - s))
+                    .setOnUpdate([self](float v) {
+                      if (TruckController* t = Live(self)) t->ApplyClawValue(v);
+                    })
+                    .setOnComplete([self] {
+                      if (TruckController* t = Live(self)) t->isGrabbing = false;
+                    })
+                    .id();
+}
+
+void TruckController::WeldGrabbableObject() {
+  GameObject* item = grabbableObject.Get();
+  if (!item || item->IsDestroyed()) return;
+  Rigidbody* hook = mainHookRb.Get();
+  if (!hook || hook->IsDestroyed()) {
+    // A weld without the hook would pin the item to the world.
+    ReportOnce("mainHookRb is not set; '" + item->name + "' is not welded");
+    return;
+  }
+  if (!item->GetComponent<Rigidbody>()) {
+    ReportOnce("'" + item->name + "' has no Rigidbody; it is not welded");
+    return;
+  }
+  grabbedObject = item;
+  const int layer = LayerNamed("GrabbedObject");
+  if (layer >= 0)
+    ExtensionMethods::SetLayerRecursive(item, layer);
+  else
+    ReportOnce("there is no layer named \"GrabbedObject\"; the welded item keeps its layer");
+  FixedJoint* weld = item->AddComponent<FixedJoint>();
+  weld->SetConnectedBody(hook);
+  grabbedObjJoint = weld;
+}
+
+void TruckController::ReleaseWeld() {
+  if (FixedJoint* weld = grabbedObjJoint.Get()) {
+    if (!weld->IsDestroyed()) Object::Destroy(weld);
+  }
+  grabbedObjJoint = nullptr;
+  // Also when the weld went some other way: a released item never stays on
+  // the grabbed layer.
+  if (GameObject* item = grabbedObject.Get(); item && !item->IsDestroyed()) {
+    const int layer = LayerNamed("ItemOfInterest");
+    if (layer >= 0)
+      ExtensionMethods::SetLayerRecursive(item, layer);
+    else
+      ReportOnce("there is no layer named \"ItemOfInterest\"; the released item keeps its layer");
+  }
+  grabbedObject = nullptr;
+}
+
+void TruckController::HandleLevelComplete(bool win) {
+  if (!win) return;
+  Transform* at = confettiSpawnTransform.Get();
+  if (!at || at->IsDestroyed()) {
+    ReportOnce("confettiSpawnTransform is not set; no win confetti");
+    return;
+  }
+  if (ParticlesManager* particles = ParticlesManager::Instance()) particles->SpawnParticle("Confetti", at->position());
+}
