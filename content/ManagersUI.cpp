@@ -5,8 +5,9 @@
 //                   and drop buttons between them) and the thumb-stick
 //                   above the wheel, with the tutorial hand on its disc
 //   win, lose panels  a dimmed backdrop and a card with the buttons
-//   tutorial panel  a message banner below the top bar
 //   spotlight       a dark cover with a round opening (never takes hits)
+//   tutorial panel  a message banner below the top bar, readable over the
+//                   spotlight
 //   fade image      full-screen black for the level changes
 // Canvas units: 1080 x 1920, origin bottom-left for elements anchored there.
 #include "content/ManagersUI.h"
@@ -218,10 +219,11 @@ Joystick* BuildJoystick(Transform* parent, RectTransform*& hand) {
           Sprite::Circle());
 
   // A pointing finger: palm and raised index, pulsing.
-  hand = Element("JoystickTutorialHand", disc->transform, {0.5f, 0.5f}, {70, -90}, {170, 220});
-  Picture("HandFinger", hand->transform, {0.5f, 0.5f}, {-20, 40}, {54, 150}, Color::white(), Sprite::RoundedRect(27));
-  Picture("HandPalm", hand->transform, {0.5f, 0.5f}, {10, -45}, {130, 120}, Color::white(), Sprite::RoundedRect(50));
-  Picture("HandTip", hand->transform, {0.5f, 0.5f}, {-20, 95}, {30, 30}, kOrange, Sprite::Circle());
+  // Inside the spotlight's opening when the spotlight is on the disc.
+  hand = Element("JoystickTutorialHand", disc->transform, {0.5f, 0.5f}, {55, -55}, {150, 200});
+  Picture("HandFinger", hand->transform, {0.5f, 0.5f}, {-18, 35}, {50, 130}, Color::white(), Sprite::RoundedRect(25));
+  Picture("HandPalm", hand->transform, {0.5f, 0.5f}, {10, -40}, {120, 110}, Color::white(), Sprite::RoundedRect(46));
+  Picture("HandTip", hand->transform, {0.5f, 0.5f}, {-18, 82}, {28, 28}, kOrange, Sprite::Circle());
   hand->gameObject->AddComponent<ButtonAnimator>([](ButtonAnimator& a) {
     a.scale = 0.82f;
     a.transitionTime = 1.0f;
@@ -239,6 +241,8 @@ Joystick* BuildJoystick(Transform* parent, RectTransform*& hand) {
 Button* BuildCraneButton(const std::string& name, Transform* parent, const Vector2& position, const Color& color,
                          const std::string& text) {
   Button* b = MakeButton(name, parent, {0, 0}, position, {230, 180}, color, text, 54);
+  // Unusable: dimmed and greyed, besides the darker text.
+  b->colors.disabledColor = Color(0.62f, 0.62f, 0.68f, 0.55f);
   b->gameObject->AddComponent<ButtonAnimator>([](ButtonAnimator& a) {
     a.scale = 0.9f;
     a.transitionTime = 1.2f;
@@ -297,6 +301,8 @@ Transform* BuildOutcomeCard(UIPanel* panel, const std::string& title, const Colo
   Image* card = Picture(panel->gameObject->name + "Card", panel->transform, {0.5f, 0.5f}, {0, 60}, {900, 820}, kCard,
                         Sprite::RoundedRect(70));
   Picture("CardBand", card->transform, {0.5f, 1}, {0, -90}, {900, 180}, titleColor, Sprite::RoundedRect(70));
+  // Squares off the band's lower corners against the card.
+  Picture("CardBandBase", card->transform, {0.5f, 1}, {0, -150}, {900, 60}, titleColor, Sprite::White());
   Text* heading = Label("Title", card->transform, {0.5f, 1}, {0, -90}, {860, 150}, title, {88});
   entrances.push_back(Entrance(heading, UIActionType::Branch, 0.35f));
   return card->transform;
@@ -385,8 +391,8 @@ UIManager* BuildManagersUI() {
     BuildIngamePanel(ui, t);
     BuildWinPanel(ui, t);
     BuildLosePanel(ui, t);
-    BuildTutorialPanel(ui, t);
     BuildSpotlight(ui, t);
+    BuildTutorialPanel(ui, t);
     ui.blackFadeImage = Fill("BlackFade", t, Color(0, 0, 0, 0), true);
   });
 }

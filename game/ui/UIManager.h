@@ -156,6 +156,9 @@ class UIManager : public Component {
   CustomSlider* GetSlider();
   // A new toggle button (toggleButtonPrefab) under slidersContainer.
   Button* GetToggleButton();
+  // A new slider with linkMethod on its OnValueChanged. A slider clears its
+  // listeners before its first frame, so the link is made once the new
+  // slider has had it.
   void GetAndLinkSlider(std::function<void(float)> linkMethod);
   void GetAndLinkJoystick(std::function<void(Vector2)> linkMethod);
   template <class T, class M>
@@ -201,6 +204,7 @@ class UIManager : public Component {
   void OnFpsClicked();
   void LeaveThrough(UIPanel* panel, Button* button, const char* panelField);
   void SetButtonStatus(Button* button, Text* text, bool enabled, const char* buttonField);
+  Routine LinkWhenStarted(Ref<CustomSlider> slider, std::function<void(float)> linkMethod);
 
   // Required collaborators: the object, or null after one error line per
   // field for this manager.

@@ -51,7 +51,19 @@ Button* UIManager::GetToggleButton() {
 }
 
 void UIManager::GetAndLinkSlider(std::function<void(float)> linkMethod) {
-  if (CustomSlider* slider = GetSlider()) slider->OnValueChanged.Add(std::move(linkMethod));
+  CustomSlider* slider = GetSlider();
+  if (!slider) return;
+  if (slider->started())
+    slider->OnValueChanged.Add(std::move(linkMethod));
+  else
+    StartCoroutine(LinkWhenStarted(slider, std::move(linkMethod)));
+}
+
+Routine UIManager::LinkWhenStarted(Ref<CustomSlider> slider, std::function<void(float)> linkMethod) {
+  // Starts run before the routines of a frame, so the link lands right
+  // after the slider's own reset.
+  while (slider && !slider->started()) co_await NextFrame{};
+  if (CustomSlider* s = slider.Get()) s->OnValueChanged.Add(std::move(linkMethod));
 }
 
 void UIManager::GetAndLinkJoystick(std::function<void(Vector2)> linkMethod) {
