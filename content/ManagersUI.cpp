@@ -317,7 +317,7 @@ void BuildWinPanel(UIManager& ui, Transform* canvas) {
                       {140, kYellow});
   entrances.push_back(Entrance(stars, UIActionType::Branch, 0.35f));
   ui.nextLevelButton = MakeButton("NextLevelButton", card, {0.5f, 0}, {0, 330}, {640, 180}, kGreen, "Next level", 72);
-  ui.retryButton = MakeButton("RetryButton", card, {0.5f, 0}, {0, 130}, {640, 150}, kBlue, "Retry", 60);
+  ui.retryButton = MakeButton("RetryButton", card, {0.5f, 0}, {0, 130}, {640, 170}, kBlue, "Retry", 64);
   entrances.push_back(Entrance(ui.nextLevelButton.Get(), UIActionType::Branch, 0.35f));
   entrances.push_back(Entrance(ui.retryButton.Get(), UIActionType::Append, 0.35f));
   panel->animationSeqeunce = panel->gameObject->AddComponent<UIAnimationSeqeunce>(

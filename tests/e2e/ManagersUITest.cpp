@@ -1,0 +1,156 @@
+// The managers' scene's canvas as the game builds it: from the boot to the
+// first level with the UI in place, and on through a win to the next level.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/Content.h"
+#include "game/controls/CustomSlider.h"
+#include "game/controls/Joystick.h"
+#include "game/controls/SteeringWheel.h"
+#include "game/flow/GameAnalyticsController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/Live.h"
+#include "game/ui/ButtonAnimator.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIPanel.h"
+#include "platform/core/Core.h"
+#include "platform/services/AnalyticsSdk.h"
+#include "platform/services/MainThreadDispatcher.h"
+#include "platform/services/SocialSdk.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+class ManagersUI : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cranetruck-e2e-ui-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    Clean();
+    Screen::Set(1080, 1920, 160, 60);
+    Application::SetPersistentDataPath(dir.string());
+    AnalyticsSdk::Install(std::make_unique<RecordingAnalyticsSdk>());
+  }
+  void TearDown() override {
+    Clean();
+    Application::SetPersistentDataPath("");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  static void Clean() {
+    Engine::Reset();
+    PlayerPrefs::Close();
+    AnalyticsSdk::Shutdown();
+    SocialSdk::Shutdown();
+    MainThreadDispatcher::Clear();
+    GameAnalyticsController::ResetForNewRun();
+  }
+
+  // Runs until a game manager other than the current one has started.
+  static bool RunUntilLevelStarted(int maxFrames = 600) {
+    const GameManager* current = Live(GameManager::Instance);
+    const uint64_t before = current ? current->GetInstanceID() : 0;
+    for (int i = 0; i < maxFrames; ++i) {
+      Engine::Get().Frame(1.f / 60.f);
+      GameManager* gm = Live(GameManager::Instance);
+      if (gm && gm->GetInstanceID() != before && gm->started()) return true;
+    }
+    return false;
+  }
+  static void Seconds(float s) {
+    for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) Engine::Get().Frame(1.f / 60.f);
+  }
+  static bool Shown(const UIPanel* p) { return p->isOpen && p->gameObject->activeSelf(); }
+  static bool Gone(const UIPanel* p) { return !p->isOpen && !p->gameObject->activeSelf(); }
+  static Vector2 Size(const Component* c) { return c->gameObject->GetComponent<RectTransform>()->rect().size(); }
+
+  std::filesystem::path dir;
+  LogCapture log;
+};
+
+TEST_F(ManagersUI, TheFirstLevelOpensWithTheInGameUIAndTheControlsInPlace) {
+  RegisterContent();
+  SceneManager::LoadScene(0);
+  ASSERT_TRUE(RunUntilLevelStarted());
+  Seconds(0.5f);
+
+  UIManager* ui = Live(UIManager::Instance);
+  ASSERT_NE(ui, nullptr);
+  EXPECT_EQ(ui->gameObject->scene(), -1) << "kept alive across loads";
+  EXPECT_NE(EventSystem::current(), nullptr);
+  EXPECT_EQ(UIManager::screen, Vector2(1080, 1920));
+
+  EXPECT_TRUE(Shown(ui->ingamePanel.Get()));
+  EXPECT_TRUE(Gone(ui->levelWinPanel.Get()));
+  EXPECT_TRUE(Gone(ui->levelLosePanel.Get()));
+  EXPECT_TRUE(Gone(ui->tutorialPanel.Get()));
+  EXPECT_FALSE(ui->blackFadeImage->gameObject->activeSelf());
+  EXPECT_FALSE(ui->joystickTutorialHand->gameObject->activeSelf());
+  ASSERT_FALSE(ui->tutorialSpotLightImages.empty());
+  for (const Ref<Image>& image : ui->tutorialSpotLightImages) {
+    EXPECT_FALSE(image->raycastTarget) << image->gameObject->name << " would swallow presses";
+    EXPECT_FALSE(image->gameObject->activeSelf());
+  }
+  EXPECT_EQ(ui->targetFrameRateText->text, "60");
+
+  // Every touch target fits a thumb.
+  const std::vector<const Component*> targets = {
+      ui->grabButton.Get(),       ui->dropButton.Get(),         ui->rotatingWheel.Get(),
+      ui->sliderjoystick1.Get(),  ui->sliderjoystick2.Get(),    ui->joystick->background.Get(),
+      ui->fpsButton.Get(),        ui->ingameRestartButton.Get(), ui->nextLevelButton.Get(),
+      ui->retryButton.Get(),      ui->loseRetryButton.Get()};
+  for (const Component* c : targets) {
+    ASSERT_NE(c, nullptr);
+    EXPECT_GE(Size(c).x, 160) << c->gameObject->name;
+    EXPECT_GE(Size(c).y, 160) << c->gameObject->name;
+  }
+  for (const Ref<Button>* b : {&ui->grabButton, &ui->dropButton}) {
+    EXPECT_NE((*b)->GetComponent<ButtonAnimator>(), nullptr);
+    EXPECT_NE((*b)->gameObject->GetComponentInChildren<Text>(), nullptr);
+  }
+  EXPECT_NE(ui->enabledButtonColor, ui->disabledButtonColor);
+
+  Text* level = nullptr;
+  for (Text* t : ui->ingamePanel->gameObject->GetComponentsInChildren<Text>())
+    if (t->gameObject->name == "LevelLabel") level = t;
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->text, "Level 1");
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+TEST_F(ManagersUI, AWinLeadsThroughTheNextLevelButtonToLevelTwo) {
+  RegisterContent();
+  SceneManager::LoadScene(0);
+  ASSERT_TRUE(RunUntilLevelStarted());
+  UIManager* ui = Live(UIManager::Instance);
+  ASSERT_NE(ui, nullptr);
+
+  GameManager::Instance->GameOver(true);
+  Seconds(1.5f);
+  EXPECT_TRUE(Gone(ui->ingamePanel.Get()));
+  EXPECT_TRUE(Shown(ui->levelWinPanel.Get()));
+  ui->nextLevelButton->Press();
+  ASSERT_TRUE(RunUntilLevelStarted());
+  Seconds(1.0f);
+  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 3);
+  EXPECT_EQ(LevelManager::Instance->CurrentLevel(), 2);
+  EXPECT_TRUE(Shown(ui->ingamePanel.Get()));
+  EXPECT_TRUE(Gone(ui->levelWinPanel.Get()));
+  EXPECT_FALSE(ui->blackFadeImage->gameObject->activeSelf());
+  EXPECT_EQ(Live(UIManager::Instance), ui);
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+}  // namespace
