@@ -34,4 +34,6 @@ void ChemicalBarrelTrigger::UpdateBarrelsCount(bool add) {
   arrow->ShowTutorial(TutorialData(nullptr, nullptr, message, 0));
 }
 
-void ChemicalBarrelTrigger::OnItemEntered(Collider* other) { objectives::PopAtItem(*this, "ChemicalBarrelTrigger", other); }
+void ChemicalBarrelTrigger::OnItemEntered(Collider* other) {
+  objectives::PopAtItem(*this, "ChemicalBarrelTrigger", other);
+}

@@ -32,8 +32,8 @@ TutorialArrow* TutorialArrowManager::Arrow(const char* call) {
   // manager's first frame.
   if (!tutorialArrow) tutorialArrow = GetComponent<TutorialArrow>();
   if (TutorialArrow* arrow = tutorialArrow.Get()) return arrow;
-  Debug::LogError("TutorialArrowManager on '" + gameObject->name + "': no TutorialArrow on its object (tutorialArrow); " +
-                  call + " shows nothing");
+  Debug::LogError("TutorialArrowManager on '" + gameObject->name +
+                  "': no TutorialArrow on its object (tutorialArrow); " + call + " shows nothing");
   return nullptr;
 }
 

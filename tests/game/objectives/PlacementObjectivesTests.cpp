@@ -68,7 +68,8 @@ class BridgeTest : public SceneTest {
     slot = GameObject::Create("Slot")->transform();
     slot->SetPositionAndRotation({0, -0.5f, 0}, Quaternion::Euler(0, 90, 0));
     if (withParticles)
-      effect = GameObject::Create("Dust")->AddComponent<ParticleSystem>([](ParticleSystem& p) { p.playOnAwake = false; });
+      effect =
+          GameObject::Create("Dust")->AddComponent<ParticleSystem>([](ParticleSystem& p) { p.playOnAwake = false; });
     rig = MakeArrowRig({}, {}, false);
     return GameObject::Create("Bridge")->AddComponent<BridgeBlockTrigger>([&](BridgeBlockTrigger& b) {
       b.detector = gap;
@@ -118,7 +119,8 @@ TEST_F(BridgeTest, ABlockLetGoInTheGapSnapsIntoTheSlotAndBecomesGround) {
 
   // Half way after about a quarter second (linear by default).
   Frames(15);
-  const float travelled = Vector3::Distance(from, block->transform()->position()) / Vector3::Distance(from, slot->position());
+  const float travelled =
+      Vector3::Distance(from, block->transform()->position()) / Vector3::Distance(from, slot->position());
   EXPECT_NEAR(travelled, 0.5f, 0.05f);
   EXPECT_NEAR(Quaternion::Angle(block->transform()->localRotation(), slot->localRotation()), 45, 4);
 
@@ -173,7 +175,8 @@ TEST_P(BridgeReentryTest, APlacedBlockIsReportedAgainOnlyWhenTheMaskHoldsGround)
 INSTANTIATE_TEST_SUITE_P(
     Masks, BridgeReentryTest,
     ::testing::Values(ReentryCase{"ItemLayersOnly", LayerMask::Bit(Layers::ItemOfInterest), 1},
-                      ReentryCase{"WithGround", LayerMask::Bit(Layers::ItemOfInterest) | LayerMask::Bit(Layers::Ground), 2}),
+                      ReentryCase{"WithGround", LayerMask::Bit(Layers::ItemOfInterest) | LayerMask::Bit(Layers::Ground),
+                                  2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BridgeTest, WithoutParticlesTheBlockIsStillPlacedAfterOneErrorLine) {

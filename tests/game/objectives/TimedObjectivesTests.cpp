@@ -95,7 +95,8 @@ class PlainSceneTest : public SceneTest {
 TEST_F(PlainSceneTest, ParkingWithoutAGameManagerEndsItsHoldSilently) {
   std::vector<Ref<CraneTriggerDetector>> bay;
   for (int i = 0; i < 4; ++i) bay.push_back(DetectorVolume("Corner" + std::to_string(i), kCorners[i], {1, 1, 1}));
-  auto* parking = GameObject::Create("Bay")->AddComponent<ParkingTrigger>([&](ParkingTrigger& p) { p.detectors = bay; });
+  auto* parking =
+      GameObject::Create("Bay")->AddComponent<ParkingTrigger>([&](ParkingTrigger& p) { p.detectors = bay; });
   for (int i = 0; i < 4; ++i) ItemBody("Wheel" + std::to_string(i), kCorners[i]);
   Frames(2);
   EXPECT_EQ(parking->triggeredItems, 4);

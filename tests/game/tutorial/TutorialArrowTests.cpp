@@ -225,8 +225,9 @@ TEST_F(TutorialArrowTest, MessagesWaitForTheirDelayAndAnEmptyMessageHidesThePane
 TEST_F(TutorialArrowTest, HideTutorialShrinksTheArrowAwayAndDisablesTheManager) {
   TutorialUI ui = MakeTutorialUI();
   Transform* target = Marker("target", {0, 0, 12});
-  ArrowRig rig = MakeArrowRig({TutorialData(target, target, "Pick up the gem", 0),
-                               TutorialData(nullptr, nullptr, "Well done", 1), TutorialData(nullptr, nullptr, "Late", 0)});
+  ArrowRig rig =
+      MakeArrowRig({TutorialData(target, target, "Pick up the gem", 0), TutorialData(nullptr, nullptr, "Well done", 1),
+                    TutorialData(nullptr, nullptr, "Late", 0)});
   EXPECT_EQ(LevelTutorial::Current(), rig.manager);
   Frames(2);
   ASSERT_TRUE(ui.panel->isOpen);
@@ -288,9 +289,8 @@ TEST_P(MissingCollaboratorTest, OneErrorLineNamingTheFieldAndTheArrowStays) {
     arrow = MakeArrowRig({step}, {0, 0, 10}, c.camera).arrow;
   } else {
     if (c.camera) MakeFollowCamera();
-    GameObject::Create("Lonely")->AddComponent<TutorialArrowManager>([&](TutorialArrowManager& m) {
-      m.tutorialDatas = {step};
-    });
+    GameObject::Create("Lonely")->AddComponent<TutorialArrowManager>(
+        [&](TutorialArrowManager& m) { m.tutorialDatas = {step}; });
   }
   Frames(120);
   ASSERT_EQ(log.CountErrors(), 1) << c.name;

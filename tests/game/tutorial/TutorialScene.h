@@ -76,7 +76,8 @@ inline ArrowRig MakeArrowRig(std::vector<TutorialData> steps, Vector3 at = {}, b
     TutorialArrowModel::Build(go->transform(), a);
     a.playerTruck = r.truck;
   });
-  r.manager = go->AddComponent<TutorialArrowManager>([&](TutorialArrowManager& m) { m.tutorialDatas = std::move(steps); });
+  r.manager =
+      go->AddComponent<TutorialArrowManager>([&](TutorialArrowManager& m) { m.tutorialDatas = std::move(steps); });
   return r;
 }
 
