@@ -221,6 +221,11 @@ Joystick* BuildJoystick(Transform* parent, RectTransform*& hand) {
   // A pointing finger: palm and raised index, pulsing.
   // Inside the spotlight's opening when the spotlight is on the disc.
   hand = Element("JoystickTutorialHand", disc->transform, {0.5f, 0.5f}, {55, -55}, {150, 200});
+  // A soft shadow keeps the white hand readable on the light disc.
+  Picture("HandFingerShadow", hand->transform, {0.5f, 0.5f}, {-12, 29}, {50, 130}, Color(0.05f, 0.1f, 0.25f, 0.35f),
+          Sprite::RoundedRect(25));
+  Picture("HandPalmShadow", hand->transform, {0.5f, 0.5f}, {16, -46}, {120, 110}, Color(0.05f, 0.1f, 0.25f, 0.35f),
+          Sprite::RoundedRect(46));
   Picture("HandFinger", hand->transform, {0.5f, 0.5f}, {-18, 35}, {50, 130}, Color::white(), Sprite::RoundedRect(25));
   Picture("HandPalm", hand->transform, {0.5f, 0.5f}, {10, -40}, {120, 110}, Color::white(), Sprite::RoundedRect(46));
   Picture("HandTip", hand->transform, {0.5f, 0.5f}, {-18, 82}, {28, 28}, kOrange, Sprite::Circle());

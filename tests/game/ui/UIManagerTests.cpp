@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "UIManagerTestSupport.h"
+#include "game/ui/LevelNumberText.h"
 #include "game/vehicle/CameraController.h"
 #include "platform/render/AmbientOcclusion.h"
 #include "platform/render/Camera.h"
@@ -368,6 +369,56 @@ TEST_F(SpotlightTest, AWorldPointIsSeenThroughTheFollowCamera) {
   EXPECT_NEAR(at.x, screen.x, 1e-3f);
   EXPECT_NEAR(at.y, screen.y, 1e-3f);
   EXPECT_EQ(at.z, 0);
+}
+
+TEST_F(UIManagerTest, FadesOfZeroTimeEndInsideTheCallAndTimedOnesAlwaysStartFromTheirEnd) {
+  StartGame();
+  UIManager& ui = Ui();
+  int called = 0;
+  ui.ShowFadePanel(0, [&] { ++called; });
+  EXPECT_EQ(called, 1);
+  EXPECT_TRUE(Fade()->gameObject->activeSelf());
+  EXPECT_EQ(Fade()->color.a, 1);
+  EXPECT_EQ(Fade()->color.r, 0) << "the colour is kept";
+  ui.HideFadePanel(0, [&] { ++called; });
+  EXPECT_EQ(called, 2);
+  EXPECT_FALSE(Fade()->gameObject->activeSelf());
+  EXPECT_EQ(Fade()->color.a, 0);
+
+  // A timed hide from a clear screen still runs from 1 down to 0.
+  ui.HideFadePanel(0.5f, [&] { ++called; });
+  Frames(1);
+  EXPECT_TRUE(Fade()->gameObject->activeSelf());
+  EXPECT_GT(Fade()->color.a, 0.9f);
+  Seconds(0.5f);
+  EXPECT_EQ(called, 3);
+  EXPECT_FALSE(Fade()->gameObject->activeSelf());
+}
+
+TEST_F(UIManagerTest, MoveToTweensTheAnchoredPosition) {
+  StartGame();
+  RectTransform* rt = Ui().tutorialSpotLightRt.Get();
+  Tween t = Ui().moveTo(rt, {120, -40}, 0.5f);
+  EXPECT_TRUE(t.IsRunning());
+  Seconds(0.55f);
+  EXPECT_EQ(rt->anchoredPosition(), Vector2(120, -40));
+}
+
+TEST_F(UIManagerTest, TheLevelLabelFollowsTheCurrentLevel) {
+  UISetup setup;
+  setup.tweak = [](UIManager& ui) {
+    Text* label = Label("LevelLabel", ui.ingamePanel->transform);
+    label->gameObject->AddComponent<LevelNumberText>([&](LevelNumberText& l) { l.levelText = label; });
+  };
+  RegisterGame(setup);
+  PlayerPrefs::SetInt(LevelManager::LevelKey, 7);
+  SceneManager::LoadScene(1);
+  ASSERT_TRUE(RunUntilLevelStarted());
+  Text* label = GameObject::Find("LevelLabel")->GetComponent<Text>();
+  EXPECT_EQ(label->text, "Level 7");
+  Levels().SetCurrentLevel(8);
+  Frames(1);
+  EXPECT_EQ(label->text, "Level 8");
 }
 
 // ---- The fps button ---------------------------------------------------------------------
