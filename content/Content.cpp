@@ -11,6 +11,7 @@ void RegisterContent(const ContentOptions& options) {
   content::RegisterLevelScenes();
   content::RegisterControlTestScene();
   RegisterParticleTemplates();
+  RegisterCraneTruckTemplate();
 }
 
 int StartScene(const ContentOptions& options) {

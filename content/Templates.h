@@ -5,3 +5,17 @@
 // "ParticlesManager" with the pools "Confetti" and "Pop", and the two effect
 // templates they are made from.
 void RegisterParticleTemplates();
+
+namespace content {
+// The crane truck's own layer, named "Truck": it touches neither itself nor
+// "GrabbedObject". Detectors, rays and wheel masks leave it out.
+constexpr int kTruckLayer = 12;
+// Height of the crane truck's origin (the bottom of its chassis) above the
+// ground when it rests on its springs: place it there.
+constexpr float kCraneTruckRideHeight = 0.3f;
+}  // namespace content
+
+// "CraneTruck": the crane truck, TruckController on its root (on the body).
+// Per level, set on the controller: usedFixedJointGrabs,
+// requiresDropTriggerToDrop and dropTriggerLayermask (0 in the template).
+void RegisterCraneTruckTemplate();
