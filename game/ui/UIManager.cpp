@@ -42,8 +42,8 @@ void UIManager::Awake() {
 }
 
 void UIManager::Start() {
-  // Both listeners stay for the whole run, so they run after every level
-  // load, before the one-shot OnLevelLoaded that LoadLevel adds.
+  // Stays for the whole run, so it runs after every level load, before the
+  // one-shot OnLevelLoaded that LoadLevel adds.
   if (LevelManager* lm = RequireLevelManager()) lm->OnLevelLoaded.Add(this, &UIManager::SubscribeToGameManagerEvents);
   Initialise();
 }
