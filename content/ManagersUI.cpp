@@ -247,7 +247,7 @@ Button* BuildCraneButton(const std::string& name, Transform* parent, const Vecto
                          const std::string& text) {
   Button* b = MakeButton(name, parent, {0, 0}, position, {230, 180}, color, text, 54);
   // Unusable: dimmed and greyed, besides the darker text.
-  b->colors.disabledColor = Color(0.62f, 0.62f, 0.68f, 0.55f);
+  b->colors.disabledColor = Color(0.58f, 0.58f, 0.64f, 0.72f);
   b->gameObject->AddComponent<ButtonAnimator>([](ButtonAnimator& a) {
     a.scale = 0.9f;
     a.transitionTime = 1.2f;
