@@ -167,6 +167,9 @@ void CarController::HandleAccelInput(float accel_input) {
   Rigidbody* body = Body();
   if (!body) return;
   const float dt = Time::fixedDeltaTime();
+  int holding = 0;  // driven wheels on the ground, sharing a standstill hold
+  for (const Ref<Wheel>& ref : wheels)
+    if (Wheel* w = LiveWheel(ref); w && w->raycastCache.didHit && w->allowAccel) ++holding;
   for (const Ref<Wheel>& ref : wheels) {
     Wheel* w = LiveWheel(ref);
     if (!w || !w->raycastCache.didHit) continue;
@@ -180,10 +183,16 @@ void CarController::HandleAccelInput(float accel_input) {
 
     if (!w->allowAccel) continue;
     const float s = Vector3::Dot(transform->forward(), body->velocity());
-    if (std::fabs(s) < kStandstillSpeed && accel_input != 0.0f) {
-      // Standing: go the way the stick asks. Braking here would only keep
-      // the car shaking on the spot (the brakes overshoot a still body).
-      AccelerateWheel(*w, accel_input);
+    if (std::fabs(s) < kStandstillSpeed) {
+      // Standing. The brakes below each stop their own point in one step;
+      // together, and through the turn they give the body, they overshoot,
+      // so a standing car would shake on the spot, and one asked to move
+      // off could be kept shaking there. Here it goes the way the stick
+      // asks, or holds without overshooting.
+      if (accel_input != 0.0f)
+        AccelerateWheel(*w, accel_input);
+      else
+        HoldWheel(*w, noInputRollingForce, holding);
     } else if (s >= 0.0f) {
       if (accel_input > 0.0f)
         AccelerateWheel(*w, accel_input);
@@ -222,6 +231,32 @@ void CarController::BrakeWheel(Wheel& wheel, float brakingForce) {
   const Vector3 p = wheel.WheelTransform()->position();
   // The acceleration that would stop that point within one step, capped.
   Vector3 a = body->GetPointVelocity(p) * (-1.0f / Time::fixedDeltaTime());
+  const float cap = Mathf::Max(0.0f, brakingForce);
+  if (a.magnitude() > cap) a = a.normalized() * cap;
+  body->AddForceAtPosition(a, p, ForceMode::Acceleration);
+}
+
+void CarController::HoldWheel(Wheel& wheel, float brakingForce, int sharedBy) {
+  Rigidbody* body = Body();
+  if (!body) return;
+  Transform* t = wheel.WheelTransform();
+  const Vector3 p = t->position();
+  // Only the rolling (the grip already stops the sideways slide, the
+  // suspension the bounce), and with this step's gravity, so a car on a
+  // slope stands instead of creeping down it.
+  Vector3 v = body->GetPointVelocity(p);
+  if (body->useGravity()) v += Physics::gravity() * Time::fixedDeltaTime();
+  v = t->forward() * Vector3::Dot(v, t->forward());
+  // An acceleration a at p changes that point's velocity by
+  // ((1 + r²)·a − (r·a)·r)·dt: a along the lever r, (1 + r²)·a across it
+  // (the turn it gives is not scaled by the inertia). Invert that and share
+  // the stop among the wheels holding the car.
+  const Vector3 r = p - body->worldCenterOfMass();
+  const float r2 = r.sqrMagnitude();
+  const Vector3 along = r2 > 1e-12f ? r * (Vector3::Dot(v, r) / r2) : Vector3::zero();
+  const Vector3 across = v - along;
+  const float share = static_cast<float>(Mathf::Max(1, sharedBy));
+  Vector3 a = (along + across / (1.0f + r2)) * (-1.0f / (share * Time::fixedDeltaTime()));
   const float cap = Mathf::Max(0.0f, brakingForce);
   if (a.magnitude() > cap) a = a.normalized() * cap;
   body->AddForceAtPosition(a, p, ForceMode::Acceleration);

@@ -79,6 +79,9 @@ class CarController : public Component {
  private:
   // The body, or null (reported once at start-up).
   Rigidbody* Body() const;
+  // Holds a standing car: the brake's stop, shared by sharedBy wheels and
+  // allowing for the turn it gives the body, so it does not overshoot.
+  void HoldWheel(Wheel& wheel, float brakingForce, int sharedBy);
   // One error line per missing thing for this car.
   void ReportOnce(unsigned flag, const char* field, const char* what);
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -183,6 +184,62 @@ TEST_F(CarStepTest, GripDriveAndBrakesInOneStep) {
     Step();
     ExpectNear(rig.body->velocity() - c.v, c.dv, 1e-5f);
     ExpectNear(rig.body->angularVelocity(), Vector3::zero(), 1e-5f);
+  }
+}
+
+TEST_F(CarStepTest, AStandingCarIsHeldWithoutOvershoot) {
+  // Creeping forward at 5 cm/s with the stick released. The hold allows for
+  // the turn it gives the body and shares the stop among the driven wheels,
+  // so the rolling at each wheel shrinks step by step and never swings back:
+  // a lone wheel's point stops in one step (turning the body), wheels that
+  // share the work stop the body within a few.
+  struct Case {
+    const char* what;
+    std::vector<Vector3> wheels;
+    bool oneStep;
+  } cases[] = {{"one wheel 1 m to the right", {{1, 0, 0}}, true},
+               {"two wheels either side", {{1, 0, 0}, {-1, 0, 0}}, false},
+               {"two wheels ahead and behind", {{0, 0, 2}, {0, 0, -2}}, true},
+               {"four wheels at the corners", {{1, 0, 2}, {-1, 0, 2}, {1, 0, -2}, {-1, 0, -2}}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Rig rig = OneWheel(0.5f, [](CarController& car, Wheel& w) {
+      car.suspensionConstant = 0;
+      car.suspensionDamper = 0;
+      car.noInputRollingForce = 10;  // not the limit here
+      w.traction = 0;
+      w.allowAccel = true;
+    });
+    rig.wheel->transform->SetLocalPosition(c.wheels[0]);
+    std::vector<Wheel*> all{rig.wheel};
+    for (size_t i = 1; i < c.wheels.size(); ++i) {
+      GameObject* go = GameObject::Create("Wheel", rig.car->transform);
+      go->transform()->SetLocalPosition(c.wheels[i]);
+      all.push_back(go->AddComponent<Wheel>([](Wheel& w) {
+        w.traction = 0;
+        w.allowAccel = true;
+      }));
+      rig.car->wheels.emplace_back(all.back());
+    }
+    Step();
+    rig.body->SetVelocity({0, 0, 0.05f});
+    std::vector<float> rolling(all.size(), 0.05f);
+    for (int step = 0; step < 25; ++step) {
+      rig.car->HandleAccelInput(0);
+      Step();
+      for (size_t i = 0; i < all.size(); ++i) {
+        const float now = rig.body->GetPointVelocity(all[i]->transform->position()).z;
+        EXPECT_GE(now, -1e-6f) << "step " << step;
+        EXPECT_LE(now, rolling[i] + 1e-6f) << "step " << step;
+        if (step == 0 && c.oneStep) {
+          EXPECT_NEAR(now, 0, 1e-5f);
+        }
+        rolling[i] = now;
+      }
+    }
+    for (float r : rolling) EXPECT_LT(r, 5e-4f);
   }
 }
 
@@ -428,10 +485,32 @@ TEST_F(CarTest, BrakesRollsToAStopAndReverses) {
       EXPECT_NEAR(Heading(car), 0, 0.5f);
     } else {
       EXPECT_TRUE(car->prevWasForward);
-      EXPECT_LT(Vector3::Distance(stopped, car->transform->position()), 0.05f);  // held where it stopped
+      // Held where it stopped, standing still rather than shaking.
+      EXPECT_LT(Vector3::Distance(stopped, car->transform->position()), 0.01f);
+      float shake = 0;
+      for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        shake = std::max({shake, Body(car)->velocity().magnitude(), Body(car)->angularVelocity().magnitude()});
+      }
+      EXPECT_LT(shake, 1e-3f);
       EXPECT_NEAR(LocalYaw(car->wheels[0].Get()), 0, 1e-3f);
     }
   }
+}
+
+TEST_F(CarTest, StandsOnAGentleSlopeWithTheStickReleased) {
+  Ground();
+  Rig();
+  CarController* car = Truck();
+  Stick(car);
+  Seconds(1);
+  // The road tilted 5° nose up: 0.86 m/s² pulls the truck backwards, less
+  // than its two driven wheels' rolling brakes (2 x 1 m/s²).
+  const float tilt = 5 * Mathf::Deg2Rad;
+  Physics::SetGravity({0, -9.81f * std::cos(tilt), -9.81f * std::sin(tilt)});
+  const Vector3 start = car->transform->position();
+  Seconds(3);
+  EXPECT_LT(Vector3::Distance(start, car->transform->position()), 0.02f);
 }
 
 TEST_F(CarTest, KeepsReversingUntilTheAimIsAbeam) {
