@@ -67,6 +67,10 @@ constexpr float kFingerRing = 0.28f;  // distance of the finger hinges from the 
 constexpr float kFingerOpen = 30.0f;  // tips outwards, degrees
 constexpr float kFingerClosed = 20.0f;  // tips inwards
 constexpr float kBoomMaxPitch = 60.0f;
+// The pulley's pull back to plumb: error × 4 per second, at most 600 N·m.
+constexpr float kPlumbSpring = 4.0e3f;
+constexpr float kPlumbDamper = 1.0e3f;
+constexpr float kPlumbTorque = 600.0f;
 constexpr float kWheelRadius = 0.45f;
 // Wheel centres above the chassis's bottom: the tyres touch the ground at
 // the ride height.
@@ -299,6 +303,17 @@ GameObject* BuildCraneTruck(Transform* parent) {
   swing->highAngularXLimit.limit = 80.0f;
   swing->angularZMotion = Motion::Limited;
   swing->angularZLimit.limit = 60.0f;
+  // A second, soft joint to the turntable (which stays level) pulls the
+  // pulley back to plumb with a limited torque: the load may swing when the
+  // truck brakes hard, but it settles in a moment instead of for ever.
+  ConfigurableJoint* plumb = LockedJoint(pulley, turntableRb);
+  plumb->xMotion = plumb->yMotion = plumb->zMotion = Motion::Free;
+  plumb->angularXMotion = plumb->angularZMotion = Motion::Free;
+  JointDrive settle;
+  settle.positionSpring = kPlumbSpring;
+  settle.positionDamper = kPlumbDamper;
+  settle.maximumForce = kPlumbTorque;
+  plumb->angularXDrive = plumb->angularYZDrive = settle;
 
   // Cable: a unit cylinder hanging from the pulley, stretched by its y scale.
   GameObject* cable = Part("Cable", pulley->transform(), Vector3::zero());
