@@ -3,6 +3,8 @@
 // the query's mask, and trigger volumes hit unless the query says otherwise.
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/core/GameObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -58,6 +60,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + dir * distance);
   RayCallback callback(from, to, layerMask, hitTriggers);
+  // The default convex ray test loses centimetres against large boxes (a
+  // level floor); the GJK cast is exact.
+  callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   world_->rayTest(from, to, callback);
   if (!callback.hasHit() || !callback.hit) return false;
   Collider* collider = callback.hit->owner;

@@ -102,3 +102,15 @@ TEST_F(PhysicsTest, IgnoredLayersPassThroughEachOther) {
   EXPECT_LT(item->transform()->position().y, -2.0f);
   EXPECT_NEAR(other->transform()->position().y, 0.5f, 0.05f);
 }
+
+TEST_F(PhysicsTest, RaysLandExactlyOnLargeFloors) {
+  // A level floor one kilometre across: the hit is on its top face to well
+  // under a millimetre, wherever on it the ray comes down.
+  Box("floor", {0, -0.5f, 0}, {1000, 1, 1000}, 0);
+  for (float x : {0.f, 123.4f, -377.f, 480.f}) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({x, 2, x * 0.5f}, Vector3::down(), hit, 10)) << x;
+    EXPECT_NEAR(hit.point.y, 0.f, 1e-4f) << x;
+    EXPECT_NEAR(hit.distance, 2.f, 1e-4f) << x;
+  }
+}
