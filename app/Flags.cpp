@@ -28,6 +28,7 @@ std::string FlagsUsage() {
          "  --data-dir DIR    where saved progress and analytics go (default: XDG data home)\n"
          "  --level N         play level N (development builds only)\n"
          "  --control-test    try the touch controls on their own (development builds only)\n"
+         "  --autoplay        a bot plays the levels through the on-screen controls\n"
          "  --window WxH      window size in pixels (default 540x960)\n"
          "  --screen WxH      virtual screen of a headless run (default 1080x1920)\n"
          "  --script FILE     play timed pointer and key events from FILE\n"
@@ -52,6 +53,8 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       f.help = true;
     } else if (a == "--control-test") {
       f.controlTest = true;
+    } else if (a == "--autoplay") {
+      f.autoplay = true;
     } else if (a == "--frames") {
       const std::string* v = value("a number of frames");
       if (!v) return std::nullopt;

@@ -11,6 +11,7 @@ struct Flags {
   std::string dataDir;
   std::optional<int> level;  // development override of the level to play
   bool controlTest = false;  // development: open the control-test scene instead of the boot
+  bool autoplay = false;     // a bot plays the levels through the on-screen controls
   int windowWidth = 540, windowHeight = 960;    // --window WxH
   int screenWidth = 1080, screenHeight = 1920;  // --screen WxH: the headless virtual screen
   std::string screenshot;                       // PNG of the last frame drawn

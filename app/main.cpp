@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Flags.h"
+#include "content/AutoplayBot.h"
 #include "content/Content.h"
 #include "game/flow/HapticFeedback.h"
 #include "platform/audio/AudioModule.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
   options.controlTest = flags->controlTest;
   RegisterContent(options);
   SceneManager::LoadScene(StartScene(options));
+  if (flags->autoplay) content::StartAutoplay();
 
   RunFrames(*backend, flags->frames);
 

@@ -317,9 +317,11 @@ void BuildDrive() {
     p.particleSpawnTransform = Object("PopSpot", {0, 1.5f, 0}, bayRoot->transform())->transform();
   });
   const uint32_t truckMask = LayerMask::Bit(content::kTruckLayer);
-  for (float x : {-0.8f, 0.8f})
-    for (float z : {-2.2f, 2.2f})
-      parking->detectors.push_back(Detector("WheelCorner", {x, 0.5f, z}, {0.5f, 0.6f, 0.5f}, truckMask,
+  // Set in from the bay's corners so a truck within about a metre of the
+  // middle covers all four.
+  for (float x : {-0.45f, 0.45f})
+    for (float z : {-1.8f, 1.8f})
+      parking->detectors.push_back(Detector("WheelCorner", {x, 0.5f, z}, {0.6f, 0.6f, 0.6f}, truckMask,
                                             bayRoot->transform()));
 
   Arrow(truck, {TutorialData(bayRoot->transform(), ArrowPerch("BayArrowPerch", bayRoot->transform(), 3.0f),
@@ -362,8 +364,8 @@ void BuildFirstLift() {
   gem->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.5f, 0.7f, 0.5f}); });
   MakeItem(gem, 5);
 
-  // The cart on the other side: open-topped, with the counting volume inside
-  // and the drop zone above it.
+  // The cart on the other side: open-topped, with the counting volume and
+  // the drop zone inside.
   const Vector3 cartSpot = content::Level2CartSpot();
   GameObject* cart = Object("Cart", cartSpot);
   Transform* c = cart->transform();
@@ -378,9 +380,11 @@ void BuildFirstLift() {
            Quaternion::Euler(0, 0, 90));
   CraneTriggerDetector* inCart =
       Detector("CartVolume", {0, 1.0f, 0}, {1.9f, 0.9f, 1.9f}, LayerMask::Bit(Layers::ItemOfInterest), c);
-  GameObject* dropZone = Object("DropZone", {0, 1.8f, 0}, c);
+  // Inside the cart, below the rim: the drop ray starts under the carried
+  // gem, and a ray starting inside a volume does not see it.
+  GameObject* dropZone = Object("DropZone", {0, 0.95f, 0}, c);
   dropZone->layer = content::kDropZoneLayer;
-  TriggerBox(dropZone, {2.2f, 0.5f, 2.2f});
+  TriggerBox(dropZone, {2.0f, 0.6f, 2.0f});
   cart->AddComponent<CartGemsTrigger>([&](CartGemsTrigger& g) {
     g.requiredGems = 1;
     g.detectors = {inCart};

@@ -11,6 +11,7 @@ TEST(Flags, GoodFlagsParse) {
   EXPECT_EQ(f->dataDir, "/tmp/x");
   EXPECT_EQ(f->level, 3);
   EXPECT_FALSE(f->controlTest);
+  EXPECT_FALSE(f->autoplay);
   auto g = ParseFlags({"--window", "720x1280", "--screen", "540x960", "--screenshot", "a.png", "--script", "s.txt"},
                       error);
   ASSERT_TRUE(g) << error;
@@ -24,6 +25,10 @@ TEST(Flags, GoodFlagsParse) {
   ASSERT_TRUE(h) << error;
   EXPECT_TRUE(h->controlTest);
   EXPECT_TRUE(h->headless);
+  auto a = ParseFlags({"--headless", "--autoplay", "--frames", "3000"}, error);
+  ASSERT_TRUE(a) << error;
+  EXPECT_TRUE(a->autoplay);
+  EXPECT_EQ(a->frames, 3000);
 }
 
 TEST(Flags, BadFlagsGiveOneClearLine) {

@@ -1,0 +1,242 @@
+#include "content/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "content/LevelScenes.h"
+#include "game/crane/TruckController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/Live.h"
+#include "game/ui/UIManager.h"
+#include "game/vehicle/CarController.h"
+#include "platform/core/Core.h"
+#include "platform/input/InputModule.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UIModule.h"
+
+namespace {
+constexpr int kFinger = 1;
+
+// Canvas units (1080 x 1920) to screen pixels.
+float PixelScale() { return static_cast<float>(Screen::height()) / 1920.0f; }
+
+Vector2 CentreOf(const char* name) {
+  std::optional<Vector2> at = UIModule::ScreenCenterOf(name);
+  return at ? *at : Vector2(Screen::width() * 0.5f, Screen::height() * 0.5f);
+}
+
+bool Usable(const char* name) {
+  GameObject* go = GameObject::Find(name);
+  if (!go || !go->activeInHierarchy()) return false;
+  Button* b = go->GetComponent<Button>();
+  return b && b->interactable();
+}
+
+Transform* TruckTransform() {
+  TruckController* t = Live(TruckController::Instance);
+  return t ? t->gameObject->transform() : nullptr;
+}
+
+Vector3 Flat(Vector3 v) {
+  v.y = 0;
+  return v.magnitude() > 1e-5f ? v.normalized() : Vector3::zero();
+}
+
+// The angle between a joint's target rotation and a pose, in degrees.
+float TargetAngle(ConfigurableJoint* j, const Vector3& euler) {
+  return j ? Quaternion::Angle(j->targetRotation, Quaternion::Euler(euler)) : 180.0f;
+}
+}  // namespace
+
+void AutoplayBot::Down(Vector2 at) {
+  InputModule::Get().QueuePointer(kFinger, PointerAction::Down, at);
+  fingerAt_ = at;
+  fingerDown_ = true;
+}
+
+void AutoplayBot::Move(Vector2 at) {
+  if (!fingerDown_) return;
+  InputModule::Get().QueuePointer(kFinger, PointerAction::Move, at);
+  fingerAt_ = at;
+}
+
+void AutoplayBot::Up() {
+  if (!fingerDown_) return;
+  InputModule::Get().QueuePointer(kFinger, PointerAction::Up, fingerAt_);
+  fingerDown_ = false;
+}
+
+// The plans' steps, written out in the calling routine (one routine per
+// plan keeps every wait on the plan's own frame):
+// a press and release on a named control;
+#define BOT_TAP(name)            \
+  do {                           \
+    Down(CentreOf(name));        \
+    co_await NextFrame{};        \
+    co_await NextFrame{};        \
+    Up();                        \
+    co_await NextFrame{};        \
+  } while (0)
+// the finger held on a named control, moved by (dx, dy) canvas units,
+// until the condition (the last argument) is true (checked every frame) or timeout seconds, then lifted.
+#define BOT_HOLD(name, dx, dy, timeout, ...)                                                 \
+  do {                                                                                      \
+    const Vector2 from_ = CentreOf(name);                                                   \
+    Down(from_);                                                                            \
+    co_await NextFrame{};                                                                   \
+    Move(from_ + Vector2(dx, dy) * (0.5f * PixelScale()));                                           \
+    co_await NextFrame{};                                                                   \
+    Move(from_ + Vector2(dx, dy) * PixelScale());                                                    \
+    auto done_ = __VA_ARGS__;                                                                    \
+    for (float t_ = 0; t_ < (timeout) && !done_(); t_ += Time::deltaTime()) co_await NextFrame{}; \
+    Up();                                                                                   \
+    co_await NextFrame{};                                                                   \
+  } while (0)
+
+void AutoplayBot::Start() { StartCoroutine(Play()); }
+
+Routine AutoplayBot::Play() {
+  for (;;) {
+    // (Plain frame loops: waits holding a callable are avoided here.)
+    while (!Live(GameManager::Instance) || !Live(TruckController::Instance)) co_await NextFrame{};
+    Ref<GameManager> level = Live(GameManager::Instance);
+    const int scene = SceneManager::GetActiveScene().buildIndex;
+    auto won = std::make_shared<bool>(false);
+    level.Get()->OnLevelComplete.Add([won](bool win) { *won = win; });
+    levelStartFrame_ = static_cast<int>(Time::frameCount());
+    const int number = Live(LevelManager::Instance) ? LevelManager::Instance.Get()->CurrentLevel() : scene - 1;
+    Debug::Log("autoplay: level " + std::to_string(number) + " started");
+
+    auto over = [level] { return !level.Get() || level.Get()->gameOverInvoked; };
+    // Each plan runs as a routine of its own; this one waits for it.
+    RoutineHandle plan;
+    if (scene == 2) plan = StartCoroutine(Drive1());
+    if (scene == 3) plan = StartCoroutine(Lift2());
+    while (Routines::IsRunning(plan)) co_await NextFrame{};
+    // Give the objective its time to call the win (the parking hold, a gem
+    // still falling).
+    for (float t = 0; t < 6 && !over(); t += Time::deltaTime()) co_await NextFrame{};
+    Up();
+    if (!*won) {
+      Debug::Log("autoplay: level " + std::to_string(number) + " has no winning plan; the bot stops here");
+      while (level.Get()) co_await NextFrame{};
+      continue;
+    }
+    const int frames = static_cast<int>(Time::frameCount()) - levelStartFrame_;
+    if (number > 0 && number < kMaxLevels) wonAtFrame[number] = frames;
+    Debug::Log("autoplay: level " + std::to_string(number) + " won after " + std::to_string(frames) + " frames");
+
+    // The win panel: press "Next level" once it can be pressed, until the
+    // level is left.
+    while (level.Get()) {
+      if (Usable("NextLevelButton")) BOT_TAP("NextLevelButton");
+      co_await WaitForSeconds{0.5f};
+    }
+  }
+}
+
+// Level 1: drive into the bay along two waypoints (the bay's mouth, then
+// its middle), slowing down as the truck comes near, then let it roll to a
+// stop inside.
+Routine AutoplayBot::Drive1() {
+  co_await WaitForSeconds{1.5f};  // the walkthrough puts the stick in the middle after 1 s
+  const Vector3 waypoints[] = {{9, 0, 11}, {9, 0, 20}};
+  for (int w = 0; w < 2; ++w) {
+    const bool last = w == 1;
+    for (float t = 0; t < 30; t += Time::deltaTime()) {
+      Transform* truck = TruckTransform();
+      Camera* cam = Camera::main();
+      if (!truck || !cam) co_return;
+      Vector3 to = waypoints[w] - truck->position();
+      to.y = 0;
+      const float dist = to.magnitude();
+      if (dist < (last ? 0.8f : 3.0f)) break;
+      float speed = 0;
+      if (CarController* car = truck->gameObject->GetComponent<CarController>()) speed = std::fabs(car->currentCarSpeed);
+      const bool slowDown = last && speed > std::max(1.2f, dist * 0.7f);
+      if (slowDown) {
+        Up();
+      } else {
+        const Vector3 d = Flat(to);
+        const Vector2 stick(Vector3::Dot(d, Flat(cam->transform->right())), Vector3::Dot(d, Flat(cam->transform->forward())));
+        const Vector2 at = CentreOf("JoystickBackground") + stick.normalized() * (120.0f * PixelScale());
+        if (!fingerDown_) Down(at);
+        else Move(at);
+      }
+      co_await NextFrame{};
+    }
+  }
+  Up();
+}
+
+// Level 2, through its walkthrough: turn the base, lower the boom, push the
+// reach out (each until the walkthrough takes the pose), grab the gem, touch
+// the screen, swing the crane over the cart and drop once the drop button
+// can be pressed.
+Routine AutoplayBot::Lift2() {
+  TruckController* truck = Live(TruckController::Instance);
+  UIManager* ui = Live(UIManager::Instance);
+  if (!truck || !ui) co_return;
+  Ref<TruckController> truckRef = truck;
+  const content::CranePose pose = content::Level2TutorialPose();
+
+  co_await WaitForSeconds{1.6f};
+  // Base: right, until within 2 degrees of the pose (the walkthrough takes
+  // it from 5).
+  BOT_HOLD("RotatingWheel", 190, 0, 10, [truckRef, pose] {
+    TruckController* t = truckRef.Get();
+    return !t || TargetAngle(t->baseJoint.joint.Get(), pose.baseEuler) < 2.0f;
+  });
+  co_await WaitForSeconds{0.8f};
+  BOT_HOLD("BoomSlider", 0, -140, 10, [truckRef, pose] {
+    TruckController* t = truckRef.Get();
+    return !t || TargetAngle(t->bendingJoint.joint.Get(), pose.bendEuler) < 2.0f;
+  });
+  co_await WaitForSeconds{0.8f};
+  BOT_HOLD("ReachSlider", 0, 140, 10, [truckRef, pose] {
+    TruckController* t = truckRef.Get();
+    ConfigurableJoint* j = t ? t->reachJoint.joint.Get() : nullptr;
+    return !j || (j->targetPosition - pose.reachPosition).magnitude() < 0.02f;
+  });
+  co_await WaitForSeconds{0.8f};
+
+  // Grab, once the button can be pressed; wait for the lift to finish.
+  for (float t = 0; t < 5 && !Usable("GrabButton"); t += Time::deltaTime()) co_await NextFrame{};
+  BOT_TAP("GrabButton");
+  co_await WaitForSeconds{0.3f};
+  while (truckRef.Get() && Routines::IsRunning(truckRef.Get()->pickUpCoroutine)) co_await NextFrame{};
+  if (!truckRef.Get() || !truckRef.Get()->grabbedObject.Get()) co_return;
+
+  // The walkthrough asks for a touch anywhere before the drive.
+  co_await WaitForSeconds{0.5f};
+  {
+    const Vector2 sky(Screen::width() * 0.5f, Screen::height() * 0.62f);
+    Down(sky);
+    co_await NextFrame{};
+    Up();
+    co_await NextFrame{};
+  }
+  co_await WaitForSeconds{0.5f};
+
+  // Swing left over the cart until the drop zone is below the claw.
+  BOT_HOLD("RotatingWheel", -190, 0, 12, [truckRef] {
+    TruckController* t = truckRef.Get();
+    return !t || t->canDrop;
+  });
+  for (float t = 0; t < 5 && !Usable("DropButton"); t += Time::deltaTime()) co_await NextFrame{};
+  BOT_TAP("DropButton");
+}
+
+namespace content {
+void StartAutoplay() {
+  GameObject* go = GameObject::Create("AutoplayBot");
+  Object::DontDestroyOnLoad(go);
+  go->AddComponent<AutoplayBot>();
+}
+}  // namespace content

@@ -1,0 +1,42 @@
+#pragma once
+// The autoplay bot (--autoplay): plays the levels through the same input
+// path as a player, by queueing pointer presses, drags and releases on the
+// on-screen controls it finds by name. It looks at the game as a player
+// looks at the screen (where the truck, the claw and the goal are, whether
+// a button is usable) and follows a plan per level: drive to the bay, turn
+// the crane over the gem, grab, swing over the cart, drop, press "Next
+// level". A level without a plan is left to run out.
+//
+// Headless runs use a fixed frame time, so a bot run is reproducible.
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+
+class AutoplayBot : public Component {
+ public:
+  // Frames from a level's load to its win, by level number (0 while not
+  // won), for the run's report.
+  static constexpr int kMaxLevels = 64;
+  int wonAtFrame[kMaxLevels] = {};
+
+  void Start() override;
+
+ private:
+  Routine Play();
+  Routine Drive1();
+  Routine Lift2();
+  // Pointer helpers: one finger (id 1) at a time.
+  void Down(Vector2 at);
+  void Move(Vector2 at);
+  void Up();
+
+  Vector2 fingerAt_;
+  bool fingerDown_ = false;
+  int levelStartFrame_ = 0;
+};
+
+namespace content {
+// Puts the bot on an object kept across scene loads.
+void StartAutoplay();
+}  // namespace content
