@@ -42,9 +42,12 @@ void UIManager::Awake() {
 }
 
 void UIManager::Start() {
-  // Stays for the whole run, so it runs after every level load, before the
-  // one-shot OnLevelLoaded that LoadLevel adds.
-  if (LevelManager* lm = RequireLevelManager()) lm->OnLevelLoaded.Add(this, &UIManager::SubscribeToGameManagerEvents);
+  // Both stay for the whole run, so they run after every level load, before
+  // the one-shot OnLevelLoaded that LoadLevel adds.
+  if (LevelManager* lm = RequireLevelManager()) {
+    lm->OnLevelLoaded.Add(this, &UIManager::SubscribeToGameManagerEvents);
+    lm->OnLevelLoaded.Add(this, &UIManager::HandleTutorials);
+  }
   Initialise();
 }
 
@@ -54,6 +57,7 @@ void UIManager::OnDestroy() {
   if (Instance.Get() != this) return;
   if (LevelManager* lm = Live(LevelManager::Instance)) {
     lm->OnLevelLoaded.Remove(this, &UIManager::SubscribeToGameManagerEvents);
+    lm->OnLevelLoaded.Remove(this, &UIManager::HandleTutorials);
     lm->OnLevelLoaded.Remove(this, &UIManager::OnLevelLoaded);
   }
   if (GameManager* gm = Live(GameManager::Instance)) gm->OnLevelComplete.Remove(this, &UIManager::OnLevelCompleteHandler);
@@ -199,6 +203,8 @@ void UIManager::OnFpsClicked() {
 }
 
 void UIManager::LoadLevel() {
+  // A walkthrough left unfinished must not go on over the level load.
+  EndTutorials();
   UnlinkAllControls();
   LevelManager* lm = RequireLevelManager();
   if (!lm) return;

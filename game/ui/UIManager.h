@@ -24,13 +24,16 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/Routine.h"
 #include "platform/math/Color.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/tween/Tween.h"
 
 class Button;
 class Canvas;
+class ConfigurableJoint;
 class CustomJoystick;
 class CustomSlider;
 class Image;
@@ -39,6 +42,7 @@ class LevelManager;
 class RectTransform;
 class SteeringWheel;
 class Text;
+class TruckController;
 class UIPanel;
 
 class UIManager : public Component {
@@ -123,6 +127,19 @@ class UIManager : public Component {
   // Id of the last spotlight fade tween; 0 before the first.
   int spotLightTween = 0;
 
+  // Run-time state of the crane walkthrough: set by its click and grab
+  // handlers, read by its routine at the next frame check.
+  bool grabButtonPressed = false;
+  bool dropButtonPressed = false;
+  bool grabbed = false;
+  // The joint being taught and the pose it must reach.
+  Ref<ConfigurableJoint> joint;
+  Quaternion targetRot;
+  Vector3 targetPos;
+  // Seconds the truck has stood over the drop zone without a break.
+  float timer = 0.0f;
+  Ref<TruckController> truck;
+
   // The level manager's coins; writing stores and saves them there.
   int Coins() const;
   void SetCoins(int value);
@@ -176,6 +193,14 @@ class UIManager : public Component {
   // Clears every value listener of the controls and resets them to rest.
   void UnlinkAllControls();
 
+  // The walkthroughs of the first two levels. After every level load: shows
+  // the crane controls and the thumb-stick, hides the hand, and starts the
+  // driving walkthrough on level 1 or the crane walkthrough on level 2.
+  void HandleTutorials();
+  // Set a walkthrough up and start its routine 1 s later.
+  void ShowLevel1Tutorial();
+  void ShowLevel2Tutorial();
+
   void Awake() override;
   void Start() override;
   void Update() override;
@@ -205,6 +230,35 @@ class UIManager : public Component {
   void LeaveThrough(UIPanel* panel, Button* button, const char* panelField);
   void SetButtonStatus(Button* button, Text* text, bool enabled, const char* buttonField);
   Routine LinkWhenStarted(Ref<CustomSlider> slider, std::function<void(float)> linkMethod);
+
+  // Walkthrough routines and the waits they go through one after another.
+  Routine Level1TutorialRoutine();
+  Routine Level2TutorialRoutine();
+  Routine WaitForRotatingWheelMouseDown(Ref<SteeringWheel> wheel);
+  Routine WaitForSliderMouseDown(Ref<CustomSlider> slider);
+  Routine WaitForMouseDown();
+  Routine WaitForJointToRotateTo(Ref<ConfigurableJoint> joint, Quaternion targetRot);
+  Routine WaitForJointToMoveTo(Ref<ConfigurableJoint> joint, Vector3 targetPos);
+  // Starts a wait as the walkthrough's current one, to be awaited.
+  RoutineHandle TutorialWait(Routine wait);
+  // One-shot handlers of the crane walkthrough.
+  void GrabButtonClickHandler();
+  void DropButtonClickHandler();
+  void OnGrabbed();
+  // Whether every field a walkthrough uses is set (one error line each
+  // otherwise), and the truck's parts for the crane walkthrough.
+  bool TutorialFieldsSet();
+  bool TutorialTruckReady(TruckController*& truckController);
+  // Ends a walkthrough still pending or running (its level is being left)
+  // and gives the controls back as they are outside one.
+  void EndTutorials();
+  // Spotlights a control's own rectangle.
+  void SpotlightOn(Component* control);
+
+  // The pending start of a walkthrough, and its routine and current wait.
+  int tutorialDelayTween_ = 0;
+  RoutineHandle tutorialRoutine_;
+  RoutineHandle tutorialWait_;
 
   // Required collaborators: the object, or null after one error line per
   // field for this manager.

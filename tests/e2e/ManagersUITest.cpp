@@ -118,7 +118,8 @@ TEST_F(ManagersUI, TheFirstLevelOpensWithTheInGameUIAndTheControlsInPlace) {
   }
   for (const Ref<Button>* b : {&ui->grabButton, &ui->dropButton}) {
     EXPECT_NE((*b)->GetComponent<ButtonAnimator>(), nullptr);
-    EXPECT_NE((*b)->gameObject->GetComponentInChildren<Text>(), nullptr);
+    // Level 1's walkthrough hides the crane controls: look among hidden ones.
+    EXPECT_NE((*b)->gameObject->GetComponentInChildren<Text>(true), nullptr);
   }
   EXPECT_NE(ui->enabledButtonColor, ui->disabledButtonColor);
 

@@ -94,6 +94,9 @@ inline int FakeTruck::count = 0;
 struct UISetup {
   int totalLevels = 4;
   int loopFromLevel = 3;
+  // The stored level the run starts on (0 leaves it unset: level 1, whose
+  // walkthrough hides the crane controls).
+  int startLevel = 0;
   // Changes to the UI manager's settings before it wakes (unset fields).
   std::function<void(UIManager&)> tweak;
   // Extra objects for a level scene, built after its game manager.
@@ -180,6 +183,7 @@ class UIManagerTest : public ::testing::Test {
   // has started.
   void StartGame(const UISetup& setup = {}) {
     RegisterGame(setup);
+    if (setup.startLevel > 0) PlayerPrefs::SetInt(LevelManager::LevelKey, setup.startLevel);
     SceneManager::LoadScene(1);
     ASSERT_TRUE(RunUntilLevelStarted());
   }
@@ -343,6 +347,10 @@ class UIManagerTest : public ::testing::Test {
       RectTransform* disc = Box("JoystickBackground", stick->transform, 150, 150, 300, 300);
       disc->gameObject->AddComponent<Image>();
       RectTransform* thumb = Box("JoystickHandle", disc->transform, 150, 150, 120, 120);
+      // The walkthroughs' pointing hand, hidden until they show it.
+      RectTransform* hand = Box("JoystickTutorialHand", disc->transform, 200, 100, 150, 200);
+      hand->gameObject->SetActive(false);
+      ui.joystickTutorialHand = hand;
       ui.joystick = stick->gameObject->AddComponent<FixedJoystick>([&](FixedJoystick& j) {
         j.background = disc;
         j.handle = thumb;

@@ -46,8 +46,9 @@ TEST_F(UIManagerTest, StartUpClosesEverythingButTheInGamePanelAndStoresItsFlags)
   // A display refreshing at 90 Hz.
   EXPECT_EQ(Application::targetFrameRate(), 90);
   EXPECT_EQ(ui.targetFrameRateText->text, "90");
-  EXPECT_EQ(ui.grabButtonText.Get(), ui.grabButton->gameObject->GetComponentInChildren<Text>());
-  EXPECT_EQ(ui.dropButtonText.Get(), ui.dropButton->gameObject->GetComponentInChildren<Text>());
+  // (Level 1's walkthrough has hidden the crane controls.)
+  EXPECT_EQ(ui.grabButtonText.Get(), ui.grabButton->gameObject->GetComponentInChildren<Text>(true));
+  EXPECT_EQ(ui.dropButtonText.Get(), ui.dropButton->gameObject->GetComponentInChildren<Text>(true));
 
   // The first start writes "Vibration" = 1 and saves the coins.
   EXPECT_EQ(PlayerPrefs::GetInt("Vibration", -1), 1);
@@ -292,7 +293,9 @@ class SpotlightTest : public UIManagerTest {
  protected:
   void SetUp() override {
     UIManagerTest::SetUp();
-    StartGame();
+    UISetup setup;
+    setup.startLevel = 3;  // no walkthrough moves the spotlight meanwhile
+    StartGame(setup);
   }
   static std::vector<Image*> Images() {
     std::vector<Image*> out;
@@ -451,7 +454,9 @@ TEST_F(UIManagerTest, FpsButtonFlipsTheFollowCamerasAmbientOcclusion) {
 // ---- Control hand-out and linking ---------------------------------------------------------
 
 TEST_F(UIManagerTest, LinkingTheSameHandlerTwiceCallsItTwice) {
-  StartGame();
+  UISetup setup;
+  setup.startLevel = 3;  // no walkthrough: every control is live
+  StartGame(setup);
   int wheel = 0, stick = 0;
   auto onWheel = [&](float) { ++wheel; };
   auto onStick = [&](Vector2) { ++stick; };
@@ -467,6 +472,7 @@ TEST_F(UIManagerTest, LinkingTheSameHandlerTwiceCallsItTwice) {
 TEST_F(UIManagerTest, AfterALevelLoadOnlyTheNewTrucksHandlersRun) {
   UISetup setup;
   setup.levelExtras = [](int) { GameObject::Create("Truck")->AddComponent<FakeTruck>(); };
+  setup.startLevel = 3;  // no walkthrough: every control is live
   StartGame(setup);
   Frames(2);
   ASSERT_GT(Tallies()[1].wheel, 0);
@@ -496,7 +502,9 @@ TEST_F(UIManagerTest, AfterALevelLoadOnlyTheNewTrucksHandlersRun) {
 }
 
 TEST_F(UIManagerTest, GrabAndDropStatusSetsClicksTextColourAndPulse) {
-  StartGame();
+  UISetup setup;
+  setup.startLevel = 3;  // no walkthrough: every control is live
+  StartGame(setup);
   UIManager& ui = Ui();
   struct Case {
     void (UIManager::*set)(bool);
@@ -563,7 +571,9 @@ TEST_F(UIManagerTest, UnlinkLeavesEveryControlCentredEnabledAndWithoutListeners)
 }
 
 TEST_F(UIManagerTest, HandedOutSlidersAndToggleButtonsLiveUnderTheContainer) {
-  StartGame();
+  UISetup setup;
+  setup.startLevel = 3;  // no walkthrough: every control is live
+  StartGame(setup);
   UIManager& ui = Ui();
   float last = 99;
   ui.GetAndLinkSlider([&](float v) { last = v; });
