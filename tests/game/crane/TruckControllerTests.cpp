@@ -268,6 +268,13 @@ TEST_F(TruckTest, TheDetectorsDecideWhetherTheClawCloses) {
       EXPECT_FLOAT_EQ(stoppedAt, 1.0f) << c.what;
     }
     EXPECT_EQ(ClawState(tc), c.closes ? "Closed" : "Open") << c.what;
+    // However it ended (even at once, inside the press), the next press
+    // starts a new pick-up.
+    tc->objectOfInterestDetector->OnTriggerStatusChanged.Invoke(false);
+    tc->groundDetector->OnTriggerStatusChanged.Invoke(false);
+    if (c.closes) tc->OpenClaw();
+    tc->PickUp();
+    EXPECT_TRUE(Routines::IsRunning(tc->pickUpCoroutine)) << c.what;
   }
 }
 
