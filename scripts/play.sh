@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release game and plays it: in a window where a display exists,
-# otherwise headless for ten seconds of game time. Extra arguments go to the game.
+# otherwise headless, with the autoplay bot playing for 60 seconds of game
+# time. Extra arguments go to the game.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -10,6 +11,6 @@ cmake --build --preset release --target cranetruck
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/release/cranetruck "$@"
 else
-  echo "No display found: running headless."
-  exec ./build/release/cranetruck --headless --frames 600 "$@"
+  echo "No display found: running headless, the autoplay bot playing."
+  exec ./build/release/cranetruck --headless --autoplay --frames 3600 "$@"
 fi

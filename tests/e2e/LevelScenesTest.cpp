@@ -1,0 +1,287 @@
+// The six level scenes in the real game (boot, managers, level): each builds
+// without an error line and holds its truck, camera and objective with the
+// objective's volumes wired; items sit on the item layer and come back from
+// the respawn volumes; the autoplay bot wins the levels it has plans for,
+// the same way on every run.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "content/AutoplayBot.h"
+#include "content/Content.h"
+#include "content/LevelScenes.h"
+#include "game/crane/ItemOfInterest.h"
+#include "game/crane/OnTriggerAction.h"
+#include "game/crane/TruckController.h"
+#include "game/flow/GameAnalyticsController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Live.h"
+#include "game/objectives/BasketballNetTrigger.h"
+#include "game/objectives/BridgeBlockTrigger.h"
+#include "game/objectives/CartGemsTrigger.h"
+#include "game/objectives/ChemicalBarrelTrigger.h"
+#include "game/objectives/CraneTriggerDetector.h"
+#include "game/objectives/ParkingTrigger.h"
+#include "game/objectives/ScrewoutTrigger.h"
+#include "game/tutorial/TutorialArrowManager.h"
+#include "game/ui/UIManager.h"
+#include "game/vehicle/CameraController.h"
+#include "platform/core/Core.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/services/AnalyticsSdk.h"
+#include "platform/services/MainThreadDispatcher.h"
+#include "platform/services/SocialSdk.h"
+#include "platform/storage/PlayerPrefs.h"
+
+namespace {
+std::vector<std::string> ReadLines(const std::filesystem::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Completes(const std::filesystem::path& analytics) {
+  std::vector<std::string> out;
+  for (const std::string& line : ReadLines(analytics))
+    if (line.find("\"complete\"") != std::string::npos) out.push_back(line);
+  return out;
+}
+
+std::string CompleteLine(const std::string& progression) {
+  return ProgressionEventLine(ProgressionStatus::Complete, progression);
+}
+
+class LevelScenes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cranetruck-levels-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    Clean();
+    Application::SetPersistentDataPath(dir.string());
+  }
+  void TearDown() override {
+    Clean();
+    Application::SetPersistentDataPath("");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  static void Clean() {
+    Engine::Reset();
+    PlayerPrefs::Close();
+    AnalyticsSdk::Shutdown();
+    SocialSdk::Shutdown();
+    MainThreadDispatcher::Clear();
+    GameAnalyticsController::ResetForNewRun();
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) Engine::Get().Frame(1.f / 60.f);
+  }
+  // From the boot to the given level (the development override) and on
+  // until it has settled.
+  static void OpenLevel(int level, int frames = 300) {
+    ContentOptions options;
+    options.levelOverride = level;
+    RegisterContent(options);
+    SceneManager::LoadScene(0);
+    Frames(frames);
+  }
+  // Every live component of a type, in creation order.
+  template <class T>
+  static std::vector<T*> All() {
+    std::vector<T*> out;
+    for (const auto& go : Engine::Get().objects())
+      if (go && !go->IsDestroyed())
+        for (T* c : go->GetComponents<T>()) out.push_back(c);
+    return out;
+  }
+  template <class T>
+  static T* Find() {
+    std::vector<T*> all = All<T>();
+    return all.empty() ? nullptr : all.front();
+  }
+  static std::vector<ItemOfInterest*> Items() { return All<ItemOfInterest>(); }
+  static bool Wired(const Ref<CraneTriggerDetector>& d) {
+    const CraneTriggerDetector* detector = d.Get();
+    return detector && CraneTriggerDetector::LayerMaskContainsLayer(detector->detectionLayermask, Layers::ItemOfInterest);
+  }
+
+  std::filesystem::path dir;
+  LogCapture log;
+};
+}  // namespace
+
+TEST_F(LevelScenes, EveryLevelBuildsWithItsTruckCameraArrowAndWiredObjective) {
+  if (!Application::isDevelopmentBuild()) GTEST_SKIP() << "the level override needs a development build";
+  struct Case {
+    int level;
+    int items;  // crane items in the scene
+  };
+  for (const Case& c : {Case{1, 0}, Case{2, 1}, Case{3, 3}, Case{4, 1}, Case{5, 3}, Case{6, 2}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    Clean();
+    log.Clear();
+    OpenLevel(c.level);
+    ASSERT_EQ(SceneManager::GetActiveScene().buildIndex, c.level + 1);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+    EXPECT_TRUE(Live(GameManager::Instance));
+    TruckController* truck = Live(TruckController::Instance);
+    ASSERT_TRUE(truck);
+    CameraController* cam = Live(CameraController::Instance);
+    ASSERT_TRUE(cam);
+    EXPECT_EQ(cam->target.Get(), truck->gameObject);
+    EXPECT_TRUE(Live(TutorialArrowManager::Instance));
+    EXPECT_FALSE(GameManager::Instance.Get()->gameOverInvoked);
+
+    std::vector<ItemOfInterest*> items = Items();
+    EXPECT_EQ(static_cast<int>(items.size()), c.items);
+    for (ItemOfInterest* item : items) {
+      EXPECT_EQ(item->gameObject->layer, Layers::ItemOfInterest) << item->gameObject->name;
+      EXPECT_TRUE(item->GetComponent<Rigidbody>()) << item->gameObject->name;
+    }
+
+    switch (c.level) {
+      case 1: {
+        ParkingTrigger* p = Find<ParkingTrigger>();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->detectors.size(), 4u);
+        EXPECT_EQ(p->parkingTime, 2);
+        EXPECT_EQ(p->triggeredItems, 0);  // the truck starts outside the bay
+        break;
+      }
+      case 2: {
+        CartGemsTrigger* g = Find<CartGemsTrigger>();
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->requiredGems, 1);
+        ASSERT_EQ(g->detectors.size(), 1u);
+        EXPECT_TRUE(Wired(g->detectors[0]));
+        EXPECT_TRUE(truck->requiresDropTriggerToDrop);
+        EXPECT_EQ(truck->dropTriggerLayermask, LayerMask::Bit(content::kDropZoneLayer));
+        // The walkthrough's pose is the level's.
+        UIManager* ui = Live(UIManager::Instance);
+        ASSERT_TRUE(ui);
+        EXPECT_EQ(ui->baseJointTutorialTargetRotation, content::Level2TutorialPose().baseEuler);
+        break;
+      }
+      case 3: {
+        ChemicalBarrelTrigger* b = Find<ChemicalBarrelTrigger>();
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->requiredBarrels, 3);
+        EXPECT_TRUE(Wired(b->detector));
+        EXPECT_TRUE(truck->usedFixedJointGrabs);
+        break;
+      }
+      case 4: {
+        BasketballNetTrigger* n = Find<BasketballNetTrigger>();
+        ASSERT_TRUE(n);
+        EXPECT_TRUE(Wired(n->topDetector));
+        EXPECT_TRUE(Wired(n->bottomDetector));
+        EXPECT_FALSE(truck->usedFixedJointGrabs);
+        EXPECT_EQ(items[0]->GetComponent<Rigidbody>()->collisionDetectionMode(), CollisionDetectionMode::ContinuousDynamic);
+        break;
+      }
+      case 5: {
+        std::vector<BridgeBlockTrigger*> slots = All<BridgeBlockTrigger>();
+        ASSERT_EQ(slots.size(), 3u);
+        for (BridgeBlockTrigger* s : slots) {
+          EXPECT_TRUE(Wired(s->detector));
+          EXPECT_TRUE(s->finalTransform.Get());
+          EXPECT_TRUE(s->particles.Get());
+        }
+        for (ItemOfInterest* block : items) EXPECT_EQ(block->transform->childCount(), 2);
+        break;
+      }
+      case 6: {
+        ScrewoutTrigger* s = Find<ScrewoutTrigger>();
+        ASSERT_TRUE(s);
+        ASSERT_EQ(s->detectors.size(), 2u);
+        for (const auto& d : s->detectors) EXPECT_TRUE(Wired(d));
+        EXPECT_EQ(s->confirmTime, 1);
+        ASSERT_TRUE(s->gate.Get());
+        EXPECT_EQ(s->triggeredItems, 2);  // both screws seated
+        EXPECT_EQ(Live(TutorialArrowManager::Instance)->tutorialDatas.size(), 3u);
+        break;
+      }
+    }
+  }
+}
+
+// A barrel dropped into the level-3 pit and a bridge block dropped into
+// the level-5 river come back, at rest, to where they started.
+TEST_F(LevelScenes, ItemsFallingIntoWaterComeBack) {
+  if (!Application::isDevelopmentBuild()) GTEST_SKIP() << "the level override needs a development build";
+  struct Case {
+    int level;
+    const char* item;
+    Vector3 dropAt;
+  };
+  for (const Case& c : {Case{3, "Barrel1", {-7.0f, 1.0f, -4.5f}}, Case{5, "BridgeBlock1", {10.0f, 0.5f, -5.1f}}}) {
+    SCOPED_TRACE(c.item);
+    Clean();
+    OpenLevel(c.level, 200);
+    GameObject* item = GameObject::Find(c.item);
+    ASSERT_TRUE(item);
+    Rigidbody* rb = item->GetComponent<Rigidbody>();
+    const Vector3 start = item->transform()->position();
+    // Turned across the river, so a block longer than the gap falls in.
+    const Quaternion across = Quaternion::Euler(0, 90, 0);
+    rb->SetPosition(c.dropAt);
+    rb->SetRotation(across);
+    item->transform()->SetPositionAndRotation(c.dropAt, across);
+    bool left = false;
+    for (int i = 0; i < 240; ++i) {
+      Frames(1);
+      if ((item->transform()->position() - start).magnitude() > 2) left = true;
+      if (left && (item->transform()->position() - start).magnitude() < 0.3f) break;
+    }
+    EXPECT_TRUE(left);
+    EXPECT_LT((item->transform()->position() - start).magnitude(), 0.3f);
+    EXPECT_FALSE(GameManager::Instance.Get()->gameOverInvoked);
+  }
+}
+
+namespace {
+struct Exe {
+  int status;
+  std::string output;
+};
+Exe RunExecutable(const std::string& args) {
+  std::string command = std::string("\"") + CRANETRUCK_EXE + "\" " + args + " 2>&1";
+  Exe result{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[512];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+  result.status = pclose(pipe);
+  return result;
+}
+}  // namespace
+
+// From a fresh start the bot drives into the level-1 bay and lifts the
+// level-2 gem into the cart, each ending in the level's complete event, and
+// a second run says and saves exactly the same.
+TEST_F(LevelScenes, AutoplayWinsTheFirstTwoLevelsTheSameWayEveryRun) {
+  std::vector<std::string> outputs;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const std::filesystem::path data = dir / ("run" + std::to_string(run));
+    std::filesystem::create_directories(data);
+    Exe exe = RunExecutable("--headless --autoplay --frames 2400 --data-dir \"" + data.string() + "\"");
+    ASSERT_EQ(exe.status, 0) << exe.output;
+    EXPECT_EQ(Completes(data / "analytics.jsonl"),
+              (std::vector<std::string>{CompleteLine("level_001"), CompleteLine("level_002")}))
+        << exe.output;
+    EXPECT_NE(exe.output.find("autoplay: level 1 won after"), std::string::npos) << exe.output;
+    EXPECT_NE(exe.output.find("autoplay: level 2 won after"), std::string::npos) << exe.output;
+    outputs.push_back(exe.output);
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+}
