@@ -1,0 +1,333 @@
+// The walkthroughs of the first two levels, played through the input path
+// on the test game of UIManagerTestSupport.h. Level 2 gets a stand-in
+// truck: a switched-off TruckController (so only the walkthrough and the
+// test touch its joints and flags) on a rigid body, with three jointed
+// members for the base, the boom and the reach.
+#include "game/crane/TruckController.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/Rigidbody.h"
+#include "tests/game/ui/UIManagerTestSupport.h"
+
+namespace {
+
+const Vector3 kBasePose(0, 40, 0);
+const Vector3 kBendPose(25, 0, 0);
+const Vector3 kReachPose(0, 0, 1.5f);
+
+ConfigurableJoint* Member(const char* name, Transform* parent) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetUseGravity(false); });
+  return go->AddComponent<ConfigurableJoint>();
+}
+
+void BuildTruck() {
+  GameObject* go = GameObject::Create("Truck");
+  go->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetUseGravity(false); });
+  ConfigurableJoint* base = Member("Base", go->transform());
+  ConfigurableJoint* boom = Member("Boom", go->transform());
+  ConfigurableJoint* reach = Member("Reach", go->transform());
+  go->AddComponent<TruckController>([&](TruckController& t) {
+    t.SetEnabled(false);
+    t.baseJoint.joint = base;
+    t.bendingJoint.joint = boom;
+    t.reachJoint.joint = reach;
+    t.requiresDropTriggerToDrop = true;
+  });
+}
+
+class TutorialTest : public UIManagerTest {
+ protected:
+  void StartOn(int level, bool withTruck = true) {
+    UISetup setup;
+    setup.startLevel = level;
+    setup.tweak = [](UIManager& ui) {
+      ui.baseJointTutorialTargetRotation = kBasePose;
+      ui.bendJointTutorialTargetRotation = kBendPose;
+      ui.reachJointTutorialTargetPosition = kReachPose;
+    };
+    if (withTruck)
+      setup.levelExtras = [](int l) {
+        if (l == 2) BuildTruck();
+      };
+    StartGame(setup);
+  }
+
+  // A finger pressing and lifting at a screen point (canvas units are pixels).
+  static void Tap(Vector2 at) {
+    InputModule::Get().QueuePointer(1, PointerAction::Down, at);
+    Frames(1);
+    InputModule::Get().QueuePointer(1, PointerAction::Up, at);
+    Frames(1);
+  }
+  static Vector2 Centre(const Component* c) {
+    const Vector3 p = c->gameObject->GetComponent<RectTransform>()->position();
+    return {p.x, p.y};
+  }
+  static void TapOn(const Component* c) { Tap(Centre(c)); }
+  // Empty canvas between the top bar and the controls.
+  static void TapNowhere() { Tap({540, 1400}); }
+
+  static TruckController& Truck() { return *TruckController::Instance.Get(); }
+  static bool Kinematic() { return Truck().gameObject->GetComponent<Rigidbody>()->isKinematic(); }
+  static bool HandShown() { return Ui().joystickTutorialHand->gameObject->activeSelf(); }
+  static bool StickShown() { return Ui().joystick->gameObject->activeSelf(); }
+  static bool SpotImagesActive() { return Ui().tutorialSpotLightImages.front()->gameObject->activeSelf(); }
+  static float SpotAlpha() { return Ui().tutorialSpotLightImages.front()->color.a; }
+  // The spotlight over the control, shown or fading in (never asked while
+  // one fades out).
+  static bool SpotlightOn(const Component* c) {
+    const Vector3 at = Ui().tutorialSpotLightRt->position();
+    return SpotImagesActive() && Vector2(at.x, at.y) == Centre(c) &&
+           (Tweens::IsTweening(Ui().spotLightTween) || SpotAlpha() > 0.9f);
+  }
+
+  // One row of the level-2 control table.
+  struct Row {
+    bool wheel, slider2, slider1, stick, kinematic;
+  };
+  static void ExpectRow(const Row& r) {
+    EXPECT_EQ(Ui().rotatingWheel->enabled(), r.wheel);
+    EXPECT_EQ(Ui().sliderjoystick2->enabled(), r.slider2);
+    EXPECT_EQ(Ui().sliderjoystick1->enabled(), r.slider1);
+    EXPECT_EQ(StickShown(), r.stick);
+    EXPECT_EQ(Kinematic(), r.kinematic);
+  }
+};
+
+// ---- Levels without a walkthrough ----------------------------------------------
+
+class NoWalkthroughTest : public TutorialTest, public ::testing::WithParamInterface<int> {};
+
+// Level 3, the last level, and a level past the loop (still counting up).
+TEST_P(NoWalkthroughTest, OnlyShowsTheControlsAndTheStickAndHidesTheHand) {
+  StartOn(1);
+  Seconds(1.2f);
+  ASSERT_TRUE(HandShown());
+  ASSERT_FALSE(Ui().controlsContainer->activeSelf());
+  Ui().joystick->gameObject->SetActive(false);
+
+  Levels().SetCurrentLevel(GetParam());
+  Ui().ingameRestartButton->Press();
+  ASSERT_TRUE(RunUntilLevelStarted());
+  EXPECT_TRUE(Ui().controlsContainer->activeSelf());
+  EXPECT_TRUE(StickShown());
+  EXPECT_FALSE(HandShown());
+  Seconds(2);
+  EXPECT_TRUE(Ui().controlsContainer->activeSelf());
+  EXPECT_FALSE(HandShown());
+  EXPECT_FALSE(SpotImagesActive());
+  EXPECT_TRUE(Ui().rotatingWheel->enabled());
+  EXPECT_TRUE(Ui().sliderjoystick1->enabled());
+  EXPECT_TRUE(Ui().sliderjoystick2->enabled());
+  EXPECT_EQ(Ui().rotatingWheel->OnMouseDownTouched.Count(), 0);
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, NoWalkthroughTest, ::testing::Values(3, 4, 7));
+
+// ---- Level 1 -------------------------------------------------------------------
+
+TEST_F(TutorialTest, LevelOnePointsAtTheStickFromOneSecondUntilATouchAnywhere) {
+  StartOn(1);
+  UIManager& ui = Ui();
+  EXPECT_FALSE(ui.controlsContainer->activeSelf());
+  EXPECT_TRUE(StickShown());
+  EXPECT_FALSE(HandShown());
+
+  // A touch in the first second does not count.
+  Seconds(0.5f);
+  TapNowhere();
+  const int shownAt = FramesUntil([] { return HandShown(); }, 120);
+  EXPECT_GE(shownAt, 20);
+  EXPECT_LE(shownAt, 30) << "1 s after the load";
+  RectTransform* disc = ui.joystick->background.Get();
+  EXPECT_EQ(disc->anchoredPosition(), Vector2(540, 960));
+  EXPECT_TRUE(disc->gameObject->activeSelf());
+  EXPECT_TRUE(SpotlightOn(disc));
+
+  Seconds(2);
+  EXPECT_TRUE(HandShown());
+  EXPECT_NEAR(SpotAlpha(), 0.95f, 1e-4f);
+
+  TapNowhere();
+  EXPECT_FALSE(HandShown());
+  Seconds(0.5f);
+  EXPECT_FALSE(SpotImagesActive());
+  EXPECT_FALSE(ui.controlsContainer->activeSelf()) << "hidden for the rest of the level";
+  EXPECT_TRUE(StickShown());
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+// ---- Level 2 -------------------------------------------------------------------
+
+TEST_F(TutorialTest, LevelTwoTeachesEachCraneControlInTurn) {
+  StartOn(2);
+  UIManager& ui = Ui();
+  SteeringWheel* wheel = ui.rotatingWheel.Get();
+  CustomSlider* boom = ui.sliderjoystick2.Get();
+  CustomSlider* reach = ui.sliderjoystick1.Get();
+  Button* grab = ui.grabButton.Get();
+  Button* drop = ui.dropButton.Get();
+  ConfigurableJoint* base = Truck().baseJoint.joint.Get();
+  ConfigurableJoint* bend = Truck().bendingJoint.joint.Get();
+  ConfigurableJoint* slide = Truck().reachJoint.joint.Get();
+  const int grabListeners = grab->onClick.GetListenerCount();
+  const int dropListeners = drop->onClick.GetListenerCount();
+
+  // The first second: everything locked, the truck frozen. A grab click
+  // now does not count later.
+  ExpectRow({false, false, false, false, true});
+  TapOn(grab);
+  EXPECT_FALSE(SpotImagesActive());
+
+  // The wheel.
+  ASSERT_GT(FramesUntil([&] { return SpotlightOn(wheel); }, 70), 0);
+  ExpectRow({true, false, false, false, true});
+  TapOn(wheel);
+  EXPECT_EQ(wheel->OnMouseDownTouched.Count(), 0) << "cleared when the wait ends";
+  EXPECT_TRUE(Tweens::IsTweening(ui.spotLightTween));
+  Seconds(0.5f);
+  EXPECT_TRUE(SpotImagesActive()) << "kept between two spotlights";
+  EXPECT_EQ(SpotAlpha(), 0);
+  ExpectRow({true, false, false, false, true});
+
+  // The base pose: 6 degrees off waits, 4 degrees off passes and is set exactly.
+  base->targetRotation = Quaternion::Euler(kBasePose + Vector3(0, 6, 0));
+  Frames(10);
+  EXPECT_TRUE(wheel->enabled());
+  base->targetRotation = Quaternion::Euler(kBasePose + Vector3(0, -4, 0));
+  Frames(1);
+  EXPECT_EQ(base->targetRotation, Quaternion::Euler(kBasePose));
+  ExpectRow({false, true, false, false, true});
+  EXPECT_TRUE(SpotlightOn(boom));
+
+  // The boom: already at its pose, so its wait passes at once after the press.
+  bend->targetRotation = Quaternion::Euler(kBendPose);
+  TapOn(boom);
+  EXPECT_EQ(boom->OnMouseDownTouched.Count(), 0);
+  ExpectRow({false, false, true, false, true});
+  EXPECT_TRUE(SpotlightOn(reach));
+
+  // The reach: 0.06 away waits, 0.04 away passes.
+  TapOn(reach);
+  EXPECT_EQ(reach->OnMouseDownTouched.Count(), 0);
+  slide->targetPosition = kReachPose + Vector3(0, 0.06f, 0);
+  Frames(10);
+  ExpectRow({false, false, true, false, true});
+  slide->targetPosition = kReachPose + Vector3(0.04f, 0, 0);
+  Frames(1);
+  EXPECT_EQ(slide->targetPosition, kReachPose);
+  ExpectRow({false, false, false, false, true});
+
+  // Grab: only the click under the spotlight counts, then the grab itself.
+  EXPECT_TRUE(SpotlightOn(grab));
+  EXPECT_EQ(grab->onClick.GetListenerCount(), grabListeners + 1);
+  TapOn(grab);
+  EXPECT_EQ(grab->onClick.GetListenerCount(), grabListeners) << "the handler runs for one click";
+  Seconds(0.5f);
+  EXPECT_FALSE(SpotImagesActive());
+  ExpectRow({false, false, false, false, true});
+  Truck().OnGrab.Invoke();
+  Frames(1);
+
+  // Drive: the truck is free and the hand shows on the stick.
+  ExpectRow({false, false, false, true, false});
+  EXPECT_TRUE(HandShown());
+  EXPECT_EQ(ui.joystick->background->anchoredPosition(), Vector2(540, 1920 * 0.5f * 0.55f));
+  TapNowhere();
+  EXPECT_FALSE(HandShown());
+  ExpectRow({true, true, true, true, false});
+
+  // Drop: canDrop must hold 0.5 s without a break.
+  Truck().canDrop = true;
+  Frames(20);
+  Truck().canDrop = false;
+  Frames(1);
+  Truck().canDrop = true;
+  Frames(25);
+  EXPECT_FALSE(Kinematic()) << "the hold started again from zero";
+  EXPECT_FALSE(SpotImagesActive());
+  const int heldFor = FramesUntil([] { return Kinematic(); }, 60);
+  EXPECT_GE(heldFor, 4);
+  EXPECT_LE(heldFor, 7);
+  EXPECT_TRUE(SpotlightOn(drop));
+  ExpectRow({true, true, true, true, true});
+  TapOn(drop);
+  EXPECT_EQ(drop->onClick.GetListenerCount(), dropListeners);
+  Seconds(0.5f);
+  EXPECT_FALSE(SpotImagesActive());
+  Seconds(1);
+  ExpectRow({true, true, true, true, true});
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+TEST_F(TutorialTest, LevelTwoPosesAlreadyMetPassWithoutInputAndAGrabInsideTheClickCounts) {
+  StartOn(2);
+  UIManager& ui = Ui();
+  // A hook already touching its item closes the claw inside the click: the
+  // truck's own grab listener runs before the walkthrough's.
+  ui.grabButton->onClick.AddListener([] { Truck().OnGrab.Invoke(); });
+  Truck().baseJoint.joint->targetRotation = Quaternion::Euler(kBasePose);
+  Truck().reachJoint.joint->targetPosition = kReachPose;
+  Truck().bendingJoint.joint->targetRotation = Quaternion::Euler(kBendPose);
+  Seconds(1);
+  TapOn(ui.rotatingWheel.Get());
+  // The base pose is met: straight on to the boom slider.
+  ExpectRow({false, true, false, false, true});
+  TapOn(ui.sliderjoystick2.Get());
+  TapOn(ui.sliderjoystick1.Get());
+  ExpectRow({false, false, false, false, true});
+
+  TapOn(ui.grabButton.Get());
+  Frames(1);
+  ExpectRow({false, false, false, true, false});
+  EXPECT_TRUE(HandShown());
+}
+
+// ---- Leaving and missing pieces ----------------------------------------------------
+
+TEST_F(TutorialTest, LeavingLevelTwoMidWalkthroughEndsItAndGivesTheControlsBack) {
+  StartOn(2);
+  UIManager& ui = Ui();
+  Seconds(1.2f);
+  ASSERT_TRUE(SpotlightOn(ui.rotatingWheel.Get()));
+
+  Levels().SetCurrentLevel(3);
+  ui.ingameRestartButton->Press();
+  ASSERT_TRUE(RunUntilLevelStarted());
+  Seconds(2);
+  EXPECT_FALSE(SpotImagesActive());
+  EXPECT_TRUE(ui.rotatingWheel->enabled());
+  EXPECT_TRUE(ui.sliderjoystick1->enabled());
+  EXPECT_TRUE(ui.sliderjoystick2->enabled());
+  EXPECT_TRUE(StickShown());
+  EXPECT_EQ(ui.rotatingWheel->OnMouseDownTouched.Count(), 0);
+  TapOn(ui.rotatingWheel.Get());
+  EXPECT_FALSE(SpotImagesActive()) << "no old walkthrough goes on";
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+TEST_F(TutorialTest, ReplayingLevelTwoRunsOneWalkthroughAgain) {
+  StartOn(2);
+  Seconds(1.2f);
+  TapOn(Ui().rotatingWheel.Get());
+  Ui().ingameRestartButton->Press();
+  ASSERT_TRUE(RunUntilLevelStarted());
+  ExpectRow({false, false, false, false, true});
+  Seconds(1.2f);
+  ASSERT_TRUE(SpotlightOn(Ui().rotatingWheel.Get()));
+  EXPECT_EQ(Ui().rotatingWheel->OnMouseDownTouched.Count(), 1) << "one walkthrough waits on the wheel";
+}
+
+TEST_F(TutorialTest, LevelTwoWithoutATruckSaysSoAndLeavesTheControlsUsable) {
+  StartOn(2, false);
+  Seconds(1.5f);
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{"UIManager on 'UICanvas': no live TruckController.Instance; the "
+                                                   "crane walkthrough does not run"});
+  EXPECT_TRUE(Ui().rotatingWheel->enabled());
+  EXPECT_TRUE(Ui().sliderjoystick1->enabled());
+  EXPECT_TRUE(StickShown());
+  EXPECT_FALSE(SpotImagesActive());
+}
+
+}  // namespace
