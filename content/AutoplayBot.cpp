@@ -48,6 +48,34 @@ Vector3 Flat(Vector3 v) {
   return v.magnitude() > 1e-5f ? v.normalized() : Vector3::zero();
 }
 
+// The crane's geometry as the player learns it: the turntable's axis 1.6 m
+// behind the truck's middle, the boom pointing backwards at yaw 0, a
+// positive yaw swinging it to the truck's left; the claw's distance from the
+// axis at the stored boom pitch (18°) grows with the reach.
+constexpr float kAxisZ = -1.6f;
+constexpr float kBoomPitchCos = 0.951f;
+float Wrap180(float a) {
+  while (a > 180) a -= 360;
+  while (a < -180) a += 360;
+  return a;
+}
+// Where the crane must turn and reach for a world point (truck frame).
+void CraneAim(const Vector3& world, float& yaw, float& reach) {
+  Transform* truck = TruckTransform();
+  const Vector3 p = truck ? truck->InverseTransformPoint(world) : world;
+  const float dx = -p.x, dz = -(p.z - kAxisZ);
+  yaw = std::atan2(dx, dz) * Mathf::Rad2Deg;
+  const float radius = std::sqrt(dx * dx + dz * dz);
+  reach = (radius / kBoomPitchCos - 3.1f) / 3.0f;
+}
+// The base's yaw now (its drive target), in degrees.
+float BaseYaw(TruckController* t) {
+  ConfigurableJoint* j = t ? t->baseJoint.joint.Get() : nullptr;
+  if (!j) return 0;
+  const Vector3 v = j->targetRotation * Vector3::forward();
+  return std::atan2(v.x, v.z) * Mathf::Rad2Deg;
+}
+
 // The angle between a joint's target rotation and a pose, in degrees.
 float TargetAngle(ConfigurableJoint* j, const Vector3& euler) {
   return j ? Quaternion::Angle(j->targetRotation, Quaternion::Euler(euler)) : 180.0f;
@@ -99,6 +127,46 @@ void AutoplayBot::Up() {
     co_await NextFrame{};                                                                   \
   } while (0)
 
+// Turns the base with the wheel, then sets the reach with its slider, so the
+// claw hangs over a world point; each control held off centre in proportion
+// to what is left to go.
+#define BOT_AIM(point)                                                                              \
+  do {                                                                                              \
+    for (int pass_ = 0; pass_ < 2; ++pass_) {                                                       \
+      float yaw_ = 0, reach_ = 0;                                                                   \
+      CraneAim(point, yaw_, reach_);                                                                \
+      const Vector2 wheel_ = CentreOf("RotatingWheel");                                             \
+      Down(wheel_);                                                                                 \
+      co_await NextFrame{};                                                                         \
+      for (float t_ = 0; t_ < 15; t_ += Time::deltaTime()) {                                        \
+        TruckController* tc_ = Live(TruckController::Instance);                                     \
+        if (!tc_) break;                                                                            \
+        const float err_ = Wrap180(yaw_ - BaseYaw(tc_));                                            \
+        if (std::fabs(err_) < 0.4f) break;                                                          \
+        const float v_ = std::clamp(err_ / 15.0f, -1.0f, 1.0f) * 0.95f;                             \
+        Move(wheel_ + Vector2(v_ * 200.0f * PixelScale(), 0));                                      \
+        co_await NextFrame{};                                                                       \
+      }                                                                                             \
+      Up();                                                                                         \
+      co_await NextFrame{};                                                                         \
+      const Vector2 slider_ = CentreOf("ReachSlider");                                              \
+      Down(slider_);                                                                                \
+      co_await NextFrame{};                                                                         \
+      for (float t_ = 0; t_ < 10; t_ += Time::deltaTime()) {                                        \
+        TruckController* tc_ = Live(TruckController::Instance);                                     \
+        if (!tc_) break;                                                                            \
+        const float err_ = std::clamp(reach_, 0.02f, 0.98f) - tc_->reachJoint.normalizedValue;      \
+        if (std::fabs(err_) < 0.008f) break;                                                        \
+        const float v_ = std::clamp(err_ / 0.12f, -1.0f, 1.0f) * 0.9f;                              \
+        Move(slider_ + Vector2(0, v_ * 260.0f * PixelScale()));                                     \
+        co_await NextFrame{};                                                                       \
+      }                                                                                             \
+      Up();                                                                                         \
+      co_await NextFrame{};                                                                         \
+    }                                                                                               \
+    co_await WaitForSeconds{0.8f}; /* the hook's swing settles */                                   \
+  } while (0)
+
 void AutoplayBot::Start() { StartCoroutine(Play()); }
 
 Routine AutoplayBot::Play() {
@@ -118,6 +186,7 @@ Routine AutoplayBot::Play() {
     RoutineHandle plan;
     if (scene == 2) plan = StartCoroutine(Drive1());
     if (scene == 3) plan = StartCoroutine(Lift2());
+    if (scene == 4) plan = StartCoroutine(Barrels3());
     while (Routines::IsRunning(plan)) co_await NextFrame{};
     // Give the objective its time to call the win (the parking hold, a gem
     // still falling).
@@ -231,6 +300,40 @@ Routine AutoplayBot::Lift2() {
   });
   for (float t = 0; t < 5 && !Usable("DropButton"); t += Time::deltaTime()) co_await NextFrame{};
   BOT_TAP("DropButton");
+}
+
+// Level 3: each barrel in turn, from where it stands now, into the
+// container.
+Routine AutoplayBot::Barrels3() {
+  co_await WaitForSeconds{1.0f};
+  GameObject* containerGo = GameObject::Find("Container");
+  if (!containerGo) co_return;
+  const Vector3 container = containerGo->transform()->position();
+  Ref<GameManager> level = Live(GameManager::Instance);
+  for (int attempt = 0; attempt < 6 && level.Get() && !level.Get()->gameOverInvoked; ++attempt) {
+    // The nearest barrel not yet in the container.
+    GameObject* pick = nullptr;
+    for (const char* name : {"Barrel1", "Barrel2", "Barrel3"}) {
+      GameObject* b = GameObject::Find(name);
+      if (b && (b->transform()->position() - container).magnitude() > 1.6f) {
+        pick = b;
+        break;
+      }
+    }
+    if (!pick) break;
+    const Vector3 at = pick->transform()->position();
+    BOT_AIM(at);
+    for (float t = 0; t < 3 && !Usable("GrabButton"); t += Time::deltaTime()) co_await NextFrame{};
+    if (!Usable("GrabButton")) continue;
+    BOT_TAP("GrabButton");
+    co_await WaitForSeconds{0.3f};
+    while (Live(TruckController::Instance) && Routines::IsRunning(TruckController::Instance.Get()->pickUpCoroutine))
+      co_await NextFrame{};
+    BOT_AIM(container);
+    for (float t = 0; t < 3 && !Usable("DropButton"); t += Time::deltaTime()) co_await NextFrame{};
+    BOT_TAP("DropButton");
+    co_await WaitForSeconds{1.5f};
+  }
 }
 
 namespace content {

@@ -4,8 +4,9 @@
 // on-screen controls it finds by name. It looks at the game as a player
 // looks at the screen (where the truck, the claw and the goal are, whether
 // a button is usable) and follows a plan per level: drive to the bay, turn
-// the crane over the gem, grab, swing over the cart, drop, press "Next
-// level". A level without a plan is left to run out.
+// the crane over the gem, grab, swing over the cart, drop; each barrel into
+// the container; then press "Next level". A level without a plan is left to
+// run out.
 //
 // Headless runs use a fixed frame time, so a bot run is reproducible.
 #include "platform/core/Component.h"
@@ -26,6 +27,7 @@ class AutoplayBot : public Component {
   Routine Play();
   Routine Drive1();
   Routine Lift2();
+  Routine Barrels3();
   // Pointer helpers: one finger (id 1) at a time.
   void Down(Vector2 at);
   void Move(Vector2 at);

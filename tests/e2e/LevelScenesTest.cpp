@@ -265,22 +265,24 @@ Exe RunExecutable(const std::string& args) {
 }
 }  // namespace
 
-// From a fresh start the bot drives into the level-1 bay and lifts the
-// level-2 gem into the cart, each ending in the level's complete event, and
-// a second run says and saves exactly the same.
-TEST_F(LevelScenes, AutoplayWinsTheFirstTwoLevelsTheSameWayEveryRun) {
+// From a fresh start the bot drives into the level-1 bay, lifts the level-2
+// gem into the cart and puts the three level-3 barrels into the container,
+// each ending in the level's complete event, and a second run says and saves
+// exactly the same.
+TEST_F(LevelScenes, AutoplayWinsTheFirstLevelsTheSameWayEveryRun) {
   std::vector<std::string> outputs;
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     const std::filesystem::path data = dir / ("run" + std::to_string(run));
     std::filesystem::create_directories(data);
-    Exe exe = RunExecutable("--headless --autoplay --frames 2400 --data-dir \"" + data.string() + "\"");
+    Exe exe = RunExecutable("--headless --autoplay --frames 5400 --data-dir \"" + data.string() + "\"");
     ASSERT_EQ(exe.status, 0) << exe.output;
     EXPECT_EQ(Completes(data / "analytics.jsonl"),
-              (std::vector<std::string>{CompleteLine("level_001"), CompleteLine("level_002")}))
+              (std::vector<std::string>{CompleteLine("level_001"), CompleteLine("level_002"), CompleteLine("level_003")}))
         << exe.output;
     EXPECT_NE(exe.output.find("autoplay: level 1 won after"), std::string::npos) << exe.output;
     EXPECT_NE(exe.output.find("autoplay: level 2 won after"), std::string::npos) << exe.output;
+    EXPECT_NE(exe.output.find("autoplay: level 3 won after"), std::string::npos) << exe.output;
     outputs.push_back(exe.output);
   }
   EXPECT_EQ(outputs[0], outputs[1]);
