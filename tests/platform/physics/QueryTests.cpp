@@ -112,5 +112,6 @@ TEST_F(PhysicsTest, RaysLandExactlyOnLargeFloors) {
     ASSERT_TRUE(Physics::Raycast({x, 2, x * 0.5f}, Vector3::down(), hit, 10)) << x;
     EXPECT_NEAR(hit.point.y, 0.f, 1e-4f) << x;
     EXPECT_NEAR(hit.distance, 2.f, 1e-4f) << x;
+    EXPECT_GT(hit.normal.y, 0.9999f) << x;
   }
 }
