@@ -1,5 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/core/Assets.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -52,24 +54,6 @@ bool Convert(SDL_AudioFormat format, int channels, int rate, const Uint8* data, 
 }
 }  // namespace
 
-std::string FindAudioAsset(std::string_view relative) {
-  std::vector<fs::path> roots;
-  if (const char* dir = std::getenv("CRANETRUCK_ASSETS_DIR"); dir && *dir) roots.emplace_back(dir);
-  if (const char* src = std::getenv("CRANETRUCK_SOURCE_DIR"); src && *src) roots.emplace_back(fs::path(src) / "assets");
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    roots.push_back(exe.parent_path() / "assets");
-    roots.push_back(exe.parent_path().parent_path() / "assets");
-  }
-  roots.emplace_back(CRANETRUCK_SOURCE_ASSETS);
-  for (const fs::path& root : roots) {
-    fs::path candidate = root / relative;
-    if (fs::is_regular_file(candidate, ec)) return candidate.string();
-  }
-  return {};
-}
-
 AudioClip* AudioClip::Load(std::string_view assetPath) {
   ClipRegistry& r = Registry();
   std::lock_guard lock(r.mutex);
@@ -77,7 +61,7 @@ AudioClip* AudioClip::Load(std::string_view assetPath) {
   if (auto it = r.byPath.find(key); it != r.byPath.end()) return it->second;
 
   AudioClip* clip = nullptr;
-  const std::string path = FindAudioAsset(assetPath);
+  const std::string path = FindAsset(assetPath);
   std::string error;
   if (path.empty()) {
     error = "not found under assets/";

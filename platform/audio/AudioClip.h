@@ -28,7 +28,3 @@ class AudioClip {
   std::vector<float> samples_;
 };
 
-// The full path of a file under assets/: looks in $CRANETRUCK_ASSETS_DIR,
-// $CRANETRUCK_SOURCE_DIR/assets, assets/ beside the executable (or one level
-// up), then the source tree. Empty when it is in none of them.
-std::string FindAudioAsset(std::string_view relative);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/render/AssetPath.h"
+#include "platform/core/Assets.h"
 #include "stb_truetype.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/render/AssetPath.h"
+#include "platform/core/Assets.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,7 +7,8 @@
 
 namespace fs = std::filesystem;
 
-std::string AssetPath(std::string_view relative) {
+namespace {
+std::vector<fs::path> Roots() {
   std::vector<fs::path> roots;
   if (const char* dir = std::getenv("CRANETRUCK_ASSETS_DIR"); dir && *dir) roots.emplace_back(dir);
   if (const char* src = std::getenv("CRANETRUCK_SOURCE_DIR"); src && *src) roots.emplace_back(fs::path(src) / "assets");
@@ -18,10 +19,25 @@ std::string AssetPath(std::string_view relative) {
     roots.push_back(exe.parent_path().parent_path() / "assets");
   }
   roots.emplace_back(CRANETRUCK_SOURCE_ASSETS);
+  return roots;
+}
+}  // namespace
+
+std::string AssetPath(std::string_view relative) {
+  std::error_code ec;
   fs::path last;
-  for (const fs::path& root : roots) {
+  for (const fs::path& root : Roots()) {
     last = root / fs::path(relative);
     if (fs::exists(last, ec)) return last.string();
   }
   return last.string();
+}
+
+std::string FindAsset(std::string_view relative) {
+  std::error_code ec;
+  for (const fs::path& root : Roots()) {
+    fs::path candidate = root / fs::path(relative);
+    if (fs::is_regular_file(candidate, ec)) return candidate.string();
+  }
+  return {};
 }

@@ -1,0 +1,14 @@
+#pragma once
+// Where the files shipped in assets/ are found at run time: in
+// $CRANETRUCK_ASSETS_DIR, then $CRANETRUCK_SOURCE_DIR/assets, then assets/
+// next to the executable (or one folder up), then the source tree it was
+// built from.
+#include <string>
+#include <string_view>
+
+// The full path of a file under assets/ ("fonts/DejaVuSans.ttf"): the first
+// candidate that exists, or the last one tried (so an error can name it).
+std::string AssetPath(std::string_view relative);
+
+// The same lookup, but only a regular file counts; empty when none is found.
+std::string FindAsset(std::string_view relative);
