@@ -208,10 +208,12 @@ SteeringWheel* BuildWheel(Transform* parent) {
 }
 
 // The thumb-stick with the tutorial hand resting on its disc (the hand
-// follows the disc when the walkthrough moves it).
+// follows the disc when the walkthrough moves it). The widget spans the
+// canvas and the disc is anchored at its lower-left corner, so the disc's
+// anchored position is a canvas point: the walkthroughs place it by one.
 Joystick* BuildJoystick(Transform* parent, RectTransform*& hand) {
-  RectTransform* root = Element("Joystick", parent, {0, 0}, {270, 830}, {340, 340});
-  Image* disc = Picture("JoystickBackground", root->transform, {0.5f, 0.5f}, {0, 0}, {320, 320},
+  RectTransform* root = Stretch("Joystick", parent);
+  Image* disc = Picture("JoystickBackground", root->transform, {0, 0}, {270, 830}, {320, 320},
                         Color(1, 1, 1, 0.32f), Sprite::Circle(), true);
   Picture("JoystickRing", disc->transform, {0.5f, 0.5f}, {0, 0}, {320, 320}, Color(1, 1, 1, 0.8f), Sprite::Ring(0.06f));
   Image* thumb = Picture("JoystickHandle", disc->transform, {0.5f, 0.5f}, {0, 0}, {140, 140}, kBlue, Sprite::Circle());

@@ -259,6 +259,10 @@ class UIManager : public Component {
   int tutorialDelayTween_ = 0;
   RoutineHandle tutorialRoutine_;
   RoutineHandle tutorialWait_;
+  // Where the scene put the thumb-stick's disc, measured at the first level
+  // load: each load puts it back, as the walkthroughs move it.
+  Vector2 joystickHomePosition_;
+  bool joystickHomeKnown_ = false;
 
   // Required collaborators: the object, or null after one error line per
   // field for this manager.

@@ -50,7 +50,16 @@ void SetKinematic(TruckController* t, bool kinematic) {
 void UIManager::HandleTutorials() {
   EndTutorials();
   if (GameObject* c = Require(controlsContainer, "controlsContainer")) c->SetActive(true);
-  if (Joystick* j = Require(joystick, "joystick")) j->gameObject->SetActive(true);
+  if (Joystick* j = Require(joystick, "joystick")) {
+    j->gameObject->SetActive(true);
+    if (RectTransform* disc = j->background.Get()) {
+      // The walkthroughs move the disc; every other level has it where the
+      // scene put it.
+      if (!joystickHomeKnown_) joystickHomePosition_ = disc->anchoredPosition();
+      joystickHomeKnown_ = true;
+      disc->SetAnchoredPosition(joystickHomePosition_);
+    }
+  }
   if (RectTransform* hand = Require(joystickTutorialHand, "joystickTutorialHand")) hand->gameObject->SetActive(false);
 
   LevelManager* lm = RequireLevelManager();

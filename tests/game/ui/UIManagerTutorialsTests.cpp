@@ -101,9 +101,11 @@ class NoWalkthroughTest : public TutorialTest, public ::testing::WithParamInterf
 // Level 3, the last level, and a level past the loop (still counting up).
 TEST_P(NoWalkthroughTest, OnlyShowsTheControlsAndTheStickAndHidesTheHand) {
   StartOn(1);
+  const Vector2 home = Ui().joystick->background->anchoredPosition();
   Seconds(1.2f);
   ASSERT_TRUE(HandShown());
   ASSERT_FALSE(Ui().controlsContainer->activeSelf());
+  ASSERT_NE(Ui().joystick->background->anchoredPosition(), home);
   Ui().joystick->gameObject->SetActive(false);
 
   Levels().SetCurrentLevel(GetParam());
@@ -112,6 +114,7 @@ TEST_P(NoWalkthroughTest, OnlyShowsTheControlsAndTheStickAndHidesTheHand) {
   EXPECT_TRUE(Ui().controlsContainer->activeSelf());
   EXPECT_TRUE(StickShown());
   EXPECT_FALSE(HandShown());
+  EXPECT_EQ(Ui().joystick->background->anchoredPosition(), home) << "back where the scene put it";
   Seconds(2);
   EXPECT_TRUE(Ui().controlsContainer->activeSelf());
   EXPECT_FALSE(HandShown());
