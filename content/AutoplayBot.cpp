@@ -76,6 +76,16 @@ float BaseYaw(TruckController* t) {
   return std::atan2(v.x, v.z) * Mathf::Rad2Deg;
 }
 
+// A finger offset for a control: the first one goes at least past the UI's
+// drag threshold (a smaller move is no drag at all); later ones may be as
+// small as the value needs.
+float Past(float offset, bool& moved) {
+  if (moved) return offset;
+  moved = true;
+  const float least = 24.0f;
+  return std::fabs(offset) >= least ? offset : (offset < 0 ? -least : least);
+}
+
 // The angle between a joint's target rotation and a pose, in degrees.
 float TargetAngle(ConfigurableJoint* j, const Vector3& euler) {
   return j ? Quaternion::Angle(j->targetRotation, Quaternion::Euler(euler)) : 180.0f;
@@ -136,6 +146,7 @@ void AutoplayBot::Up() {
       float yaw_ = 0, reach_ = 0;                                                                   \
       CraneAim(point, yaw_, reach_);                                                                \
       const Vector2 wheel_ = CentreOf("RotatingWheel");                                             \
+      bool moved_ = false;                                                                          \
       Down(wheel_);                                                                                 \
       co_await NextFrame{};                                                                         \
       for (float t_ = 0; t_ < 15; t_ += Time::deltaTime()) {                                        \
@@ -144,12 +155,13 @@ void AutoplayBot::Up() {
         const float err_ = Wrap180(yaw_ - BaseYaw(tc_));                                            \
         if (std::fabs(err_) < 0.4f) break;                                                          \
         const float v_ = std::clamp(err_ / 15.0f, -1.0f, 1.0f) * 0.95f;                             \
-        Move(wheel_ + Vector2(v_ * 200.0f * PixelScale(), 0));                                      \
+        Move(wheel_ + Vector2(Past(v_ * 200.0f, moved_) * PixelScale(), 0));                        \
         co_await NextFrame{};                                                                       \
       }                                                                                             \
       Up();                                                                                         \
       co_await NextFrame{};                                                                         \
       const Vector2 slider_ = CentreOf("ReachSlider");                                              \
+      moved_ = false;                                                                               \
       Down(slider_);                                                                                \
       co_await NextFrame{};                                                                         \
       for (float t_ = 0; t_ < 10; t_ += Time::deltaTime()) {                                        \
@@ -158,13 +170,61 @@ void AutoplayBot::Up() {
         const float err_ = std::clamp(reach_, 0.02f, 0.98f) - tc_->reachJoint.normalizedValue;      \
         if (std::fabs(err_) < 0.008f) break;                                                        \
         const float v_ = std::clamp(err_ / 0.12f, -1.0f, 1.0f) * 0.9f;                              \
-        Move(slider_ + Vector2(0, v_ * 260.0f * PixelScale()));                                     \
+        Move(slider_ + Vector2(0, Past(v_ * 260.0f, moved_) * PixelScale()));                       \
         co_await NextFrame{};                                                                       \
       }                                                                                             \
       Up();                                                                                         \
       co_await NextFrame{};                                                                         \
     }                                                                                               \
     co_await WaitForSeconds{0.8f}; /* the hook's swing settles */                                   \
+  } while (0)
+
+// Drives with the thumb-stick towards a world point until within `radius`;
+// with `slow`, lets the truck roll whenever it is faster than its distance
+// allows, so it stops near the point.
+#define BOT_DRIVE_TO(point, radius, slow)                                                          \
+  do {                                                                                             \
+    for (float t_ = 0; t_ < 30; t_ += Time::deltaTime()) {                                         \
+      Transform* truck_ = TruckTransform();                                                        \
+      Camera* cam_ = Camera::main();                                                               \
+      if (!truck_ || !cam_) break;                                                                 \
+      Vector3 to_ = (point) - truck_->position();                                                  \
+      to_.y = 0;                                                                                   \
+      const float dist_ = to_.magnitude();                                                         \
+      if (dist_ < (radius)) break;                                                                 \
+      float speed_ = 0;                                                                            \
+      if (CarController* car_ = truck_->gameObject->GetComponent<CarController>())                 \
+        speed_ = std::fabs(car_->currentCarSpeed);                                                 \
+      if ((slow) && speed_ > std::max(1.2f, dist_ * 0.7f)) {                                       \
+        Up();                                                                                      \
+      } else {                                                                                     \
+        const Vector3 d_ = Flat(to_);                                                              \
+        const Vector2 stick_(Vector3::Dot(d_, Flat(cam_->transform->right())),                     \
+                             Vector3::Dot(d_, Flat(cam_->transform->forward())));                  \
+        const Vector2 at_ = CentreOf("JoystickBackground") + stick_.normalized() * (120.0f * PixelScale()); \
+        if (!fingerDown_) Down(at_);                                                               \
+        else Move(at_);                                                                            \
+      }                                                                                            \
+      co_await NextFrame{};                                                                        \
+    }                                                                                              \
+    Up();                                                                                          \
+  } while (0)
+
+// Lowers the hook onto what lies under the claw and waits for the lift.
+#define BOT_GRAB()                                                                                 \
+  do {                                                                                             \
+    for (float t_ = 0; t_ < 3 && !Usable("GrabButton"); t_ += Time::deltaTime()) co_await NextFrame{}; \
+    BOT_TAP("GrabButton");                                                                         \
+    co_await WaitForSeconds{0.3f};                                                                 \
+    while (Live(TruckController::Instance) && Routines::IsRunning(TruckController::Instance.Get()->pickUpCoroutine)) \
+      co_await NextFrame{};                                                                        \
+  } while (0)
+
+#define BOT_DROP()                                                                                 \
+  do {                                                                                             \
+    for (float t_ = 0; t_ < 3 && !Usable("DropButton"); t_ += Time::deltaTime()) co_await NextFrame{}; \
+    BOT_TAP("DropButton");                                                                         \
+    co_await WaitForSeconds{1.2f};                                                                 \
   } while (0)
 
 void AutoplayBot::Start() { StartCoroutine(Play()); }
@@ -187,6 +247,7 @@ Routine AutoplayBot::Play() {
     if (scene == 2) plan = StartCoroutine(Drive1());
     if (scene == 3) plan = StartCoroutine(Lift2());
     if (scene == 4) plan = StartCoroutine(Barrels3());
+    if (scene == 7) plan = StartCoroutine(Gate6());
     while (Routines::IsRunning(plan)) co_await NextFrame{};
     // Give the objective its time to call the win (the parking hold, a gem
     // still falling).
@@ -334,6 +395,33 @@ Routine AutoplayBot::Barrels3() {
     BOT_TAP("DropButton");
     co_await WaitForSeconds{1.5f};
   }
+}
+
+// Level 6: swing the crane forwards over each screw, pull it out and set it
+// down beside the truck; once the gate has fallen, drive over it into the
+// finish.
+Routine AutoplayBot::Gate6() {
+  co_await WaitForSeconds{1.0f};
+  Transform* truck = TruckTransform();
+  if (!truck) co_return;
+  for (const char* name : {"Screw1", "Screw2"}) {
+    GameObject* screw = GameObject::Find(name);
+    if (!screw) co_return;
+    const Vector3 at = screw->transform()->position();
+    BOT_AIM(at);
+    BOT_GRAB();
+    // Beside the truck, on the screw's side, well away from the seat.
+    const Vector3 aside = truck->TransformPoint(Vector3(at.x < truck->position().x ? -4.5f : 4.5f, 0, -2.5f));
+    BOT_AIM(aside);
+    BOT_DROP();
+  }
+  // The gate is let go a second after both screws are out; give it time to
+  // fall.
+  co_await WaitForSeconds{3.0f};
+  GameObject* finish = GameObject::Find("FinishZone");
+  if (!finish) co_return;
+  const Vector3 goal = finish->transform()->position();
+  BOT_DRIVE_TO(goal, 0.5f, false);
 }
 
 namespace content {

@@ -28,6 +28,7 @@ class AutoplayBot : public Component {
   Routine Drive1();
   Routine Lift2();
   Routine Barrels3();
+  Routine Gate6();
   // Pointer helpers: one finger (id 1) at a time.
   void Down(Vector2 at);
   void Move(Vector2 at);

@@ -122,6 +122,9 @@ BoxCollider* TriggerBox(GameObject* go, const Vector3& size, const Vector3& cent
 CraneTriggerDetector* Detector(const std::string& name, const Vector3& position, const Vector3& size, uint32_t mask,
                                Transform* parent = nullptr) {
   GameObject* go = Object(name, position, parent);
+  // Off the layers the claw's ground detector and the truck's rays look
+  // for: a volume is neither ground to land on nor a place to aim at.
+  go->layer = Layers::IgnoreRaycast;
   TriggerBox(go, size);
   return go->AddComponent<CraneTriggerDetector>([&](CraneTriggerDetector& d) { d.detectionLayermask = mask; });
 }
@@ -277,8 +280,10 @@ void FinishZone(const Vector3& position, const Vector2& size) {
     Look("FinishFlag", Meshes::Box({0.05f, 0.6f, 0.9f}), kFinish, {x * size.x, 2.7f, 0.45f}, zone->transform(),
          Quaternion::identity(), true);
   }
-  TriggerBox(zone, {size.x, 3, size.y}, {0, 1.5f, 0});
-  zone->AddComponent<OnTriggerAction>([](OnTriggerAction& a) {
+  GameObject* volume = Object("FinishVolume", Vector3::zero(), zone->transform());
+  volume->layer = Layers::IgnoreRaycast;
+  TriggerBox(volume, {size.x, 3, size.y}, {0, 1.5f, 0});
+  volume->AddComponent<OnTriggerAction>([](OnTriggerAction& a) {
     a.targetLayer = content::kTruckLayer;
     a.OnTriggerEnterEvent.AddListener([] {
       if (GameManager* gm = Live(GameManager::Instance)) gm->GameOver(true);
@@ -524,6 +529,7 @@ void BuildBridge() {
 
   // Falling into the river loses; a block in the river comes back.
   GameObject* river = Object("RiverLoss", {0, -2.8f, mid});
+  river->layer = Layers::IgnoreRaycast;
   TriggerBox(river, {40, 1.2f, width});
   river->AddComponent<OnTriggerAction>([](OnTriggerAction& a) {
     a.targetLayer = content::kTruckLayer;
@@ -542,7 +548,9 @@ void BuildBridge() {
     GameObject* slot = Object("Slot" + std::to_string(k + 1), {x, -0.25f, 0}, slots->transform());
     Look("SlotHint", Meshes::Box({2.0f, 0.04f, width}), Color(0.95f, 0.95f, 1.0f, 1), {0, -0.3f, 0},
          slot->transform());
-    CraneTriggerDetector* d = Detector("SlotVolume", {0, 1.2f, 0}, {1.8f, 3.0f, width - 0.4f},
+    // Below the road: a block is let go above it and falls in (a block
+    // welded to the hook does not count).
+    CraneTriggerDetector* d = Detector("SlotVolume", {0, -0.1f, 0}, {1.8f, 0.9f, width - 0.4f},
                                        LayerMask::Bit(Layers::ItemOfInterest), slot->transform());
     GameObject* fx = Resources::Instantiate("PopParticles", slot->transform());
     slot->AddComponent<BridgeBlockTrigger>([&](BridgeBlockTrigger& b) {
@@ -586,7 +594,7 @@ void BuildGate() {
   Solid("WallLeft", {10, 2.5f, 0.6f}, {-9.2f, 1.25f, gateZ}, kStone);
   Solid("WallRight", {10, 2.5f, 0.6f}, {9.2f, 1.25f, gateZ}, kStone);
   // Leaning a little away from the truck: let go, it falls flat ahead.
-  GameObject* gate = Solid("Gate", {7.6f, 2.6f, 0.3f}, {0, 1.3f, gateZ}, kGate, nullptr, Quaternion::Euler(5, 0, 0));
+  GameObject* gate = Solid("Gate", {7.6f, 2.6f, 0.3f}, {0, 1.32f, gateZ}, kGate, nullptr, Quaternion::Euler(10, 0, 0));
   for (float x : {-2.8f, 0.0f, 2.8f})
     Look("GateBar", Meshes::Box({0.25f, 2.4f, 0.36f}), Color(0.75f, 0.55f, 0.95f, 1), {x, 0, 0}, gate->transform());
   gate->AddComponent<Rigidbody>([](Rigidbody& rb) {
@@ -605,8 +613,10 @@ void BuildGate() {
     Look("ScrewHead", Meshes::Cylinder(0.3f, 0.18f, 6), kBayPaint, {0, 0.36f, 0}, screw->transform());
     screw->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.35f, 0.9f, 0.35f}); });
     MakeItem(screw, 3);
+    // The seat also sees a screw welded to the hook: a screw lifted out
+    // leaves on the welded layer.
     seats.push_back(Detector("ScrewSeat", post + Vector3(0, 1.75f, 0), {0.6f, 0.7f, 0.6f},
-                             LayerMask::Bit(Layers::ItemOfInterest)));
+                             LayerMask::Bit(Layers::ItemOfInterest) | LayerMask::Bit(Layers::GrabbedObject)));
   }
   GameObject* lock = Object("GateLock", {0, 2.5f, gateZ});
   lock->AddComponent<ScrewoutTrigger>([&](ScrewoutTrigger& s) {
