@@ -246,8 +246,9 @@ class UIManager : public Component {
   void DropButtonClickHandler();
   void OnGrabbed();
   // Whether every field a walkthrough uses is set (one error line each
-  // otherwise), and the truck's parts for the crane walkthrough.
-  bool TutorialFieldsSet();
+  // otherwise; crane: the crane walkthrough's too), and the truck's parts
+  // for the crane walkthrough.
+  bool TutorialFieldsSet(bool crane);
   bool TutorialTruckReady(TruckController*& truckController);
   // Ends a walkthrough still pending or running (its level is being left)
   // and gives the controls back as they are outside one.

@@ -70,16 +70,18 @@ void UIManager::HandleTutorials() {
     ShowLevel1Tutorial();
 }
 
-bool UIManager::TutorialFieldsSet() {
+bool UIManager::TutorialFieldsSet(bool crane) {
   bool ok = true;
   ok &= Require(controlsContainer, "controlsContainer") != nullptr;
   ok &= Require(joystickTutorialHand, "joystickTutorialHand") != nullptr;
-  ok &= Require(rotatingWheel, "rotatingWheel") != nullptr;
-  ok &= Require(sliderjoystick1, "sliderjoystick1") != nullptr;
-  ok &= Require(sliderjoystick2, "sliderjoystick2") != nullptr;
-  ok &= Require(grabButton, "grabButton") != nullptr;
-  ok &= Require(dropButton, "dropButton") != nullptr;
   ok &= Require(tutorialSpotLightRt, "tutorialSpotLightRt") != nullptr;
+  if (crane) {
+    ok &= Require(rotatingWheel, "rotatingWheel") != nullptr;
+    ok &= Require(sliderjoystick1, "sliderjoystick1") != nullptr;
+    ok &= Require(sliderjoystick2, "sliderjoystick2") != nullptr;
+    ok &= Require(grabButton, "grabButton") != nullptr;
+    ok &= Require(dropButton, "dropButton") != nullptr;
+  }
   if (Joystick* j = Require(joystick, "joystick")) {
     if (!j->background) {
       ReportOnce("joystick has no background");
@@ -120,17 +122,18 @@ void UIManager::SpotlightOn(Component* control) {
 // --- Level 1: the thumb-stick ------------------------------------------------
 
 void UIManager::ShowLevel1Tutorial() {
-  if (!TutorialFieldsSet()) return;
+  if (!TutorialFieldsSet(false)) return;
   controlsContainer->SetActive(false);
-  tutorialDelayTween_ = Tweens::DelayedCall(gameObject, kTutorialStartDelay, [this] {
-                          tutorialDelayTween_ = 0;
-                          RectTransform* disc = joystick->background.Get();
-                          joystickTutorialHand->gameObject->SetActive(true);
-                          disc->SetAnchoredPosition({screen.x * 0.5f, screen.y * 0.5f});
-                          ShowSpotlightTutorial(disc);
-                          disc->gameObject->SetActive(true);
-                          tutorialRoutine_ = StartCoroutine(Level1TutorialRoutine());
-                        }).id();
+  Tween start = Tweens::DelayedCall(gameObject, kTutorialStartDelay, [this] {
+    tutorialDelayTween_ = 0;
+    RectTransform* disc = joystick->background.Get();
+    joystickTutorialHand->gameObject->SetActive(true);
+    disc->SetAnchoredPosition({screen.x * 0.5f, screen.y * 0.5f});
+    ShowSpotlightTutorial(disc);
+    disc->gameObject->SetActive(true);
+    tutorialRoutine_ = StartCoroutine(Level1TutorialRoutine());
+  });
+  tutorialDelayTween_ = start.id();
 }
 
 Routine UIManager::Level1TutorialRoutine() {
@@ -144,17 +147,18 @@ Routine UIManager::Level1TutorialRoutine() {
 
 void UIManager::ShowLevel2Tutorial() {
   TruckController* t = nullptr;
-  const bool fields = TutorialFieldsSet();
+  const bool fields = TutorialFieldsSet(true);
   if (!TutorialTruckReady(t) || !fields) return;
   rotatingWheel->SetEnabled(false);
   joystick->gameObject->SetActive(false);
   sliderjoystick1->SetEnabled(false);
   sliderjoystick2->SetEnabled(false);
   SetKinematic(t, true);
-  tutorialDelayTween_ = Tweens::DelayedCall(gameObject, kTutorialStartDelay, [this] {
-                          tutorialDelayTween_ = 0;
-                          tutorialRoutine_ = StartCoroutine(Level2TutorialRoutine());
-                        }).id();
+  Tween start = Tweens::DelayedCall(gameObject, kTutorialStartDelay, [this] {
+    tutorialDelayTween_ = 0;
+    tutorialRoutine_ = StartCoroutine(Level2TutorialRoutine());
+  });
+  tutorialDelayTween_ = start.id();
 }
 
 Routine UIManager::Level2TutorialRoutine() {

@@ -333,4 +333,14 @@ TEST_F(TutorialTest, LevelTwoWithoutATruckSaysSoAndLeavesTheControlsUsable) {
   EXPECT_FALSE(SpotImagesActive());
 }
 
+TEST_F(TutorialTest, LevelOneWithoutTheHandNamesItAndLeavesTheControlsShown) {
+  UISetup setup;
+  setup.tweak = [](UIManager& ui) { ui.joystickTutorialHand = nullptr; };
+  StartGame(setup);
+  Seconds(1.5f);
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{"UIManager on 'UICanvas': joystickTutorialHand is not set"});
+  EXPECT_TRUE(Ui().controlsContainer->activeSelf());
+  EXPECT_FALSE(SpotImagesActive());
+}
+
 }  // namespace
