@@ -187,7 +187,8 @@ void AutoplayBot::Up() {
     for (float t_ = 0; t_ < 30; t_ += Time::deltaTime()) {                                         \
       Transform* truck_ = TruckTransform();                                                        \
       Camera* cam_ = Camera::main();                                                               \
-      if (!truck_ || !cam_) break;                                                                 \
+      GameManager* gm_ = Live(GameManager::Instance);                                              \
+      if (!truck_ || !cam_ || !gm_ || gm_->gameOverInvoked) break;                                 \
       Vector3 to_ = (point) - truck_->position();                                                  \
       to_.y = 0;                                                                                   \
       const float dist_ = to_.magnitude();                                                         \
@@ -247,6 +248,7 @@ Routine AutoplayBot::Play() {
     if (scene == 2) plan = StartCoroutine(Drive1());
     if (scene == 3) plan = StartCoroutine(Lift2());
     if (scene == 4) plan = StartCoroutine(Barrels3());
+    if (scene == 6) plan = StartCoroutine(Bridge5());
     if (scene == 7) plan = StartCoroutine(Gate6());
     while (Routines::IsRunning(plan)) co_await NextFrame{};
     // Give the objective its time to call the win (the parking hold, a gem
@@ -395,6 +397,50 @@ Routine AutoplayBot::Barrels3() {
     BOT_TAP("DropButton");
     co_await WaitForSeconds{1.5f};
   }
+}
+
+// Level 5: each block from the bank into a slot of the gap, then back
+// across the bridge into the finish.
+Routine AutoplayBot::Bridge5() {
+  co_await WaitForSeconds{1.0f};
+  const int ground = LayerMask::NameToLayer("Ground");
+  // Each block lies turned for one slot: the first for the left one, the
+  // second for the right one, the third for the middle one.
+  for (int k : {1, 3, 2}) {
+    GameObject* slot = GameObject::Find("Slot" + std::to_string(k));
+    if (!slot) co_return;
+    // A grab that closes on nothing (the hook still swinging) is tried
+    // again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      // Its own block, or else any block still loose.
+      GameObject* pick = GameObject::Find("BridgeBlock" + std::to_string(k == 1 ? 1 : k == 3 ? 2 : 3));
+      if (pick && pick->layer == ground) pick = nullptr;
+      for (int b = 1; b <= 3 && !pick; ++b) {
+        GameObject* block = GameObject::Find("BridgeBlock" + std::to_string(b));
+        if (block && block->layer != ground) pick = block;
+      }
+      if (!pick) break;
+      const Vector3 at = pick->transform()->position();
+      BOT_AIM(at);
+      BOT_GRAB();
+      TruckController* tc = Live(TruckController::Instance);
+      if (!tc) co_return;
+      const bool holding = tc->grabbedObject.Get() != nullptr;
+      if (!holding) {
+        if (tc->isGrabbing) BOT_DROP();  // open the empty claw again
+        continue;
+      }
+      const Vector3 into = slot->transform()->position();
+      BOT_AIM(into);
+      BOT_DROP();
+      co_await WaitForSeconds{1.0f};
+      break;
+    }
+  }
+  GameObject* finish = GameObject::Find("FinishZone");
+  if (!finish) co_return;
+  const Vector3 goal = finish->transform()->position();
+  BOT_DRIVE_TO(goal, 0.5f, false);
 }
 
 // Level 6: swing the crane forwards over each screw, pull it out and set it

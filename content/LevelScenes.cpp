@@ -282,7 +282,8 @@ void FinishZone(const Vector3& position, const Vector2& size) {
   }
   GameObject* volume = Object("FinishVolume", Vector3::zero(), zone->transform());
   volume->layer = Layers::IgnoreRaycast;
-  TriggerBox(volume, {size.x, 3, size.y}, {0, 1.5f, 0});
+  // Low: the truck's body must come in, not just the crane's tip.
+  TriggerBox(volume, {size.x, 1.2f, size.y}, {0, 0.6f, 0});
   volume->AddComponent<OnTriggerAction>([](OnTriggerAction& a) {
     a.targetLayer = content::kTruckLayer;
     a.OnTriggerEnterEvent.AddListener([] {
@@ -514,10 +515,10 @@ void BuildBridge() {
   Solid("RiverBed", {40, 1, width}, {0, -4.5f, mid}, kDirt);
   Look("River", Meshes::Box({40, 0.1f, width}), kWater, {0, -2.2f, mid});
   // Ledges inside the gap where the road crosses, carrying the blocks.
-  Solid("LedgeNear", {6.8f, 0.5f, 0.3f}, {0, -0.75f, gapNear - 0.15f}, kStone);
-  Solid("LedgeFar", {6.8f, 0.5f, 0.3f}, {0, -0.75f, gapFar + 0.15f}, kStone);
-  Paint("Road", {6.8f, 20}, {0, 0.005f, gapNear + 10}, kRoad);
-  Paint("RoadFar", {6.8f, 14}, {0, 0.005f, gapFar - 7}, kRoad);
+  Solid("LedgeNear", {7.6f, 0.5f, 0.3f}, {0, -0.75f, gapNear - 0.15f}, kStone);
+  Solid("LedgeFar", {7.6f, 0.5f, 0.3f}, {0, -0.75f, gapFar + 0.15f}, kStone);
+  Paint("Road", {7.6f, 20}, {0, 0.005f, gapNear + 10}, kRoad);
+  Paint("RoadFar", {7.6f, 14}, {0, 0.005f, gapFar - 7}, kRoad);
   for (float z : {gapNear + 12, gapNear + 22})
     for (float x : {-14.0f, 14.0f}) {
       GameObject* tree = Object("Tree", {x, 0, z});
@@ -539,18 +540,17 @@ void BuildBridge() {
   });
   RespawnVolume("RiverRespawn", {0, -3.7f, mid}, {40, 0.8f, width});
 
-  // Three slots across the road, each 2.2 m wide, the blocks resting on
-  // the ledges with their tops level with the road.
+  // Three slots across the road, the blocks resting on the ledges. Each
+  // block is wider than the truck's track, so a truck crossing straight
+  // never has a wheel over the seam between two blocks.
   const float blockLen = width + 0.5f;
   GameObject* slots = Object("BridgeSlots", {0, 0, mid});
   for (int k = 0; k < 3; ++k) {
-    const float x = (k - 1) * 2.25f;
-    GameObject* slot = Object("Slot" + std::to_string(k + 1), {x, -0.25f, 0}, slots->transform());
-    Look("SlotHint", Meshes::Box({2.0f, 0.04f, width}), Color(0.95f, 0.95f, 1.0f, 1), {0, -0.3f, 0},
-         slot->transform());
+    const float x = (k - 1) * 2.45f;
+    GameObject* slot = Object("Slot" + std::to_string(k + 1), {x, -0.2f, 0}, slots->transform());
     // Below the road: a block is let go above it and falls in (a block
     // welded to the hook does not count).
-    CraneTriggerDetector* d = Detector("SlotVolume", {0, -0.1f, 0}, {1.8f, 0.9f, width - 0.4f},
+    CraneTriggerDetector* d = Detector("SlotVolume", {0, 0.0f, 0}, {2.2f, 1.2f, width - 0.4f},
                                        LayerMask::Bit(Layers::ItemOfInterest), slot->transform());
     GameObject* fx = Resources::Instantiate("PopParticles", slot->transform());
     slot->AddComponent<BridgeBlockTrigger>([&](BridgeBlockTrigger& b) {
@@ -562,19 +562,28 @@ void BuildBridge() {
     });
   }
 
-  // The blocks on the near bank, beside the truck's crane.
-  const Vector3 spots[] = {{-4.0f, 0, -1.6f}, {4.0f, 0, -1.6f}, {-3.6f, 0, 2.2f}};
+  // The blocks on the near bank, beside the truck's crane, each turned so
+  // that swung straight from where it lies to the nearest free slot (left,
+  // right, middle) it arrives lengthwise across the gap: the hook turns with
+  // the crane.
+  struct Spot {
+    Vector3 at;
+    float yaw;
+  };
+  const Spot spots[] = {{{-4.2f, 0, -1.6f}, 55}, {{4.2f, 0, -1.6f}, -55}, {{-3.8f, 0, 2.0f}, 133.5f}};
   int i = 0;
-  for (const Vector3& s : spots) {
-    GameObject* block = Object("BridgeBlock" + std::to_string(++i), s + Vector3(0, 0.25f, 0));
+  for (const Spot& s : spots) {
+    // Taller than the claw's gap between its item and ground detectors.
+    GameObject* block = Object("BridgeBlock" + std::to_string(++i), s.at + Vector3(0, 0.3f, 0), nullptr,
+                               Quaternion::Euler(0, s.yaw, 0));
     // Child 0: the placed look (a plank deck), child 1: the loose look.
-    GameObject* placed = Look("Placed", Meshes::Box({2.2f, 0.5f, blockLen}), kWood, Vector3::zero(), block->transform());
+    GameObject* placed = Look("Placed", Meshes::Box({2.44f, 0.6f, blockLen}), kWood, Vector3::zero(), block->transform());
     placed->SetActive(false);
-    Look("Loose", Meshes::Box({2.0f, 0.5f, blockLen}), kBlock, Vector3::zero(), block->transform());
-    block->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize({2.0f, 0.5f, blockLen}); });
+    Look("Loose", Meshes::Box({2.4f, 0.6f, blockLen}), kBlock, Vector3::zero(), block->transform());
+    block->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize({2.4f, 0.6f, blockLen}); });
     MakeItem(block, 12);
   }
-  FinishZone({0, 0, gapFar - 6}, {6, 4});
+  FinishZone({0, 0, gapFar - 7}, {6, 4});
   Arrow(truck, {TutorialData(slots->transform(), ArrowPerch("GapArrowPerch", slots->transform(), 2.5f),
                              "Fill the gap with the blocks, then back across", 1)});
 }

@@ -287,3 +287,19 @@ TEST_F(LevelScenes, AutoplayWinsTheFirstLevelsTheSameWayEveryRun) {
   }
   EXPECT_EQ(outputs[0], outputs[1]);
 }
+
+// The bridge and the gate, from the level override on (development builds):
+// the bot fills the gap and backs across into the finish, then pulls both
+// screws and drives over the fallen gate.
+TEST_F(LevelScenes, AutoplayBuildsTheBridgeAndOpensTheGate) {
+  if (!Application::isDevelopmentBuild()) GTEST_SKIP() << "the level override needs a development build";
+  Exe exe = RunExecutable("--headless --autoplay --level 5 --frames 7200 --data-dir \"" + dir.string() + "\"");
+  ASSERT_EQ(exe.status, 0) << exe.output;
+  EXPECT_EQ(Completes(dir / "analytics.jsonl"),
+            (std::vector<std::string>{CompleteLine("level_005"), CompleteLine("level_006")}))
+      << exe.output;
+  // One snap per slot.
+  size_t snaps = 0;
+  for (size_t at = exe.output.find("BRIDGE"); at != std::string::npos; at = exe.output.find("BRIDGE", at + 1)) ++snaps;
+  EXPECT_EQ(snaps, 3u) << exe.output;
+}
