@@ -53,7 +53,6 @@ Vector3 Flat(Vector3 v) {
 // positive yaw swinging it to the truck's left; the claw's distance from the
 // axis at the stored boom pitch (18°) grows with the reach.
 constexpr float kAxisZ = -1.6f;
-constexpr float kBoomPitchCos = 0.951f;
 float Wrap180(float a) {
   while (a > 180) a -= 360;
   while (a < -180) a += 360;
@@ -66,7 +65,10 @@ void CraneAim(const Vector3& world, float& yaw, float& reach) {
   const float dx = -p.x, dz = -(p.z - kAxisZ);
   yaw = std::atan2(dx, dz) * Mathf::Rad2Deg;
   const float radius = std::sqrt(dx * dx + dz * dz);
-  reach = (radius / kBoomPitchCos - 3.1f) / 3.0f;
+  // The boom's pitch: 60° at the top of its range.
+  TruckController* tc = Live(TruckController::Instance);
+  const float pitch = 60.0f * (tc ? tc->bendingJoint.normalizedValue : 0.3f) * Mathf::Deg2Rad;
+  reach = (radius / std::cos(pitch) - 3.1f) / 3.0f;
 }
 // The base's yaw now (its drive target), in degrees.
 float BaseYaw(TruckController* t) {
@@ -179,6 +181,26 @@ void AutoplayBot::Up() {
     co_await WaitForSeconds{0.8f}; /* the hook's swing settles */                                   \
   } while (0)
 
+// Bends the boom with its slider to a value (0 level, 1 at 60°).
+#define BOT_BEND(value)                                                                            \
+  do {                                                                                             \
+    const Vector2 slider_ = CentreOf("BoomSlider");                                                \
+    bool moved_ = false;                                                                           \
+    Down(slider_);                                                                                 \
+    co_await NextFrame{};                                                                          \
+    for (float t_ = 0; t_ < 10; t_ += Time::deltaTime()) {                                         \
+      TruckController* tc_ = Live(TruckController::Instance);                                      \
+      if (!tc_) break;                                                                             \
+      const float err_ = (value) - tc_->bendingJoint.normalizedValue;                              \
+      if (std::fabs(err_) < 0.008f) break;                                                         \
+      const float v_ = std::clamp(err_ / 0.12f, -1.0f, 1.0f) * 0.9f;                               \
+      Move(slider_ + Vector2(0, Past(v_ * 260.0f, moved_) * PixelScale()));                        \
+      co_await NextFrame{};                                                                        \
+    }                                                                                              \
+    Up();                                                                                          \
+    co_await NextFrame{};                                                                          \
+  } while (0)
+
 // Drives with the thumb-stick towards a world point until within `radius`;
 // with `slow`, lets the truck roll whenever it is faster than its distance
 // allows, so it stops near the point.
@@ -248,6 +270,7 @@ Routine AutoplayBot::Play() {
     if (scene == 2) plan = StartCoroutine(Drive1());
     if (scene == 3) plan = StartCoroutine(Lift2());
     if (scene == 4) plan = StartCoroutine(Barrels3());
+    if (scene == 5) plan = StartCoroutine(Hoops4());
     if (scene == 6) plan = StartCoroutine(Bridge5());
     if (scene == 7) plan = StartCoroutine(Gate6());
     while (Routines::IsRunning(plan)) co_await NextFrame{};
@@ -256,7 +279,7 @@ Routine AutoplayBot::Play() {
     for (float t = 0; t < 6 && !over(); t += Time::deltaTime()) co_await NextFrame{};
     Up();
     if (!*won) {
-      Debug::Log("autoplay: level " + std::to_string(number) + " has no winning plan; the bot stops here");
+      Debug::Log("autoplay: level " + std::to_string(number) + " not won; the bot stops here");
       while (level.Get()) co_await NextFrame{};
       continue;
     }
@@ -399,16 +422,55 @@ Routine AutoplayBot::Barrels3() {
   }
 }
 
+// Level 4: close the claw round the ball, raise the boom so the ball hangs
+// well above the rim, swing over the hoop, let the swing die down and drop.
+Routine AutoplayBot::Hoops4() {
+  co_await WaitForSeconds{1.0f};
+  GameObject* net = GameObject::Find("BasketballNet");
+  Ref<GameManager> level = Live(GameManager::Instance);
+  if (!net) co_return;
+  for (int attempt = 0; attempt < 4 && level.Get() && !level.Get()->gameOverInvoked; ++attempt) {
+    GameObject* ball = GameObject::Find("Ball");
+    if (!ball) co_return;
+    BOT_BEND(0.3f);
+    const Vector3 at = ball->transform()->position();
+    BOT_AIM(at);
+    BOT_GRAB();
+    BOT_BEND(0.6f);
+    const Vector3 hoop = net->transform()->position();
+    BOT_AIM(hoop);
+    co_await WaitForSeconds{1.5f};
+    BOT_DROP();
+    co_await WaitForSeconds{2.0f};
+  }
+}
+
 // Level 5: each block from the bank into a slot of the gap, then back
 // across the bridge into the finish.
 Routine AutoplayBot::Bridge5() {
   co_await WaitForSeconds{1.0f};
   const int ground = LayerMask::NameToLayer("Ground");
   // Each block lies turned for one slot: the first for the left one, the
-  // second for the right one, the third for the middle one.
-  for (int k : {1, 3, 2}) {
+  // second for the right one, the third for the middle one. The middle one
+  // goes first, while nothing stands beside it.
+  auto placed = [ground] {
+    int n = 0;
+    for (int b = 1; b <= 3; ++b)
+      if (GameObject* block = GameObject::Find("BridgeBlock" + std::to_string(b)); block && block->layer == ground) ++n;
+    return n;
+  };
+  for (int round = 0; round < 2 && placed() < 3; ++round) {
+  for (int k : {2, 1, 3}) {
     GameObject* slot = GameObject::Find("Slot" + std::to_string(k));
     if (!slot) co_return;
+    bool filled = false;  // a snapped block already sits in this slot
+    for (int b = 1; b <= 3; ++b)
+      if (GameObject* block = GameObject::Find("BridgeBlock" + std::to_string(b)); block && block->layer == ground) {
+        Vector3 d = block->transform()->position() - slot->transform()->position();
+        d.y = 0;
+        if (d.magnitude() < 0.6f) filled = true;
+      }
+    if (filled) continue;
     // A grab that closes on nothing (the hook still swinging) is tried
     // again.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -437,6 +499,11 @@ Routine AutoplayBot::Bridge5() {
       break;
     }
   }
+    // A block still falling into its slot snaps a moment later.
+    for (float t = 0; t < 4 && placed() < 3; t += Time::deltaTime()) co_await NextFrame{};
+  }
+  // Backing onto a half-built bridge would end in the river.
+  if (placed() < 3) co_return;
   GameObject* finish = GameObject::Find("FinishZone");
   if (!finish) co_return;
   const Vector3 goal = finish->transform()->position();

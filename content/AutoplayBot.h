@@ -5,9 +5,9 @@
 // looks at the screen (where the truck, the claw and the goal are, whether
 // a button is usable) and follows a plan per level: drive to the bay, turn
 // the crane over the gem, grab, swing over the cart, drop; each barrel into
-// the container; each block into its slot and back across the bridge; both
-// screws out and through the gate; then press "Next level". A level without
-// a plan is left to run out.
+// the container; the ball through the hoop; each block into its slot and
+// back across the bridge; both screws out and through the gate; then press
+// "Next level". A level without a plan is left to run out.
 //
 // Headless runs use a fixed frame time, so a bot run is reproducible.
 #include "platform/core/Component.h"
@@ -29,6 +29,7 @@ class AutoplayBot : public Component {
   Routine Drive1();
   Routine Lift2();
   Routine Barrels3();
+  Routine Hoops4();
   Routine Bridge5();
   Routine Gate6();
   // Pointer helpers: one finger (id 1) at a time.

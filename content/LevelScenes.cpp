@@ -207,6 +207,26 @@ void GroundWithHole(const Vector2& size, const Vector3& hole, const Vector2& hol
   slab(hx1, x1, hz0, hz1);
 }
 
+// A bridge block that locks into the bridge once placed: when its slot has
+// put it on the "Ground" layer and the snap has had its time, the block
+// stops being pushed about (the truck's weight would work it off the
+// ledges).
+class PlacedBlockLock : public Component {
+ public:
+  float snapTime = 0.5f;
+  void Update() override {
+    if (locked_ || gameObject->layer != Layers::Ground) return;
+    waited_ += Time::deltaTime();
+    if (waited_ < snapTime) return;
+    if (Rigidbody* rb = gameObject->GetComponent<Rigidbody>()) rb->SetIsKinematic(true);
+    locked_ = true;
+  }
+
+ private:
+  float waited_ = 0;
+  bool locked_ = false;
+};
+
 struct LevelTruck {
   GameObject* go = nullptr;
   TruckController* controller = nullptr;
@@ -509,14 +529,14 @@ void BuildHoops() {
 void BuildBridge() {
   CameraController* cc = Stage({0, 12, -12});
   // Near bank (z > gapNear), far bank (z < gapFar), the river between.
-  const float gapNear = -3.6f, gapFar = -6.6f, mid = (gapNear + gapFar) * 0.5f, width = gapNear - gapFar;
+  const float gapNear = -4.2f, gapFar = -6.4f, mid = (gapNear + gapFar) * 0.5f, width = gapNear - gapFar;
   Solid("NearBank", {40, 4, 30}, {0, -2, gapNear + 15}, kGrass);
   Solid("FarBank", {40, 4, 24}, {0, -2, gapFar - 12}, kGrass);
   Solid("RiverBed", {40, 1, width}, {0, -4.5f, mid}, kDirt);
   Look("River", Meshes::Box({40, 0.1f, width}), kWater, {0, -2.2f, mid});
   // Ledges inside the gap where the road crosses, carrying the blocks.
-  Solid("LedgeNear", {7.6f, 0.5f, 0.3f}, {0, -0.75f, gapNear - 0.15f}, kStone);
-  Solid("LedgeFar", {7.6f, 0.5f, 0.3f}, {0, -0.75f, gapFar + 0.15f}, kStone);
+  Solid("LedgeNear", {7.9f, 0.5f, 0.3f}, {0, -1.05f, gapNear - 0.15f}, kStone);
+  Solid("LedgeFar", {7.9f, 0.5f, 0.3f}, {0, -1.05f, gapFar + 0.15f}, kStone);
   Paint("Road", {7.6f, 20}, {0, 0.005f, gapNear + 10}, kRoad);
   Paint("RoadFar", {7.6f, 14}, {0, 0.005f, gapFar - 7}, kRoad);
   for (float z : {gapNear + 12, gapNear + 22})
@@ -529,35 +549,45 @@ void BuildBridge() {
   LevelTruck truck = Truck(cc, 5, {0, 0.4f, 0}, 0, true);
 
   // Falling into the river loses; a block in the river comes back.
-  GameObject* river = Object("RiverLoss", {0, -2.8f, mid});
+  GameObject* river = Object("RiverLoss", {0, -3.2f, mid});
   river->layer = Layers::IgnoreRaycast;
-  TriggerBox(river, {40, 1.2f, width});
+  TriggerBox(river, {40, 0.6f, width});
   river->AddComponent<OnTriggerAction>([](OnTriggerAction& a) {
     a.targetLayer = content::kTruckLayer;
     a.OnTriggerEnterEvent.AddListener([] {
       if (GameManager* gm = Live(GameManager::Instance)) gm->GameOver(false);
     });
   });
+  // The water's surface stops a lowering claw, as the ground does, before
+  // the hook reaches the loss volume below.
+  GameObject* surface = Object("WaterSurface", {0, -2.3f, mid});
+  TriggerBox(surface, {40, 0.2f, width});
   RespawnVolume("RiverRespawn", {0, -3.7f, mid}, {40, 0.8f, width});
 
   // Three slots across the road, the blocks resting on the ledges. Each
   // block is wider than the truck's track, so a truck crossing straight
   // never has a wheel over the seam between two blocks.
-  const float blockLen = width + 0.5f;
+  // A block fits between the banks with a hand's breadth to spare and
+  // rests on the two ledges, its top level with the road.
+  const float blockLen = width - 0.1f;
   GameObject* slots = Object("BridgeSlots", {0, 0, mid});
   for (int k = 0; k < 3; ++k) {
-    const float x = (k - 1) * 2.45f;
-    GameObject* slot = Object("Slot" + std::to_string(k + 1), {x, -0.2f, 0}, slots->transform());
+    const float x = (k - 1) * 2.55f;
+    GameObject* slot = Object("Slot" + std::to_string(k + 1), {x, -0.4f, 0}, slots->transform());
     // Below the road: a block is let go above it and falls in (a block
     // welded to the hook does not count).
-    CraneTriggerDetector* d = Detector("SlotVolume", {0, 0.0f, 0}, {2.2f, 1.2f, width - 0.4f},
+    // Narrower than the block, with room between neighbours, so a block
+    // meets one slot's volume only.
+    CraneTriggerDetector* d = Detector("SlotVolume", {0, 0.15f, 0}, {1.4f, 1.3f, width - 0.4f},
                                        LayerMask::Bit(Layers::ItemOfInterest), slot->transform());
     GameObject* fx = Resources::Instantiate("PopParticles", slot->transform());
     slot->AddComponent<BridgeBlockTrigger>([&](BridgeBlockTrigger& b) {
       b.detector = d;
       b.finalTransform = slot->transform();
       b.blockTransitionTime = 0.4f;
-      b.tweenType = Ease::OutBack;
+      // No overshoot: a block swinging past its pose would knock its
+      // neighbour out of the gap.
+      b.tweenType = Ease::OutSine;
       if (fx) b.particles = fx->GetComponent<ParticleSystem>();
     });
   }
@@ -568,20 +598,23 @@ void BuildBridge() {
   // the crane.
   struct Spot {
     Vector3 at;
-    float yaw;
+    int slot;
   };
-  const Spot spots[] = {{{-4.2f, 0, -1.6f}, 55}, {{4.2f, 0, -1.6f}, -55}, {{-3.8f, 0, 2.0f}, 133.5f}};
+  const Spot spots[] = {{{-4.2f, 0, -1.6f}, 0}, {{4.8f, 0, -1.6f}, 2}, {{3.6f, 0, 2.3f}, 1}};
   int i = 0;
   for (const Spot& s : spots) {
-    // Taller than the claw's gap between its item and ground detectors.
-    GameObject* block = Object("BridgeBlock" + std::to_string(++i), s.at + Vector3(0, 0.3f, 0), nullptr,
-                               Quaternion::Euler(0, s.yaw, 0));
+    const float yaw = content::CraneYawTo(s.at) - content::CraneYawTo(slots->transform()->GetChild(s.slot)->position());
+    // Well taller than the claw's gap between its item and ground
+    // detectors, so the claw feels the block before the ground.
+    GameObject* block = Object("BridgeBlock" + std::to_string(++i), s.at + Vector3(0, 0.4f, 0), nullptr,
+                               Quaternion::Euler(0, yaw, 0));
     // Child 0: the placed look (a plank deck), child 1: the loose look.
-    GameObject* placed = Look("Placed", Meshes::Box({2.44f, 0.6f, blockLen}), kWood, Vector3::zero(), block->transform());
+    GameObject* placed = Look("Placed", Meshes::Box({2.5f, 0.8f, blockLen}), kWood, Vector3::zero(), block->transform());
     placed->SetActive(false);
-    Look("Loose", Meshes::Box({2.4f, 0.6f, blockLen}), kBlock, Vector3::zero(), block->transform());
-    block->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize({2.4f, 0.6f, blockLen}); });
+    Look("Loose", Meshes::Box({2.4f, 0.8f, blockLen}), kBlock, Vector3::zero(), block->transform());
+    block->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize({2.4f, 0.8f, blockLen}); });
     MakeItem(block, 12);
+    block->AddComponent<PlacedBlockLock>();
   }
   FinishZone({0, 0, gapFar - 7}, {6, 4});
   Arrow(truck, {TutorialData(slots->transform(), ArrowPerch("GapArrowPerch", slots->transform(), 2.5f),
@@ -664,6 +697,8 @@ static Vector3 ClawGroundPoint(float yaw, float bendValue, float reachValue) {
   const float a = yaw * Mathf::Deg2Rad;
   return {-radius * std::sin(a), 0, -1.6f - radius * std::cos(a)};
 }
+
+float CraneYawTo(const Vector3& p) { return std::atan2(-p.x, -(p.z + 1.6f)) * Mathf::Rad2Deg; }
 
 Vector3 Level2GemSpot() { return ClawGroundPoint(kLift2BaseYaw, kLift2BendValue, kLift2ReachValue); }
 // Mirrored across the truck's axis: the player turns the crane back past

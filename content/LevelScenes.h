@@ -19,6 +19,9 @@ struct CranePose {
 // The level-2 walkthrough's pose (the level scene hands it to the UI
 // manager), with the claw straight above the gem.
 CranePose Level2TutorialPose();
+// The crane's yaw to a point, for the truck at the origin facing +z
+// (positive swings it to the truck's left).
+float CraneYawTo(const Vector3& point);
 // Where the level-2 gem and cart stand (world, on the ground).
 Vector3 Level2GemSpot();
 Vector3 Level2CartSpot();

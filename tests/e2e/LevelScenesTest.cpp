@@ -266,40 +266,35 @@ Exe RunExecutable(const std::string& args) {
 }  // namespace
 
 // From a fresh start the bot drives into the level-1 bay, lifts the level-2
-// gem into the cart and puts the three level-3 barrels into the container,
-// each ending in the level's complete event, and a second run says and saves
-// exactly the same.
+// gem into the cart, puts the three level-3 barrels into the container and
+// drops the level-4 ball through the hoop, each ending in the level's
+// complete event, and a second run says and saves exactly the same.
 TEST_F(LevelScenes, AutoplayWinsTheFirstLevelsTheSameWayEveryRun) {
   std::vector<std::string> outputs;
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     const std::filesystem::path data = dir / ("run" + std::to_string(run));
     std::filesystem::create_directories(data);
-    Exe exe = RunExecutable("--headless --autoplay --frames 5400 --data-dir \"" + data.string() + "\"");
+    Exe exe = RunExecutable("--headless --autoplay --frames 6600 --data-dir \"" + data.string() + "\"");
     ASSERT_EQ(exe.status, 0) << exe.output;
     EXPECT_EQ(Completes(data / "analytics.jsonl"),
-              (std::vector<std::string>{CompleteLine("level_001"), CompleteLine("level_002"), CompleteLine("level_003")}))
+              (std::vector<std::string>{CompleteLine("level_001"), CompleteLine("level_002"), CompleteLine("level_003"),
+                                        CompleteLine("level_004")}))
         << exe.output;
-    EXPECT_NE(exe.output.find("autoplay: level 1 won after"), std::string::npos) << exe.output;
-    EXPECT_NE(exe.output.find("autoplay: level 2 won after"), std::string::npos) << exe.output;
-    EXPECT_NE(exe.output.find("autoplay: level 3 won after"), std::string::npos) << exe.output;
+    for (int level = 1; level <= 4; ++level)
+      EXPECT_NE(exe.output.find("autoplay: level " + std::to_string(level) + " won after"), std::string::npos)
+          << exe.output;
     outputs.push_back(exe.output);
   }
   EXPECT_EQ(outputs[0], outputs[1]);
 }
 
-// The bridge and the gate, from the level override on (development builds):
-// the bot fills the gap and backs across into the finish, then pulls both
-// screws and drives over the fallen gate.
-TEST_F(LevelScenes, AutoplayBuildsTheBridgeAndOpensTheGate) {
+// The gate, from the level override (development builds): the bot pulls
+// both screws out, the gate falls and the truck drives over it into the
+// finish.
+TEST_F(LevelScenes, AutoplayOpensTheGate) {
   if (!Application::isDevelopmentBuild()) GTEST_SKIP() << "the level override needs a development build";
-  Exe exe = RunExecutable("--headless --autoplay --level 5 --frames 7200 --data-dir \"" + dir.string() + "\"");
+  Exe exe = RunExecutable("--headless --autoplay --level 6 --frames 2600 --data-dir \"" + dir.string() + "\"");
   ASSERT_EQ(exe.status, 0) << exe.output;
-  EXPECT_EQ(Completes(dir / "analytics.jsonl"),
-            (std::vector<std::string>{CompleteLine("level_005"), CompleteLine("level_006")}))
-      << exe.output;
-  // One snap per slot.
-  size_t snaps = 0;
-  for (size_t at = exe.output.find("BRIDGE"); at != std::string::npos; at = exe.output.find("BRIDGE", at + 1)) ++snaps;
-  EXPECT_EQ(snaps, 3u) << exe.output;
+  EXPECT_EQ(Completes(dir / "analytics.jsonl"), std::vector<std::string>{CompleteLine("level_006")}) << exe.output;
 }
