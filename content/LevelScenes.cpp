@@ -246,6 +246,8 @@ const Framing kDriveFraming{{0, 12, -12}, {0, 0, 5}, true};
 // In front of the truck and high, looking back over it at the crane's work
 // behind it, so the work shows above the crane controls.
 const Framing kCraneFraming{{0, 17, 10}, {0, -1, -3}, false};
+// The same from behind, for a level whose crane work lies ahead (the gate).
+const Framing kForwardCraneFraming{{0, 17, -10}, {0, -1, 3}, false};
 
 LevelTruck Truck(CameraController* cc, int level, const Vector3& position, float yaw, bool fixedJointGrabs,
                  const Framing& framing = kCraneFraming) {
@@ -577,8 +579,10 @@ void BuildBridge() {
     // Below the road: a block is let go above it and falls in (a block
     // welded to the hook does not count).
     // Narrower than the block, with room between neighbours, so a block
-    // meets one slot's volume only.
-    CraneTriggerDetector* d = Detector("SlotVolume", {0, 0.15f, 0}, {1.4f, 1.3f, width - 0.4f},
+    // meets one slot's volume only; from the ledges up to just below a
+    // carried block, so a block let go over the gap is caught on its way
+    // down even when it would land crooked.
+    CraneTriggerDetector* d = Detector("SlotVolume", {0, 0.7f, 0}, {1.4f, 2.4f, width - 0.4f},
                                        LayerMask::Bit(Layers::ItemOfInterest), slot->transform());
     GameObject* fx = Resources::Instantiate("PopParticles", slot->transform());
     slot->AddComponent<BridgeBlockTrigger>([&](BridgeBlockTrigger& b) {
@@ -630,7 +634,7 @@ void BuildGate() {
   Yard({50, 70}, {0, 0, 10});
   Paint("Road", {7, 50}, {0, 0.005f, 8}, kRoad);
   Manager();
-  LevelTruck truck = Truck(cc, 6, {0, 0.4f, 0}, 0, true);
+  LevelTruck truck = Truck(cc, 6, {0, 0.4f, 0}, 0, true, kForwardCraneFraming);
 
   const float gateZ = 5.5f;
   Solid("WallLeft", {10, 2.5f, 0.6f}, {-9.2f, 1.25f, gateZ}, kStone);
