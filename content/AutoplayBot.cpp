@@ -88,6 +88,16 @@ float Past(float offset, bool& moved) {
   return std::fabs(offset) >= least ? offset : (offset < 0 ? -least : least);
 }
 
+// Whether the hook (with its load) still swings noticeably.
+bool HookSwinging() {
+  TruckController* t = Live(TruckController::Instance);
+  Rigidbody* hook = t ? t->mainHookRb.Get() : nullptr;
+  if (!hook) return false;
+  Vector3 v = hook->velocity();
+  v.y = 0;
+  return v.magnitude() > 0.15f;
+}
+
 // The angle between a joint's target rotation and a pose, in degrees.
 float TargetAngle(ConfigurableJoint* j, const Vector3& euler) {
   return j ? Quaternion::Angle(j->targetRotation, Quaternion::Euler(euler)) : 180.0f;
@@ -243,8 +253,10 @@ void AutoplayBot::Up() {
       co_await NextFrame{};                                                                        \
   } while (0)
 
+// Opens the claw once the load has stopped swinging (or after 4 s).
 #define BOT_DROP()                                                                                 \
   do {                                                                                             \
+    for (float t_ = 0; t_ < 4 && HookSwinging(); t_ += Time::deltaTime()) co_await NextFrame{};    \
     for (float t_ = 0; t_ < 3 && !Usable("DropButton"); t_ += Time::deltaTime()) co_await NextFrame{}; \
     BOT_TAP("DropButton");                                                                         \
     co_await WaitForSeconds{1.2f};                                                                 \

@@ -582,7 +582,7 @@ void BuildBridge() {
     // meets one slot's volume only; from the ledges up to just below a
     // carried block, so a block let go over the gap is caught on its way
     // down even when it would land crooked.
-    CraneTriggerDetector* d = Detector("SlotVolume", {0, 0.7f, 0}, {1.4f, 2.4f, width - 0.4f},
+    CraneTriggerDetector* d = Detector("SlotVolume", {0, 0.4f, 0}, {1.4f, 1.8f, width - 0.4f},
                                        LayerMask::Bit(Layers::ItemOfInterest), slot->transform());
     GameObject* fx = Resources::Instantiate("PopParticles", slot->transform());
     slot->AddComponent<BridgeBlockTrigger>([&](BridgeBlockTrigger& b) {
