@@ -359,8 +359,9 @@ void BuildDrive() {
 // ---- Level 2: First lift -------------------------------------------------
 
 // The crane's tutorial pose of level 2 (the walkthrough's targets): the base
-// turned a quarter right, the boom a little lowered and the reach a little
-// out. The gem lies below the claw in that pose.
+// turned 60° (the wheel turned right swings the rear-facing boom over the
+// truck's left side), the boom a little lowered and the reach a little out.
+// The gem lies below the claw in that pose, the cart in its mirror image.
 constexpr float kLift2BaseYaw = 60.0f;
 constexpr float kLift2BendValue = 0.15f;   // boom pitch 9°
 constexpr float kLift2ReachValue = 0.7f;   // 2.1 m out
