@@ -142,7 +142,7 @@ bool LocalAnalyticsSdk::AppendToFile(const std::string& text, size_t& written, s
   if (::fstat(fd, &st) == 0 && st.st_size > 0) {
     char last = '\n';
     if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') {
-      out = "\n";
+      out.assign(1, '\n');
       prefix = 1;
     }
   }

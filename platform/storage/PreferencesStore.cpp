@@ -169,7 +169,13 @@ bool PreferencesStore::WriteAtomically(const std::string& text, std::string& err
 fs::path PreferencesStore::KeepAside(bool copy, std::string& error) const {
   std::error_code ec;
   for (int n = 0; n < 1000; ++n) {
-    fs::path candidate = filePath_.string() + ".corrupt" + (n == 0 ? "" : "." + std::to_string(n));
+    std::string name = filePath_.string();
+    name += ".corrupt";
+    if (n > 0) {
+      name += '.';
+      name += std::to_string(n);
+    }
+    fs::path candidate = name;
     if (fs::exists(candidate, ec) || fs::is_symlink(candidate, ec)) continue;
     if (copy)
       fs::copy_file(filePath_, candidate, ec);
