@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -26,6 +27,9 @@ struct Scheduler {
   uint64_t nextId = 1;
   uint64_t current = 0;
   int ticking = 0;
+  // Conditions of WaitUntil waits not yet awaited, by number.
+  std::unordered_map<uint64_t, std::function<bool()>> conditions;
+  uint64_t nextConditionId = 1;
 
   Entry* Find(uint64_t id) {
     for (auto& e : entries)
@@ -202,6 +206,7 @@ void Clear() {
   auto& s = S();
   for (auto& e : s.entries) s.Finish(*e);
   s.entries.clear();
+  s.conditions.clear();
 }
 
 bool Suspend(Routine::promise_type& p, const NextFrame&) {
@@ -216,9 +221,22 @@ bool Suspend(Routine::promise_type& p, const WaitForSecondsRealtime& w) {
   WaitOf(p, RoutineWait::Realtime).until = Time::realtimeSinceStartup() + w.seconds;
   return true;
 }
-bool Suspend(Routine::promise_type& p, WaitUntil& w) {
-  if (w.condition && w.condition()) return false;
-  WaitOf(p, RoutineWait::Until).condition = std::move(w.condition);
+uint64_t StoreCondition(std::function<bool()> condition) {
+  auto& s = S();
+  uint64_t id = s.nextConditionId++;
+  s.conditions.emplace(id, std::move(condition));
+  return id;
+}
+
+bool Suspend(Routine::promise_type& p, const WaitUntil& w) {
+  auto& s = S();
+  std::function<bool()> condition;
+  if (auto it = s.conditions.find(w.id()); it != s.conditions.end()) {
+    condition = std::move(it->second);
+    s.conditions.erase(it);
+  }
+  if (!condition || condition()) return false;
+  WaitOf(p, RoutineWait::Until).condition = std::move(condition);
   return true;
 }
 bool Suspend(Routine::promise_type& p, const RoutineHandle& other) {

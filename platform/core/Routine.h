@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 class Component;
@@ -23,8 +24,24 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
   float seconds = 0;
 };
-struct WaitUntil {
-  std::function<bool()> condition;
+namespace Routines {
+uint64_t StoreCondition(std::function<bool()> condition);
+}
+// Waits until the condition holds (checked once per frame). The condition is
+// kept by the scheduler and the wait holds only its number, so the wait itself
+// is trivially destructible: GCC 12 may destroy the temporaries of a co_await
+// expression twice. For the same reason, name a lambda that captures by value
+// before the co_await instead of writing it inside the expression:
+//   auto ready = [this, name] { return IsReady(name); };
+//   co_await WaitUntil{ready};
+class WaitUntil {
+ public:
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, WaitUntil>>>
+  WaitUntil(F&& condition) : id_(Routines::StoreCondition(std::function<bool()>(std::forward<F>(condition)))) {}
+  uint64_t id() const { return id_; }
+
+ private:
+  uint64_t id_;
 };
 
 // Names a started routine; 0 is none.
@@ -67,7 +84,7 @@ class Routine {
     Awaiter<NextFrame> await_transform(NextFrame w) { return {this, w}; }
     Awaiter<WaitForSeconds> await_transform(WaitForSeconds w) { return {this, w}; }
     Awaiter<WaitForSecondsRealtime> await_transform(WaitForSecondsRealtime w) { return {this, w}; }
-    Awaiter<WaitUntil> await_transform(WaitUntil w) { return {this, std::move(w)}; }
+    Awaiter<WaitUntil> await_transform(WaitUntil w) { return {this, w}; }
     Awaiter<RoutineHandle> await_transform(RoutineHandle w) { return {this, w}; }
     Awaiter<Routine> await_transform(Routine&& w) { return {this, std::move(w)}; }
   };
@@ -111,7 +128,7 @@ int Count();
 bool Suspend(Routine::promise_type& promise, const NextFrame&);
 bool Suspend(Routine::promise_type& promise, const WaitForSeconds&);
 bool Suspend(Routine::promise_type& promise, const WaitForSecondsRealtime&);
-bool Suspend(Routine::promise_type& promise, WaitUntil&);
+bool Suspend(Routine::promise_type& promise, const WaitUntil&);
 bool Suspend(Routine::promise_type& promise, const RoutineHandle&);
 bool Suspend(Routine::promise_type& promise, Routine&);
 }  // namespace Routines

@@ -121,3 +121,24 @@ TEST_F(EngineTest, StartingARoutineOnAnInactiveObjectIsAnError) {
   EXPECT_EQ(capture.CountErrors(), 1);
   EXPECT_TRUE(r->marks.empty());
 }
+
+TEST_F(EngineTest, RoutineWaitsUntilAConditionHolds) {
+  struct Waiter : Component {
+    bool open = false;
+    std::vector<std::string> marks;
+    Routine Run() {
+      std::string captured = "a condition with a long enough capture to live on the heap";
+      auto isOpen = [this, captured] { return open && !captured.empty(); };
+      co_await WaitUntil{isOpen};
+      marks.push_back("opened@" + std::to_string(Time::frameCount()));
+      co_await WaitUntil{[] { return true; }};  // already true: no wait
+      marks.push_back("went-on@" + std::to_string(Time::frameCount()));
+    }
+  };
+  auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+  w->StartCoroutine(w->Run());
+  Frames(3);
+  w->open = true;
+  Frames(2);
+  EXPECT_EQ(w->marks, (std::vector<std::string>{"opened@4", "went-on@4"}));
+}
