@@ -295,7 +295,9 @@ TEST_P(MissingCollaboratorTest, OneErrorLineNamingTheFieldAndTheArrowStays) {
   Frames(120);
   ASSERT_EQ(log.CountErrors(), 1) << c.name;
   EXPECT_TRUE(log.Contains(c.fragment)) << log.Errors()[0];
-  if (arrow) EXPECT_EQ(arrow->transform->position(), Vector3(0, 0, 10));
+  if (arrow) {
+    EXPECT_EQ(arrow->transform->position(), Vector3(0, 0, 10));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MissingCollaboratorTest,

@@ -187,8 +187,12 @@ TEST_P(ChainTest, LeavesThroughTheFadeAndComesBackOnTheLoadedLevel) {
       << FileText(dir / "prefs.json");
   EXPECT_FALSE(button->enabled());
   EXPECT_EQ(analytics->lines.size() - events, c.logsRestart ? 1u : 0u);
-  if (c.logsRestart) EXPECT_EQ(analytics->lines.back(), Restart(c.levelBefore));
-  if (c.outcome < 0) EXPECT_FALSE(ui.tutorialPanel->isOpen);  // the restart hides the tutorial
+  if (c.logsRestart) {
+    EXPECT_EQ(analytics->lines.back(), Restart(c.levelBefore));
+  }
+  if (c.outcome < 0) {
+    EXPECT_FALSE(ui.tutorialPanel->isOpen);  // the restart hides the tutorial
+  }
 
   // Frame by frame: the fade starts only once the panel is out, the load
   // only once the screen is black, the fade back in only after the load.
