@@ -1,6 +1,6 @@
 // The road from the boot to the first level, with the game's own scenes:
 // in process (frame by frame) and through the real executable.
-#include <gtest/gtest.h>
+#include "GameTest.h"
 #include <stdlib.h>
 
 #include <cstdio>
@@ -24,14 +24,6 @@
 #include "platform/storage/PlayerPrefs.h"
 
 namespace {
-std::vector<std::string> ReadLines(const std::filesystem::path& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 nlohmann::json ReadJson(const std::filesystem::path& path) {
   std::ifstream in(path);
   if (!in) return nlohmann::json::object();
@@ -42,29 +34,8 @@ std::string StartLine(const std::string& progression) {
   return ProgressionEventLine(ProgressionStatus::Start, progression);
 }
 
-class BootToLevel : public ::testing::Test {
+class BootToLevel : public GameTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cranetruck-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    Clean();
-    Application::SetPersistentDataPath(dir.string());
-  }
-  void TearDown() override {
-    Clean();
-    Application::SetPersistentDataPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  static void Clean() {
-    Engine::Reset();
-    PlayerPrefs::Close();
-    AnalyticsSdk::Shutdown();
-    SocialSdk::Shutdown();
-    MainThreadDispatcher::Clear();
-    GameAnalyticsController::ResetForNewRun();
-  }
 
   void StorePrefs(const nlohmann::json& prefs) { std::ofstream(dir / "prefs.json") << prefs.dump(); }
 
@@ -102,7 +73,6 @@ class BootToLevel : public ::testing::Test {
     return run;
   }
 
-  std::filesystem::path dir;
   LogCapture log;
 };
 }  // namespace

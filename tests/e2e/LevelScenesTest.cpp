@@ -3,7 +3,7 @@
 // objective's volumes wired; items sit on the item layer and come back from
 // the respawn volumes; the autoplay bot wins the levels it has plans for,
 // the same way on every run.
-#include <gtest/gtest.h>
+#include "GameTest.h"
 #include <stdlib.h>
 
 #include <cstdio>
@@ -40,14 +40,6 @@
 #include "platform/storage/PlayerPrefs.h"
 
 namespace {
-std::vector<std::string> ReadLines(const std::filesystem::path& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 std::vector<std::string> Completes(const std::filesystem::path& analytics) {
   std::vector<std::string> out;
   for (const std::string& line : ReadLines(analytics))
@@ -59,32 +51,8 @@ std::string CompleteLine(const std::string& progression) {
   return ProgressionEventLine(ProgressionStatus::Complete, progression);
 }
 
-class LevelScenes : public ::testing::Test {
+class LevelScenes : public GameTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cranetruck-levels-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    Clean();
-    Application::SetPersistentDataPath(dir.string());
-  }
-  void TearDown() override {
-    Clean();
-    Application::SetPersistentDataPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  static void Clean() {
-    Engine::Reset();
-    PlayerPrefs::Close();
-    AnalyticsSdk::Shutdown();
-    SocialSdk::Shutdown();
-    MainThreadDispatcher::Clear();
-    GameAnalyticsController::ResetForNewRun();
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Get().Frame(1.f / 60.f);
-  }
   // From the boot to the given level (the development override) and on
   // until it has settled.
   static void OpenLevel(int level, int frames = 300) {
@@ -114,7 +82,6 @@ class LevelScenes : public ::testing::Test {
     return detector && CraneTriggerDetector::LayerMaskContainsLayer(detector->detectionLayermask, Layers::ItemOfInterest);
   }
 
-  std::filesystem::path dir;
   LogCapture log;
 };
 }  // namespace

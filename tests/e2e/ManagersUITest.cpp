@@ -1,6 +1,6 @@
 // The managers' scene's canvas as the game builds it: from the boot to the
 // first level with the UI in place, and on through a win to the next level.
-#include <gtest/gtest.h>
+#include "GameTest.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -32,31 +32,8 @@
 
 namespace {
 
-class ManagersUI : public ::testing::Test {
+class ManagersUI : public GameUITest {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cranetruck-e2e-ui-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    Clean();
-    Screen::Set(1080, 1920, 160, 60);
-    Application::SetPersistentDataPath(dir.string());
-    AnalyticsSdk::Install(std::make_unique<RecordingAnalyticsSdk>());
-  }
-  void TearDown() override {
-    Clean();
-    Application::SetPersistentDataPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  static void Clean() {
-    Engine::Reset();
-    PlayerPrefs::Close();
-    AnalyticsSdk::Shutdown();
-    SocialSdk::Shutdown();
-    MainThreadDispatcher::Clear();
-    GameAnalyticsController::ResetForNewRun();
-  }
 
   // Runs until a game manager other than the current one has started.
   static bool RunUntilLevelStarted(int maxFrames = 600) {
@@ -76,7 +53,6 @@ class ManagersUI : public ::testing::Test {
   static bool Gone(const UIPanel* p) { return !p->isOpen && !p->gameObject->activeSelf(); }
   static Vector2 Size(const Component* c) { return c->gameObject->GetComponent<RectTransform>()->rect().size(); }
 
-  std::filesystem::path dir;
   LogCapture log;
 };
 

@@ -1,6 +1,6 @@
 // The walkthroughs on the game's own canvas: where the thumb-stick and the
 // spotlight end up on the screen.
-#include <gtest/gtest.h>
+#include "GameTest.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -21,31 +21,8 @@
 
 namespace {
 
-class Walkthroughs : public ::testing::Test {
+class Walkthroughs : public GameUITest {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cranetruck-e2e-walk-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    Clean();
-    Screen::Set(1080, 1920, 160, 60);
-    Application::SetPersistentDataPath(dir.string());
-    AnalyticsSdk::Install(std::make_unique<RecordingAnalyticsSdk>());
-  }
-  void TearDown() override {
-    Clean();
-    Application::SetPersistentDataPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  static void Clean() {
-    Engine::Reset();
-    PlayerPrefs::Close();
-    AnalyticsSdk::Shutdown();
-    SocialSdk::Shutdown();
-    MainThreadDispatcher::Clear();
-    GameAnalyticsController::ResetForNewRun();
-  }
   static bool RunUntilLevelStarted(int maxFrames = 600) {
     for (int i = 0; i < maxFrames; ++i) {
       Engine::Get().Frame(1.f / 60.f);
@@ -62,7 +39,6 @@ class Walkthroughs : public ::testing::Test {
     return {p.x, p.y};
   }
 
-  std::filesystem::path dir;
   LogCapture log;
 };
 
