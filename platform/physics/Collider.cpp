@@ -68,28 +68,15 @@ void SphereCollider::SetRadius(float value) {
   ShapeChanged();
 }
 
-void CapsuleCollider::SetRadius(float value) {
+void AxialCollider::SetRadius(float value) {
   radius_ = value;
   ShapeChanged();
 }
-void CapsuleCollider::SetHeight(float value) {
+void AxialCollider::SetHeight(float value) {
   height_ = value;
   ShapeChanged();
 }
-void CapsuleCollider::SetDirection(int value) {
-  direction_ = value;
-  ShapeChanged();
-}
-
-void CylinderCollider::SetRadius(float value) {
-  radius_ = value;
-  ShapeChanged();
-}
-void CylinderCollider::SetHeight(float value) {
-  height_ = value;
-  ShapeChanged();
-}
-void CylinderCollider::SetDirection(int value) {
+void AxialCollider::SetDirection(int value) {
   direction_ = value;
   ShapeChanged();
 }

@@ -94,15 +94,17 @@ class SphereCollider : public Collider {
 
 // Capsules and cylinders stand along one local axis: direction 0 = x,
 // 1 = y (default), 2 = z. The height is the full length, caps included.
-class CapsuleCollider : public Collider {
+class AxialCollider : public Collider {
  public:
-  CapsuleCollider() : Collider(Shape::Capsule) {}
   float radius() const { return radius_; }
   void SetRadius(float value);
   float height() const { return height_; }
   void SetHeight(float value);
   int direction() const { return direction_; }
   void SetDirection(int value);
+
+ protected:
+  explicit AxialCollider(Shape shape) : Collider(shape) {}
 
  private:
   float radius_ = 0.5f;
@@ -110,18 +112,12 @@ class CapsuleCollider : public Collider {
   int direction_ = 1;
 };
 
-class CylinderCollider : public Collider {
+class CapsuleCollider : public AxialCollider {
  public:
-  CylinderCollider() : Collider(Shape::Cylinder) {}
-  float radius() const { return radius_; }
-  void SetRadius(float value);
-  float height() const { return height_; }
-  void SetHeight(float value);
-  int direction() const { return direction_; }
-  void SetDirection(int value);
+  CapsuleCollider() : AxialCollider(Shape::Capsule) {}
+};
 
- private:
-  float radius_ = 0.5f;
-  float height_ = 2.0f;
-  int direction_ = 1;
+class CylinderCollider : public AxialCollider {
+ public:
+  CylinderCollider() : AxialCollider(Shape::Cylinder) {}
 };

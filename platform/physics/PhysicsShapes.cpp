@@ -70,19 +70,10 @@ bool PhysicsWorld::BuildShape(ColliderState& c, const Vector3& scale) {
     case Collider::Shape::Capsule:
     case Collider::Shape::Cylinder: {
       const bool capsule = col.shape_ == Collider::Shape::Capsule;
-      float radius, height;
-      int direction;
-      if (capsule) {
-        const auto& cap = static_cast<const CapsuleCollider&>(col);
-        radius = cap.radius();
-        height = cap.height();
-        direction = cap.direction();
-      } else {
-        const auto& cyl = static_cast<const CylinderCollider&>(col);
-        radius = cyl.radius();
-        height = cyl.height();
-        direction = cyl.direction();
-      }
+      const auto& axial = static_cast<const AxialCollider&>(col);
+      const float radius = axial.radius();
+      const float height = axial.height();
+      int direction = axial.direction();
       const float r0 = Checked(radius, bad);
       const float h0 = Checked(height, bad);
       if (bad) {
