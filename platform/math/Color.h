@@ -8,6 +8,9 @@ struct Color {
   float b = 0.0f;
   float a = 1.0f;
 
+  constexpr Color() = default;
+  constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
+
   static constexpr Color white() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
   static constexpr Color black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
   static constexpr Color clear() { return {0.0f, 0.0f, 0.0f, 0.0f}; }

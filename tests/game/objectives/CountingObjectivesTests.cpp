@@ -129,7 +129,7 @@ TEST_P(CountingTest, ItemsLyingInTheTargetAtTheStartCountInTheFirstStep) {
 
 TEST_P(CountingTest, AnItemOfTwoCollidersCountsTwice) {
   PlayLevel(3);
-  auto twoPart = [this](const std::string& name, const Vector3& at) {
+  auto twoPart = [](const std::string& name, const Vector3& at) {
     GameObject* item = Mover(name, at);
     GameObject* part = GameObject::Create(name + "Part", item->transform());
     part->layer = Layers::ItemOfInterest;

@@ -153,7 +153,7 @@ std::vector<uint32_t> PoseBits() {
 }  // namespace
 
 TEST_F(PhysicsTest, TwoIdenticalRunsGiveIdenticalPoses) {
-  auto run = [this] {
+  auto run = [] {
     Engine::Reset();
     Ground();
     for (int i = 0; i < 30; ++i)
