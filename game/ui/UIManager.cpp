@@ -123,10 +123,15 @@ void UIManager::SetVibration(bool value) { PlayerPrefs::SetInt(kVibrationKey, va
 // --- Level flow -------------------------------------------------------------
 
 void UIManager::SubscribeToGameManagerEvents() {
+  // Whatever loaded the level, no win or lose card stays over it.
+  for (const Ref<UIPanel>* card : {&levelWinPanel, &levelLosePanel})
+    if (UIPanel* p = card->Get(); p && p->isOpen) p->TogglePanel(0, false);
   if (GameManager* gm = Live(GameManager::Instance)) gm->OnLevelComplete.Add(this, &UIManager::OnLevelCompleteHandler);
 }
 
 void UIManager::OnLevelCompleteHandler(bool win) {
+  // A level being left has no outcome any more.
+  if (chainRunning_) return;
   // The outcome panel moves together with the in-game panel, not after it.
   if (UIPanel* p = Require(ingamePanel, "ingamePanel")) p->TogglePanel(p->transitionTime, false);
   HideSpotLightTutorial(true, false);
@@ -161,7 +166,19 @@ void UIManager::LeaveThrough(UIPanel* panel, Button* button, const char* panelFi
   panel->TogglePanel(panel->transitionTime, false, fadeAndLoad);
 }
 
+bool UIManager::StartChain() {
+  // One chain at a time: a second tap (on any chain button) before the next
+  // level is in would load it twice.
+  if (chainRunning_) return false;
+  chainRunning_ = true;
+  // The level being left can no longer be won or lost: a late outcome would
+  // count it (analytics, sound) and put its card over the reloaded level.
+  if (GameManager* gm = Live(GameManager::Instance)) gm->gameOverInvoked = true;
+  return true;
+}
+
 void UIManager::OnNextLevelClicked() {
+  if (!StartChain()) return;
   PlayTapAndPulse();
   Button* button = nextLevelButton.Get();
   if (button) button->SetEnabled(false);
@@ -171,6 +188,7 @@ void UIManager::OnNextLevelClicked() {
 }
 
 void UIManager::OnIngameRestartClicked() {
+  if (!StartChain()) return;
   PlayTapAndPulse();
   if (LevelManager* lm = RequireLevelManager())
     GameAnalyticsController::LevelBasedProgressionRelated::LogLevelRestartEvent(lm->CurrentLevel());
@@ -181,6 +199,7 @@ void UIManager::OnIngameRestartClicked() {
 }
 
 void UIManager::OnRetryClicked() {
+  if (!StartChain()) return;
   PlayTapAndPulse();
   if (LevelManager* lm = RequireLevelManager())
     GameAnalyticsController::LevelBasedProgressionRelated::LogLevelRestartEvent(lm->CurrentLevel());
@@ -190,6 +209,7 @@ void UIManager::OnRetryClicked() {
 }
 
 void UIManager::OnLoseRetryClicked() {
+  if (!StartChain()) return;
   PlayTapAndPulse();
   Button* button = loseRetryButton.Get();
   if (button) button->SetEnabled(false);
@@ -214,6 +234,7 @@ void UIManager::LoadLevel() {
 }
 
 void UIManager::OnLevelLoaded() {
+  chainRunning_ = false;
   if (LevelManager* lm = Live(LevelManager::Instance)) lm->OnLevelLoaded.Remove(this, &UIManager::OnLevelLoaded);
   HideFadePanel(kFadeTime);
   if (UIPanel* p = Require(ingamePanel, "ingamePanel")) p->TogglePanel(p->transitionTime, true);

@@ -227,6 +227,9 @@ class UIManager : public Component {
   void OnRetryClicked();
   void OnLoseRetryClicked();
   void OnFpsClicked();
+  // False while a chain is already under way; otherwise marks one started
+  // and ends the level being left.
+  bool StartChain();
   void LeaveThrough(UIPanel* panel, Button* button, const char* panelField);
   void SetButtonStatus(Button* button, Text* text, bool enabled, const char* buttonField);
   Routine LinkWhenStarted(Ref<CustomSlider> slider, std::function<void(float)> linkMethod);
@@ -256,6 +259,8 @@ class UIManager : public Component {
   // Spotlights a control's own rectangle.
   void SpotlightOn(Component* control);
 
+  // From a chain's click until the level it loads is in.
+  bool chainRunning_ = false;
   // The pending start of a walkthrough, and its routine and current wait.
   int tutorialDelayTween_ = 0;
   RoutineHandle tutorialRoutine_;

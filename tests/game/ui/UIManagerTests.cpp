@@ -173,7 +173,8 @@ TEST_P(ChainTest, LeavesThroughTheFadeAndComesBackOnTheLoadedLevel) {
                                       : ui.ingamePanel.Get();
   ASSERT_TRUE(Shown(leaving));
   Button* button = (ui.*c.button).Get();
-  const GameManager* oldGame = &Game();
+  // By id: the allocator may give the new game manager the old one's address.
+  const uint64_t oldGame = Game().GetInstanceID();
   const int pulses = vibrator->pulses;
   const int taps = OneShotsOf("tap");
   const size_t events = analytics->lines.size();
@@ -203,7 +204,9 @@ TEST_P(ChainTest, LeavesThroughTheFadeAndComesBackOnTheLoadedLevel) {
     if (panelOut < 0 && Gone(leaving)) panelOut = frame;
     if (fadeStart < 0 && fading) fadeStart = frame;
     if (black < 0 && fading && Fade()->color.a == 1) black = frame;
-    if (loaded < 0 && ActiveScene() == c.sceneLoaded && Live(GameManager::Instance) != oldGame) loaded = frame;
+    if (loaded < 0 && ActiveScene() == c.sceneLoaded && Live(GameManager::Instance) &&
+        GameManager::Instance->GetInstanceID() != oldGame)
+      loaded = frame;
     if (loaded > 0 && !fading && Shown(ui.ingamePanel.Get())) clear = frame;
   }
   ASSERT_GT(clear, 0);
@@ -230,6 +233,79 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"LoseRetry", &UIManager::loseRetryButton, 0, 2, 2, 3, false},
         ChainCase{"IngameRestart", &UIManager::ingameRestartButton, -1, 1, 1, 2, true}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+
+// Once a chain has started, outcomes and other chain taps wait until the
+// level it loads is in.
+struct ChainSequence {
+  const char* name;
+  int outcome;  // shown before the first tap: 1 win, 0 loss, -1 none
+  Ref<Button> UIManager::*first;
+  // What comes 0.1 s later, while the panel slides out: a second tap (when
+  // set), else the outcome lateOutcome of the level being left.
+  Ref<Button> UIManager::*second;
+  int lateOutcome;
+  int levelAfter;
+  // Whether the analytics between the first tap and the new level's start
+  // hold a restart event.
+  bool logsRestart;
+};
+
+void PrintTo(const ChainSequence& c, std::ostream* os) { *os << c.name; }
+
+class ChainSequenceTest : public UIManagerTest, public ::testing::WithParamInterface<ChainSequence> {};
+
+TEST_P(ChainSequenceTest, OneChainLoadsOneLevelAndLeavesNoCardOverIt) {
+  const ChainSequence& c = GetParam();
+  StartGame({.startLevel = 3});
+  UIManager& ui = Ui();
+  Seconds(0.5f);
+  if (c.outcome >= 0) {
+    Game().GameOver(c.outcome == 1);
+    Seconds(0.6f);
+  }
+  const size_t before = analytics->lines.size();
+  (ui.*c.first)->Press();
+  Seconds(0.1f);
+  if (c.second)
+    (ui.*c.second)->Press();
+  else
+    Game().GameOver(c.lateOutcome == 1);
+  ASSERT_TRUE(RunUntilLevelStarted());
+  Seconds(1.0f);
+  // Nothing else loads.
+  const uint64_t arrived = Game().GetInstanceID();
+  Seconds(1.5f);
+  EXPECT_EQ(Game().GetInstanceID(), arrived);
+
+  EXPECT_EQ(Levels().CurrentLevel(), c.levelAfter);
+  std::vector<std::string> expected;
+  if (c.logsRestart) expected.push_back(Restart(3));
+  expected.push_back(ProgressionEventLine(ProgressionStatus::Start,
+                                          GameAnalyticsController::ProgressionString(c.levelAfter)));
+  EXPECT_EQ(std::vector<std::string>(analytics->lines.begin() + static_cast<long>(before), analytics->lines.end()),
+            expected);
+  EXPECT_TRUE(Shown(ui.ingamePanel.Get()));
+  EXPECT_TRUE(Gone(ui.levelWinPanel.Get()));
+  EXPECT_TRUE(Gone(ui.levelLosePanel.Get()));
+  EXPECT_FALSE(Fade()->gameObject->activeSelf());
+  for (Ref<Button>* b : {&ui.nextLevelButton, &ui.retryButton, &ui.loseRetryButton, &ui.ingameRestartButton})
+    EXPECT_TRUE((*b)->enabled()) << (*b)->gameObject->name;
+
+  // The loaded level is played as usual: its own outcome shows its card.
+  Game().GameOver(false);
+  Seconds(0.6f);
+  EXPECT_TRUE(Shown(ui.levelLosePanel.Get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, ChainSequenceTest,
+    ::testing::Values(
+        ChainSequence{"WinDuringRestart", -1, &UIManager::ingameRestartButton, nullptr, 1, 3, true},
+        ChainSequence{"LossDuringRestart", -1, &UIManager::ingameRestartButton, nullptr, 0, 3, true},
+        ChainSequence{"RetryAfterNextLevel", 1, &UIManager::nextLevelButton, &UIManager::retryButton, 0, 4, false},
+        ChainSequence{"NextLevelAfterRetry", 1, &UIManager::retryButton, &UIManager::nextLevelButton, 0, 3, true},
+        ChainSequence{"RestartAfterLoseRetry", 0, &UIManager::loseRetryButton, &UIManager::ingameRestartButton, 0, 3, false}),
+    [](const ::testing::TestParamInfo<ChainSequence>& info) { return std::string(info.param.name); });
 
 TEST_F(UIManagerTest, TwoFastTapsOnNextLevelAdvanceOnce) {
   StartGame();
