@@ -372,9 +372,6 @@ void GlBackend::PumpEvents() {
   int winW = 1, winH = 1, drawW = 1, drawH = 1;
   SDL_GetWindowSize(window_, &winW, &winH);
   SDL_GL_GetDrawableSize(window_, &drawW, &drawH);
-  // Mouse positions come in window points; the game works in drawable pixels.
-  const float sx = winW > 0 ? static_cast<float>(drawW) / winW : 1.0f;
-  const float sy = winH > 0 ? static_cast<float>(drawH) / winH : 1.0f;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     PlatformEvent ev;
@@ -401,25 +398,25 @@ void GlBackend::PumpEvents() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         ev.type = e.type == SDL_MOUSEBUTTONDOWN ? T::MouseDown : T::MouseUp;
-        ev.x = e.button.x * sx;
-        ev.y = e.button.y * sy;
+        ev.x = static_cast<float>(e.button.x);
+        ev.y = static_cast<float>(e.button.y);
         ev.button = e.button.button;
         ev.fromTouch = e.button.which == SDL_TOUCH_MOUSEID;
         break;
       case SDL_MOUSEMOTION:
         ev.type = T::MouseMove;
-        ev.x = e.motion.x * sx;
-        ev.y = e.motion.y * sy;
-        ev.dx = e.motion.xrel * sx;
-        ev.dy = e.motion.yrel * sy;
+        ev.x = static_cast<float>(e.motion.x);
+        ev.y = static_cast<float>(e.motion.y);
+        ev.dx = static_cast<float>(e.motion.xrel);
+        ev.dy = static_cast<float>(e.motion.yrel);
         ev.fromTouch = e.motion.which == SDL_TOUCH_MOUSEID;
         break;
       case SDL_MOUSEWHEEL: {
         ev.type = T::MouseWheel;
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
-        ev.x = mx * sx;
-        ev.y = my * sy;
+        ev.x = static_cast<float>(mx);
+        ev.y = static_cast<float>(my);
         ev.dx = e.wheel.preciseX;
         ev.dy = e.wheel.preciseY;
         ev.fromTouch = e.wheel.which == SDL_TOUCH_MOUSEID;
@@ -445,7 +442,8 @@ void GlBackend::PumpEvents() {
       default:
         continue;
     }
-    PlatformEvents::Deliver(ev);
+    // Mouse positions come in window points; the game works in drawable pixels.
+    PlatformEvents::Deliver(ToDrawablePixels(ev, winW, winH, drawW, drawH));
   }
 }
 

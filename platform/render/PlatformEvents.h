@@ -70,6 +70,14 @@ inline constexpr int RightShift = 0x400000E5;
 inline constexpr int RightAlt = 0x400000E6;
 }  // namespace PlatformKey
 
+// Mouse events arrive in window points; on a high-DPI display the drawable
+// has more pixels than the window has points (a scale factor of 2 doubles
+// both axes). Scales a mouse event's position (and its motion; not wheel
+// steps) from points to drawable pixels; other events pass unchanged, as
+// touches come normalised to the drawable already.
+PlatformEvent ToDrawablePixels(PlatformEvent event, int windowWidth, int windowHeight, int drawableWidth,
+                               int drawableHeight);
+
 namespace PlatformEvents {
 using Sink = std::function<void(const PlatformEvent&)>;
 // Where the backend delivers events (the input layer installs itself here).

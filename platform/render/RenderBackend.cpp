@@ -86,3 +86,19 @@ void PlatformEvents::Deliver(const PlatformEvent& event) {
   }
   if (event.type == PlatformEvent::Type::Quit) Application::Quit();
 }
+
+PlatformEvent ToDrawablePixels(PlatformEvent e, int windowWidth, int windowHeight, int drawableWidth,
+                               int drawableHeight) {
+  using T = PlatformEvent::Type;
+  const bool pointer = e.type == T::MouseDown || e.type == T::MouseUp || e.type == T::MouseMove;
+  if (!pointer && e.type != T::MouseWheel) return e;
+  const float sx = windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f;
+  const float sy = windowHeight > 0 ? static_cast<float>(drawableHeight) / static_cast<float>(windowHeight) : 1.0f;
+  e.x *= sx;
+  e.y *= sy;
+  if (pointer) {
+    e.dx *= sx;
+    e.dy *= sy;
+  }
+  return e;
+}

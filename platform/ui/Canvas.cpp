@@ -76,6 +76,8 @@ float Canvas::scaleFactor() const {
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   const Vector2 ref = scaler.referenceResolution;
   if (w <= 0.0f || h <= 0.0f || ref.x <= 0.0f || ref.y <= 0.0f) return 1.0f;
+  if (scaler.screenMatchMode == CanvasScaler::ScreenMatchMode::Expand) return std::min(w / ref.x, h / ref.y);
+  if (scaler.screenMatchMode == CanvasScaler::ScreenMatchMode::Shrink) return std::max(w / ref.x, h / ref.y);
   // Blend in log space so that doubling one axis and halving the other
   // cancel out, as the usual engine's scaler does.
   const float logW = std::log2(w / ref.x), logH = std::log2(h / ref.y);

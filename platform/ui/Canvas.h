@@ -24,7 +24,16 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 // How the canvas unit relates to screen pixels.
 struct CanvasScaler {
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  // ScaleWithScreenSize: how the screen's shape is met.
+  //   MatchWidthOrHeight: by matchWidthOrHeight below.
+  //   Expand: the whole reference fits on the screen; the canvas is the
+  //     reference grown in width or height (a layout anchored to the edges
+  //     never overlaps itself, whatever the window's shape).
+  //   Shrink: the screen fits inside the reference; the canvas is the
+  //     reference cut down in width or height.
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
   ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   // ScaleWithScreenSize: the layout's design size (portrait phone).
   Vector2 referenceResolution{1080.0f, 1920.0f};
   // 0 matches the width, 1 the height, between blends them (logarithmically).

@@ -111,3 +111,34 @@ TEST_F(LayoutTest, NearestCanvasIsFoundFromAnyDepth) {
   EXPECT_FLOAT_EQ(nested->scaleFactor(), canvas->scaleFactor());
   EXPECT_EQ(Canvas::FindNearest(GameObject::Create("loose")), nullptr);
 }
+
+// Expand keeps the whole reference on screen (the canvas grows along the
+// longer side); Shrink fills the screen with part of it.
+struct MatchCase {
+  const char* name;
+  CanvasScaler::ScreenMatchMode mode;
+  int width, height;
+  Vector2 canvasSize;
+};
+class ScreenMatchTest : public UITest, public ::testing::WithParamInterface<MatchCase> {};
+
+TEST_P(ScreenMatchTest, CanvasSizeFollowsTheWindowShape) {
+  const MatchCase& c = GetParam();
+  canvas->scaler.screenMatchMode = c.mode;
+  Screen::Set(c.width, c.height, 160, 60);
+  const Rect r = canvas->rectTransform()->rect();
+  EXPECT_NEAR(r.width, c.canvasSize.x, 0.5f);
+  EXPECT_NEAR(r.height, c.canvasSize.y, 0.5f);
+  EXPECT_NEAR(canvas->scaleFactor() * r.width, static_cast<float>(c.width), 1e-2f);
+}
+
+using Match = CanvasScaler::ScreenMatchMode;
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ScreenMatchTest,
+    ::testing::Values(MatchCase{"Phone916", Match::Expand, 540, 960, {1080, 1920}},
+                      MatchCase{"Phone9195", Match::Expand, 1080, 2340, {1080, 2340}},
+                      MatchCase{"Tablet34", Match::Expand, 768, 1024, {1440, 1920}},
+                      MatchCase{"Landscape169", Match::Expand, 1280, 720, {3413.33f, 1920}},
+                      MatchCase{"ShrinkTablet", Match::Shrink, 768, 1024, {1080, 1440}},
+                      MatchCase{"ShrinkLandscape", Match::Shrink, 1280, 720, {1080, 607.5f}}),
+    [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
