@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BackgroundPause.h"
 #include "app/Flags.h"
 #include "content/AutoplayBot.h"
 #include "content/Content.h"
@@ -93,11 +94,16 @@ int main(int argc, char** argv) {
   SceneManager::LoadScene(StartScene(options));
   if (flags->autoplay) content::StartAutoplay();
 
-  RunFrames(*backend, flags->frames);
-
-  // Leaving the game: the app goes to the background, then quits.
+  {
+    // Minimised or out of focus, the game is paused as a phone app is.
+    std::unique_ptr<BackgroundPause> background;
+    if (windowed) background = std::make_unique<BackgroundPause>();
+    RunFrames(*backend, flags->frames);
+    // Leaving the game: the app goes to the background (unless it is there
+    // already), then quits.
+    if (!background || !background->paused()) Engine::Get().DeliverApplicationPause(true);
+  }
   Engine& engine = Engine::Get();
-  engine.DeliverApplicationPause(true);
   engine.DeliverApplicationQuit();
   int status = 0;
   if (!flags->screenshot.empty() && !backend->SaveScreenshot(flags->screenshot)) status = 1;

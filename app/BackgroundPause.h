@@ -1,0 +1,25 @@
+#pragma once
+// The windowed game goes to the background the way a phone app does: when
+// its window is minimised or loses focus the game hears the application
+// pause, and the un-pause when the window is restored or focused again.
+// Both arrive once per change (losing focus and then being minimised is one
+// pause).
+#include "platform/render/PlatformEvents.h"
+
+class BackgroundPause {
+ public:
+  BackgroundPause();
+  ~BackgroundPause();
+  BackgroundPause(const BackgroundPause&) = delete;
+  BackgroundPause& operator=(const BackgroundPause&) = delete;
+
+  bool paused() const { return paused_; }
+  void OnEvent(const PlatformEvent& event);
+
+ private:
+  void Set(bool paused);
+  int subscription_ = 0;
+  bool paused_ = false;
+  bool minimised_ = false;
+  bool unfocused_ = false;
+};
