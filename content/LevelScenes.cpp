@@ -314,7 +314,10 @@ void FinishZone(const Vector3& position, const Vector2& size) {
   });
 }
 
-void Manager() { GameObject::Create("GameManager")->AddComponent<GameManager>(); }
+// parTime: a win within it earns three stars (a careful player's time, not the bot's).
+void Manager(float parTime) {
+  GameObject::Create("GameManager")->AddComponent<GameManager>([parTime](GameManager& gm) { gm.parTime = parTime; });
+}
 
 // ---- Level 1: Drive ------------------------------------------------------
 
@@ -323,7 +326,7 @@ void BuildDrive() {
   Yard({70, 80}, {0, 0, 15});
   Paint("Road", {7, 60}, {0, 0.005f, 10}, kRoad);
   for (int i = 0; i < 8; ++i) Paint("RoadStripe", {0.25f, 2.5f}, {0, 0.02f, -12 + 6.0f * i}, kPaint);
-  Manager();
+  Manager(30);
   LevelTruck truck = Truck(cc, 1, {0, 0.4f, 0}, 0, false, kDriveFraming);
 
   // The bay: ahead and to the right of the road, lined in yellow.
@@ -370,7 +373,7 @@ void BuildFirstLift() {
   CameraController* cc = Stage({0, 12, -12});
   Yard({50, 50});
   Paint("Pad", {14, 14}, {0, 0.005f, -3}, kDirt);
-  Manager();
+  Manager(60);
   LevelTruck truck = Truck(cc, 2, {0, 0.4f, 0}, 0, true);
   if (truck.controller) {
     truck.controller->requiresDropTriggerToDrop = true;
@@ -427,7 +430,7 @@ void BuildBarrels() {
   CameraController* cc = Stage({0, 12, -12});
   Yard({60, 60}, Vector3::zero(), false);
   Paint("Concrete", {12, 16}, {1.5f, 0.005f, -3}, kStone);
-  Manager();
+  Manager(150);
   LevelTruck truck = Truck(cc, 3, {0, 0.4f, 0}, 0, true);
 
   // The water pit behind-left: a sunken basin in a hole of the yard, whose
@@ -482,7 +485,7 @@ void BuildHoops() {
   CameraController* cc = Stage({0, 12, -12});
   Yard({50, 50});
   Paint("Court", {14, 12}, {0, 0.005f, -4}, Color(0.92f, 0.55f, 0.30f, 1));
-  Manager();
+  Manager(90);
   LevelTruck truck = Truck(cc, 4, {0, 0.4f, 0}, 0, false);
 
   // The ball on a stand behind-left, a ring of three pegs keeping it put.
@@ -548,7 +551,7 @@ void BuildBridge() {
       Look("Trunk", Meshes::Cylinder(0.25f, 1.2f, 6), kWood, {0, 0.6f, 0}, tree->transform());
       Look("Crown", Meshes::Cone(1.3f, 2.6f, 7), kTree, {0, 1.2f, 0}, tree->transform());
     }
-  Manager();
+  Manager(180);
   LevelTruck truck = Truck(cc, 5, {0, 0.4f, 0}, 0, true);
 
   // Falling into the river loses; a block in the river comes back.
@@ -634,7 +637,7 @@ void BuildGate() {
   CameraController* cc = Stage({0, 12, -12});
   Yard({50, 70}, {0, 0, 10});
   Paint("Road", {7, 50}, {0, 0.005f, 8}, kRoad);
-  Manager();
+  Manager(120);
   LevelTruck truck = Truck(cc, 6, {0, 0.4f, 0}, 0, true, kForwardCraneFraming);
 
   const float gateZ = 5.5f;

@@ -30,6 +30,8 @@ class AudioManager : public Component {
   GameAudio joystickTapAudio;
   GameAudio rotationWheelTapAudio;
   GameAudio winAudio;
+  // Optional: played when a level is lost.
+  GameAudio loseAudio;
 
   // Plays on the next pool source: the clip becomes the source's own and a
   // one-shot of it starts too, so it sounds twice at once there.

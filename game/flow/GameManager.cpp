@@ -4,6 +4,7 @@
 #include "game/flow/GameAnalyticsController.h"
 #include "game/flow/HapticFeedback.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/LevelRewards.h"
 #include "game/flow/LevelTutorial.h"
 #include "game/flow/Live.h"
 #include "platform/core/GameObject.h"
@@ -34,12 +35,15 @@ void GameManager::Start() {
     return;
   }
   currentVibrationsInterval = 0;
+  startTime_ = Time::time();
   Progression::LogLevelStartEvent(LevelManager::Instance->CurrentLevel());
 }
 
 void GameManager::Update() {
   if (currentVibrationsInterval < vibrationsInterval) currentVibrationsInterval += Time::deltaTime();
 }
+
+float GameManager::ElapsedTime() const { return started() ? Time::time() - startTime_ : 0.f; }
 
 void GameManager::Vibrate() {
   // A pulse inside the interval is dropped, not queued.
@@ -61,7 +65,13 @@ void GameManager::GameOver(bool win) {
     LevelManager* lm = RequireLevelManager(*this, "GameOver");
     if (!lm) return;
     Progression::LogLevelEndEvent(lm->CurrentLevel());
+    levelTime = ElapsedTime();
+    earnedStars = LevelRewards::StarsFor(levelTime, parTime);
+    earnedCoins = LevelRewards::CoinsFor(earnedStars);
+    lm->RecordWin(lm->CurrentLevel(), earnedStars, earnedCoins);
   } else {
+    // The loss sound is optional: a game without the clip stays silent.
+    if (AudioManager* audio = Live(AudioManager::i); audio && audio->loseAudio.clip) audio->loseAudio.Play();
     LevelManager* lm = RequireLevelManager(*this, "GameOver");
     if (!lm) return;
     Progression::LogLevelFailEvent(lm->CurrentLevel());

@@ -6,6 +6,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
+// A win also pays its rewards (stars against parTime, coins) before the level
+// ends, so the win card can show them; a loss plays the loss sound.
 class GameManager : public Component {
  public:
   // The game manager of the level scene created last; never cleared, so
@@ -19,11 +21,22 @@ class GameManager : public Component {
   float vibrationsInterval = 0.2f;
   // Time since the last pulse; grows only while below vibrationsInterval.
   float currentVibrationsInterval = 0;
+  // The level's par time (game seconds): a win within it earns three stars.
+  float parTime = 60;
+  // Set by a win: the time it took, the stars and the coins it earned.
+  float levelTime = 0;
+  int earnedStars = 0;
+  int earnedCoins = 0;
 
   void GameOver(bool win);
+  // Game seconds since the level started.
+  float ElapsedTime() const;
   void Vibrate();
 
   void Awake() override;
   void Start() override;
   void Update() override;
+
+ private:
+  float startTime_ = 0;
 };

@@ -38,7 +38,36 @@ void LevelManager::SetCoins(int value) {
 void LevelManager::SetCurrentLevel(int value) {
   currentLevel = value;
   PlayerPrefs::SetInt(LevelKey, currentLevel);
+  if (currentLevel > highestLevel) {
+    highestLevel = currentLevel;
+    PlayerPrefs::SetInt(HighestLevelKey, highestLevel);
+  }
   PlayerPrefs::Save();
+}
+
+std::string LevelManager::BestStarsKey(int level) { return "bestStars_" + std::to_string(level); }
+
+int LevelManager::BestStars(int level) const {
+  const int stars = PlayerPrefs::GetInt(BestStarsKey(level), 0);
+  return stars < 0 ? 0 : stars > 3 ? 3 : stars;
+}
+
+void LevelManager::RecordWin(int level, int stars, int coins) {
+  if (stars > BestStars(level)) PlayerPrefs::SetInt(BestStarsKey(level), stars);
+  SetCoins(Coins() + coins);
+}
+
+bool LevelManager::SelectLevel(int level) {
+  if (level < 1 || level > HighestLevel()) {
+    Debug::LogError("LevelManager on '" + gameObject->name + "': level " + std::to_string(level) +
+                    " is not open yet (levels 1 ... " + std::to_string(HighestLevel()) + "); nothing loaded");
+    return false;
+  }
+  // The furthest level is stored before the current one goes back.
+  highestLevel = HighestLevel();
+  PlayerPrefs::SetInt(HighestLevelKey, highestLevel);
+  SetCurrentLevel(level);
+  return true;
 }
 
 void LevelManager::LoadData() {
@@ -51,6 +80,10 @@ void LevelManager::LoadData() {
     currentLevel = 1;
   }
   if (Application::isDevelopmentBuild() && canOverrideLevel) currentLevel = overrideLevel;
+  // Stores from before the level select kept no highest level: the saved
+  // level is the furthest reached.
+  highestLevel = PlayerPrefs::GetInt(HighestLevelKey, 1);
+  if (highestLevel < currentLevel) highestLevel = currentLevel;
 }
 
 void LevelManager::SaveData() {

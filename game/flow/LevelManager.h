@@ -6,6 +6,7 @@
 //
 // Scenes: 0 boot, 1 managers, N + 1 level N.
 #include <memory>
+#include <string>
 
 #include "platform/core/Callback.h"
 #include "platform/core/Component.h"
@@ -15,6 +16,10 @@ class LevelManager : public Component {
  public:
   static constexpr const char* CoinsKey = "currentCoins";
   static constexpr const char* LevelKey = "currentLevel";
+  // The furthest level reached, which the level select offers up to.
+  static constexpr const char* HighestLevelKey = "highestLevel";
+  // "bestStars_N": the most stars won on level N (absent: never won).
+  static std::string BestStarsKey(int level);
 
   // The live level manager; use Live(LevelManager::Instance) to test it.
   static Ref<LevelManager> Instance;
@@ -30,12 +35,23 @@ class LevelManager : public Component {
   int currentCoins = 0;
   // Never reduced by the loop: after the last level it keeps counting.
   int currentLevel = 1;
+  // Never below currentLevel; replaying an earlier level leaves it.
+  int highestLevel = 1;
 
   // Reading returns the field; writing stores it and saves at once.
   int Coins() const { return currentCoins; }
   void SetCoins(int value);
   int CurrentLevel() const { return currentLevel; }
   void SetCurrentLevel(int value);
+  int HighestLevel() const { return highestLevel > currentLevel ? highestLevel : currentLevel; }
+
+  // 0 when the level was never won.
+  int BestStars(int level) const;
+  // A won level: keeps the better of its stars, adds the coins, saves.
+  void RecordWin(int level, int stars, int coins);
+  // The level select: makes `level` (1 ... HighestLevel()) the current one,
+  // saved; the caller loads it. False, with one error line, outside that.
+  bool SelectLevel(int level);
 
   // Loads the scene of currentLevel in the background.
   void LoadCurrentLevel();

@@ -1,0 +1,16 @@
+#include "game/flow/LevelRewards.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace LevelRewards {
+int StarsFor(float seconds, float parTime) {
+  if (!(parTime > 0)) return 3;
+  if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+  if (seconds <= parTime) return 3;
+  if (seconds <= parTime * 1.5f) return 2;
+  return 1;
+}
+
+int CoinsFor(int stars) { return 10 * std::clamp(stars, 1, 3); }
+}  // namespace LevelRewards
