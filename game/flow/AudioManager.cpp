@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/flow/GameSettings.h"
 #include "game/flow/Live.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -27,6 +28,8 @@ void AudioManager::Awake() {
   }
   i = this;
   Object::DontDestroyOnLoad(gameObject);
+  // The player's sound setting; a scene that mutes the player keeps it muted.
+  if (!GameSettings::Sound()) muted = true;
 }
 
 void AudioManager::Play(AudioClip* clip) {

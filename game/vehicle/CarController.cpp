@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/flow/GameSettings.h"
 #include "game/flow/Live.h"
 #include "game/ui/UIManager.h"
 #include "game/vehicle/CameraController.h"
@@ -70,6 +71,7 @@ void CarController::Start() {
     // The link outlives a car destroyed before the controls are unlinked;
     // a dead car's handler then does nothing.
     Ref<CarController> self = this;
+    linkedToStick_ = true;
     ui->GetAndLinkJoystick([self](Vector2 input) {
       if (CarController* car = Live(self)) car->HandleInput(input);
     });
@@ -143,16 +145,22 @@ void CarController::HandleInput(Vector2 input) {
   const Vector3 d = (P - pos).normalized();
   const Vector3 forward = transform->forward();
   const float g = Vector3::Dot(d, forward);
-  const bool reverse = prevWasForward ? g <= kReverseCos : g < 0.0f;
+  bool reverse = prevWasForward ? g <= kReverseCos : g < 0.0f;
   // Any deflection is full throttle; zero input gives 0.
-  const float accel = (reverse ? -1.0f : 1.0f) * input.normalized().magnitude();
+  float accel = (reverse ? -1.0f : 1.0f) * input.normalized().magnitude();
+  brakeOnRelease_ = brakingToTurnBack_ = false;
+  // Linked to the game's stick, the car follows the player's setting as it changes.
+  if (linkedToStick_) touchDrive = GameSettings::TouchDrive();
+  if (touchDrive) accel = TouchDriveAccel(input, reverse);
   HandleAccelInput(accel);
 
   const float s = Vector3::SignedAngle(forward, d, up);
   for (const Ref<Wheel>& ref : wheels) {
     Wheel* w = LiveWheel(ref);
     if (!w) continue;
-    if (reverse)
+    if (brakingToTurnBack_)
+      w->RotateWheelTo(0.0f);  // the touch drive stopping before it turns back: straight
+    else if (reverse)
       // Straight with the aim point dead astern, turning more as it moves to
       // the side.
       w->RotateWheelTo(-((g + 1.0f) * (w->turnAngle - s)));
@@ -163,9 +171,34 @@ void CarController::HandleInput(Vector2 input) {
   aimPoint_ = P;
 }
 
+float CarController::TouchDriveAccel(Vector2 input, bool& reverse) {
+  const float push = Mathf::Clamp01(input.magnitude());
+  Rigidbody* body = Body();
+  const float s = body ? Vector3::Dot(transform->forward(), body->velocity()) : 0.0f;
+  const bool standing = std::fabs(s) < kStandstillSpeed;
+  if (push == 0.0f) {
+    // Letting go brakes to a stop, wheels as they were.
+    brakeOnRelease_ = true;
+    reverse = !prevWasForward;
+    return 0.0f;
+  }
+  if (reverse == prevWasForward && !standing) {
+    // The other way while moving: brake, and keep the way it is going until
+    // it stands.
+    reverse = !prevWasForward;
+    brakingToTurnBack_ = true;
+    return s > 0.0f ? -1.0f : 1.0f;
+  }
+  // Below the speed the push asks for: drive; above it: roll down to it.
+  if (std::fabs(s) >= push * carTopSpeed) return 0.0f;
+  return reverse ? -1.0f : 1.0f;
+}
+
 void CarController::HandleAccelInput(float accel_input) {
   Rigidbody* body = Body();
   if (!body) return;
+  // The touch drive's release brakes as hard as the brake; otherwise the car rolls.
+  const float released = brakeOnRelease_ ? Mathf::Max(noInputRollingForce, normalBrakingForce) : noInputRollingForce;
   const float dt = Time::fixedDeltaTime();
   int holding = 0;  // driven wheels on the ground, sharing a standstill hold
   for (const Ref<Wheel>& ref : wheels)
@@ -192,21 +225,21 @@ void CarController::HandleAccelInput(float accel_input) {
       if (accel_input != 0.0f)
         AccelerateWheel(*w, accel_input);
       else
-        HoldWheel(*w, noInputRollingForce, holding);
+        HoldWheel(*w, released, holding);
     } else if (s >= 0.0f) {
       if (accel_input > 0.0f)
         AccelerateWheel(*w, accel_input);
       else if (accel_input < 0.0f)
         BrakeWheel(*w, normalBrakingForce);
       else
-        BrakeWheel(*w, noInputRollingForce);
+        BrakeWheel(*w, released);
     } else {
       if (accel_input < 0.0f)
         AccelerateWheel(*w, accel_input);
       else if (accel_input > 0.0f)
         BrakeWheel(*w, normalBrakingForce);
       else
-        BrakeWheel(*w, noInputRollingForce);
+        BrakeWheel(*w, released);
     }
   }
 }

@@ -12,6 +12,11 @@
 // travel, rolls to a stop when it is released, and reverses (with a
 // hysteresis) when the aim point lies behind it. Grounded wheels also cancel
 // part of their sideways sliding at every report.
+//
+// The player may choose the touch drive instead (touchDrive, kept to
+// GameSettings::TouchDrive while the car is linked to the game's stick):
+// the speed follows how far the stick is pushed, letting go brakes to a stop,
+// and the car turns from forward to reverse (or back) only once it stands.
 #include <vector>
 
 #include "game/vehicle/AnimationCurve.h"
@@ -54,6 +59,8 @@ class CarController : public Component {
   float noInputRollingForce = 0.0f;
   // The drive direction chosen at the previous input: forward or reverse.
   bool prevWasForward = true;
+  // The touch drive (see above) instead of full power at any push.
+  bool touchDrive = false;
 
   // The stick's report, every physics step of the stick: x right, y up,
   // length at most 1, zero while released. Only its direction and whether it
@@ -84,7 +91,13 @@ class CarController : public Component {
   void HoldWheel(Wheel& wheel, float brakingForce, int sharedBy);
   // One error line per missing thing for this car.
   void ReportOnce(unsigned flag, const char* field, const char* what);
+  // The touch drive's throttle for this report; may hold `reverse` to the
+  // way the car is still going.
+  float TouchDriveAccel(Vector2 input, bool& reverse);
 
   Vector3 aimPoint_;
   unsigned reported_ = 0;
+  bool brakeOnRelease_ = false;
+  bool brakingToTurnBack_ = false;
+  bool linkedToStick_ = false;
 };

@@ -1,0 +1,23 @@
+#include "game/flow/GameSettings.h"
+
+#include "game/flow/AudioManager.h"
+#include "game/flow/Live.h"
+#include "platform/storage/PlayerPrefs.h"
+
+namespace {
+void Store(const char* key, bool on) {
+  PlayerPrefs::SetInt(key, on ? 1 : 0);
+  PlayerPrefs::Save();
+}
+}  // namespace
+
+bool GameSettings::Sound() { return PlayerPrefs::GetInt(SoundKey, 1) != 0; }
+
+void GameSettings::SetSound(bool on) {
+  Store(SoundKey, on);
+  if (AudioManager* audio = Live(AudioManager::i)) audio->muted = !on;
+}
+
+bool GameSettings::TouchDrive() { return PlayerPrefs::GetInt(TouchDriveKey, 0) != 0; }
+
+void GameSettings::SetTouchDrive(bool on) { Store(TouchDriveKey, on); }

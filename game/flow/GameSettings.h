@@ -1,0 +1,18 @@
+#pragma once
+// The player's own choices, kept in the preferences store (saved as they
+// change) and read where they apply, so a change takes effect at once.
+class GameSettings {
+ public:
+  // 1 or 0; sound on when absent.
+  static constexpr const char* SoundKey = "soundOn";
+  // 1: the truck's speed follows how far the stick is pushed, letting go
+  // brakes to a stop and pulling back reverses only once stopped. 0 (the
+  // default): any push is full power and letting go rolls to a stop.
+  static constexpr const char* TouchDriveKey = "touchDrive";
+
+  static bool Sound();
+  // Also mutes or unmutes the live sound-effect player.
+  static void SetSound(bool on);
+  static bool TouchDrive();
+  static void SetTouchDrive(bool on);
+};
