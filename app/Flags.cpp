@@ -33,6 +33,8 @@ std::string FlagsUsage() {
          "  --screen WxH      virtual screen of a headless run (default 1080x1920)\n"
          "  --script FILE     play timed pointer and key events from FILE\n"
          "  --screenshot FILE write the last frame drawn as a PNG\n"
+         "  --record FILE     write every pointer and key event received to FILE, as a script\n"
+         "  --dump FILE       write the final pose of every rigid body (development builds only)\n"
          "  --help            show this text\n";
 }
 
@@ -88,6 +90,14 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
         error = "cranetruck: " + a + " needs a size WxH such as 540x960, got '" + *v + "'";
         return std::nullopt;
       }
+    } else if (a == "--record" || a == "--dump") {
+      const std::string* v = value("a file");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "cranetruck: " + a + " needs a file, got an empty string";
+        return std::nullopt;
+      }
+      (a == "--record" ? f.record : f.dump) = *v;
     } else if (a == "--script" || a == "--screenshot") {
       const std::string* v = value("a file");
       if (!v) return std::nullopt;

@@ -16,6 +16,8 @@ struct Flags {
   int screenWidth = 1080, screenHeight = 1920;  // --screen WxH: the headless virtual screen
   std::string screenshot;                       // PNG of the last frame drawn
   std::string script;                           // timed pointer and key events
+  std::string record;                           // where to write the events received, as a script
+  std::string dump;                             // development: the final poses of every body
 };
 
 // Parses argv; on a bad flag returns nothing and sets error to one line.

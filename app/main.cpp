@@ -2,6 +2,8 @@
 // quits or the requested number of frames has run.
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "platform/input/InputModule.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/PlatformInput.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Haptics.h"
@@ -25,10 +28,13 @@ namespace {
 // Runs frames until the player quits or the frame budget is spent. Headless
 // runs use a fixed frame time so a run is exactly reproducible; a window uses
 // the real time between frames.
-void RunFrames(RenderBackend& backend, long frames) {
+// A script's recorded time steps replace both (frame 0 of the script is the
+// run's first frame), so a replay steps time as the recorded run did.
+void RunFrames(RenderBackend& backend, long frames, const InputScript* timeSteps) {
   using Clock = std::chrono::steady_clock;
   const float fixedFrame = 1.f / 60.f;
   Engine& engine = Engine::Get();
+  InputModule& input = InputModule::Get();
   auto last = Clock::now();
   for (long frame = 0; frames < 0 || frame < frames; ++frame) {
     backend.PumpEvents();
@@ -39,9 +45,61 @@ void RunFrames(RenderBackend& backend, long frames) {
       dt = frame == 0 ? fixedFrame : std::chrono::duration<float>(now - last).count();
       last = now;
     }
+    std::optional<float> recordedStep = timeSteps ? timeSteps->TimeStepAt(frame) : std::nullopt;
+    if (recordedStep) dt = *recordedStep;
+    // A window's steps are its own; a headless run's are the fixed one.
+    if (input.recording() && (!backend.isHeadless() || recordedStep)) input.RecordTimeStep(dt);
     engine.Frame(dt);
     if (Application::quitRequested()) break;
   }
+}
+// Opens the recording and starts it; a file that cannot be written stops the
+// run before anything starts (one line).
+bool StartRecording(const Flags& flags, std::unique_ptr<std::ofstream>& out) {
+  out = std::make_unique<std::ofstream>(flags.record, std::ios::binary | std::ios::trunc);
+  if (!*out) {
+    std::fprintf(stderr, "cranetruck: --record: cannot write '%s'\n", flags.record.c_str());
+    return false;
+  }
+  std::string replay = "# replay: cranetruck --headless --screen " + std::to_string(Screen::width()) + "x" +
+                       std::to_string(Screen::height());
+  if (flags.level) replay += " --level " + std::to_string(*flags.level);
+  *out << "# input recorded by cranetruck\n" << replay << " --script FILE\n";
+  std::ofstream* file = out.get();
+  // Line by line, flushed, so a run that dies still leaves its recording.
+  InputModule::Get().StartRecording([file](const std::string& line) { *file << line << '\n' << std::flush; });
+  return true;
+}
+
+// Development: the scene and the pose of every live rigid body at the end,
+// one line each, so two runs can be compared with diff.
+bool WriteDump(const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::fprintf(stderr, "cranetruck: --dump: cannot write '%s'\n", path.c_str());
+    return false;
+  }
+  auto number = [](float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+    return std::string(text);
+  };
+  out << "scene " << SceneManager::GetActiveScene().buildIndex << " frame " << Time::frameCount() << "\n";
+  for (const auto& go : Engine::Get().objects()) {
+    if (!go || go->IsDestroyed()) continue;
+    for (Rigidbody* body : go->GetComponents<Rigidbody>()) {
+      const Vector3 p = body->position();
+      const Quaternion q = body->rotation();
+      out << go->name << " " << number(p.x) << " " << number(p.y) << " " << number(p.z) << " " << number(q.x) << " "
+          << number(q.y) << " " << number(q.z) << " " << number(q.w) << "\n";
+    }
+  }
+  out.flush();
+  if (!out) {
+    std::fprintf(stderr, "cranetruck: --dump: '%s' could not be written in full\n", path.c_str());
+    return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -56,6 +114,11 @@ int main(int argc, char** argv) {
   if (flags->help) {
     std::fputs(FlagsUsage().c_str(), stdout);
     return 0;
+  }
+
+  if (!flags->dump.empty() && !Application::isDevelopmentBuild()) {
+    std::fprintf(stderr, "cranetruck: --dump is only in development builds\n");
+    return 2;
   }
 
   // A bad script stops the run before anything starts.
@@ -85,7 +148,11 @@ int main(int argc, char** argv) {
 
   RenderSystem::Install();
   auto platformInput = std::make_unique<PlatformInput>(InputModule::Get());
+  std::optional<InputScript> timeSteps;
+  if (script && script->hasTimeSteps()) timeSteps = *script;
   if (script) InputModule::Get().PlayScript(std::move(*script));
+  std::unique_ptr<std::ofstream> record;
+  if (!flags->record.empty() && !StartRecording(*flags, record)) return 2;
 
   ContentOptions options;
   options.levelOverride = flags->level;
@@ -94,19 +161,28 @@ int main(int argc, char** argv) {
   SceneManager::LoadScene(StartScene(options));
   if (flags->autoplay) content::StartAutoplay();
 
+  int status = 0;
   {
     // Minimised or out of focus, the game is paused as a phone app is.
     std::unique_ptr<BackgroundPause> background;
     if (windowed) background = std::make_unique<BackgroundPause>();
-    RunFrames(*backend, flags->frames);
+    RunFrames(*backend, flags->frames, timeSteps ? &*timeSteps : nullptr);
+    if (!flags->dump.empty() && !WriteDump(flags->dump)) status = 1;
     // Leaving the game: the app goes to the background (unless it is there
     // already), then quits.
     if (!background || !background->paused()) Engine::Get().DeliverApplicationPause(true);
   }
   Engine& engine = Engine::Get();
   engine.DeliverApplicationQuit();
-  int status = 0;
   if (!flags->screenshot.empty() && !backend->SaveScreenshot(flags->screenshot)) status = 1;
+  if (record) {
+    InputModule::Get().StopRecording();
+    record->flush();
+    if (!*record) {
+      std::fprintf(stderr, "cranetruck: %s: the recording could not be written in full\n", flags->record.c_str());
+      status = 1;
+    }
+  }
   platformInput.reset();
   Engine::Reset();
   HapticFeedback::vibrator.reset();

@@ -1,6 +1,7 @@
 #include "platform/input/InputModule.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -56,6 +57,26 @@ void InputModule::PlayScript(InputScript script) {
   scriptNext_ = 0;
   scriptFrame_ = 0;
 }
+
+void InputModule::StartRecording(RecordSink sink) {
+  recordSink_ = std::move(sink);
+  recordFrame_ = 0;
+}
+
+namespace {
+// Nine significant digits bring a float back exactly.
+std::string Number(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+  return text;
+}
+}  // namespace
+
+void InputModule::Record(const std::string& what) {
+  if (recordSink_) recordSink_(std::to_string(recordFrame_) + " " + what);
+}
+
+void InputModule::RecordTimeStep(float dt) { Record("dt " + Number(dt)); }
 
 const InputModule::Pointer* InputModule::pointer(int id) const {
   auto it = pointers_.find(id);
@@ -135,15 +156,19 @@ void InputModule::Gather() {
       }
       case Queued::Kind::Key: {
         ButtonState& s = keys_[static_cast<size_t>(q.key)];
+        const bool wasHeld = s.held;
         if (q.down && !s.held) s.held = s.down = true;
         if (!q.down && s.held) {
           s.held = false;
           s.up = true;
         }
+        if (s.held != wasHeld) Record(std::string(q.down ? "keydown " : "keyup ") + std::string(KeyCodeName(q.key)));
         break;
       }
     }
   }
+
+  if (recordSink_) ++recordFrame_;
 
   touches_.clear();
   for (int id : fingerOrder_) {
@@ -200,6 +225,10 @@ void InputModule::Apply(const PointerEvent& e) {
     }
   }
   if (primary_ == e.pointerId) primaryPosition_ = p.position;
+  if (recordSink_ && e.pointerId <= InputScript::kMaxPointerId) {
+    const char* verb = e.action == PointerAction::Down ? "down " : e.action == PointerAction::Up ? "up " : "move ";
+    Record(verb + std::to_string(e.pointerId) + " " + Number(e.position.x) + " " + Number(e.position.y));
+  }
 
   if (e.action == PointerAction::Move) {
     // Merge with this pointer's previous event when that was a move too.

@@ -51,6 +51,18 @@ class InputModule : public EngineModule {
   using TargetResolver = std::function<std::optional<Vector2>(const std::string& name)>;
   void SetTargetResolver(TargetResolver resolver) { resolver_ = std::move(resolver); }
 
+  // Recording: from the next frame on, every pointer and key event the
+  // frame applies (from the window, a script or a test) goes to `sink` as a
+  // line of the script format, frames counted from 0 like a script's, so
+  // playing the lines back as a script repeats the run. Right and middle
+  // mouse buttons have no script form and are not kept.
+  using RecordSink = std::function<void(const std::string& line)>;
+  void StartRecording(RecordSink sink);
+  void StopRecording() { recordSink_ = nullptr; }
+  bool recording() const { return static_cast<bool>(recordSink_); }
+  // Keeps the time step of the frame about to run (a "dt" line).
+  void RecordTimeStep(float dt);
+
   // Turns the queue into this frame's state; runs once per frame (the UI
   // module may call it first so it routes this frame's events).
   void Gather();
@@ -84,6 +96,7 @@ class InputModule : public EngineModule {
  private:
   void ApplyScriptFrame();
   void Apply(const PointerEvent& e);
+  void Record(const std::string& what);
 
   struct Queued {
     enum class Kind { Pointer, MouseButton, Key } kind = Kind::Pointer;
@@ -113,5 +126,7 @@ class InputModule : public EngineModule {
   size_t scriptNext_ = 0;
   long scriptFrame_ = 0;
   TargetResolver resolver_;
+  RecordSink recordSink_;
+  long recordFrame_ = 0;
   std::set<std::string, std::less<>> reportedAxes_;
 };

@@ -79,6 +79,17 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     lastFrame = e.frame;
 
     std::string action(NextWord(line));
+    if (action == "dt") {
+      std::string_view stepWord = NextWord(line);
+      float step = 0;
+      if (!ParseFloat(stepWord, step) || step <= 0 || step > 3600)
+        return fail("dt needs a time step in seconds (above 0, at most 3600), got '" + std::string(stepWord) + "'");
+      if (!Trim(line).empty()) return fail("unexpected '" + std::string(Trim(line)) + "' after the time step");
+      if (!script.timeSteps_.empty() && script.timeSteps_.back().first == e.frame)
+        return fail("a second dt for frame " + std::to_string(e.frame));
+      script.timeSteps_.emplace_back(e.frame, step);
+      continue;
+    }
     if (action == "key" || action == "keydown" || action == "keyup") {
       std::string_view name = NextWord(line);
       if (name.empty()) return fail(action + " needs a key name");
@@ -151,4 +162,11 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
   script.events_ = std::move(events);
   return script;
+}
+
+std::optional<float> InputScript::TimeStepAt(long frame) const {
+  auto it = std::lower_bound(timeSteps_.begin(), timeSteps_.end(), frame,
+                             [](const std::pair<long, float>& s, long f) { return s.first < f; });
+  if (it == timeSteps_.end() || it->first != frame) return std::nullopt;
+  return it->second;
 }

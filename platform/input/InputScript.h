@@ -10,6 +10,9 @@
 //                  'name' (the rest of the line), found at that frame
 //   key NAME       key NAME pressed this frame and released the next
 //   keydown NAME / keyup NAME   hold and release a key
+//   dt SECONDS     the time step of that frame, as a window measured it (a
+//                  recording made in a window keeps them; the engine caps
+//                  long ones itself; frames without one use the run's own)
 //
 // FRAME counts the frames run since the script started (0 = the first).
 // Frames must not decrease from one line to the next. Pointer 0 is the mouse
@@ -21,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/input/KeyCode.h"
@@ -50,8 +54,12 @@ class InputScript {
   // In playing order (by frame, then by line).
   const std::vector<ScriptEvent>& events() const { return events_; }
   long lastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
+  // The recorded time step of `frame`, if the script gives one.
+  std::optional<float> TimeStepAt(long frame) const;
+  bool hasTimeSteps() const { return !timeSteps_.empty(); }
 
  private:
   std::string source_;
   std::vector<ScriptEvent> events_;
+  std::vector<std::pair<long, float>> timeSteps_;  // by frame, increasing
 };

@@ -53,3 +53,15 @@ TEST(Flags, BadFlagsGiveOneClearLine) {
     EXPECT_EQ(error, c.error);
   }
 }
+
+TEST(Flags, RecordAndDumpTakeAFile) {
+  std::string error;
+  auto f = ParseFlags({"--headless", "--record", "run.txt", "--dump", "poses.txt"}, error);
+  ASSERT_TRUE(f) << error;
+  EXPECT_EQ(f->record, "run.txt");
+  EXPECT_EQ(f->dump, "poses.txt");
+  EXPECT_FALSE(ParseFlags({"--record"}, error));
+  EXPECT_EQ(error, "cranetruck: --record needs a file");
+  EXPECT_FALSE(ParseFlags({"--dump", ""}, error));
+  EXPECT_EQ(error, "cranetruck: --dump needs a file, got an empty string");
+}

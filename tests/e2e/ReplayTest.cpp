@@ -1,0 +1,90 @@
+// A run recorded with --record and played back with --script ends the same:
+// the same analytics lines and the same final poses of every body.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "GameTest.h"
+
+namespace {
+struct Exe {
+  int status;
+  std::string output;
+};
+Exe RunExecutable(const std::string& args) {
+  std::string command = std::string("\"") + CRANETRUCK_EXE + "\" " + args + " 2>&1";
+  Exe result{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[512];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+  result.status = pclose(pipe);
+  return result;
+}
+
+std::string Quoted(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
+
+int CountContaining(const std::vector<std::string>& lines, const std::string& what) {
+  int n = 0;
+  for (const auto& line : lines) n += line.find(what) != std::string::npos ? 1 : 0;
+  return n;
+}
+
+class Replay : public GameTest {
+ protected:
+  // Runs the game in data folder `name` (fresh), returns its analytics lines.
+  std::vector<std::string> Play(const std::string& name, const std::string& args) {
+    const std::filesystem::path data = dir / name;
+    Exe run = RunExecutable("--headless --frames 900 --data-dir " + Quoted(data) + " --dump " +
+                            Quoted(dir / (name + ".dump")) + " " + args);
+    EXPECT_EQ(run.status, 0) << run.output;
+    return ReadLines(data / "analytics.jsonl");
+  }
+  std::vector<std::string> Dump(const std::string& name) { return ReadLines(dir / (name + ".dump")); }
+};
+}  // namespace
+
+TEST_F(Replay, ARecordedBotRunPlayedBackEndsTheSame) {
+  const std::filesystem::path recording = dir / "bot.txt";
+  std::vector<std::string> played = Play("bot", "--level 1 --autoplay --record " + Quoted(recording));
+  // The bot parks in the bay: level 1 is won and level 2 starts.
+  ASSERT_EQ(played.size(), 3u);
+  EXPECT_NE(played[1].find("\"complete\""), std::string::npos) << played[1];
+  std::vector<std::string> script = ReadLines(recording);
+  EXPECT_GT(CountContaining(script, " down "), 0);
+  EXPECT_EQ(CountContaining(script, " dt "), 0);  // a headless run steps the fixed 1/60 s
+
+  EXPECT_EQ(Play("replay", "--level 1 --script " + Quoted(recording)), played);
+  std::vector<std::string> poses = Dump("bot");
+  ASSERT_GT(poses.size(), 5u);
+  EXPECT_EQ(Dump("replay"), poses);
+}
+
+TEST_F(Replay, TimeStepsOfAScriptAreKeptInTheRecordingAndSteppedAgain) {
+  // Uneven frames, as a window has them, while the thumb-stick is pushed.
+  const std::filesystem::path script = dir / "uneven.txt";
+  {
+    std::ofstream out(script);
+    for (int frame = 0; frame < 600; ++frame) {
+      out << frame << " dt " << (frame % 3 == 0 ? "0.031" : "0.012") << "\n";
+      if (frame == 120) out << "120 down 1 @JoystickBackground\n";
+      if (frame == 130) out << "130 move 1 300 980\n";
+      if (frame == 400) out << "400 up 1 300 980\n";
+    }
+  }
+  const std::filesystem::path recording = dir / "recorded.txt";
+  std::vector<std::string> played = Play("first", "--level 3 --script " + Quoted(script) + " --record " +
+                                                       Quoted(recording));
+  std::vector<std::string> lines = ReadLines(recording);
+  EXPECT_EQ(CountContaining(lines, " dt "), 600);
+  EXPECT_EQ(CountContaining(lines, "@"), 0);  // named targets are kept as the points they hit
+
+  EXPECT_EQ(Play("second", "--level 3 --script " + Quoted(recording)), played);
+  EXPECT_EQ(Dump("second"), Dump("first"));
+  // The same input at the fixed 1/60 s ends elsewhere: the steps matter.
+  const std::filesystem::path fixed = dir / "fixed.txt";
+  std::ofstream(fixed) << "120 down 1 @JoystickBackground\n130 move 1 300 980\n400 up 1 300 980\n";
+  Play("fixed", "--level 3 --script " + Quoted(fixed));
+  EXPECT_NE(Dump("fixed"), Dump("first"));
+}
