@@ -1,5 +1,7 @@
 #include "game/objectives/CraneTriggerDetector.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 
@@ -7,20 +9,78 @@ bool CraneTriggerDetector::LayerMaskContainsLayer(LayerMask mask, int layerNumbe
   return mask.value == (mask.value | LayerMask::Bit(layerNumberToMatch));
 }
 
-// Neither handler looks at `enabled`: a disabled detector still reports.
-// The layer is that of the collider's own object, not its body's, and it is
-// read at the moment of the event (an item moved to another layer while
-// inside is judged by its new layer when it leaves).
-void CraneTriggerDetector::OnTriggerEnter(Collider* other) {
-  if (!other || !LayerMaskContainsLayer(detectionLayermask, other->gameObject->layer)) return;
+// The layer is that of the collider's own object, not its body's, read at
+// the moment of the judgement.
+bool CraneTriggerDetector::Accepts(const Collider* other) const {
+  return LayerMaskContainsLayer(detectionLayermask, other->gameObject->layer);
+}
+
+void CraneTriggerDetector::Accept(Collider* other) {
   triggered = true;
   // Status first: a listener that ends the level acts before one that pops an effect.
   OnTriggerStatusChanged.Invoke(true);
   OnTriggerEnterEvent.Invoke(other);
 }
 
-void CraneTriggerDetector::OnTriggerExit(Collider* other) {
-  if (!other || !LayerMaskContainsLayer(detectionLayermask, other->gameObject->layer)) return;
+void CraneTriggerDetector::Release() {
   triggered = false;
   OnTriggerStatusChanged.Invoke(false);
+}
+
+// Neither handler looks at `enabled`: a disabled detector still reports
+// (and judges layer changes again on its next report).
+void CraneTriggerDetector::OnTriggerEnter(Collider* other) {
+  if (!other) return;
+  Rejudge();
+  // A collider the physics forgot (switched off and on inside) enters afresh.
+  std::erase_if(inside_, [other](const Occupant& o) { return o.collider.Get() == other; });
+  const bool accepted = Accepts(other);
+  inside_.push_back({other, accepted});
+  if (accepted) Accept(other);
+}
+
+void CraneTriggerDetector::OnTriggerExit(Collider* other) {
+  if (!other) return;
+  Rejudge();
+  auto it = std::find_if(inside_.begin(), inside_.end(), [other](const Occupant& o) { return o.collider.Get() == other; });
+  if (it == inside_.end()) {
+    // Not seen entering (the detector came after it): judged by its layer now.
+    if (Accepts(other)) Release();
+    return;
+  }
+  const bool accepted = it->accepted;
+  inside_.erase(it);
+  // Counted while inside: its leaving is reported, whatever its layer now.
+  if (accepted) Release();
+}
+
+void CraneTriggerDetector::FixedUpdate() { Rejudge(); }
+
+void CraneTriggerDetector::Rejudge() {
+  // Colliders that went away inside (destroyed, switched off) are forgotten
+  // without a report, as the physics forgets them; switched on again they
+  // enter afresh.
+  std::erase_if(inside_, [](const Occupant& o) {
+    const Collider* c = o.collider.Get();
+    return !c || c->IsDestroyed() || !c->isActiveAndEnabled();
+  });
+  // By index: a listener may add colliders (never remove them) while we walk.
+  for (size_t i = 0; i < inside_.size(); ++i) {
+    Collider* c = inside_[i].collider.Get();
+    if (!c) continue;
+    const bool accepted = Accepts(c);
+    if (accepted == inside_[i].accepted) continue;
+    inside_[i].accepted = accepted;
+    if (accepted)
+      Accept(c);
+    else
+      Release();
+  }
+}
+
+int CraneTriggerDetector::AcceptedInside() const {
+  int n = 0;
+  for (const Occupant& o : inside_)
+    if (o.accepted && o.collider.Get()) ++n;
+  return n;
 }

@@ -2,8 +2,20 @@
 // The one sensor of the objectives and the hook: a trigger volume that lets
 // through colliders on the layers of its mask and reports each accepted
 // entry and exit. It keeps no count; listeners that need one count reports.
+//
+// What a detector reports is the set of accepted colliders inside it: every
+// collider inside is remembered with whether it was accepted, and judged
+// again every physics step by the layer it has now. A collider let go inside
+// (moved back onto an accepted layer) reports an entry there; one taken up
+// inside (moved onto a layer the mask leaves out) reports its exit there, and
+// its later crossing of the boundary reports nothing more. So an item
+// carried in and let go counts once, an item lifted out no longer counts, and
+// an item carried through never counts.
+#include <vector>
+
 #include "platform/core/Callback.h"
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 #include "platform/physics/Layers.h"
 
 class Collider;
@@ -23,4 +35,20 @@ class CraneTriggerDetector : public Component {
 
   void OnTriggerEnter(Collider* other) override;
   void OnTriggerExit(Collider* other) override;
+  // Judges the colliders inside again by their layers now.
+  void FixedUpdate() override;
+
+  // How many colliders inside are accepted now (after the last judgement).
+  int AcceptedInside() const;
+
+ private:
+  struct Occupant {
+    Ref<Collider> collider;
+    bool accepted = false;
+  };
+  void Accept(Collider* other);
+  void Release();
+  void Rejudge();
+  bool Accepts(const Collider* other) const;
+  std::vector<Occupant> inside_;
 };

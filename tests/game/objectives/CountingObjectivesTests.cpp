@@ -147,16 +147,27 @@ TEST_P(CountingTest, AnItemOfTwoCollidersCountsTwice) {
   EXPECT_EQ(Wins(), 1);
 }
 
-TEST_P(CountingTest, AnItemThatLeavesOnAnotherLayerIsNotSubtracted) {
+// The count follows the items the player sees in the target: one taken up
+// inside stops counting at once and carrying it out changes nothing more;
+// lowered back in while held it counts only once let go, and only once.
+TEST_P(CountingTest, AnItemTakenUpInsideIsSubtractedAndCountsAgainOnceLetGoInside) {
   PlayLevel(3);
   GameObject* item = Mover("item", Outside(0));
   Drop(item, 0);
   item->layer = Layers::GrabbedObject;  // grabbed inside the target
   Frames(3);
+  EXPECT_EQ(Count(), 0);
+  EXPECT_EQ(Message(), "0/3");
   MoveTo(item, Outside(0));
   Frames(1);
+  EXPECT_EQ(Count(), 0);
+  Drop(item, 0);  // lowered in, still held
+  EXPECT_EQ(Count(), 0);
+  item->layer = Layers::ItemOfInterest;  // let go
+  Frames(3);
   EXPECT_EQ(Count(), 1);
   EXPECT_EQ(Message(), "1/3");
+  EXPECT_EQ(Wins(), 0);
 }
 
 TEST_P(CountingTest, WithoutAnArrowManagerGemsShowNothingAndBarrelsSayWhatIsMissing) {

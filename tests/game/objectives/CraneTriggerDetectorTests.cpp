@@ -67,25 +67,82 @@ TEST_F(CraneTriggerDetectorTest, AColliderOutsideTheMaskIsIgnored) {
   EXPECT_EQ(reports, (std::vector<std::string>{"status:true", "enter:item"}));
 }
 
-TEST_F(CraneTriggerDetectorTest, ALayerChangeInsideIsJudgedWhenItLeaves) {
-  // Grabbed inside the volume: its exit is on a layer the mask does not hold.
-  GameObject* grabbed = Mover("grabbed", {10, 0, 0}, Layers::ItemOfInterest);
-  MoveTo(grabbed, {1, 0, 0});
-  grabbed->layer = Layers::GrabbedObject;
-  Frames(4);
-  MoveTo(grabbed, {10, 0, 0});
-  EXPECT_TRUE(zone->triggered);
-  EXPECT_EQ(reports, (std::vector<std::string>{"status:true", "enter:grabbed"}));
+// What counts is the set of accepted colliders inside, judged again when an
+// occupant's layer changes: each case is a path of an item (moves and layer
+// changes) and the reports it must raise.
+struct PathStep {
+  enum Kind { Move, Layer } kind;
+  Vector3 at;
+  int layer;
+};
+struct PathCase {
+  const char* name;
+  int startLayer;
+  std::vector<PathStep> steps;
+  std::vector<std::string> reports;
+  bool triggeredAtEnd;
+};
 
-  // Released inside: its exit counts although its entry did not.
-  reports.clear();
-  GameObject* released = Mover("released", {-10, 0, 0}, Layers::GrabbedObject);
-  MoveTo(released, {-1, 0, 0});
-  released->layer = Layers::ItemOfInterest;
-  Frames(4);
-  MoveTo(released, {-10, 0, 0});
-  EXPECT_FALSE(zone->triggered);
-  EXPECT_EQ(reports, (std::vector<std::string>{"status:false"}));
+class CraneTriggerDetectorPathTest : public CraneTriggerDetectorTest, public ::testing::WithParamInterface<PathCase> {};
+
+const Vector3 kOut{10, 0, 0}, kIn{1, 0, 0}, kOutBeyond{-10, 0, 0};
+constexpr int kItem = Layers::ItemOfInterest, kHeld = Layers::GrabbedObject;
+
+TEST_P(CraneTriggerDetectorPathTest, ReportsTheAcceptedItemsInside) {
+  const PathCase& c = GetParam();
+  GameObject* item = Mover("item", kOut, c.startLayer);
+  Frames(2);
+  for (const PathStep& s : c.steps) {
+    if (s.kind == PathStep::Move) {
+      MoveTo(item, s.at);
+    } else {
+      item->layer = s.layer;
+      Frames(2);
+    }
+  }
+  EXPECT_EQ(reports, c.reports);
+  EXPECT_EQ(zone->triggered, c.triggeredAtEnd);
+  EXPECT_EQ(zone->AcceptedInside(), c.triggeredAtEnd ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CraneTriggerDetectorPathTest,
+    ::testing::Values(
+        // Lowered in while held and let go there: counted once, on the release.
+        PathCase{"ReleasedInside", kHeld, {{PathStep::Move, kIn, 0}, {PathStep::Layer, {}, kItem}},
+                 {"status:true", "enter:item"}, true},
+        // Taken up inside: it stops counting at once, and carrying it out adds nothing.
+        PathCase{"LiftedOut", kItem, {{PathStep::Move, kIn, 0}, {PathStep::Layer, {}, kHeld}, {PathStep::Move, kOut, 0}},
+                 {"status:true", "enter:item", "status:false"}, false},
+        // Lifted out and dropped back: in, out, in; never twice at once.
+        PathCase{"LiftedOutAndDroppedBack", kItem,
+                 {{PathStep::Move, kIn, 0}, {PathStep::Layer, {}, kHeld}, {PathStep::Move, kOut, 0},
+                  {PathStep::Layer, {}, kItem}, {PathStep::Move, kIn, 0}},
+                 {"status:true", "enter:item", "status:false", "status:true", "enter:item"}, true},
+        // Carried through while held: nothing at all.
+        PathCase{"CarriedThrough", kHeld, {{PathStep::Move, kIn, 0}, {PathStep::Move, kOutBeyond, 0}}, {}, false},
+        // Let go inside, then pushed out: in and out once each.
+        PathCase{"ReleasedInsideThenPushedOut", kHeld,
+                 {{PathStep::Move, kIn, 0}, {PathStep::Layer, {}, kItem}, {PathStep::Move, kOut, 0}},
+                 {"status:true", "enter:item", "status:false"}, false},
+        // Taken up and let go again without leaving: out and in again.
+        PathCase{"RegrabbedInside", kItem,
+                 {{PathStep::Move, kIn, 0}, {PathStep::Layer, {}, kHeld}, {PathStep::Layer, {}, kItem}},
+                 {"status:true", "enter:item", "status:false", "status:true", "enter:item"}, true}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+
+// The physics forgets a collider switched off inside; so does the detector,
+// and switched on again it enters afresh (counted once, not twice).
+TEST_F(CraneTriggerDetectorTest, AColliderSwitchedOffInsideIsForgottenAndEntersAfresh) {
+  GameObject* item = Mover("item", kOut, kItem);
+  MoveTo(item, kIn);
+  item->SetActive(false);
+  Frames(2);
+  EXPECT_EQ(zone->AcceptedInside(), 0);
+  item->SetActive(true);
+  Frames(2);
+  EXPECT_EQ(zone->AcceptedInside(), 1);
+  EXPECT_EQ(reports, (std::vector<std::string>{"status:true", "enter:item", "status:true", "enter:item"}));
 }
 
 TEST_F(CraneTriggerDetectorTest, AnItemOfTwoCollidersReportsPerColliderByTheColliderLayer) {
