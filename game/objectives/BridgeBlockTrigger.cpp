@@ -37,6 +37,9 @@ void BridgeBlockTrigger::OnBridgeBlockDetected(Collider* other) {
   GameObject* block = body->gameObject;
   // Still welded to the hook: it snaps on a new entry once let go.
   if (block->GetComponent<FixedJoint>()) return;
+  // One block per slot: a second one is left to fall where it may (the
+  // river gives it back).
+  if (GameObject* held = placedBlock.Get(); held && held != block && !held->IsDestroyed()) return;
   Transform* place = finalTransform.Get();
   if (!place) {
     Fail("finalTransform is missing; the block cannot be placed");
@@ -53,7 +56,19 @@ void BridgeBlockTrigger::OnBridgeBlockDetected(Collider* other) {
   // A snap restarted by a new entry replaces the one still running, rather
   // than fighting it frame by frame.
   Tweens::Cancel(block);
-  Tweens::Move(block, place->position(), blockTransitionTime).setEase(tweenType);
+  placedBlock = block;
+  // The fall ends here: the snap carries it the rest of the way.
+  body->SetVelocity(Vector3::zero());
+  body->SetAngularVelocity(Vector3::zero());
+  Ref<BridgeBlockTrigger> self(this);
+  Ref<GameObject> placing(block);
+  Tweens::Move(block, place->position(), blockTransitionTime)
+      .setEase(tweenType)
+      .setOnComplete([self, placing] {
+        BridgeBlockTrigger* slot = self.Get();
+        GameObject* b = placing.Get();
+        if (slot && b && slot->lockPlacedBlock) slot->Lock(b);
+      });
   ExtensionMethods::QuaternionTweenLocal(block, place->localRotation(), blockTransitionTime).setEase(tweenType);
 
   if (ParticleSystem* ps = particles.Get())
@@ -71,4 +86,18 @@ void BridgeBlockTrigger::OnBridgeBlockDetected(Collider* other) {
   }
 
   if (TutorialArrowManager* arrow = Live(TutorialArrowManager::Instance)) arrow->HideTutorial();
+}
+
+void BridgeBlockTrigger::Lock(GameObject* block) {
+  Rigidbody* body = block->GetComponent<Rigidbody>();
+  Transform* place = finalTransform.Get();
+  if (!body || !place) return;
+  // Where the snap ends (its rotation is a local one, as the tween's).
+  block->transform()->SetPosition(place->position());
+  block->transform()->SetLocalRotation(place->localRotation());
+  body->SetVelocity(Vector3::zero());
+  body->SetAngularVelocity(Vector3::zero());
+  body->SetIsKinematic(true);
+  body->SetPosition(block->transform()->position());
+  body->SetRotation(block->transform()->rotation());
 }

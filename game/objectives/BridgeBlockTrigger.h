@@ -6,6 +6,8 @@
 // ended here.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+
+class GameObject;
 #include "platform/tween/Easing.h"
 
 class Collider;
@@ -24,10 +26,17 @@ class BridgeBlockTrigger : public Component {
   Ease tweenType = Ease::Linear;
   // Played at the snap.
   Ref<ParticleSystem> particles;
+  // Locks the placed block at the end of its snap: exactly on the final pose,
+  // its velocity zeroed and its body made kinematic, so a truck crossing it
+  // cannot work it out of place.
+  bool lockPlacedBlock = false;
+  // Run-time: the block this slot holds, or none.
+  Ref<GameObject> placedBlock;
 
   void Start() override;
 
  private:
   void OnBridgeBlockDetected(Collider* other);
   void Fail(const char* problem) const;
+  void Lock(GameObject* block);
 };

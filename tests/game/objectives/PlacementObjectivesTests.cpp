@@ -148,6 +148,48 @@ TEST_F(BridgeTest, ABlockStillWeldedToTheHookIsIgnoredUntilItEntersAgainLetGo) {
   EXPECT_EQ(block->layer, Layers::Ground);
 }
 
+// A slot holds one block: a second one let go in it is left alone, on its
+// own layer, while the first stays in the slot.
+TEST_F(BridgeTest, ASlotThatHoldsABlockRefusesASecondOne) {
+  BridgeBlockTrigger* bridge = BuildGap();
+  GameObject* first = Block({10, 0, 0});
+  GameObject* second = ItemBody("Second", {-10, 0, 0}, Layers::ItemOfInterest, 0.8f);
+  Frames(2);
+  MoveTo(first, {1, 0, 0});
+  Frames(40);
+  MoveTo(second, {-1, 0, 0});
+  Frames(40);
+  EXPECT_EQ(BridgeLines(), 1);
+  EXPECT_EQ(bridge->placedBlock.Get(), first);
+  EXPECT_EQ(second->layer, Layers::ItemOfInterest);
+  EXPECT_LT(Vector3::Distance(first->transform()->position(), slot->position()), 1e-4f);
+  EXPECT_LT(Vector3::Distance(second->transform()->position(), Vector3(-1, 0, 0)), 1e-4f);
+}
+
+// With the lock, a block let go while falling is still free during its
+// snap and, at its end, sits exactly on the pose, still and kinematic, and
+// stays there under gravity.
+TEST_F(BridgeTest, ALockedBlockIsLockedAtTheEndOfItsSnapWithItsVelocityZeroed) {
+  BridgeBlockTrigger* bridge = BuildGap();
+  bridge->lockPlacedBlock = true;
+  GameObject* block = Block({10, 0, 0});
+  Rigidbody* rb = block->GetComponent<Rigidbody>();
+  rb->SetUseGravity(true);
+  Frames(2);
+  block->transform()->SetPosition({1, 1.2f, 0});
+  rb->SetVelocity({0, -4, 0});
+  ASSERT_LE(FramesUntil([&] { return BridgeLines() == 1; }, 5), 5);
+  Frames(10);  // in the middle of the snap
+  EXPECT_FALSE(rb->isKinematic());
+  Frames(25);
+  EXPECT_TRUE(rb->isKinematic());
+  EXPECT_LT(rb->velocity().magnitude(), 1e-4f);
+  Frames(60);
+  EXPECT_LT(Vector3::Distance(block->transform()->position(), slot->position()), 1e-4f);
+  EXPECT_LT(Quaternion::Angle(block->transform()->localRotation(), slot->localRotation()), 0.01f);
+  EXPECT_EQ(log.CountErrors(), 0);
+}
+
 struct ReentryCase {
   const char* name;
   uint32_t mask;
