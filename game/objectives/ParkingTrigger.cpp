@@ -19,16 +19,34 @@ void ParkingTrigger::Start() {
     }
     d->OnTriggerStatusChanged.Add(this, &ParkingTrigger::UpdateParkingTriggersCount);
   }
+  for (size_t i = 0; i < lineDetectors.size(); ++i) {
+    CraneTriggerDetector* d = lineDetectors[i].Get();
+    if (!d) {
+      Debug::LogError("ParkingTrigger on '" + gameObject->name + "': lineDetectors[" + std::to_string(i) +
+                      "] is missing; that line is not watched");
+      continue;
+    }
+    d->OnTriggerStatusChanged.Add(this, &ParkingTrigger::UpdateLinesCount);
+  }
+}
+
+void ParkingTrigger::UpdateLinesCount(bool add) {
+  linesTouched += add ? 1 : -1;
+  RestartHold();
 }
 
 void ParkingTrigger::UpdateParkingTriggersCount(bool add) {
   triggeredItems += add ? 1 : -1;
   if (add && particleSpawnTransform) objectives::PopAt(particleSpawnTransform->position());
+  RestartHold();
+}
+
+void ParkingTrigger::RestartHold() {
   if (Routines::IsRunning(parkingDetectCoroutine)) {
     StopCoroutine(parkingDetectCoroutine);
     parkingDetectCoroutine = {};
   }
-  if (triggeredItems == static_cast<int>(detectors.size()))
+  if (triggeredItems == static_cast<int>(detectors.size()) && linesTouched <= 0)
     parkingDetectCoroutine = StartCoroutine(objectives::HoldTimer(static_cast<float>(parkingTime), [] {
       // Without a game manager the hold ends silently.
       objectives::DeclareWin();

@@ -1,7 +1,8 @@
 #pragma once
 // A parking bay: wins the level once every detector of the bay has reported
 // an entry and nothing has changed for parkingTime seconds. Counts the
-// detectors' status reports up and down; any report restarts the hold.
+// detectors' status reports up and down; any report restarts the hold. A
+// vehicle across one of the bay's lines (lineDetectors) is not parked.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -19,6 +20,11 @@ class ParkingTrigger : public Component {
   int parkingTime = 2;
   // One per point of the bay the vehicle must cover.
   std::vector<Ref<CraneTriggerDetector>> detectors;
+  // Optional: volumes along the bay's painted lines. While the vehicle
+  // touches one it is across a line, not parked, and the hold does not run.
+  std::vector<Ref<CraneTriggerDetector>> lineDetectors;
+  // Run-time: the running count of the line volumes' status reports.
+  int linesTouched = 0;
   // Where an entry pops; optional.
   Ref<Transform> particleSpawnTransform;
   // The running hold timer, or none.
@@ -28,4 +34,8 @@ class ParkingTrigger : public Component {
 
  private:
   void UpdateParkingTriggersCount(bool add);
+  void UpdateLinesCount(bool add);
+  // Stops a running hold and starts a fresh one when the bay is covered
+  // and no line is touched.
+  void RestartHold();
 };

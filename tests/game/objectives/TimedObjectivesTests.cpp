@@ -10,19 +10,22 @@ namespace {
 // The four corners of the bay, one detector each.
 const Vector3 kCorners[] = {{-2, 0, -3}, {2, 0, -3}, {-2, 0, 3}, {2, 0, 3}};
 Vector3 Away(int i) { return {20.0f + 2.0f * i, 0, 0}; }
+const Vector3 kLine{6, 0, 0};
 
 // A bay of four corner volumes; the vehicle is four wheels, each its own
 // body, so one can leave while the others stay.
 class ParkingTest : public LevelTest {
  protected:
-  void PlayBay() {
-    Play([this] {
+  // With a line: one painted line of the bay, a volume at kLine.
+  void PlayBay(bool withLine = false) {
+    Play([this, withLine] {
       std::vector<Ref<CraneTriggerDetector>> bay;
       for (int i = 0; i < 4; ++i) bay.push_back(Detector("Corner" + std::to_string(i), kCorners[i], {1, 1, 1}));
       popHere = Marker("PopHere", {0, 1, 0});
       parking = GameObject::Create("Bay")->AddComponent<ParkingTrigger>([&](ParkingTrigger& p) {
         p.detectors = bay;
         p.particleSpawnTransform = popHere;
+        if (withLine) p.lineDetectors = {Detector("Line", kLine, {1, 1, 1})};
       });
     });
     for (int i = 0; i < 4; ++i) wheels.push_back(Mover("Wheel" + std::to_string(i), Away(i)));
@@ -85,6 +88,26 @@ TEST_F(ParkingTest, AWheelOfTwoCollidersFillsTheCountWhileACornerIsStillEmpty) {
   Cover({0, 1, 2}, 4);
   Frames(HoldFrames(2));
   EXPECT_EQ(Wins(), 1);
+}
+
+// The bay's lines: while a wheel touches one, the covered bay is not parked;
+// off the line again, the full hold starts from zero.
+TEST_F(ParkingTest, ACoveredBayIsNotParkedWhileTheVehicleTouchesALine) {
+  PlayBay(true);
+  GameObject* across = Mover("Across", {30, 0, 0});
+  Frames(2);
+  across->transform()->SetPosition(kLine);
+  Cover({0, 1, 2, 3}, 4);
+  EXPECT_EQ(parking->linesTouched, 1);
+  EXPECT_FALSE(Routines::IsRunning(parking->parkingDetectCoroutine));
+  Frames(HoldFrames(2) + 30);
+  EXPECT_EQ(Wins(), 0);
+  MoveTo(across, {30, 0, 0});
+  EXPECT_EQ(parking->linesTouched, 0);
+  EXPECT_TRUE(Routines::IsRunning(parking->parkingDetectCoroutine));
+  Frames(HoldFrames(2));
+  EXPECT_EQ(Wins(), 1);
+  EXPECT_EQ(log.CountErrors(), 0);
 }
 
 class PlainSceneTest : public SceneTest {
