@@ -89,6 +89,15 @@ void CarController::Update() {
 
 void CarController::FixedUpdate() {
   if (!Body()) return;
+  // No stick report since the last step: the stick is hidden (an outcome,
+  // a walkthrough) or gone, and a released stick brakes.
+  if (reportsSinceStep_ == 0) {
+    // Released as the drive the player chose releases: the touch drive brakes hard.
+    brakeOnRelease_ = touchDrive;
+    brakingToTurnBack_ = false;
+    HandleAccelInput(0.0f);
+  }
+  reportsSinceStep_ = 0;
   WheelRaycasts();
   WheelSuspension();
 }
@@ -195,6 +204,7 @@ float CarController::TouchDriveAccel(Vector2 input, bool& reverse) {
 }
 
 void CarController::HandleAccelInput(float accel_input) {
+  ++reportsSinceStep_;
   Rigidbody* body = Body();
   if (!body) return;
   // The touch drive's release brakes as hard as the brake; otherwise the car rolls.

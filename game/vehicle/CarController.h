@@ -64,7 +64,8 @@ class CarController : public Component {
 
   // The stick's report, every physics step of the stick: x right, y up,
   // length at most 1, zero while released. Only its direction and whether it
-  // is non-zero matter. Ignored while the car is disabled.
+  // is non-zero matter. Ignored while the car is disabled. A physics step
+  // with no report at all brakes the car as a released stick does.
   void HandleInput(Vector2 input);
 
   // The car's own steps, in the order a physics step and an input report run
@@ -100,4 +101,8 @@ class CarController : public Component {
   bool brakeOnRelease_ = false;
   bool brakingToTurnBack_ = false;
   bool linkedToStick_ = false;
+  // Stick reports since the car's last physics step: a step without one
+  // (the stick hidden or gone) brakes as if it were released, so the truck
+  // does not coast on with the last input.
+  int reportsSinceStep_ = 0;
 };

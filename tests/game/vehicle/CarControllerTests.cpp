@@ -452,12 +452,16 @@ TEST_F(CarTest, TurningCircleAtFullLock) {
 
 TEST_F(CarTest, BrakesRollsToAStopAndReverses) {
   // From 8 m/s two driven wheels brake at 2 x 4 m/s² (stick back) or 2 x 1
-  // m/s² (released): v²/2a = 4 m and 16 m.
+  // m/s² (released): v²/2a = 4 m and 16 m. A stick that stops reporting
+  // (hidden by the level's outcome) is a released one.
   struct Case {
     const char* what;
     Vector2 input;
     float distance;
-  } cases[] = {{"stick back brakes, then reverses", {0, -1}, 4}, {"released, it rolls to a stop", {0, 0}, 16}};
+    bool silenced;
+  } cases[] = {{"stick back brakes, then reverses", {0, -1}, 4, false},
+               {"released, it rolls to a stop", {0, 0}, 16, false},
+               {"no reports at all, it rolls to a stop", {0, 1}, 16, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
@@ -472,6 +476,7 @@ TEST_F(CarTest, BrakesRollsToAStopAndReverses) {
     ASSERT_GT(ForwardSpeed(car), 7.9f);
     const float z0 = car->transform->position().z;
     stick->input = c.input;
+    if (c.silenced) stick->SetEnabled(false);
     int frames = 0;
     while (ForwardSpeed(car) > 0.05f && frames < 20 * 60) {
       Frames(1);
