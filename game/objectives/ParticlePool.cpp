@@ -77,7 +77,15 @@ ParticleSystem* ParticlePool::SpawnParticles(const Vector3& pos) {
     ps->transform->SetPosition(pos);
     ps->Play();
   }
+  if (spawnedAtFrame.size() < pool.size()) spawnedAtFrame.resize(pool.size(), -1);
+  spawnedAtFrame[static_cast<size_t>(poolIndex)] = Time::frameCount();
   // Wrap on the slots actually made, in case poolSize was edited since.
   poolIndex = poolIndex + 1 >= static_cast<int>(pool.size()) ? 0 : poolIndex + 1;
   return ps;
+}
+
+void ParticlePool::StopSpawnedBefore(int64_t frame) {
+  for (size_t i = 0; i < pool.size() && i < spawnedAtFrame.size(); ++i)
+    if (ParticleSystem* ps = pool[i].Get(); ps && spawnedAtFrame[i] < frame)
+      ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
 }

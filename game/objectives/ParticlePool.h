@@ -2,6 +2,7 @@
 // One pooled particle effect: poolSize instances of a template, made up
 // front and played round robin. Stored by value in the manager's pools, so
 // its state lives in that array element.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,10 @@ struct ParticlePool {
   // when the template gives no particle system).
   ParticleSystem* SpawnParticles(const Vector3& pos);
 
+  // Stops and clears every instance played before the given frame (a new
+  // scene keeps only what its own building played).
+  void StopSpawnedBefore(int64_t frame);
+
   int PoolIndex() const { return poolIndex; }
   // The slots as they stand (a destroyed instance reads null until its turn).
   const std::vector<Ref<ParticleSystem>>& Slots() const { return pool; }
@@ -40,6 +45,8 @@ struct ParticlePool {
   ParticleSystem* Build();
 
   std::vector<Ref<ParticleSystem>> pool;
+  // The frame each slot was last played in.
+  std::vector<int64_t> spawnedAtFrame;
   int poolIndex = 0;
   Ref<Transform> parentTransform;
   // The template's own root scale and rotation, taken from the first build;

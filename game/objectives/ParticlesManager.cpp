@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 
 Ref<ParticlesManager> ParticlesManager::instance;
 
@@ -47,6 +48,19 @@ void ParticlesManager::Initialise() {
   instance = this;
   Object::DontDestroyOnLoad(gameObject);
   for (ParticlePool& p : pools) p.InitializePool(transform);
+  SceneManager::sceneLoaded().Add(this, &ParticlesManager::OnSceneLoaded);
+  listening_ = true;
+}
+
+void ParticlesManager::OnDestroy() {
+  if (listening_) SceneManager::sceneLoaded().Remove(this, &ParticlesManager::OnSceneLoaded);
+  listening_ = false;
+}
+
+void ParticlesManager::OnSceneLoaded(int) {
+  // The scene's own building (an Awake) may already have played some: this
+  // frame's spawns stay.
+  for (ParticlePool& p : pools) p.StopSpawnedBefore(Time::frameCount());
 }
 
 ParticleSystem* ParticlesManager::SpawnParticle(const std::string& _name, const Vector3& _pos) {

@@ -26,11 +26,16 @@ class ParticlesManager : public Component {
   ParticleSystem* SpawnParticle(const std::string& _name, const Vector3& _pos);
 
   void Awake() override;
+  void OnDestroy() override;
 
  private:
+  // A new scene starts clean: effects still playing (the win's confetti)
+  // stop and clear rather than fall into the next level.
+  void OnSceneLoaded(int buildIndex);
   // Registers this manager and fills its pools, once.
   void Initialise();
 
   static Ref<ParticlesManager> instance;
   bool initialised = false;
+  bool listening_ = false;
 };

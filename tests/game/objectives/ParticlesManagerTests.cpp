@@ -181,6 +181,28 @@ class AsksInAwake : public Component {
   void Awake() override { spawned = ParticlesManager::Instance()->SpawnParticle("Pop", {0, 1, 0}); }
 };
 
+// Effects still playing when the next scene loads (the win's confetti)
+// stop and clear; one the new scene's building plays keeps playing.
+TEST_F(ParticlesManagerTest, ALoadStopsAndClearsTheEffectsOfTheSceneBefore) {
+  RegisterTestTemplates({{"Pop", "TestBurst", 2}});
+  SceneManager::RegisterScene(0, "Won", [] {});
+  SceneManager::RegisterScene(1, "Next", [] { GameObject::Create("objective")->AddComponent<AsksInAwake>(); });
+  SceneManager::LoadScene(0);
+  Frames(1);
+  ParticleSystem* confetti = ParticlesManager::Instance()->SpawnParticle("Pop", {0, 1, 0});
+  Frames(2);
+  ASSERT_TRUE(confetti->isPlaying());
+  ASSERT_GT(confetti->particleCount(), 0);
+  SceneManager::LoadScene(1);
+  Frames(1);
+  auto* asker = GameObject::Find("objective")->GetComponent<AsksInAwake>();
+  ASSERT_NE(asker->spawned, nullptr);
+  ASSERT_NE(asker->spawned, confetti);
+  EXPECT_TRUE(confetti->isStopped());
+  EXPECT_EQ(confetti->particleCount(), 0);
+  EXPECT_TRUE(asker->spawned->isPlaying());
+}
+
 TEST_F(ParticlesManagerTest, AskedForFromAnAwakeItIsFilledBeforeItAnswers) {
   RegisterTestTemplates({{"Pop", "TestBurst", 2}});
   SceneManager::RegisterScene(0, "Level", [] { GameObject::Create("objective")->AddComponent<AsksInAwake>(); });
