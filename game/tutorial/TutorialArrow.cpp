@@ -1,6 +1,8 @@
 #include "game/tutorial/TutorialArrow.h"
 
+#include "game/flow/GameManager.h"
 #include "game/flow/Live.h"
+#include "game/tutorial/TutorialArrowManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPanel.h"
 #include "game/vehicle/CameraController.h"
@@ -44,8 +46,14 @@ void TutorialArrow::ShowTutorial(const TutorialData& data) {
   if (!data.tutorialMessage.empty()) {
     // Owned by the arrow's object: a level unloaded before the delay is over
     // does not show its message over the next one. A hidden (inactive)
-    // arrow still shows it.
-    Tweens::DelayedCall(gameObject, data.messageDelay, [msg = data.tutorialMessage] {
+    // arrow still shows it, but not once the level is over or the tutorial
+    // has been dismissed: the banner would sit over the outcome card.
+    Ref<GameObject> owner(gameObject);
+    Tweens::DelayedCall(gameObject, data.messageDelay, [owner, msg = data.tutorialMessage] {
+      if (GameManager* gm = Live(GameManager::Instance); gm && gm->gameOverInvoked) return;
+      if (GameObject* go = owner.Get())
+        if (TutorialArrowManager* manager = go->GetComponent<TutorialArrowManager>(); manager && !manager->enabled())
+          return;
       if (UIManager* ui = Live(UIManager::Instance)) ui->ShowTutorial(msg);
     });
     return;

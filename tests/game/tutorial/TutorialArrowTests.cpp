@@ -247,14 +247,16 @@ TEST_F(TutorialArrowTest, HideTutorialShrinksTheArrowAwayAndDisablesTheManager) 
   rig.manager->ShowTutorial(TutorialData(nullptr, nullptr, "Ignored", 0));
   Frames(2);
   EXPECT_EQ(ui.text->GetText(), "Pick up the gem");
-  // ...but a message scheduled before still arrives, and NextTutorial
-  // still passes its step on.
+  // ...and so is a message scheduled before, whose banner would sit over
+  // the level's outcome card; NextTutorial still moves the steps on, and
+  // shows nothing either.
   Frames(45);
-  EXPECT_EQ(ui.text->GetText(), "Well done");
-  EXPECT_TRUE(ui.panel->isOpen);
+  EXPECT_EQ(ui.text->GetText(), "Pick up the gem");
+  EXPECT_FALSE(ui.panel->isOpen);
   rig.manager->NextTutorial();
   Frames(1);
-  EXPECT_EQ(ui.text->GetText(), "Late");
+  EXPECT_EQ(ui.text->GetText(), "Pick up the gem");
+  EXPECT_FALSE(ui.panel->isOpen);
   EXPECT_EQ(rig.manager->tutorialPtr, 3);
 }
 
