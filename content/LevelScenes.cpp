@@ -10,6 +10,7 @@
 #include "content/LevelScenes.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,6 @@
 #include "content/Templates.h"
 #include "game/crane/ItemOfInterest.h"
 #include "game/crane/LayerExtensions.h"
-#include "game/crane/OnTriggerAction.h"
 #include "game/crane/TruckController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Live.h"
@@ -34,6 +34,7 @@
 #include "game/ui/UIManager.h"
 #include "game/vehicle/CameraController.h"
 #include "game/vehicle/CameraOffsetData.h"
+#include "game/vehicle/CarController.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
@@ -207,25 +208,57 @@ void GroundWithHole(const Vector2& size, const Vector3& hole, const Vector2& hol
   slab(hx1, x1, hz0, hz1);
 }
 
-// A bridge block that locks into the bridge once placed: when its slot has
-// put it on the "Ground" layer and the snap has had its time, the block
-// stops being pushed about (the truck's weight would work it off the
-// ledges).
-class PlacedBlockLock : public Component {
+// A volume that acts when the truck's chassis comes in: the body that
+// drives (its cab included), never the crane or the claw, which are bodies
+// of their own.
+class ChassisVolume : public Component {
  public:
-  float snapTime = 0.5f;
-  void Update() override {
-    if (locked_ || gameObject->layer != Layers::Ground) return;
-    waited_ += Time::deltaTime();
-    if (waited_ < snapTime) return;
-    if (Rigidbody* rb = gameObject->GetComponent<Rigidbody>()) rb->SetIsKinematic(true);
-    locked_ = true;
+  std::function<void()> OnChassisEnter;
+  void OnTriggerEnter(Collider* other) override {
+    Rigidbody* body = other ? other->attachedRigidbody() : nullptr;
+    if (!body || !body->gameObject->GetComponent<CarController>()) return;
+    if (OnChassisEnter) OnChassisEnter();
   }
-
- private:
-  float waited_ = 0;
-  bool locked_ = false;
 };
+
+GameObject* ChassisTrigger(const std::string& name, const Vector3& position, const Vector3& size,
+                           std::function<void()> action, Transform* parent = nullptr) {
+  GameObject* go = Object(name, position, parent);
+  go->layer = Layers::IgnoreRaycast;
+  TriggerBox(go, size);
+  go->AddComponent<ChassisVolume>([&](ChassisVolume& v) { v.OnChassisEnter = std::move(action); });
+  return go;
+}
+
+void EndLevel(bool win) {
+  if (GameManager* gm = Live(GameManager::Instance)) gm->GameOver(win);
+}
+
+// The ground the level is played on: a truck whose middle leaves it (off
+// the yard's edge, down a pit) has lost the level, at once, rather than
+// falling for ever.
+class PlayArea : public Component {
+ public:
+  Vector2 min, max;  // x and z
+  // Below the ground by more than a wheel: fallen, or wedged in a pit.
+  float lowest = -0.4f;
+  void FixedUpdate() override {
+    TruckController* truck = Live(TruckController::Instance);
+    GameManager* gm = Live(GameManager::Instance);
+    if (!truck || !gm || gm->gameOverInvoked) return;
+    const Vector3 p = truck->transform->position();
+    if (p.x >= min.x && p.x <= max.x && p.z >= min.y && p.z <= max.y && p.y >= lowest) return;
+    Debug::Log("The truck left the play area");
+    gm->GameOver(false);
+  }
+};
+
+void PlayAreaOf(const Vector2& size, const Vector3& centre = Vector3::zero()) {
+  GameObject::Create("PlayArea")->AddComponent<PlayArea>([&](PlayArea& a) {
+    a.min = {centre.x - size.x * 0.5f, centre.z - size.y * 0.5f};
+    a.max = {centre.x + size.x * 0.5f, centre.z + size.y * 0.5f};
+  });
+}
 
 struct LevelTruck {
   GameObject* go = nullptr;
@@ -282,6 +315,8 @@ TutorialArrowManager* Arrow(const LevelTruck& truck, std::vector<TutorialData> s
     TutorialArrowModel::Build(go->transform(), a);
     if (truck.go) a.playerTruck = truck.go->transform();
     a.offset = {0, 4.5f, 1.5f};
+    // Faster than the truck at full speed, so it never falls behind.
+    a.moveSpeed = 12;
   });
   return go->AddComponent<TutorialArrowManager>([&](TutorialArrowManager& m) { m.tutorialDatas = std::move(steps); });
 }
@@ -302,16 +337,8 @@ void FinishZone(const Vector3& position, const Vector2& size) {
     Look("FinishFlag", Meshes::Box({0.05f, 0.6f, 0.9f}), kFinish, {x * size.x, 2.7f, 0.45f}, zone->transform(),
          Quaternion::identity(), true);
   }
-  GameObject* volume = Object("FinishVolume", Vector3::zero(), zone->transform());
-  volume->layer = Layers::IgnoreRaycast;
-  // Low: the truck's body must come in, not just the crane's tip.
-  TriggerBox(volume, {size.x, 1.2f, size.y}, {0, 0.6f, 0});
-  volume->AddComponent<OnTriggerAction>([](OnTriggerAction& a) {
-    a.targetLayer = content::kTruckLayer;
-    a.OnTriggerEnterEvent.AddListener([] {
-      if (GameManager* gm = Live(GameManager::Instance)) gm->GameOver(true);
-    });
-  });
+  // The truck's chassis must come in: a crane reaching over counts for nothing.
+  ChassisTrigger("FinishVolume", {0, 0.6f, 0}, {size.x, 1.2f, size.y}, [] { EndLevel(true); }, zone->transform());
 }
 
 // parTime: a win within it earns three stars (a careful player's time, not the bot's).
@@ -348,12 +375,21 @@ void BuildDrive() {
     p.particleSpawnTransform = Object("PopSpot", {0, 1.5f, 0}, bayRoot->transform())->transform();
   });
   const uint32_t truckMask = LayerMask::Bit(content::kTruckLayer);
-  // Set in from the bay's corners so a truck within about a metre of the
-  // middle covers all four.
-  for (float x : {-0.45f, 0.45f})
-    for (float z : {-1.8f, 1.8f})
-      parking->detectors.push_back(Detector("WheelCorner", {x, 0.5f, z}, {0.6f, 0.6f, 0.6f}, truckMask,
+  // Near the middle, so a truck anywhere in the bay covers all four; the
+  // lines decide whether it is inside them.
+  for (float x : {-0.15f, 0.15f})
+    for (float z : {-1.5f, 1.5f})
+      parking->detectors.push_back(Detector("WheelCorner", {x, 0.5f, z}, {0.5f, 0.6f, 0.5f}, truckMask,
                                             bayRoot->transform()));
+  // Over each painted line, from below the chassis to above it: a truck
+  // touching one is across the line and not parked.
+  for (float x : {-2.2f, 2.2f})
+    parking->lineDetectors.push_back(
+        Detector("BayLineVolume", {x, 0.8f, 0}, {0.3f, 1.2f, 8.2f}, truckMask, bayRoot->transform()));
+  for (float z : {-4.1f, 4.1f})
+    parking->lineDetectors.push_back(
+        Detector("BayLineVolume", {0, 0.8f, z}, {4.7f, 1.2f, 0.3f}, truckMask, bayRoot->transform()));
+  PlayAreaOf({70, 80}, {0, 0, 15});
 
   Arrow(truck, {TutorialData(bayRoot->transform(), ArrowPerch("BayArrowPerch", bayRoot->transform(), 3.0f),
                              "Park in the yellow bay", 1.5f)});
@@ -412,16 +448,18 @@ void BuildFirstLift() {
            Quaternion::Euler(0, 0, 90));
   CraneTriggerDetector* inCart =
       Detector("CartVolume", {0, 1.0f, 0}, {1.9f, 0.9f, 1.9f}, LayerMask::Bit(Layers::ItemOfInterest), c);
-  // Inside the cart, below the rim: the drop ray starts under the carried
-  // gem, and a ray starting inside a volume does not see it.
-  GameObject* dropZone = Object("DropZone", {0, 0.95f, 0}, c);
+  // In the cart's floor, where the claw never goes: a ray that starts
+  // inside a volume does not see it, so a zone the claw can be lowered into
+  // would grey Drop out right over the cart.
+  GameObject* dropZone = Object("DropZone", {0, 0.45f, 0}, c);
   dropZone->layer = content::kDropZoneLayer;
-  TriggerBox(dropZone, {2.0f, 0.6f, 2.0f});
+  TriggerBox(dropZone, {2.0f, 0.2f, 2.0f});
   cart->AddComponent<CartGemsTrigger>([&](CartGemsTrigger& g) {
     g.requiredGems = 1;
     g.detectors = {inCart};
   });
   Arrow(truck, {TutorialData(c, ArrowPerch("CartArrowPerch", c, 3.2f), "", 0)});
+  PlayAreaOf({50, 50});
 }
 
 // ---- Level 3: Barrels ----------------------------------------------------
@@ -477,6 +515,8 @@ void BuildBarrels() {
     b.detector = inside;
   });
   Arrow(truck, {TutorialData(c, ArrowPerch("ContainerArrowPerch", c, 3.0f), "Put the barrels in the container", 1)});
+  // The pit too: a truck down in it can never climb out.
+  PlayAreaOf({60, 60});
 }
 
 // ---- Level 4: Hoops ------------------------------------------------------
@@ -526,6 +566,7 @@ void BuildHoops() {
   });
   Arrow(truck, {TutorialData(net->transform(), ArrowPerch("NetArrowPerch", net->transform(), 2.0f),
                              "Drop the ball through the hoop", 1)});
+  PlayAreaOf({50, 50});
 }
 
 // ---- Level 5: Bridge -----------------------------------------------------
@@ -554,16 +595,12 @@ void BuildBridge() {
   Manager(180);
   LevelTruck truck = Truck(cc, 5, {0, 0.4f, 0}, 0, true);
 
-  // Falling into the river loses; a block in the river comes back.
-  GameObject* river = Object("RiverLoss", {0, -3.2f, mid});
-  river->layer = Layers::IgnoreRaycast;
-  TriggerBox(river, {40, 0.6f, width});
-  river->AddComponent<OnTriggerAction>([](OnTriggerAction& a) {
-    a.targetLayer = content::kTruckLayer;
-    a.OnTriggerEnterEvent.AddListener([] {
-      if (GameManager* gm = Live(GameManager::Instance)) gm->GameOver(false);
-    });
-  });
+  // The river loses: the gap from the water up to just above the road, so a
+  // truck that drives or backs into the gap, or lies wedged across it with
+  // its chassis below the road, has lost (a truck on the bridge rides well
+  // above it). A block in the river comes back.
+  ChassisTrigger("RiverLoss", {0, -1.7f, mid}, {40, 3.6f, width}, [] { EndLevel(false); });
+  PlayAreaOf({40, 56}, {0, 0, (gapNear + 30 + gapFar - 24) * 0.5f});
   // The water's surface stops a lowering claw, as the ground does, before
   // the hook reaches the loss volume below.
   GameObject* surface = Object("WaterSurface", {0, -2.3f, mid});
@@ -596,6 +633,8 @@ void BuildBridge() {
       // No overshoot: a block swinging past its pose would knock its
       // neighbour out of the gap.
       b.tweenType = Ease::OutSine;
+      // Locked once placed: the truck's weight would work it off the ledges.
+      b.lockPlacedBlock = true;
       if (fx) b.particles = fx->GetComponent<ParticleSystem>();
     });
   }
@@ -622,7 +661,6 @@ void BuildBridge() {
     Look("Loose", Meshes::Box({2.4f, 0.8f, blockLen}), kBlock, Vector3::zero(), block->transform());
     block->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize({2.4f, 0.8f, blockLen}); });
     MakeItem(block, 12);
-    block->AddComponent<PlacedBlockLock>();
   }
   FinishZone({0, 0, gapFar - 7}, {6, 4});
   Arrow(truck, {TutorialData(slots->transform(), ArrowPerch("GapArrowPerch", slots->transform(), 2.5f),
@@ -641,8 +679,13 @@ void BuildGate() {
   LevelTruck truck = Truck(cc, 6, {0, 0.4f, 0}, 0, true, kForwardCraneFraming);
 
   const float gateZ = 5.5f;
-  Solid("WallLeft", {10, 2.5f, 0.6f}, {-9.2f, 1.25f, gateZ}, kStone);
-  Solid("WallRight", {10, 2.5f, 0.6f}, {9.2f, 1.25f, gateZ}, kStone);
+  // The wall runs from the gate to the yard's fence on both sides, and the
+  // fence closes the yard: the gate is the only way through.
+  Solid("WallLeft", {20.8f, 2.5f, 0.6f}, {-14.6f, 1.25f, gateZ}, kStone);
+  Solid("WallRight", {20.8f, 2.5f, 0.6f}, {14.6f, 1.25f, gateZ}, kStone);
+  for (float x : {-24.8f, 24.8f}) Solid("Fence", {0.4f, 1.6f, 70}, {x, 0.8f, 10}, kWood);
+  for (float z : {-24.8f, 44.8f}) Solid("Fence", {50, 1.6f, 0.4f}, {0, 0.8f, z}, kWood);
+  PlayAreaOf({50, 70}, {0, 0, 10});
   // Leaning a little away from the truck: let go, it falls flat ahead.
   GameObject* gate = Solid("Gate", {7.6f, 2.6f, 0.3f}, {0, 1.32f, gateZ}, kGate, nullptr, Quaternion::Euler(10, 0, 0));
   for (float x : {-2.8f, 0.0f, 2.8f})

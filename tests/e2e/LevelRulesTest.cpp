@@ -1,0 +1,454 @@
+// The level rules in the real scenes, on real physics: every target counts
+// what visibly lies in it (an item dropped from above, or lowered in while
+// held and let go there, once; not one let go beside it; not one lifted out
+// again), the bay wins for any pose inside its lines and not across one,
+// and the shortcuts a player tries (jumping the gap, reaching into the
+// finish, driving round the wall, driving off the world) never win.
+#include "GameTest.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/Content.h"
+#include "game/crane/TruckController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Live.h"
+#include "game/objectives/BridgeBlockTrigger.h"
+#include "game/objectives/CartGemsTrigger.h"
+#include "game/objectives/ChemicalBarrelTrigger.h"
+#include "game/controls/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIPanel.h"
+#include "platform/core/Core.h"
+#include "platform/input/InputModule.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UIModule.h"
+
+namespace {
+class LevelRules : public GameUITest {
+ protected:
+  void SetUp() override {
+    GameUITest::SetUp();
+    if (!Application::isDevelopmentBuild()) GTEST_SKIP() << "the level override needs a development build";
+  }
+  // From the boot into the level, settled.
+  void OpenLevel(int level) {
+    ContentOptions options;
+    options.levelOverride = level;
+    RegisterContent(options);
+    SceneManager::LoadScene(0);
+    Frames(300);
+    outcome = std::make_shared<int>(0);
+    if (GameManager* gm = Level()) gm->OnLevelComplete.Add([o = outcome](bool win) { *o = win ? 1 : 2; });
+  }
+  static GameManager* Level() { return Live(GameManager::Instance); }
+  bool Won() const { return *outcome == 1; }
+  bool Lost() const { return *outcome == 2; }
+  // The lose card is up (give it its slide first).
+  static bool LoseCardShown() {
+    Frames(90);
+    UIManager* ui = Live(UIManager::Instance);
+    UIPanel* card = ui ? ui->levelLosePanel.Get() : nullptr;
+    return card && card->isOpen;
+  }
+  static int FailEvents() {
+    int n = 0;
+    if (auto* rec = dynamic_cast<RecordingAnalyticsSdk*>(&AnalyticsSdk::Get()))
+      for (const std::string& e : rec->lines) n += e.find("\"fail\"") != std::string::npos ? 1 : 0;
+    return n;
+  }
+  // Frames until the level is over (limit + 1 when it never ends).
+  static int FramesUntilOver(int limit) {
+    for (int i = 0; i <= limit; ++i) {
+      if (Level() && Level()->gameOverInvoked) return i;
+      Frames(1);
+    }
+    return limit + 1;
+  }
+
+  // Moves the whole truck (chassis and crane, every body of it) so that its
+  // chassis stands at `at` turned `yaw` degrees, at rest.
+  static void PlaceTruck(const Vector3& at, float yaw, float pitch = 0) {
+    TruckController* truck = Live(TruckController::Instance);
+    ASSERT_TRUE(truck);
+    Transform* root = truck->transform;
+    const Quaternion turn = Quaternion::Euler(pitch, yaw, 0) * Quaternion::Inverse(root->rotation());
+    const Vector3 from = root->position();
+    // Every pose first: the bodies are nested, so moving one moves those below.
+    std::vector<Rigidbody*> bodies = truck->gameObject->GetComponentsInChildren<Rigidbody>();
+    std::vector<std::pair<Vector3, Quaternion>> poses;
+    for (Rigidbody* rb : bodies) poses.emplace_back(rb->transform->position(), rb->transform->rotation());
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      Rigidbody* rb = bodies[i];
+      const Vector3 p = at + turn * (poses[i].first - from);
+      const Quaternion q = turn * poses[i].second;
+      rb->transform->SetPositionAndRotation(p, q);
+      rb->SetPosition(p);
+      rb->SetRotation(q);
+      rb->SetVelocity(Vector3::zero());
+      rb->SetAngularVelocity(Vector3::zero());
+    }
+  }
+
+  // A finger on the thumb-stick, pushed towards a world direction as the
+  // follow camera sees it.
+  void HoldStick(const Vector3& worldDirection) {
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    auto flat = [](Vector3 v) {
+      v.y = 0;
+      return v.normalized();
+    };
+    const Vector3 d = flat(worldDirection);
+    const Vector2 stick(Vector3::Dot(d, flat(cam->transform->right())), Vector3::Dot(d, flat(cam->transform->forward())));
+    UIManager* ui = Live(UIManager::Instance);
+    ASSERT_TRUE(ui && ui->joystick.Get() && ui->joystick->background.Get());
+    ASSERT_TRUE(ui->joystick->gameObject->activeInHierarchy()) << "the stick is hidden";
+    const Vector3 disc = ui->joystick->background->position();
+    const std::optional<Vector2> centre = Vector2(disc.x, disc.y);
+    const Vector2 at = *centre + stick.normalized() * 120.0f;
+    InputModule::Get().QueuePointer(1, fingerDown ? PointerAction::Move : PointerAction::Down, fingerDown ? at : *centre);
+    if (!fingerDown) {
+      Frames(1);
+      InputModule::Get().QueuePointer(1, PointerAction::Move, at);
+    }
+    fingerDown = true;
+  }
+
+  bool fingerDown = false;
+  std::shared_ptr<int> outcome = std::make_shared<int>(0);
+  LogCapture log;
+};
+
+// ---- Every target ----------------------------------------------------------
+
+struct TargetCase {
+  const char* name;
+  int level;
+  const char* item;
+  const char* target;  // the object the item must end in
+  enum How { DroppedAbove, LoweredInThenLetGo, LetGoBeside, LiftedOutAgain } how;
+  bool counts;
+};
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+
+class LevelTargets : public LevelRules, public ::testing::WithParamInterface<TargetCase> {
+ protected:
+  // What the level counts for the target now.
+  static int Counted(int level) {
+    if (level == 2)
+      if (auto* cart = GameObject::Find("Cart")) return cart->GetComponent<CartGemsTrigger>()->triggeredItems;
+    if (level == 3)
+      if (auto* box = GameObject::Find("Container")) return box->GetComponent<ChemicalBarrelTrigger>()->triggeredItems;
+    if (level == 4) return Level() && Level()->gameOverInvoked ? 1 : 0;  // the pass wins at once
+    if (level == 5) {
+      int n = 0;
+      for (int k = 1; k <= 3; ++k)
+        if (GameObject* slot = GameObject::Find("Slot" + std::to_string(k)))
+          n += slot->GetComponent<BridgeBlockTrigger>()->placedBlock.Get() ? 1 : 0;
+      return n;
+    }
+    return -1;
+  }
+  // Held: on the grabbed layer and carried (kinematic), as the hook holds
+  // a welded item; let go: back on the item layer, falling.
+  static void Hold(GameObject* item, bool held) {
+    ExtensionLayer(item, held ? Layers::GrabbedObject : Layers::ItemOfInterest);
+    item->GetComponent<Rigidbody>()->SetIsKinematic(held);
+  }
+  static void ExtensionLayer(GameObject* go, int layer) {
+    go->layer = layer;
+    for (Transform* child : go->transform()->children()) ExtensionLayer(child->gameObject, layer);
+  }
+  static void Put(GameObject* item, const Vector3& at) {
+    Rigidbody* rb = item->GetComponent<Rigidbody>();
+    item->transform()->SetPosition(at);
+    rb->SetPosition(at);
+    rb->SetVelocity(Vector3::zero());
+    rb->SetAngularVelocity(Vector3::zero());
+  }
+};
+
+TEST_P(LevelTargets, CountsWhatLiesInIt) {
+  const TargetCase& c = GetParam();
+  OpenLevel(c.level);
+  GameObject* item = GameObject::Find(c.item);
+  GameObject* target = GameObject::Find(c.target);
+  ASSERT_TRUE(item && target);
+  const Vector3 t = target->transform()->position();
+  // In the level-5 slots the block goes in turned as its slot lies.
+  if (c.level == 5) {
+    item->transform()->SetRotation(target->transform()->rotation());
+    item->GetComponent<Rigidbody>()->SetRotation(target->transform()->rotation());
+  }
+  const float above = c.level == 5 ? 1.4f : 2.5f;  // over the rim (the slot: just over the road)
+  const float inside = c.level == 5 ? 0.1f : 1.1f;
+  switch (c.how) {
+    case TargetCase::DroppedAbove:
+      Put(item, t + Vector3(0, above, 0));
+      break;
+    case TargetCase::LoweredInThenLetGo:
+    case TargetCase::LiftedOutAgain:
+      Hold(item, true);
+      Put(item, t + Vector3(0, above + 2, 0));
+      Frames(10);
+      for (int i = 0; i <= 20; ++i) {
+        Put(item, t + Vector3(0, above + 2 - (above + 2 - inside) * i / 20.0f, 0));
+        Frames(1);
+      }
+      Frames(10);
+      EXPECT_EQ(Counted(c.level), 0) << "counted while still held";
+      Hold(item, false);
+      break;
+    case TargetCase::LetGoBeside:
+      // Beside the cart or the container on the ground; beside the bridge's
+      // slots over the river, which gives the block back.
+      Put(item, t + Vector3(c.level == 5 ? 6.5f : 3.5f, c.level == 5 ? 1.0f : 0.6f, 0));
+      break;
+  }
+  Frames(150);
+  if (c.how == TargetCase::LiftedOutAgain) {
+    ASSERT_EQ(Counted(c.level), 1);
+    if (c.level != 5) {
+      // Taken up again and carried away.
+      Hold(item, true);
+      for (int i = 0; i <= 20; ++i) {
+        Put(item, t + Vector3(4.0f * i / 20.0f, inside + 3.0f * i / 20.0f, 0));
+        Frames(1);
+      }
+      Frames(10);
+    }
+  }
+  const int expected = c.counts ? 1 : 0;
+  EXPECT_EQ(Counted(c.level), expected) << c.name;
+  if (c.level == 3) {
+    EXPECT_FALSE(Level()->gameOverInvoked);  // one barrel of three
+  }
+  if (c.level == 2) {
+    EXPECT_EQ(Won(), c.counts);  // one gem wins
+  }
+  if (c.level == 5 && c.counts) {
+    EXPECT_EQ(item->layer, Layers::Ground);
+    EXPECT_TRUE(item->GetComponent<Rigidbody>()->isKinematic());
+    EXPECT_LT(Vector3::Distance(item->transform()->position(), t), 1e-3f);
+  }
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, LevelTargets,
+    ::testing::Values(
+        TargetCase{"CartDroppedAbove", 2, "Gem", "Cart", TargetCase::DroppedAbove, true},
+        TargetCase{"CartLoweredInThenLetGo", 2, "Gem", "Cart", TargetCase::LoweredInThenLetGo, true},
+        TargetCase{"CartLetGoBeside", 2, "Gem", "Cart", TargetCase::LetGoBeside, false},
+        TargetCase{"ContainerDroppedAbove", 3, "Barrel1", "Container", TargetCase::DroppedAbove, true},
+        TargetCase{"ContainerLoweredInThenLetGo", 3, "Barrel1", "Container", TargetCase::LoweredInThenLetGo, true},
+        TargetCase{"ContainerLetGoBeside", 3, "Barrel1", "Container", TargetCase::LetGoBeside, false},
+        TargetCase{"ContainerLiftedOutAgain", 3, "Barrel1", "Container", TargetCase::LiftedOutAgain, false},
+        TargetCase{"HoopDroppedAbove", 4, "Ball", "BasketballNet", TargetCase::DroppedAbove, true},
+        TargetCase{"HoopLetGoBeside", 4, "Ball", "BasketballNet", TargetCase::LetGoBeside, false},
+        TargetCase{"SlotDroppedAbove", 5, "BridgeBlock3", "Slot2", TargetCase::DroppedAbove, true},
+        TargetCase{"SlotLoweredInThenLetGo", 5, "BridgeBlock3", "Slot2", TargetCase::LoweredInThenLetGo, true},
+        TargetCase{"SlotLetGoBeside", 5, "BridgeBlock3", "Slot2", TargetCase::LetGoBeside, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The level-1 bay -------------------------------------------------------
+
+struct BayCase {
+  const char* name;
+  Vector3 offset;  // from the bay's middle
+  float yaw;
+  bool wins;
+};
+void PrintTo(const BayCase& c, std::ostream* os) { *os << c.name; }
+
+class LevelBay : public LevelRules, public ::testing::WithParamInterface<BayCase> {};
+
+TEST_P(LevelBay, WinsForAnyPoseInsideTheLinesAndNotAcrossOne) {
+  const BayCase& c = GetParam();
+  OpenLevel(1);
+  GameObject* bay = GameObject::Find("ParkingBay");
+  ASSERT_TRUE(bay);
+  PlaceTruck(bay->transform()->position() + c.offset + Vector3(0, 0.4f, 0), c.yaw);
+  const int frames = FramesUntilOver(4 * 60);
+  EXPECT_EQ(frames <= 4 * 60, c.wins) << c.name;
+  if (c.wins) {
+    EXPECT_TRUE(Won()) << ::testing::PrintToString(log.Messages());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Poses, LevelBay,
+                         ::testing::Values(BayCase{"Centred", {0, 0, 0}, 0, true},
+                                           BayCase{"AMetreRight", {1.0f, 0, 0}, 0, true},
+                                           BayCase{"AMetreLeft", {-1.0f, 0, 0}, 0, true},
+                                           BayCase{"ForwardToTheEnd", {0, 0, 0.8f}, 0, true},
+                                           BayCase{"BackToTheMouth", {0, 0, -0.8f}, 0, true},
+                                           BayCase{"Askew", {0.3f, 0, 0}, 8, true},
+                                           BayCase{"AcrossTheRightLine", {1.6f, 0, 0}, 0, false},
+                                           BayCase{"AcrossTheEndLine", {0, 0, 1.6f}, 0, false},
+                                           BayCase{"HalfOutOfTheMouth", {0, 0, -3.0f}, 0, false},
+                                           BayCase{"AskewAcrossTheLine", {0.9f, 0, 0}, 12, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Drop over the cart ----------------------------------------------------
+
+// The truck's drop ray finds the cart's drop zone wherever the claw hangs
+// over the cart: high above it, at the rim, or lowered in to the floor.
+TEST_F(LevelRules, DropSeesTheCartWhereverTheClawHangsOverIt) {
+  OpenLevel(2);
+  TruckController* truck = Live(TruckController::Instance);
+  GameObject* cart = GameObject::Find("Cart");
+  ASSERT_TRUE(truck && cart);
+  const Vector3 c = cart->transform()->position();
+  for (float height : {5.0f, 2.0f, 1.4f, 1.0f, 0.75f})
+    for (const Vector3& across : {Vector3(0, 0, 0), Vector3(0.8f, 0, 0.8f), Vector3(-0.8f, 0, 0.5f)}) {
+      RaycastHit hit;
+      EXPECT_TRUE(Physics::Raycast(c + across + Vector3(0, height, 0), Vector3::down(), hit, truck->rayCastDist,
+                                   truck->dropTriggerLayermask))
+          << "claw " << height << " m up";
+    }
+  // Beside the cart there is none.
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast(c + Vector3(2.5f, 2, 0), Vector3::down(), hit, truck->rayCastDist,
+                                truck->dropTriggerLayermask));
+}
+
+// ---- No shortcut wins ------------------------------------------------------
+
+// Level 5 at top speed towards the gap with no block placed: the truck
+// never reaches the finish; it ends in the river.
+TEST_F(LevelRules, TheGapCannotBeJumped) {
+  OpenLevel(5);
+  PlaceTruck({0, 0.4f, 20}, 180);  // cab towards the gap, a long run-up
+  Frames(30);
+  const int limit = 10 * 60;
+  int frames = 0;
+  for (; frames < limit && !Level()->gameOverInvoked; ++frames) {
+    HoldStick({0, 0, -1});
+    Frames(1);
+  }
+  EXPECT_TRUE(Lost()) << "truck at z " << Live(TruckController::Instance)->transform->position().z;
+  EXPECT_FALSE(Won());
+}
+
+// The crane reaching into the finish is not the truck arriving; the chassis
+// is.
+TEST_F(LevelRules, TheFinishCountsTheChassisOnly) {
+  OpenLevel(5);
+  GameObject* finish = GameObject::Find("FinishZone");
+  ASSERT_TRUE(finish);
+  const Vector3 f = finish->transform()->position();
+  TruckController* truck = Live(TruckController::Instance);
+  ASSERT_TRUE(truck);
+  // Something of the truck's that is not its chassis (a body of its own on
+  // the truck's layer, as each part of the crane is) in the finish.
+  GameObject* part = GameObject::Create("CraneTip");
+  part->layer = truck->gameObject->layer;
+  part->transform()->SetPosition(f + Vector3(0, 0.5f, 0));
+  part->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.6f, 0.6f, 0.6f}); });
+  part->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetIsKinematic(true); });
+  Frames(30);
+  EXPECT_FALSE(Level()->gameOverInvoked);
+  PlaceTruck(f + Vector3(0, 0.4f, 0), 0);
+  Frames(10);
+  EXPECT_TRUE(Won());
+}
+
+// Driving into the gap, backing into it, lying across it: each a loss with
+// the lose card.
+TEST_F(LevelRules, TheRiverLossIsReachable) {
+  struct Case {
+    const char* name;
+    Vector3 at;
+    float yaw;
+    Vector3 drive;  // zero: no driving
+    float pitch;
+  };
+  // Wedged: nose down over the near edge, as a truck that went in slowly.
+  for (const Case& c : {Case{"DrivenIn", {0, 0.4f, 2}, 180, {0, 0, -1}, 0}, Case{"BackedIn", {0, 0.4f, 0}, 0, {0, 0, -1}, 0},
+                        Case{"WedgedAcross", {0, -0.4f, -4.6f}, 180, {}, 20}}) {
+    SCOPED_TRACE(c.name);
+    Clean();
+    Application::SetPersistentDataPath(dir.string());
+    AnalyticsSdk::Install(std::make_unique<RecordingAnalyticsSdk>());
+    fingerDown = false;
+    OpenLevel(5);
+    PlaceTruck(c.at, c.yaw, c.pitch);
+    for (int i = 0; i < 8 * 60 && !Level()->gameOverInvoked; ++i) {
+      if (c.drive.magnitude() > 0) HoldStick(c.drive);
+      Frames(1);
+    }
+    EXPECT_TRUE(Lost());
+    EXPECT_TRUE(LoseCardShown());
+    EXPECT_EQ(FailEvents(), 1);
+  }
+}
+
+// Level 6: round the end of the wall there is only the fence.
+TEST_F(LevelRules, TheGateIsTheOnlyWayThroughTheWall) {
+  OpenLevel(6);
+  PlaceTruck({18, 0.4f, -2}, 0);
+  for (int i = 0; i < 10 * 60 && !Level()->gameOverInvoked; ++i) {
+    const Vector3 p = Live(TruckController::Instance)->transform->position();
+    // Along the wall to the yard's edge, then round where its end was.
+    HoldStick(p.x < 23.5f && p.z < 3 ? Vector3(0.6f, 0, 1) : Vector3(0, 0, 1));
+    Frames(1);
+  }
+  EXPECT_FALSE(Won());
+  EXPECT_LT(Live(TruckController::Instance)->transform->position().z, 5.5f);
+}
+
+// Every level: driving off the edge of the world loses, with its fail
+// event, within 2 s of leaving the play area.
+TEST_F(LevelRules, DrivingOffTheWorldLosesWithinTwoSeconds) {
+  struct Case {
+    const char* name;
+    int level;
+    Vector3 at;
+    float yaw;
+    Vector3 out;  // zero: dropped over the fence
+    float edge;   // how far along `out` the ground ends
+  };
+  for (const Case& c : {Case{"Level1", 1, {30, 0.4f, 10}, 90, {1, 0, 0}, 35},
+                        // The level-2 walkthrough keeps the stick hidden: put over the edge.
+                        Case{"Level2", 2, {27, 1, 0}, 90, {}, 0},
+                        Case{"Level3", 3, {7, 0.4f, 0}, 180, {0, 0, -1}, 30},
+                        Case{"Level3Pit", 3, {-7, 0.4f, 2.5f}, 180, {0, 0, -1}, 2.0f},
+                        Case{"Level4", 4, {-20, 0.4f, 0}, -90, {-1, 0, 0}, 25},
+                        Case{"Level5", 5, {15, 0.4f, 10}, 90, {1, 0, 0}, 20},
+                        Case{"Level6", 6, {0, 3, -27}, 0, {}, 0}}) {
+    SCOPED_TRACE(c.name);
+    Clean();
+    Application::SetPersistentDataPath(dir.string());
+    AnalyticsSdk::Install(std::make_unique<RecordingAnalyticsSdk>());
+    fingerDown = false;
+    OpenLevel(c.level);
+    // Level 6's yard is closed: its truck can only be put over the fence.
+    PlaceTruck(c.at, c.yaw);
+    int left = c.out.magnitude() > 0 ? -1 : 0, over = -1;
+    for (int i = 0; i < 15 * 60 && over < 0; ++i) {
+      if (c.out.magnitude() > 0) HoldStick(c.out);
+      Frames(1);
+      const Vector3 p = Live(TruckController::Instance)->transform->position();
+      if (left < 0 && Vector3::Dot(p, c.out) > c.edge) left = i;
+      if (Level()->gameOverInvoked) over = i;
+    }
+    const Vector3 end = Live(TruckController::Instance)->transform->position();
+    ASSERT_GE(left, 0) << end.x << " " << end.y << " " << end.z;
+    ASSERT_GE(over, 0) << end.x << " " << end.y << " " << end.z;
+    EXPECT_LE(over - left, 2 * 60);
+    EXPECT_TRUE(Lost());
+    EXPECT_TRUE(LoseCardShown());
+    EXPECT_EQ(FailEvents(), 1);
+  }
+}
+}  // namespace
