@@ -1,7 +1,7 @@
 // The six level scenes in the real game (boot, managers, level): each builds
 // without an error line and holds its truck, camera and objective with the
 // objective's volumes wired; items sit on the item layer and come back from
-// the respawn volumes; the autoplay bot wins the levels it has plans for,
+// the respawn volumes; the autoplay bot wins all six levels in one run,
 // the same way on every run.
 #include "GameTest.h"
 #include <stdlib.h>
@@ -232,25 +232,34 @@ Exe RunExecutable(const std::string& args) {
 }
 }  // namespace
 
-// From a fresh start the bot drives into the level-1 bay, lifts the level-2
-// gem into the cart, puts the three level-3 barrels into the container and
-// drops the level-4 ball through the hoop, each ending in the level's
-// complete event, and a second run says and saves exactly the same.
-TEST_F(LevelScenes, AutoplayWinsTheFirstLevelsTheSameWayEveryRun) {
+// From a fresh start (an empty store) the bot plays the whole game through
+// the on-screen controls: it drives into the level-1 bay, lifts the level-2
+// gem into the cart, puts the three level-3 barrels into the container,
+// drops the level-4 ball through the hoop, fills the level-5 gap and backs
+// across into the finish, and pulls the level-6 screws and drives through
+// the gate, each ending in the level's complete event and no other outcome;
+// a second run says and saves exactly the same.
+TEST_F(LevelScenes, AutoplayWinsTheWholeGameTheSameWayEveryRun) {
   std::vector<std::string> outputs;
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     const std::filesystem::path data = dir / ("run" + std::to_string(run));
     std::filesystem::create_directories(data);
-    Exe exe = RunExecutable("--headless --autoplay --frames 6600 --data-dir \"" + data.string() + "\"");
+    Exe exe = RunExecutable("--headless --autoplay --frames 13200 --data-dir \"" + data.string() + "\"");
     ASSERT_EQ(exe.status, 0) << exe.output;
-    EXPECT_EQ(Completes(data / "analytics.jsonl"),
-              (std::vector<std::string>{CompleteLine("level_001"), CompleteLine("level_002"), CompleteLine("level_003"),
-                                        CompleteLine("level_004")}))
-        << exe.output;
-    for (int level = 1; level <= 4; ++level)
+    std::vector<std::string> expected;
+    for (int level = 1; level <= 6; ++level) {
+      char name[16];
+      std::snprintf(name, sizeof name, "level_%03d", level);
+      expected.push_back(CompleteLine(name));
+    }
+    EXPECT_EQ(Completes(data / "analytics.jsonl"), expected) << exe.output;
+    for (const std::string& line : ReadLines(data / "analytics.jsonl"))
+      EXPECT_EQ(line.find("\"fail\""), std::string::npos) << line;
+    for (int level = 1; level <= 6; ++level)
       EXPECT_NE(exe.output.find("autoplay: level " + std::to_string(level) + " won after"), std::string::npos)
           << exe.output;
+    EXPECT_EQ(exe.output.find("not won"), std::string::npos) << exe.output;
     outputs.push_back(exe.output);
   }
   EXPECT_EQ(outputs[0], outputs[1]);
