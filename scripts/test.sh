@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds the development configuration (ASan + UBSan) and runs every test.
-# Rendering tests need a display: a private Xvfb is started when none is set.
+# PRESET=fast does the same in the optimised development build (no
+# sanitizers). Rendering tests need a display: a private Xvfb is started when
+# none is set.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 bash scripts/deps.sh
 jobs="${JOBS:-$(nproc)}"
-cmake --preset dev >/dev/null
-cmake --build --preset dev -j "$jobs"
+preset="${PRESET:-dev}"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$jobs"
 xvfb_pid=""
 cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
 trap cleanup EXIT
@@ -25,4 +28,4 @@ fi
 # Leak checks on; only leaks of system libraries are suppressed.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/scripts/lsan.supp}"
-ctest --preset dev -j "$jobs" "$@"
+ctest --preset "$preset" -j "$jobs" "$@"
