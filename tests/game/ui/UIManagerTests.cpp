@@ -256,7 +256,9 @@ class ChainSequenceTest : public UIManagerTest, public ::testing::WithParamInter
 
 TEST_P(ChainSequenceTest, OneChainLoadsOneLevelAndLeavesNoCardOverIt) {
   const ChainSequence& c = GetParam();
-  StartGame({.startLevel = 3});
+  UISetup setup;
+  setup.startLevel = 3;
+  StartGame(setup);
   UIManager& ui = Ui();
   Seconds(0.5f);
   if (c.outcome >= 0) {
