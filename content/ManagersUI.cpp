@@ -1,15 +1,22 @@
 // The managers' scene's canvas. Back to front:
 //   in-game panel   top bar (fps button with the frame-rate labels, level
-//                   label, restart button), the crane controls (wheel
-//                   bottom-left, boom and reach sliders bottom-right, grab
-//                   and drop buttons between them) and the thumb-stick
-//                   above the wheel, with the tutorial hand on its disc
+//                   label, restart button) and the control band along the
+//                   bottom: the wheel with the thumb-stick above it in the
+//                   lower-left corner, the boom and reach sliders in the
+//                   lower-right corner with the grab and drop buttons beside
+//                   them; nothing of the band reaches above kControlBandTop
 //   win, lose panels  a dimmed backdrop and a card with the buttons
-//   spotlight       a dark cover with a round opening (never takes hits)
+//   spotlight       a dark cover beside and below an opening sized to the
+//                   control it shows (never takes hits); the view above
+//                   stays bright
+//   tutorial hand   the pointing hand the walkthroughs put on a control
 //   tutorial panel  a message banner below the top bar, readable over the
 //                   spotlight
 //   fade image      full-screen black for the level changes
-// Canvas units: 1080 x 1920, origin bottom-left for elements anchored there.
+// Canvas units: the whole 1080 x 1920 design always fits in the window
+// (the canvas grows wider on tablets and landscape windows, taller on long
+// phones); every element is anchored to the edge or corner it belongs to,
+// so no two controls meet whatever the window's shape.
 #include "content/ManagersUI.h"
 
 #include <memory>
@@ -47,6 +54,10 @@ const Color kGreen(0.22f, 0.76f, 0.38f, 1.f);
 const Color kBlue(0.20f, 0.56f, 0.98f, 1.f);
 const Color kCard(1.f, 0.98f, 0.93f, 1.f);
 const Color kDisabledText(0.22f, 0.24f, 0.30f, 1.f);
+
+// Everything of the control band lies below this many canvas units from
+// the bottom edge; the level cameras keep the truck above it.
+constexpr float kControlBandTop = 840;
 
 RectTransform* Element(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
                        const Vector2& size) {
@@ -105,6 +116,13 @@ Text* Label(const std::string& name, Transform* parent, const Vector2& anchor, c
     t.alignment = style.alignment;
     t.raycastTarget = false;
   });
+}
+
+// A control's caption on a dark plate, readable on light ground and sky.
+void Caption(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
+             const std::string& text) {
+  Image* plate = Picture(name, parent, anchor, position, {150, 44}, kBar, Sprite::RoundedRect(22));
+  Label(name + "Text", plate->transform, {0.5f, 0.5f}, {0, 0}, {150, 44}, text, {36, Color::white()});
 }
 
 // A rounded button with a centred label; the image takes the presses and
@@ -178,24 +196,25 @@ GameObject* BuildToggleButton(Transform* parent) {
   return b->gameObject;
 }
 
+// Anchored at the lower-right corner: position.x counts from the right edge.
 CustomSlider* PlaceSlider(Transform* parent, const std::string& name, const Vector2& position, const std::string& caption) {
   GameObject* go = Resources::Instantiate(content::kSliderTemplate, parent);
   go->name = name;
   auto* rt = go->GetComponent<RectTransform>();
-  rt->SetAnchors({0, 0}, {0, 0});
+  rt->SetAnchors({1, 0}, {1, 0});
   rt->SetAnchoredPosition(position);
-  Label(name + "Caption", parent, {0, 0}, position + Vector2(0, 320), {180, 60}, caption, {40, Color::white()});
+  Caption(name + "Caption", parent, {1, 0}, position + Vector2(0, 312), caption);
   return go->GetComponent<CustomSlider>();
 }
 
 SteeringWheel* BuildWheel(Transform* parent) {
-  Image* area = Picture("RotatingWheel", parent, {0, 0}, {240, 290}, {420, 420}, kTrack, Sprite::Circle(), true);
+  Image* area = Picture("RotatingWheel", parent, {0, 0}, {235, 255}, {420, 420}, kTrack, Sprite::Circle(), true);
   Image* rim = Picture("WheelImage", area->transform, {0.5f, 0.5f}, {0, 0}, {360, 360}, Color::white(),
                        Sprite::Ring(0.2f));
   Picture("WheelSpoke", rim->transform, {0.5f, 0.5f}, {0, 0}, {320, 44}, Color::white(), Sprite::RoundedRect(18));
   Picture("WheelHub", rim->transform, {0.5f, 0.5f}, {0, 0}, {110, 110}, kOrange, Sprite::Circle());
   Picture("WheelMark", rim->transform, {0.5f, 0.5f}, {0, 144}, {56, 56}, kYellow, Sprite::Circle());
-  Label("WheelCaption", parent, {0, 0}, {240, 530}, {300, 60}, "Turn", {40, Color::white()});
+  Caption("WheelCaption", parent, {0, 0}, {235, 492}, "Turn");
   return area->gameObject->AddComponent<SteeringWheel>([&](SteeringWheel& w) {
     w.touchArea = area->gameObject->GetComponent<RectTransform>();
     w.visualImageRT = rim->gameObject->GetComponent<RectTransform>();
@@ -207,23 +226,31 @@ SteeringWheel* BuildWheel(Transform* parent) {
   });
 }
 
-// The thumb-stick with the tutorial hand resting on its disc (the hand
-// follows the disc when the walkthrough moves it). The widget spans the
-// canvas and the disc is anchored at its lower-left corner, so the disc's
-// anchored position is a canvas point: the walkthroughs place it by one.
-Joystick* BuildJoystick(Transform* parent, RectTransform*& hand) {
+// The thumb-stick, above the wheel. The widget spans the canvas and the
+// disc is anchored at its lower-left corner, so the disc's anchored position
+// is a canvas point: the walkthroughs place it by one.
+Joystick* BuildJoystick(Transform* parent) {
   RectTransform* root = Stretch("Joystick", parent);
-  Image* disc = Picture("JoystickBackground", root->transform, {0, 0}, {270, 830}, {320, 320},
+  Image* disc = Picture("JoystickBackground", root->transform, {0, 0}, {235, kControlBandTop - 160}, {320, 320},
                         Color(1, 1, 1, 0.32f), Sprite::Circle(), true);
   Picture("JoystickRing", disc->transform, {0.5f, 0.5f}, {0, 0}, {320, 320}, Color(1, 1, 1, 0.8f), Sprite::Ring(0.06f));
   Image* thumb = Picture("JoystickHandle", disc->transform, {0.5f, 0.5f}, {0, 0}, {140, 140}, kBlue, Sprite::Circle());
   Picture("JoystickHandleShine", thumb->transform, {0.5f, 0.5f}, {0, 0}, {90, 90}, Color(1, 1, 1, 0.35f),
           Sprite::Circle());
 
-  // A pointing finger: palm and raised index, pulsing.
-  // Inside the spotlight's opening when the spotlight is on the disc.
-  hand = Element("JoystickTutorialHand", disc->transform, {0.5f, 0.5f}, {55, -55}, {150, 200});
-  // A soft shadow keeps the white hand readable on the light disc.
+  return root->gameObject->AddComponent<FixedJoystick>([&](FixedJoystick& j) {
+    j.background = disc->gameObject->GetComponent<RectTransform>();
+    j.handle = thumb->gameObject->GetComponent<RectTransform>();
+    j.deadZone = 0.1f;
+  });
+}
+
+// A pointing finger: palm and raised index, pulsing. The pivot is the
+// fingertip, so the walkthroughs put the pivot on the control to press.
+RectTransform* BuildTutorialHand(Transform* canvas) {
+  RectTransform* hand = Element("JoystickTutorialHand", canvas, {0.5f, 0.5f}, {0, 0}, {150, 200});
+  hand->SetPivot({0.38f, 0.91f});
+  // A soft shadow keeps the white hand readable on light controls.
   Picture("HandFingerShadow", hand->transform, {0.5f, 0.5f}, {-12, 29}, {50, 130}, Color(0.05f, 0.1f, 0.25f, 0.35f),
           Sprite::RoundedRect(25));
   Picture("HandPalmShadow", hand->transform, {0.5f, 0.5f}, {16, -46}, {120, 110}, Color(0.05f, 0.1f, 0.25f, 0.35f),
@@ -237,17 +264,12 @@ Joystick* BuildJoystick(Transform* parent, RectTransform*& hand) {
     a.tweenType = Ease::InOutSine;
   });
   hand->gameObject->SetActive(false);  // the walkthroughs show it
-
-  return root->gameObject->AddComponent<FixedJoystick>([&](FixedJoystick& j) {
-    j.background = disc->gameObject->GetComponent<RectTransform>();
-    j.handle = thumb->gameObject->GetComponent<RectTransform>();
-    j.deadZone = 0.1f;
-  });
+  return hand;
 }
 
 Button* BuildCraneButton(const std::string& name, Transform* parent, const Vector2& position, const Color& color,
                          const std::string& text) {
-  Button* b = MakeButton(name, parent, {0, 0}, position, {230, 180}, color, text, 54);
+  Button* b = MakeButton(name, parent, {1, 0}, position, {230, 180}, color, text, 54);
   // Unusable: dimmed and greyed, besides the darker text.
   b->colors.disabledColor = Color(0.58f, 0.58f, 0.64f, 0.72f);
   b->gameObject->AddComponent<ButtonAnimator>([](ButtonAnimator& a) {
@@ -283,19 +305,17 @@ void BuildIngamePanel(UIManager& ui, Transform* canvas) {
                                       "\xE2\x86\xBB", 100);
 
   // The thumb-stick sits outside the crane controls: level 1 shows it alone.
-  RectTransform* hand = nullptr;
-  ui.joystick = BuildJoystick(p, hand);
-  ui.joystickTutorialHand = hand;
+  ui.joystick = BuildJoystick(p);
 
   RectTransform* controls = Stretch("ControlsContainer", p);
   ui.controlsContainer = controls->gameObject;
   Transform* c = controls->transform;
   ui.slidersContainer = Stretch("HandedOutControls", c);
   ui.rotatingWheel = BuildWheel(c);
-  ui.sliderjoystick2 = PlaceSlider(c, "BoomSlider", {790, 330}, "Boom");
-  ui.sliderjoystick1 = PlaceSlider(c, "ReachSlider", {975, 330}, "Reach");
-  ui.grabButton = BuildCraneButton("GrabButton", c, {580, 600}, kGreen, "Grab");
-  ui.dropButton = BuildCraneButton("DropButton", c, {580, 380}, kOrange, "Drop");
+  ui.sliderjoystick2 = PlaceSlider(c, "BoomSlider", {-285, 330}, "Boom");
+  ui.sliderjoystick1 = PlaceSlider(c, "ReachSlider", {-100, 330}, "Reach");
+  ui.grabButton = BuildCraneButton("GrabButton", c, {-505, 560}, kGreen, "Grab");
+  ui.dropButton = BuildCraneButton("DropButton", c, {-505, 345}, kOrange, "Drop");
   ui.enabledButtonColor = Color::white();
   ui.disabledButtonColor = kDisabledText;
 }
@@ -356,25 +376,33 @@ void BuildTutorialPanel(UIManager& ui, Transform* canvas) {
                           {50, kInk, true});
 }
 
-// A dark cover with a round opening at the rectangle's centre; four bands
-// reach from the opening far past every screen edge wherever it is moved.
+// A dark cover with an opening at the rectangle's centre, sized by the UI
+// manager to the control it shows: bands reach from the opening past the
+// sides and the bottom edge wherever it is moved, but not above it, so the
+// view above the controls (the truck, the goal) stays bright.
 void BuildSpotlight(UIManager& ui, Transform* canvas) {
   constexpr float kHole = 460;
   constexpr float kFar = 6000;
   RectTransform* spot = Element("TutorialSpotlight", canvas, {0.5f, 0.5f}, {0, 0}, {kHole, kHole});
   ui.tutorialSpotLightRt = spot;
-  auto cover = [&](const char* name, const Vector2& anchor, const Vector2& pivot, const Vector2& size) {
-    Image* image = Picture(name, spot->transform, anchor, {0, 0}, size, Color(0, 0, 0, 0), Sprite::White());
-    image->gameObject->GetComponent<RectTransform>()->SetPivot(pivot);
+  ui.tutorialSpotLightFocusScale = 1.42f;  // the control's corners inside the oval opening
+  auto cover = [&](const char* name, const Vector2& anchorMin, const Vector2& anchorMax, const Vector2& pivot,
+                   const Vector2& size) {
+    Image* image = Picture(name, spot->transform, anchorMin, {0, 0}, size, Color(0, 0, 0, 0), Sprite::White());
+    RectTransform* rt = image->gameObject->GetComponent<RectTransform>();
+    rt->SetAnchors(anchorMin, anchorMax);
+    rt->SetPivot(pivot);
     ui.tutorialSpotLightImages.push_back(image);
   };
-  Image* hole = Picture("SpotlightHole", spot->transform, {0.5f, 0.5f}, {0, 0}, {kHole, kHole}, Color(0, 0, 0, 0),
-                        Sprite::CircleHole());
-  ui.tutorialSpotLightImages.push_back(hole);
-  cover("SpotlightTop", {0.5f, 1}, {0.5f, 0}, {kFar * 2, kFar});
-  cover("SpotlightBottom", {0.5f, 0}, {0.5f, 1}, {kFar * 2, kFar});
-  cover("SpotlightLeft", {0, 0.5f}, {1, 0.5f}, {kFar, kHole});
-  cover("SpotlightRight", {1, 0.5f}, {0, 0.5f}, {kFar, kHole});
+  RectTransform* hole = Stretch("SpotlightHole", spot->transform);
+  ui.tutorialSpotLightImages.push_back(hole->gameObject->AddComponent<Image>([](Image& i) {
+    i.color = Color(0, 0, 0, 0);
+    i.sprite = Sprite::CircleHole();
+    i.raycastTarget = false;
+  }));
+  cover("SpotlightBottom", {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {kFar * 2, kFar});
+  cover("SpotlightLeft", {0, 0}, {0, 1}, {1, 0.5f}, {kFar, 0});
+  cover("SpotlightRight", {1, 0}, {1, 1}, {0, 0.5f}, {kFar, 0});
 }
 }  // namespace
 
@@ -387,6 +415,7 @@ void RegisterUITemplates() {
 UIManager* BuildManagersUI() {
   GameObject* root = GameObject::Create("UICanvas");
   Canvas* canvas = root->AddComponent<Canvas>();
+  canvas->scaler.screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
   // The event system goes with the canvas: both are kept for the whole run.
   GameObject::Create("EventSystem", root->transform())->AddComponent<EventSystem>();
 
@@ -399,6 +428,7 @@ UIManager* BuildManagersUI() {
     BuildWinPanel(ui, t);
     BuildLosePanel(ui, t);
     BuildSpotlight(ui, t);
+    ui.joystickTutorialHand = BuildTutorialHand(t);
     BuildTutorialPanel(ui, t);
     ui.blackFadeImage = Fill("BlackFade", t, Color(0, 0, 0, 0), true);
   });

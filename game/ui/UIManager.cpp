@@ -1,5 +1,6 @@
 #include "game/ui/UIManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/flow/AudioManager.h"
@@ -135,6 +136,11 @@ void UIManager::OnLevelCompleteHandler(bool win) {
   // The outcome panel moves together with the in-game panel, not after it.
   if (UIPanel* p = Require(ingamePanel, "ingamePanel")) p->TogglePanel(p->transitionTime, false);
   HideSpotLightTutorial(true, false);
+  if (stepCaptionShown_) {
+    // The walkthrough's caption does not stay over the outcome card.
+    HideTutorial();
+    stepCaptionShown_ = false;
+  }
   if (UIPanel* p = win ? Require(levelWinPanel, "levelWinPanel") : Require(levelLosePanel, "levelLosePanel"))
     p->TogglePanel(p->transitionTime, true);
 }
@@ -319,9 +325,21 @@ void UIManager::ChangeTutorialImagesAlpha(float from, float to, float transition
 
 void UIManager::ShowSpotlightTutorial(RectTransform* focusRt) {
   RectTransform* spot = Require(tutorialSpotLightRt, "tutorialSpotLightRt");
-  if (spot && focusRt) spot->transform->SetPosition(focusRt->position());
+  if (spot && focusRt) {
+    spot->transform->SetPosition(focusRt->position());
+    FitSpotlight(*spot, *focusRt);
+  }
   if (!focusRt) ReportOnce("ShowSpotlightTutorial was given no rectangle");
   ChangeTutorialImagesAlpha(0, tutorialSpotLightmaxAlpha, kSpotlightFadeTime, false);
+}
+
+void UIManager::FitSpotlight(RectTransform& spot, RectTransform& focus) {
+  RectTransform::UpdateAll();
+  const float spotScale = spot.transform->lossyScale().y;
+  if (spotScale <= 0 || tutorialSpotLightFocusScale <= 0) return;
+  const Rect r = focus.rect();
+  const Vector3 focusScale = focus.transform->lossyScale();
+  spot.SetSizeDelta(Vector2(r.width * focusScale.x, r.height * focusScale.y) * (tutorialSpotLightFocusScale / spotScale));
 }
 
 void UIManager::ShowSpotlightTutorial(const Vector3& worldPos) {

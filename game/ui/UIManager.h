@@ -73,6 +73,9 @@ class UIManager : public Component {
   std::vector<Ref<Image>> tutorialSpotLightImages;
   // Alpha of a fully shown spotlight.
   float tutorialSpotLightmaxAlpha = 0.95f;
+  // The opening's size as a multiple of the rectangle it shows (0 keeps the
+  // size the scene gave it).
+  float tutorialSpotLightFocusScale = 0.0f;
   Ref<UIPanel> levelLosePanel;
   Ref<Button> loseRetryButton;
   // Shown while a level is played; open at start.
@@ -218,6 +221,8 @@ class UIManager : public Component {
   void SetFadeImageOpacity(float val);
   void ChangeTutorialImagesAlpha(float from, float to, float transitionTime, bool keepActiveAtEnd);
   void SetSpotlightColour(float alpha);
+  // Sizes the opening to the focus (tutorialSpotLightFocusScale).
+  void FitSpotlight(RectTransform& spot, RectTransform& focus);
   void SetSpotlightImagesShown(bool shown);
 
   // Chain steps: tap and pulse, then the panel out, the fade, and the load.
@@ -258,6 +263,14 @@ class UIManager : public Component {
   void EndTutorials();
   // Spotlights a control's own rectangle.
   void SpotlightOn(Component* control);
+  // A walkthrough step: the caption in the tutorial banner, the spotlight
+  // and the pointing hand on the control to press.
+  void ShowStep(Component* control, const char* caption);
+  // Puts the pointing hand's fingertip on the rectangle and shows it.
+  void PointHandAt(RectTransform* target);
+  void HideHand();
+  // Where the scene put the thumb-stick's disc.
+  Vector2 StickHome() const;
 
   // From a chain's click until the level it loads is in.
   bool chainRunning_ = false;
@@ -269,6 +282,8 @@ class UIManager : public Component {
   // load: each load puts it back, as the walkthroughs move it.
   Vector2 joystickHomePosition_;
   bool joystickHomeKnown_ = false;
+  // The crane walkthrough has put its captions in the tutorial banner.
+  bool stepCaptionShown_ = false;
 
   // Required collaborators: the object, or null after one error line per
   // field for this manager.

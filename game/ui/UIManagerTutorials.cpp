@@ -23,6 +23,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {
@@ -30,6 +31,16 @@ constexpr float kTutorialStartDelay = 1.0f;
 constexpr float kPoseAngleTolerance = 5.0f;
 constexpr float kPoseDistanceTolerance = 0.05f;
 constexpr float kDropHoldTime = 0.5f;
+// Where level 1 puts the stick, as a fraction of the canvas height.
+constexpr float kLevel1StickHeight = 0.15f;
+
+// What each step of the crane walkthrough asks, in the tutorial banner.
+constexpr const char* kTurnCaption = "Turn the crane towards the gem";
+constexpr const char* kBoomCaption = "Lower the boom";
+constexpr const char* kReachCaption = "Reach out";
+constexpr const char* kGrabCaption = "Grab it";
+constexpr const char* kDriveCaption = "Drive to the cart";
+constexpr const char* kDropCaption = "Drop it in";
 
 // Degrees between two rotations; q and -q are the same rotation.
 float AngleBetween(const Quaternion& a, const Quaternion& b) {
@@ -49,6 +60,12 @@ void SetKinematic(TruckController* t, bool kinematic) {
 
 void UIManager::HandleTutorials() {
   EndTutorials();
+  // The window may have changed shape since start-up: the walkthroughs place
+  // the stick on the canvas as it is now.
+  if (Canvas* canvas = uiCanvas.Get()) {
+    const Rect r = canvas->rectTransform()->rect();
+    screen = Vector2(r.width, r.height);
+  }
   if (GameObject* c = Require(controlsContainer, "controlsContainer")) c->SetActive(true);
   if (Joystick* j = Require(joystick, "joystick")) {
     j->gameObject->SetActive(true);
@@ -119,6 +136,33 @@ void UIManager::SpotlightOn(Component* control) {
   ShowSpotlightTutorial(control ? control->GetComponent<RectTransform>() : nullptr);
 }
 
+void UIManager::ShowStep(Component* control, const char* caption) {
+  ShowTutorial(caption);
+  stepCaptionShown_ = true;
+  SpotlightOn(control);
+  PointHandAt(control ? control->GetComponent<RectTransform>() : nullptr);
+}
+
+void UIManager::PointHandAt(RectTransform* target) {
+  RectTransform* hand = joystickTutorialHand.Get();
+  if (!hand || !target) return;
+  // The hand's pivot is its fingertip: on the control's centre.
+  RectTransform::UpdateAll();
+  hand->transform->SetPosition(target->worldCenter());
+  hand->gameObject->SetActive(true);
+}
+
+void UIManager::HideHand() {
+  if (RectTransform* hand = joystickTutorialHand.Get()) hand->gameObject->SetActive(false);
+}
+
+Vector2 UIManager::StickHome() const {
+  if (joystickHomeKnown_) return joystickHomePosition_;
+  const Joystick* j = joystick.Get();
+  const RectTransform* disc = j ? j->background.Get() : nullptr;
+  return disc ? disc->anchoredPosition() : Vector2::zero();
+}
+
 // --- Level 1: the thumb-stick ------------------------------------------------
 
 void UIManager::ShowLevel1Tutorial() {
@@ -127,10 +171,13 @@ void UIManager::ShowLevel1Tutorial() {
   Tween start = Tweens::DelayedCall(gameObject, kTutorialStartDelay, [this] {
     tutorialDelayTween_ = 0;
     RectTransform* disc = joystick->background.Get();
-    joystickTutorialHand->gameObject->SetActive(true);
-    disc->SetAnchoredPosition({screen.x * 0.5f, screen.y * 0.5f});
+    // Mid-width, low: with the crane controls hidden the stick has the
+    // bottom of the screen to itself, and the view above it (the truck, the
+    // bay) stays clear and bright.
+    disc->SetAnchoredPosition({screen.x * 0.5f, screen.y * kLevel1StickHeight});
     ShowSpotlightTutorial(disc);
     disc->gameObject->SetActive(true);
+    PointHandAt(disc);
     tutorialRoutine_ = StartCoroutine(Level1TutorialRoutine());
   });
   tutorialDelayTween_ = start.id();
@@ -138,7 +185,7 @@ void UIManager::ShowLevel1Tutorial() {
 
 Routine UIManager::Level1TutorialRoutine() {
   co_await TutorialWait(WaitForMouseDown());
-  if (RectTransform* hand = joystickTutorialHand.Get()) hand->gameObject->SetActive(false);
+  HideHand();
   HideSpotLightTutorial(false, false);
   // The crane controls stay hidden for the rest of the level.
 }
@@ -168,9 +215,10 @@ Routine UIManager::Level2TutorialRoutine() {
   if (gone()) co_return;
 
   // The base, with the wheel.
-  SpotlightOn(rotatingWheel.Get());
+  ShowStep(rotatingWheel.Get(), kTurnCaption);
   rotatingWheel->SetEnabled(true);
   co_await TutorialWait(WaitForRotatingWheelMouseDown(rotatingWheel));
+  HideHand();
   HideSpotLightTutorial(false, true);
   if (gone()) co_return;
   joint = level->baseJoint.joint;
@@ -180,10 +228,11 @@ Routine UIManager::Level2TutorialRoutine() {
   joint->targetRotation = targetRot;
   rotatingWheel->SetEnabled(false);
   sliderjoystick2->SetEnabled(true);
-  SpotlightOn(sliderjoystick2.Get());
+  ShowStep(sliderjoystick2.Get(), kBoomCaption);
   co_await TutorialWait(WaitForSliderMouseDown(sliderjoystick2));
 
   // The boom's bend, with slider two.
+  HideHand();
   HideSpotLightTutorial(false, true);
   if (gone()) co_return;
   joint = level->bendingJoint.joint;
@@ -193,10 +242,11 @@ Routine UIManager::Level2TutorialRoutine() {
   joint->targetRotation = targetRot;
   sliderjoystick2->SetEnabled(false);
   sliderjoystick1->SetEnabled(true);
-  SpotlightOn(sliderjoystick1.Get());
+  ShowStep(sliderjoystick1.Get(), kReachCaption);
   co_await TutorialWait(WaitForSliderMouseDown(sliderjoystick1));
 
   // The reach, with slider one.
+  HideHand();
   HideSpotLightTutorial(false, true);
   if (gone()) co_return;
   joint = level->reachJoint.joint;
@@ -209,12 +259,13 @@ Routine UIManager::Level2TutorialRoutine() {
   // Grab. The grab listener goes on with the click handler: a hook already
   // touching its item closes the claw inside the very click (the truck's
   // own grab runs first), and that grab must not be missed.
-  SpotlightOn(grabButton.Get());
+  ShowStep(grabButton.Get(), kGrabCaption);
   grabButtonPressed = false;
   grabbed = false;
   grabButton->onClick.AddListener(this, &UIManager::GrabButtonClickHandler);
   level->OnGrab.AddListener(this, &UIManager::OnGrabbed);
   while (!grabButtonPressed) co_await NextFrame{};
+  HideHand();
   HideSpotLightTutorial(false, false);
   while (!grabbed) {
     co_await NextFrame{};
@@ -225,11 +276,14 @@ Routine UIManager::Level2TutorialRoutine() {
   SetKinematic(level.Get(), false);
   joystick->gameObject->SetActive(true);
   RectTransform* disc = joystick->background.Get();
-  disc->SetAnchoredPosition({screen.x * 0.5f, screen.y * 0.5f * 0.55f});
+  // The stick's own place in the control band, clear of every other
+  // control: any press on the disc drives.
+  disc->SetAnchoredPosition(StickHome());
   disc->gameObject->SetActive(true);
-  joystickTutorialHand->gameObject->SetActive(true);
+  ShowTutorial(kDriveCaption);
+  PointHandAt(disc);
   co_await TutorialWait(WaitForMouseDown());
-  joystickTutorialHand->gameObject->SetActive(false);
+  HideHand();
   rotatingWheel->SetEnabled(true);
   sliderjoystick2->SetEnabled(true);
   sliderjoystick1->SetEnabled(true);
@@ -246,11 +300,14 @@ Routine UIManager::Level2TutorialRoutine() {
   }
   if (gone()) co_return;
   SetKinematic(level.Get(), true);
-  SpotlightOn(dropButton.Get());
+  ShowStep(dropButton.Get(), kDropCaption);
   dropButtonPressed = false;
   dropButton->onClick.AddListener(this, &UIManager::DropButtonClickHandler);
   while (!dropButtonPressed) co_await NextFrame{};
+  HideHand();
   HideSpotLightTutorial(false, false);
+  HideTutorial();
+  stepCaptionShown_ = false;
   // The truck stays frozen: the drop ends the level.
 }
 
@@ -319,6 +376,9 @@ void UIManager::EndTutorials() {
   StopCoroutine(tutorialRoutine_);
   tutorialWait_ = {};
   tutorialRoutine_ = {};
+  // A caption left by a walkthrough that stopped with its level.
+  if (stepCaptionShown_) HideTutorial();
+  stepCaptionShown_ = false;
   if (!pending && !running) return;
 
   if (Button* b = grabButton.Get()) b->onClick.RemoveListener(this, &UIManager::GrabButtonClickHandler);
@@ -333,6 +393,6 @@ void UIManager::EndTutorials() {
       s->SetEnabled(true);
     }
   }
-  if (RectTransform* hand = joystickTutorialHand.Get()) hand->gameObject->SetActive(false);
+  HideHand();
   HideSpotLightTutorial(true, false);
 }

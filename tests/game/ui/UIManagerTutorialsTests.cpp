@@ -81,6 +81,14 @@ class TutorialTest : public UIManagerTest {
            (Tweens::IsTweening(Ui().spotLightTween) || SpotAlpha() > 0.9f);
   }
 
+  // A crane step: its caption in the banner and the hand's fingertip on the
+  // control to press.
+  static bool StepOn(const Component* c, const std::string& caption) {
+    const Vector3 hand = Ui().joystickTutorialHand->position();
+    return HandShown() && Vector2(hand.x, hand.y) == Centre(c) && Ui().tutorialPanel->isOpen &&
+           Ui().tutorialText->text == caption;
+  }
+
   // One row of the level-2 control table.
   struct Row {
     bool wheel, slider2, slider1, stick, kinematic;
@@ -144,9 +152,11 @@ TEST_F(TutorialTest, LevelOnePointsAtTheStickFromOneSecondUntilATouchAnywhere) {
   EXPECT_GE(shownAt, 20);
   EXPECT_LE(shownAt, 30) << "1 s after the load";
   RectTransform* disc = ui.joystick->background.Get();
-  EXPECT_EQ(disc->anchoredPosition(), Vector2(540, 960));
+  // Mid-width, low on the screen.
+  EXPECT_EQ(disc->anchoredPosition(), Vector2(540, 1920 * 0.15f));
   EXPECT_TRUE(disc->gameObject->activeSelf());
   EXPECT_TRUE(SpotlightOn(disc));
+  EXPECT_EQ(ui.joystickTutorialHand->position(), disc->position()) << "the hand on the disc";
 
   Seconds(2);
   EXPECT_TRUE(HandShown());
@@ -186,6 +196,7 @@ TEST_F(TutorialTest, LevelTwoTeachesEachCraneControlInTurn) {
   // The wheel.
   ASSERT_GT(FramesUntil([&] { return SpotlightOn(wheel); }, 70), 0);
   ExpectRow({true, false, false, false, true});
+  EXPECT_TRUE(StepOn(wheel, "Turn the crane towards the gem"));
   TapOn(wheel);
   EXPECT_EQ(wheel->OnMouseDownTouched.Count(), 0) << "cleared when the wait ends";
   EXPECT_TRUE(Tweens::IsTweening(ui.spotLightTween));
@@ -203,6 +214,7 @@ TEST_F(TutorialTest, LevelTwoTeachesEachCraneControlInTurn) {
   EXPECT_EQ(base->targetRotation, Quaternion::Euler(kBasePose));
   ExpectRow({false, true, false, false, true});
   EXPECT_TRUE(SpotlightOn(boom));
+  EXPECT_TRUE(StepOn(boom, "Lower the boom"));
 
   // The boom: already at its pose, so its wait passes at once after the press.
   bend->targetRotation = Quaternion::Euler(kBendPose);
@@ -210,6 +222,7 @@ TEST_F(TutorialTest, LevelTwoTeachesEachCraneControlInTurn) {
   EXPECT_EQ(boom->OnMouseDownTouched.Count(), 0);
   ExpectRow({false, false, true, false, true});
   EXPECT_TRUE(SpotlightOn(reach));
+  EXPECT_TRUE(StepOn(reach, "Reach out"));
 
   // The reach: 0.06 away waits, 0.04 away passes.
   TapOn(reach);
@@ -224,6 +237,7 @@ TEST_F(TutorialTest, LevelTwoTeachesEachCraneControlInTurn) {
 
   // Grab: only the click under the spotlight counts, then the grab itself.
   EXPECT_TRUE(SpotlightOn(grab));
+  EXPECT_TRUE(StepOn(grab, "Grab it"));
   EXPECT_EQ(grab->onClick.GetListenerCount(), grabListeners + 1);
   TapOn(grab);
   EXPECT_EQ(grab->onClick.GetListenerCount(), grabListeners) << "the handler runs for one click";
@@ -235,8 +249,9 @@ TEST_F(TutorialTest, LevelTwoTeachesEachCraneControlInTurn) {
 
   // Drive: the truck is free and the hand shows on the stick.
   ExpectRow({false, false, false, true, false});
-  EXPECT_TRUE(HandShown());
-  EXPECT_EQ(ui.joystick->background->anchoredPosition(), Vector2(540, 1920 * 0.5f * 0.55f));
+  // The stick at its own place, clear of the grab and drop buttons.
+  EXPECT_EQ(ui.joystick->background->anchoredPosition(), Vector2(150, 150));
+  EXPECT_TRUE(StepOn(ui.joystick->background.Get(), "Drive to the cart"));
   TapNowhere();
   EXPECT_FALSE(HandShown());
   ExpectRow({true, true, true, true, false});
@@ -254,11 +269,14 @@ TEST_F(TutorialTest, LevelTwoTeachesEachCraneControlInTurn) {
   EXPECT_GE(heldFor, 4);
   EXPECT_LE(heldFor, 7);
   EXPECT_TRUE(SpotlightOn(drop));
+  EXPECT_TRUE(StepOn(drop, "Drop it in"));
   ExpectRow({true, true, true, true, true});
   TapOn(drop);
   EXPECT_EQ(drop->onClick.GetListenerCount(), dropListeners);
   Seconds(0.5f);
   EXPECT_FALSE(SpotImagesActive());
+  EXPECT_FALSE(HandShown());
+  EXPECT_FALSE(ui.tutorialPanel->isOpen) << "the last caption goes with the walkthrough";
   Seconds(1);
   ExpectRow({true, true, true, true, true});
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
@@ -304,6 +322,8 @@ TEST_F(TutorialTest, LeavingLevelTwoMidWalkthroughEndsItAndGivesTheControlsBack)
   EXPECT_TRUE(ui.sliderjoystick1->enabled());
   EXPECT_TRUE(ui.sliderjoystick2->enabled());
   EXPECT_TRUE(StickShown());
+  EXPECT_FALSE(HandShown());
+  EXPECT_FALSE(ui.tutorialPanel->isOpen) << "no caption of the left walkthrough";
   EXPECT_EQ(ui.rotatingWheel->OnMouseDownTouched.Count(), 0);
   TapOn(ui.rotatingWheel.Get());
   EXPECT_FALSE(SpotImagesActive()) << "no old walkthrough goes on";
