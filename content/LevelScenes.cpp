@@ -39,6 +39,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/AmbientOcclusion.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
@@ -163,6 +164,8 @@ CameraController* Stage(const Vector3& cameraOffset) {
     c.fieldOfView = 55;
     c.clearFlags = CameraClearFlags::Skybox;
   });
+  // The fps button switches it.
+  rig->AddComponent<AmbientOcclusion>();
   CameraController* follow = rig->AddComponent<CameraController>([&](CameraController& cc) {
     cc.offset = cameraOffset;
     cc.localCoordinatesOffset = true;
@@ -275,12 +278,16 @@ struct Framing {
   Vector3 lookOffset;
   bool local = false;
 };
-const Framing kDriveFraming{{0, 12, -12}, {0, 0, 5}, true};
+// Each keeps the truck in the upper part of a portrait screen, above the
+// control band, and its goal below the top bar and the banner.
+// Behind the truck, a little to the left and far back, so the bay ahead
+// and to the right shows too.
+const Framing kDriveFraming{{-2, 12, -18}, {1, 0, 6}, true};
 // In front of the truck and high, looking back over it at the crane's work
 // behind it, so the work shows above the crane controls.
-const Framing kCraneFraming{{0, 17, 10}, {0, -1, -3}, false};
+const Framing kCraneFraming{{0, 22, 14}, {0, -1, 1}, false};
 // The same from behind, for a level whose crane work lies ahead (the gate).
-const Framing kForwardCraneFraming{{0, 17, -10}, {0, -1, 3}, false};
+const Framing kForwardCraneFraming{{0, 22, -14}, {0, -1, -1}, false};
 
 LevelTruck Truck(CameraController* cc, int level, const Vector3& position, float yaw, bool fixedJointGrabs,
                  const Framing& framing = kCraneFraming) {

@@ -1,0 +1,137 @@
+// The game's screen at the window shapes players bring: phones of 9:16 and
+// 9:19.5, a 3:4 tablet and a 16:9 landscape window. No control overlaps
+// another or leaves the screen, and the truck is on screen, clear of every
+// control. The last frame is drawn through the real window backend and saved
+// (under Xvfb with Mesa; without a display only the layout is checked).
+#include "GameTest.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/Content.h"
+#include "game/crane/TruckController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Live.h"
+#include "game/ui/UIManager.h"
+#include "game/vehicle/CameraController.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/RectTransform.h"
+
+namespace {
+struct ScreenCase {
+  const char* name;
+  int width, height, level;
+};
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+struct ScreenRect {
+  std::string name;
+  float x0, y0, x1, y1;
+  bool Overlaps(const ScreenRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  bool Contains(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// The controls a player touches, by the names the autoplay bot finds them by.
+const char* const kControls[] = {"RotatingWheel", "BoomSlider", "ReachSlider",        "GrabButton",  "DropButton",
+                                 "JoystickBackground", "FpsButton", "IngameRestartButton", "LevelPill"};
+
+class ScreenLayout : public GameUITest, public ::testing::WithParamInterface<ScreenCase> {
+ protected:
+  static bool RunUntilLevelStarted(int maxFrames = 600) {
+    for (int i = 0; i < maxFrames; ++i) {
+      Engine::Get().Frame(1.f / 60.f);
+      GameManager* gm = Live(GameManager::Instance);
+      if (gm && gm->started()) return true;
+    }
+    return false;
+  }
+  static void Seconds(float s) {
+    for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) Engine::Get().Frame(1.f / 60.f);
+  }
+  // The shown controls' rectangles in screen pixels.
+  static std::vector<ScreenRect> ShownControls() {
+    RectTransform::UpdateAll();
+    std::vector<ScreenRect> out;
+    for (const char* name : kControls) {
+      GameObject* go = GameObject::Find(name);
+      if (!go || !go->activeInHierarchy()) continue;
+      Vector3 c[4];
+      go->GetComponent<RectTransform>()->GetWorldCorners(c);
+      out.push_back({name, c[0].x, c[0].y, c[2].x, c[2].y});
+    }
+    return out;
+  }
+};
+
+TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
+  const ScreenCase& c = GetParam();
+  Screen::Set(c.width, c.height, 160, 60);
+  ContentOptions options;
+  options.levelOverride = c.level;
+  RegisterContent(options);
+  SceneManager::LoadScene(0);
+  ASSERT_TRUE(RunUntilLevelStarted());
+  Seconds(1.5f);
+
+  const std::vector<ScreenRect> controls = ShownControls();
+  ASSERT_GE(controls.size(), c.level == 1 ? 4u : 9u);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const ScreenRect& a = controls[i];
+    EXPECT_GE(a.x0, -0.5f) << a.name;
+    EXPECT_GE(a.y0, -0.5f) << a.name;
+    EXPECT_LE(a.x1, c.width + 0.5f) << a.name;
+    EXPECT_LE(a.y1, c.height + 0.5f) << a.name;
+    for (size_t j = i + 1; j < controls.size(); ++j)
+      EXPECT_FALSE(a.Overlaps(controls[j])) << a.name << " overlaps " << controls[j].name;
+  }
+
+  TruckController* truck = Live(TruckController::Instance);
+  CameraController* follow = Live(CameraController::Instance);
+  ASSERT_NE(truck, nullptr);
+  ASSERT_NE(follow, nullptr);
+  Camera* cam = follow->mainCam.Get();
+  ASSERT_NE(cam, nullptr);
+  // The body's centre and its cab end, a little above the ground.
+  for (const Vector3& local : {Vector3(0, 1, 0), Vector3(0, 1, 2.5f), Vector3(0, 1, -2.5f)}) {
+    const Vector3 p = cam->WorldToScreenPoint(truck->transform->TransformPoint(local));
+    EXPECT_GT(p.z, 0) << "in front of the camera";
+    EXPECT_GT(p.x, 0);
+    EXPECT_LT(p.x, c.width);
+    EXPECT_GT(p.y, 0);
+    EXPECT_LT(p.y, c.height);
+    for (const ScreenRect& r : controls) EXPECT_FALSE(r.Contains(p.x, p.y)) << r.name << " covers the truck";
+  }
+
+  // The frame as a player sees it.
+  std::string error;
+  std::unique_ptr<RenderBackend> window = RenderBackend::CreateWindowed(c.width, c.height, &error);
+  if (!window) GTEST_SKIP() << "layout checked; no display to draw on (" << error << ")";
+  RenderSystem::Install();
+  ASSERT_EQ(Screen::width(), c.width);
+  ASSERT_EQ(Screen::height(), c.height);
+  Engine::Get().Frame(1.f / 60.f);
+  const std::filesystem::path shot = dir / (std::string(c.name) + ".png");
+  ASSERT_TRUE(window->SaveScreenshot(shot.string()));
+  std::shared_ptr<Texture> image = Texture::Load(shot.string());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width(), c.width);
+  EXPECT_EQ(image->height(), c.height);
+  if (const char* keep = std::getenv("CRANETRUCK_KEEP_SCREENSHOTS"))
+    std::filesystem::copy_file(shot, std::filesystem::path(keep) / shot.filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  Engine::Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout,
+                         ::testing::Values(ScreenCase{"Phone916Level1", 540, 960, 1},
+                                           ScreenCase{"Phone916Level3", 540, 960, 3},
+                                           ScreenCase{"Phone9195Level5", 1080, 2340, 5},
+                                           ScreenCase{"Tablet34Level6", 768, 1024, 6},
+                                           ScreenCase{"Landscape169Level4", 1280, 720, 4},
+                                           ScreenCase{"Landscape169Level1", 1280, 720, 1}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+}  // namespace
