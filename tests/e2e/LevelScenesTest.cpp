@@ -28,7 +28,9 @@
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ParkingTrigger.h"
 #include "game/objectives/ScrewoutTrigger.h"
+#include "game/tutorial/TutorialArrow.h"
 #include "game/tutorial/TutorialArrowManager.h"
+#include "game/vehicle/CarController.h"
 #include "game/ui/UIManager.h"
 #include "game/vehicle/CameraController.h"
 #include "platform/core/Core.h"
@@ -107,6 +109,11 @@ TEST_F(LevelScenes, EveryLevelBuildsWithItsTruckCameraArrowAndWiredObjective) {
     EXPECT_EQ(cam->target.Get(), truck->gameObject);
     EXPECT_TRUE(Live(TutorialArrowManager::Instance));
     EXPECT_FALSE(GameManager::Instance.Get()->gameOverInvoked);
+    // The arrow keeps up with the truck at full speed.
+    TutorialArrow* arrow = Find<TutorialArrow>();
+    CarController* car = truck->GetComponent<CarController>();
+    ASSERT_TRUE(arrow && car);
+    EXPECT_GT(arrow->moveSpeed, car->carTopSpeed * 1.2f);
 
     std::vector<ItemOfInterest*> items = Items();
     EXPECT_EQ(static_cast<int>(items.size()), c.items);
