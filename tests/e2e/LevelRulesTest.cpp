@@ -363,6 +363,30 @@ TEST_F(LevelRules, TheFinishCountsTheChassisOnly) {
   EXPECT_TRUE(Won());
 }
 
+// A win at speed hides the stick under the finger that drives: the truck
+// then brakes as if it were let go, instead of coasting on.
+TEST_F(LevelRules, TheTruckStopsSoonAfterAWinAtSpeed) {
+  OpenLevel(5);
+  PlaceTruck({0, 0.4f, -27}, 0);  // at the far end of the far bank, the finish ahead
+  Frames(30);
+  for (int i = 0; i < 6 * 60 && !Level()->gameOverInvoked; ++i) {
+    HoldStick({0, 0, 1});
+    Frames(1);
+  }
+  ASSERT_TRUE(Won());
+  TruckController* truck = Live(TruckController::Instance);
+  const Vector3 at = truck->transform->position();
+  const float speed = truck->GetComponent<Rigidbody>()->velocity().magnitude();
+  Frames(6 * 60);  // the finger stays where it was
+  const float rolled = Vector3::Distance(at, truck->transform->position());
+  EXPECT_GT(speed, 3.0f);
+  // Driven on while the outcome takes the stick away (about half a second),
+  // then two driven wheels braking at 2.5 m/s² each: v² / 10. (Coasting, it
+  // went on 15 m.)
+  EXPECT_LT(rolled, speed * speed / 10.0f + 0.7f * speed) << "from " << speed << " m/s";
+  EXPECT_LT(truck->GetComponent<Rigidbody>()->velocity().magnitude(), 0.1f);
+}
+
 // Driving into the gap, backing into it, lying across it: each a loss with
 // the lose card.
 TEST_F(LevelRules, TheRiverLossIsReachable) {
