@@ -15,10 +15,13 @@
 #include "game/flow/Live.h"
 #include "game/ui/UIManager.h"
 #include "game/vehicle/CameraController.h"
+#include "platform/render/AmbientOcclusion.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {
@@ -87,7 +90,35 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
     EXPECT_LE(a.y1, c.height + 0.5f) << a.name;
     for (size_t j = i + 1; j < controls.size(); ++j)
       EXPECT_FALSE(a.Overlaps(controls[j])) << a.name << " overlaps " << controls[j].name;
+    // A press anywhere on the control reaches it: its middle and near each
+    // edge (inside a round control's circle).
+    const float cx = (a.x0 + a.x1) * 0.5f, cy = (a.y0 + a.y1) * 0.5f;
+    const float hx = (a.x1 - a.x0) * 0.3f, hy = (a.y1 - a.y0) * 0.3f;
+    GameObject* control = GameObject::Find(a.name);
+    if (a.name == "LevelPill") continue;  // a label, no touch target
+    for (const Vector2& at : {Vector2(cx, cy), Vector2(cx - hx, cy), Vector2(cx + hx, cy), Vector2(cx, cy - hy),
+                              Vector2(cx, cy + hy)}) {
+      std::vector<RaycastResult> hits;
+      UIRaycastAll(at, hits);
+      ASSERT_FALSE(hits.empty()) << a.name;
+      bool onControl = false;
+      for (Transform* t = hits.front().gameObject->transform(); t && !onControl; t = t->parent())
+        onControl = t->gameObject == control;
+      EXPECT_TRUE(onControl) << "a press on " << a.name << " at (" << at.x << ", " << at.y << ") reaches "
+                             << hits.front().gameObject->name;
+    }
   }
+
+  // The fps button switches the occlusion pass of the level's camera.
+  CameraController* follow0 = Live(CameraController::Instance);
+  ASSERT_NE(follow0, nullptr);
+  AmbientOcclusion* ao = follow0->gameObject->GetComponent<AmbientOcclusion>();
+  ASSERT_NE(ao, nullptr);
+  const bool on = ao->enabled();
+  Live(UIManager::Instance)->fpsButton->Press();
+  EXPECT_NE(ao->enabled(), on);
+  Live(UIManager::Instance)->fpsButton->Press();
+  EXPECT_EQ(ao->enabled(), on);
 
   TruckController* truck = Live(TruckController::Instance);
   CameraController* follow = Live(CameraController::Instance);
