@@ -248,6 +248,8 @@ struct ChainSequence {
   // Whether the analytics between the first tap and the new level's start
   // hold a restart event.
   bool logsRestart;
+  // After the late outcome, a tap on "Next level" as if its card had come.
+  bool nextAfterLateOutcome = false;
 };
 
 void PrintTo(const ChainSequence& c, std::ostream* os) { *os << c.name; }
@@ -272,6 +274,10 @@ TEST_P(ChainSequenceTest, OneChainLoadsOneLevelAndLeavesNoCardOverIt) {
     (ui.*c.second)->Press();
   else
     Game().GameOver(c.lateOutcome == 1);
+  if (c.nextAfterLateOutcome) {
+    Seconds(0.2f);
+    ui.nextLevelButton->Press();
+  }
   ASSERT_TRUE(RunUntilLevelStarted());
   Seconds(1.0f);
   // Nothing else loads.
@@ -306,6 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChainSequence{"LossDuringRestart", -1, &UIManager::ingameRestartButton, nullptr, 0, 3, true},
         ChainSequence{"RetryAfterNextLevel", 1, &UIManager::nextLevelButton, &UIManager::retryButton, 0, 4, false},
         ChainSequence{"NextLevelAfterRetry", 1, &UIManager::retryButton, &UIManager::nextLevelButton, 0, 3, true},
+        ChainSequence{"NextOnALateWinDuringRestart", -1, &UIManager::ingameRestartButton, nullptr, 1, 3, true, true},
         ChainSequence{"RestartAfterLoseRetry", 0, &UIManager::loseRetryButton, &UIManager::ingameRestartButton, 0, 3, false}),
     [](const ::testing::TestParamInfo<ChainSequence>& info) { return std::string(info.param.name); });
 
