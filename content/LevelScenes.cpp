@@ -1,8 +1,10 @@
 // Scenes 2 ... 7: levels 1 to 6. Every level holds the follow camera, the
 // sun, a yard of flat static boxes, the game manager, the crane truck, its
-// objective with the objective's trigger volumes, and the tutorial arrow
-// where the level needs a pointer. Toy look: bright flat colours, low-poly
-// shapes, no mesh floors (every collider is a primitive).
+// objective with the objective's trigger volumes, the tutorial arrow where
+// the level needs a pointer, and its play area (a truck that leaves the
+// ground loses). Finishes and losses count the truck's chassis, never its
+// crane. Toy look: bright flat colours, low-poly shapes, no mesh floors
+// (every collider is a primitive).
 //
 // World frame of every level: the truck starts at the origin facing +z (the
 // cab), its crane on the rear deck, so the crane works best behind it and
