@@ -258,11 +258,14 @@ class PlayArea : public Component {
   }
 };
 
+// The ground of the level: the truck that leaves it loses, and an item that
+// falls off it comes back (well below, so it is plainly gone first).
 void PlayAreaOf(const Vector2& size, const Vector3& centre = Vector3::zero()) {
   GameObject::Create("PlayArea")->AddComponent<PlayArea>([&](PlayArea& a) {
     a.min = {centre.x - size.x * 0.5f, centre.z - size.y * 0.5f};
     a.max = {centre.x + size.x * 0.5f, centre.z + size.y * 0.5f};
   });
+  RespawnVolume("OffTheWorld", {centre.x, -12, centre.z}, {size.x + 120, 2, size.y + 120});
 }
 
 struct LevelTruck {

@@ -261,6 +261,38 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"SlotLetGoBeside", 5, "BridgeBlock3", "Slot2", TargetCase::LetGoBeside, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An item that goes off the edge of the ground comes back to where it
+// started, so no level is lost for want of it.
+TEST_F(LevelRules, AnItemOffTheWorldComesBack) {
+  struct Case {
+    int level;
+    const char* item;
+    Vector3 dropAt;  // beyond the ground's edge
+  };
+  for (const Case& c : {Case{2, "Gem", {30, 1, 0}}, Case{3, "Barrel2", {0, 1, 35}}, Case{5, "BridgeBlock1", {25, 1, 10}},
+                        Case{6, "Screw1", {0, 1, -30}}}) {
+    SCOPED_TRACE(c.item);
+    Clean();
+    Application::SetPersistentDataPath(dir.string());
+    OpenLevel(c.level);
+    GameObject* item = GameObject::Find(c.item);
+    ASSERT_TRUE(item);
+    const Vector3 start = item->transform()->position();
+    Rigidbody* rb = item->GetComponent<Rigidbody>();
+    item->transform()->SetPosition(c.dropAt);
+    rb->SetPosition(c.dropAt);
+    bool fell = false;
+    for (int i = 0; i < 6 * 60; ++i) {
+      Frames(1);
+      if (item->transform()->position().y < -1) fell = true;
+      if (fell && Vector3::Distance(item->transform()->position(), start) < 0.3f) break;
+    }
+    EXPECT_TRUE(fell);
+    EXPECT_LT(Vector3::Distance(item->transform()->position(), start), 0.3f);
+    EXPECT_FALSE(Level()->gameOverInvoked);
+  }
+}
+
 // ---- The level-1 bay -------------------------------------------------------
 
 struct BayCase {
