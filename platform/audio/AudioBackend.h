@@ -9,6 +9,7 @@ class AudioClip;
 struct VoiceStart {
   const AudioClip* clip = nullptr;
   float volume = 1;
+  float pitch = 1;  // playback rate: 2 plays an octave up and twice as fast
   bool loop = false;
   bool oneShot = false;
   uint64_t sourceId = 0;    // the source's instance id
@@ -22,6 +23,7 @@ class IAudioBackend {
   virtual void Stop(uint64_t voice) = 0;
   virtual bool IsPlaying(uint64_t voice) const = 0;
   virtual void SetVolume(uint64_t voice, float volume) = 0;
+  virtual void SetPitch(uint64_t voice, float pitch) = 0;
   // The app went to the background (true) or came back.
   virtual void SetPaused(bool /*paused*/) {}
   virtual int ActiveVoiceCount() const = 0;

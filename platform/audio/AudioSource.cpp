@@ -28,16 +28,17 @@ void AudioSource::Play() {
   if (!CanPlay("Play()", clip)) return;
   IAudioBackend& backend = Backend();
   if (voice_) backend.Stop(voice_);
-  VoiceStart start{clip, volume, loop, false, GetInstanceID(), name()};
+  VoiceStart start{clip, volume, pitch, loop, false, GetInstanceID(), name()};
   voice_ = backend.Start(start);
   appliedVolume_ = volume;
+  appliedPitch_ = pitch;
 }
 
 void AudioSource::PlayOneShot(AudioClip* oneShotClip, float volumeScale) {
   if (!CanPlay("PlayOneShot()", oneShotClip)) return;
   IAudioBackend& backend = Backend();
   std::erase_if(oneShots_, [&](const OneShot& s) { return !backend.IsPlaying(s.voice); });
-  VoiceStart start{oneShotClip, volume * volumeScale, false, true, GetInstanceID(), name()};
+  VoiceStart start{oneShotClip, volume * volumeScale, 1.0f, false, true, GetInstanceID(), name()};
   if (uint64_t voice = backend.Start(start)) oneShots_.push_back({voice, volumeScale});
 }
 
@@ -69,6 +70,10 @@ void AudioSource::OnDestroy() { Stop(); }
 void AudioSource::SyncVoices(IAudioBackend& backend) {
   std::erase_if(oneShots_, [&](const OneShot& s) { return !backend.IsPlaying(s.voice); });
   if (voice_ && !backend.IsPlaying(voice_)) voice_ = 0;
+  if (pitch != appliedPitch_) {
+    appliedPitch_ = pitch;
+    if (voice_) backend.SetPitch(voice_, pitch);
+  }
   if (volume == appliedVolume_) return;
   appliedVolume_ = volume;
   if (voice_) backend.SetVolume(voice_, volume);

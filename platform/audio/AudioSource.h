@@ -16,11 +16,14 @@ class AudioSource : public Component {
  public:
   AudioClip* clip = nullptr;
   float volume = 1.0f;  // 0..1, applied to everything the source plays
+  float pitch = 1.0f;   // playback rate of its own playback (one-shots play at 1)
   bool loop = false;
 
   void Play();
   void PlayOneShot(AudioClip* oneShotClip, float volumeScale = 1.0f);
   void Stop();
+  // The voice of its own playback (0 when none), for tests.
+  uint64_t voice() const { return voice_; }
   // True while the source's own playback or any of its one-shots sounds.
   bool IsPlaying() const;
 
@@ -42,4 +45,5 @@ class AudioSource : public Component {
   uint64_t voice_ = 0;
   std::vector<OneShot> oneShots_;
   float appliedVolume_ = 1.0f;
+  float appliedPitch_ = 1.0f;
 };

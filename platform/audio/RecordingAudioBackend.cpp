@@ -11,7 +11,8 @@ uint64_t RecordingAudioBackend::Start(const VoiceStart& start) {
   std::erase_if(voices_, [&](const Voice& v) { return !Sounding(v); });
   const uint64_t id = nextId_++;
   voices_.push_back(Voice{id, start.clip->name(), start.sourceName, start.sourceId, Time::unscaledTime(),
-                          start.clip->length(), start.volume, start.loop, false});
+                          start.clip->length() / (start.pitch > 0 ? start.pitch : 1.0f), start.volume, start.loop,
+                          false, start.pitch});
   records_.push_back(AudioRecord{start.oneShot ? AudioRecord::Kind::OneShot : AudioRecord::Kind::Play,
                                  start.clip->name(), start.sourceName, start.sourceId, id, Time::frameCount(),
                                  Time::time(), start.volume, start.loop});
@@ -46,6 +47,16 @@ bool RecordingAudioBackend::IsPlaying(uint64_t voice) const {
 void RecordingAudioBackend::SetVolume(uint64_t voice, float volume) {
   for (Voice& v : voices_)
     if (v.id == voice) v.volume = volume;
+}
+
+void RecordingAudioBackend::SetPitch(uint64_t voice, float pitch) {
+  for (Voice& v : voices_)
+    if (v.id == voice) v.pitch = pitch;
+}
+
+float RecordingAudioBackend::PitchOf(uint64_t voice) const {
+  const Voice* v = Find(voice);
+  return v ? v->pitch : 0.0f;
 }
 
 float RecordingAudioBackend::VolumeOf(uint64_t voice) const {

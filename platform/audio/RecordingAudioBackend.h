@@ -28,6 +28,7 @@ class RecordingAudioBackend : public IAudioBackend {
   void Stop(uint64_t voice) override;
   bool IsPlaying(uint64_t voice) const override;
   void SetVolume(uint64_t voice, float volume) override;
+  void SetPitch(uint64_t voice, float pitch) override;
   void SetPaused(bool paused) override { paused_ = paused; }
   int ActiveVoiceCount() const override;
 
@@ -38,6 +39,8 @@ class RecordingAudioBackend : public IAudioBackend {
   bool paused() const { return paused_; }
   // The volume a voice sounds at now (0 when there is no such voice).
   float VolumeOf(uint64_t voice) const;
+  // The pitch a voice plays at now (0 when there is no such voice).
+  float PitchOf(uint64_t voice) const;
 
  private:
   struct Voice {
@@ -49,6 +52,7 @@ class RecordingAudioBackend : public IAudioBackend {
     float volume;
     bool loop;
     bool stopped;
+    float pitch = 1;
   };
   const Voice* Find(uint64_t id) const;
   bool Sounding(const Voice& v) const;

@@ -70,7 +70,7 @@ void SdlAudioBackend::Callback(void* self, uint8_t* stream, int bytes) {
 
 uint64_t SdlAudioBackend::Start(const VoiceStart& start) {
   DeviceLock lock(device_);
-  return mixer_.Start(start.clip, start.volume, start.loop);
+  return mixer_.Start(start.clip, start.volume, start.loop, start.pitch);
 }
 
 void SdlAudioBackend::Stop(uint64_t voice) {
@@ -86,6 +86,11 @@ bool SdlAudioBackend::IsPlaying(uint64_t voice) const {
 void SdlAudioBackend::SetVolume(uint64_t voice, float volume) {
   DeviceLock lock(device_);
   mixer_.SetVolume(voice, volume);
+}
+
+void SdlAudioBackend::SetPitch(uint64_t voice, float pitch) {
+  DeviceLock lock(device_);
+  mixer_.SetPitch(voice, pitch);
 }
 
 void SdlAudioBackend::SetPaused(bool paused) { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }

@@ -21,6 +21,7 @@ class SdlAudioBackend : public IAudioBackend {
   void Stop(uint64_t voice) override;
   bool IsPlaying(uint64_t voice) const override;
   void SetVolume(uint64_t voice, float volume) override;
+  void SetPitch(uint64_t voice, float pitch) override;
   void SetPaused(bool paused) override;
   int ActiveVoiceCount() const override;
 

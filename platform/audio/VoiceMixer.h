@@ -16,12 +16,15 @@ class VoiceMixer {
   static constexpr int StopFadeFrames = 220;
 
   // When every voice is busy, the oldest one gives way.
-  uint64_t Start(const AudioClip* clip, float volume, bool loop);
+  // pitch: the playback rate (clamped to MinPitch ... MaxPitch).
+  uint64_t Start(const AudioClip* clip, float volume, bool loop, float pitch = 1);
   void Stop(uint64_t id);
   void StopAll();
   // False once stopped (even while its fade-out is still sounding) or done.
   bool IsPlaying(uint64_t id) const;
   void SetVolume(uint64_t id, float volume);
+  void SetPitch(uint64_t id, float pitch);
+  static constexpr float MinPitch = 0.25f, MaxPitch = 4.0f;
   int ActiveCount() const;
 
   // Adds every voice into `out` (mono, `frames` samples, already zeroed or
@@ -32,8 +35,9 @@ class VoiceMixer {
   struct Voice {
     uint64_t id = 0;  // 0: free slot
     const AudioClip* clip = nullptr;
-    size_t position = 0;
+    double position = 0;  // in frames of the clip; fractional under a pitch
     float volume = 1;
+    float pitch = 1;
     bool loop = false;
     int fadeLeft = -1;  // >= 0 while fading out after Stop
   };
