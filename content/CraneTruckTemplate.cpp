@@ -18,10 +18,15 @@
 #include <string>
 
 #include "content/Templates.h"
+#include "game/crane/CraneMotorSound.h"
+#include "game/crane/ImpactSound.h"
 #include "game/crane/LayerExtensions.h"
 #include "game/crane/TruckController.h"
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/vehicle/CarController.h"
+#include "game/vehicle/EngineSound.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "game/vehicle/Wheel.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Collider.h"
@@ -436,6 +441,29 @@ GameObject* BuildCraneTruck(Transform* parent) {
     tc.grabPointerLayerMask = LayerMask::GetMask({"Default", "ItemOfInterest", "Ground"});
     tc.itemOfInterestLayermask = LayerMask::GetMask({"ItemOfInterest"});
   });
+
+  // Its sounds: the engine follows the speed, the motor hums while the crane
+  // moves, and the chassis knocks when it hits something hard.
+  auto loopSource = [&](const char* name, const char* clip) {
+    return Part(name, root, {0, 1, 0})->AddComponent<AudioSource>([clip](AudioSource& s) {
+      s.clip = AudioClip::Load(clip);
+      s.loop = true;
+      s.volume = 0;
+    });
+  };
+  AudioSource* engine = loopSource("EngineSound", "sounds/engine_loop.wav");
+  AudioSource* motor = loopSource("CraneMotorSound", "sounds/crane_hum.wav");
+  CarController* car = truck->GetComponent<CarController>();
+  TruckController* crane = truck->GetComponent<TruckController>();
+  truck->AddComponent<EngineSound>([&](EngineSound& e) {
+    e.car = car;
+    e.source = engine;
+  });
+  truck->AddComponent<CraneMotorSound>([&](CraneMotorSound& m) {
+    m.truck = crane;
+    m.source = motor;
+  });
+  truck->AddComponent<ImpactSound>();
 
   ExtensionMethods::SetLayerRecursive(truck, content::kTruckLayer);
   return truck;

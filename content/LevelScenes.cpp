@@ -18,6 +18,7 @@
 
 #include "content/Scenes.h"
 #include "content/Templates.h"
+#include "game/crane/ImpactSound.h"
 #include "game/crane/ItemOfInterest.h"
 #include "game/crane/LayerExtensions.h"
 #include "game/crane/TruckController.h"
@@ -149,6 +150,7 @@ Rigidbody* MakeItem(GameObject* item, float mass) {
     r.SetAngularDrag(0.5f);
   });
   item->AddComponent<ItemOfInterest>();
+  item->AddComponent<ImpactSound>();  // a knock as it lands, louder the harder
   ExtensionMethods::SetLayerRecursive(item, Layers::ItemOfInterest);
   return rb;
 }

@@ -38,6 +38,9 @@ void BuildManagers(const ContentOptions& options) {
     am.joystickTapAudio.clip = AudioClip::Load("sounds/lever_tap.wav");
     am.rotationWheelTapAudio.clip = AudioClip::Load("sounds/wheel_tap.wav");
     am.winAudio.clip = AudioClip::Load("sounds/win.wav");
+    am.loseAudio.clip = AudioClip::Load("sounds/lose.wav");
+    am.impactAudio.clip = AudioClip::Load("sounds/impact.wav");
+    am.blockSnapAudio.clip = AudioClip::Load("sounds/block_snap.wav");
   });
 
   content::BuildManagersUI();

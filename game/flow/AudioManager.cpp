@@ -1,5 +1,6 @@
 #include "game/flow/AudioManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/flow/GameSettings.h"
@@ -32,11 +33,10 @@ void AudioManager::Awake() {
   if (!GameSettings::Sound()) muted = true;
 }
 
-void AudioManager::Play(AudioClip* clip) {
-  if (muted) return;
+AudioSource* AudioManager::NextSource() {
   if (sfxSources.empty()) {
     Debug::LogError("AudioManager on '" + gameObject->name + "': sfxSources is empty; the sound is not played");
-    return;
+    return nullptr;
   }
   if (sfxPoolIdx < 0 || sfxPoolIdx >= static_cast<int>(sfxSources.size())) sfxPoolIdx = 0;
   AudioSource* source = sfxSources[sfxPoolIdx].Get();
@@ -45,8 +45,20 @@ void AudioManager::Play(AudioClip* clip) {
   if (!source || source->IsDestroyed()) {
     Debug::LogError("AudioManager on '" + gameObject->name + "': sfxSources[" + std::to_string(used) +
                     "] is missing; the sound is not played");
-    return;
+    return nullptr;
   }
+  return source;
+}
+
+void AudioManager::PlayScaled(AudioClip* clip, float volumeScale) {
+  if (muted || !clip) return;
+  if (AudioSource* source = NextSource()) source->PlayOneShot(clip, std::clamp(volumeScale, 0.0f, 1.0f));
+}
+
+void AudioManager::Play(AudioClip* clip) {
+  if (muted) return;
+  AudioSource* source = NextSource();
+  if (!source) return;
   source->clip = clip;
   source->PlayOneShot(clip);
   source->Play();

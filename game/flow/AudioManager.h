@@ -32,13 +32,24 @@ class AudioManager : public Component {
   GameAudio winAudio;
   // Optional: played when a level is lost.
   GameAudio loseAudio;
+  // Optional: a body hitting something (scaled by the hit's strength) and a
+  // bridge block snapping into its slot.
+  GameAudio impactAudio;
+  GameAudio blockSnapAudio;
 
   // Plays on the next pool source: the clip becomes the source's own and a
   // one-shot of it starts too, so it sounds twice at once there.
   void Play(AudioClip* clip);
+  // One one-shot at volumeScale (0 ... 1) on the next pool source, for the
+  // sounds whose loudness varies; silent while muted.
+  void PlayScaled(AudioClip* clip, float volumeScale);
 
   // The live player, or null after one error line naming the caller.
   static AudioManager* Require(std::string_view caller);
 
   void Awake() override;
+
+ private:
+  // The next source of the pool, or null after one error line.
+  AudioSource* NextSource();
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/crane/LayerExtensions.h"
+#include "game/flow/AudioManager.h"
 #include "game/flow/Live.h"
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/TweenExtensions.h"
@@ -47,6 +48,7 @@ void BridgeBlockTrigger::OnBridgeBlockDetected(Collider* other) {
   }
 
   Debug::Log("BRIDGE");
+  if (AudioManager* audio = Live(AudioManager::i); audio && audio->blockSnapAudio.clip) audio->blockSnapAudio.Play();
   const int ground = LayerMask::NameToLayer("Ground");
   if (ground >= 0)
     ExtensionMethods::SetLayerRecursive(block, ground);

@@ -1,0 +1,66 @@
+#include "game/crane/CraneMotorSound.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/crane/TruckController.h"
+#include "game/flow/AudioManager.h"
+#include "game/flow/Live.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Joint.h"
+
+void CraneMotorSound::Start() {
+  AudioSource* s = Live(source);
+  if (!s || !Live(truck)) {
+    reported_ = true;
+    Debug::LogError("CraneMotorSound on '" + gameObject->name + "': " + (s ? "truck" : "source") +
+                    " is missing; the crane makes no sound");
+    return;
+  }
+  s->loop = true;
+  s->volume = 0.0f;
+  if (s->clip) s->Play();
+}
+
+// How fast the crane moves now, against full speed, unsmoothed.
+float CraneMotorSound::Sample() {
+  TruckController* t = Live(truck);
+  const float dt = Time::deltaTime();
+  ConfigurableJoint* baseJoint = Live(t->baseJoint.joint);
+  const Quaternion base = baseJoint ? baseJoint->targetRotation : Quaternion::identity();
+  const float bend = t->bendingJoint.normalizedValue, reach = t->reachJoint.normalizedValue,
+              descent = t->descentJoint.normalizedValue;
+  float rate = 0.0f;
+  if (sampled_ && dt > 0.0f) {
+    const float moved = std::max({std::fabs(bend - bend_), std::fabs(reach - reach_), std::fabs(descent - descent_)});
+    rate = std::max(moved / dt / fullRate, Quaternion::Angle(base, base_) / dt / fullTurnRate);
+  }
+  sampled_ = true;
+  bend_ = bend;
+  reach_ = reach;
+  descent_ = descent;
+  base_ = base;
+  return std::clamp(rate, 0.0f, 1.0f);
+}
+
+void CraneMotorSound::Update() {
+  AudioSource* s = Live(source);
+  if (!s || !Live(truck)) {
+    if (!reported_) {
+      reported_ = true;
+      Debug::LogError("CraneMotorSound on '" + gameObject->name + "': truck or source is gone; the crane is silent");
+    }
+    return;
+  }
+  const float target = Sample();
+  const float time = target > activity_ ? attackTime : releaseTime;
+  const float step = time > 0.0f ? Time::deltaTime() / time : 1.0f;
+  activity_ += std::clamp(target - activity_, -step, step);
+  AudioManager* audio = Live(AudioManager::i);
+  const bool muted = !audio || audio->muted;
+  s->volume = muted ? 0.0f : volume * activity_;
+  s->pitch = restPitch + (fullPitch - restPitch) * activity_;
+}

@@ -1,0 +1,36 @@
+#include "game/crane/ImpactSound.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/flow/AudioManager.h"
+#include "game/flow/Live.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+
+float ImpactSound::VolumeFor(float speed) const {
+  if (!std::isfinite(speed) || speed < minSpeed) return 0.0f;
+  const float span = fullSpeed - minSpeed;
+  const float t = span > 0.0f ? std::clamp((speed - minSpeed) / span, 0.0f, 1.0f) : 1.0f;
+  return minVolume + (1.0f - minVolume) * t;
+}
+
+void ImpactSound::FixedUpdate() {
+  Rigidbody* body = GetComponent<Rigidbody>();
+  preStepVelocity_ = body ? body->velocity() : Vector3::zero();
+}
+
+void ImpactSound::OnCollisionEnter(const Collision& collision) {
+  const Vector3 other = collision.rigidbody ? collision.rigidbody->velocity() : Vector3::zero();
+  const float speed = std::max(collision.relativeVelocity.magnitude(), (preStepVelocity_ - other).magnitude());
+  const float volume = VolumeFor(speed);
+  if (volume <= 0.0f) return;
+  if (Time::time() - lastTime_ < minInterval) return;
+  AudioManager* audio = Live(AudioManager::i);
+  // Optional: a game without the player or the clip stays silent.
+  if (!audio || !audio->impactAudio.clip) return;
+  lastTime_ = Time::time();
+  audio->PlayScaled(audio->impactAudio.clip, volume);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The truck's engine: a looping source whose pitch and loudness follow the
+// truck's speed, from an idle at a standstill to a high drone at top speed.
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+class AudioSource;
+class CarController;
+
+class EngineSound : public Component {
+ public:
+  // Required: the car whose speed is heard and the looping source (its clip
+  // set in the scene).
+  Ref<CarController> car;
+  Ref<AudioSource> source;
+  float idlePitch = 0.8f;
+  float topPitch = 1.9f;
+  float idleVolume = 0.45f;
+  float topVolume = 1.0f;
+
+  // The pitch and volume at a speed fraction (|speed| / top speed, 0 ... 1).
+  float PitchFor(float fraction) const;
+  float VolumeFor(float fraction) const;
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  bool reported_ = false;
+};
