@@ -49,6 +49,12 @@ struct FrameData {
   bool shadows = false;
   float shadowStrength = 0.0f;
   Matrix4x4 lightViewProjection;
+  int shadowMapSize = 2048;  // texels a side, sized to the view
+  // Changes whenever what the shadow map shows changes (its view, its size,
+  // a caster's mesh or pose): a backend keeps the map it drew while it stays.
+  uint64_t shadowKey = 0;
+
+  bool multisample = true;  // the quality setting's anti-aliasing
 
   RenderSettings environment;
 
@@ -56,6 +62,9 @@ struct FrameData {
   float aoIntensity = 1.0f, aoRadius = 0.6f;
 
   std::vector<DrawItem> items;
+  // Indices of the visible opaque items, nearest first (so the depth test
+  // rejects hidden surfaces before they are shaded).
+  std::vector<uint32_t> opaqueOrder;
   std::vector<ParticleVertex> particles;  // triangles, three vertices each
   UIDrawList ui;
 };

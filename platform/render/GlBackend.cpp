@@ -1,6 +1,8 @@
 // The window backend: SDL2 for the window, events and the OpenGL 3.3 core
 // context (through libepoxy), and the frame's passes:
-//   shadow map -> scene (multisampled: sky, lit meshes) -> resolve ->
+//   shadow map (only when its casters or view changed) -> scene (lit
+//   meshes nearest first, then the sky where nothing was drawn, then
+//   see-through surfaces; multisampled at high quality) -> resolve ->
 //   ambient occlusion (half resolution, blurred, multiplied in) ->
 //   particles -> 2D layer -> window.
 // The finished frame stays in an offscreen target, so a screenshot can read
@@ -145,7 +147,8 @@ class GlBackend final : public RenderBackend {
 
  private:
   void UpdateScreen();
-  void EnsureTargets(int w, int h);
+  void EnsureTargets(int w, int h, bool multisample);
+  void EnsureShadowMap(int size);
   void DestroyTargets();
   GpuMesh* Prepare(const Mesh& mesh);
   GLuint Prepare(const Texture* texture, GLuint fallback);
@@ -171,11 +174,14 @@ class GlBackend final : public RenderBackend {
 
   // Render targets, sized to the window.
   int width_ = 0, height_ = 0, samples_ = 0;
+  bool multisampleWanted_ = false;
   GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
   GLuint finalFbo_ = 0, finalColor_ = 0, finalDepth_ = 0;
   GLuint colorOnlyFbo_ = 0;  // the frame's colour without its depth, for passes that read the depth
   GLuint aoFbo_[2] = {0, 0}, aoTex_[2] = {0, 0};
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  uint64_t shadowDrawn_ = 0;  // the frame key of the map's contents (0: none)
 
   std::vector<GpuMesh> meshes_{GpuMesh{}};  // slot 0 means "none"
   std::vector<uint32_t> freeMeshes_;
@@ -203,7 +209,7 @@ bool GlBackend::Init(std::string* error) {
                  SDL_GetCurrentVideoDriver();
   lit_.program = Program(GlShaders::kLitVertex, GlShaders::kLitFragment, "lit");
   depth_.program = Program(GlShaders::kDepthVertex, GlShaders::kDepthFragment, "depth");
-  sky_.program = Program(GlShaders::kFullscreenVertex, GlShaders::kSkyFragment, "sky");
+  sky_.program = Program(GlShaders::kSkyVertex, GlShaders::kSkyFragment, "sky");
   ssao_.program = Program(GlShaders::kFullscreenVertex, GlShaders::kSsaoFragment, "ssao");
   blur_.program = Program(GlShaders::kFullscreenVertex, GlShaders::kBlurFragment, "blur");
   composite_.program = Program(GlShaders::kFullscreenVertex, GlShaders::kAoCompositeFragment, "ao composite");
@@ -227,24 +233,6 @@ bool GlBackend::Init(std::string* error) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, whitePixel);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
-  // Shadow map with hardware depth comparison (filtered 2x2 per tap).
-  const int s = RenderSystem::kShadowMapSize;
-  glGenTextures(1, &shadowTex_);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s, s, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   // Particles: position + colour.
   glGenVertexArrays(1, &particleVao_);
@@ -447,6 +435,32 @@ void GlBackend::PumpEvents() {
   }
 }
 
+void GlBackend::EnsureShadowMap(int size) {
+  if (size == shadowSize_ && shadowTex_) return;
+  glDeleteTextures(1, &shadowTex_);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  shadowSize_ = size;
+  shadowDrawn_ = 0;
+  // Hardware depth comparison (filtered 2x2 per tap).
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  CheckGl("shadow map");
+}
+
 void GlBackend::DestroyTargets() {
   glDeleteFramebuffers(1, &msaaFbo_);
   glDeleteRenderbuffers(1, &msaaColor_);
@@ -462,11 +476,12 @@ void GlBackend::DestroyTargets() {
   width_ = height_ = 0;
 }
 
-void GlBackend::EnsureTargets(int w, int h) {
-  if (w == width_ && h == height_ && finalFbo_) return;
+void GlBackend::EnsureTargets(int w, int h, bool multisample) {
+  if (w == width_ && h == height_ && multisample == multisampleWanted_ && finalFbo_) return;
   DestroyTargets();
   width_ = w;
   height_ = h;
+  multisampleWanted_ = multisample;
   auto texture = [](GLuint& id, GLenum internal, GLenum format, GLenum type, int tw, int th, GLenum filter) {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -478,7 +493,7 @@ void GlBackend::EnsureTargets(int w, int h) {
   };
   // The finished frame: colour and the resolved depth the later passes use.
   texture(finalColor_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, w, h, GL_LINEAR);
-  texture(finalDepth_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT, w, h, GL_NEAREST);
+  texture(finalDepth_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, w, h, GL_NEAREST);
   glGenFramebuffers(1, &finalFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalColor_, 0);
@@ -489,9 +504,10 @@ void GlBackend::EnsureTargets(int w, int h) {
   glBindFramebuffer(GL_FRAMEBUFFER, colorOnlyFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalColor_, 0);
 
-  // Multisampled scene target (smooth low-poly edges); none where unsupported.
+  // Multisampled scene target (smooth low-poly edges) where the quality
+  // asks for it; none where unsupported.
   GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  if (multisample) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   samples_ = std::min(4, static_cast<int>(maxSamples));
   if (samples_ > 1) {
     glGenRenderbuffers(1, &msaaColor_);
@@ -621,7 +637,9 @@ GLuint GlBackend::Prepare(const Texture* tex, GLuint fallback) {
 }
 
 void GlBackend::DrawShadows(const FrameData& f) {
-  const int s = RenderSystem::kShadowMapSize;
+  if (f.shadowKey != 0 && f.shadowKey == shadowDrawn_) return;  // nothing it shows has moved
+  shadowDrawn_ = f.shadowKey;
+  const int s = shadowSize_;
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, s, s);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -653,23 +671,6 @@ void GlBackend::DrawScene(const FrameData& f) {
   const RenderSettings& env = f.environment;
   const Vector3 toSun = -f.lightDirection.normalized();
 
-  if (f.skybox) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glUseProgram(sky_.program);
-    glUniformMatrix4fv(sky_.Get("uInverseViewProjection"), 1, GL_FALSE, f.viewProjection.Inverse().m);
-    glUniform3f(sky_.Get("uCameraPosition"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
-    SetColor3(sky_.Get("uTop"), env.skyTopColor);
-    SetColor3(sky_.Get("uHorizon"), env.skyHorizonColor);
-    SetColor3(sky_.Get("uGround"), env.skyGroundColor);
-    glUniform3f(sky_.Get("uSunDirection"), toSun.x, toSun.y, toSun.z);
-    const Color sun = f.hasLight ? f.lightColor : Color::black();
-    SetColor3(sky_.Get("uSunColor"), sun);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
-  }
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   // Faces wind clockwise seen from the front; the view's z flip keeps them
@@ -687,10 +688,10 @@ void GlBackend::DrawScene(const FrameData& f) {
   glUniform1f(lit_.Get("uShadowStrength"), f.shadowStrength);
   glUniformMatrix4fv(lit_.Get("uLightViewProjection"), 1, GL_FALSE, f.lightViewProjection.m);
   const float m00 = f.lightViewProjection(0, 0);
-  const float texelWorld = m00 != 0.0f ? (2.0f / std::fabs(m00)) / RenderSystem::kShadowMapSize : 0.0f;
+  const float texelWorld = m00 != 0.0f && shadowSize_ > 0 ? (2.0f / std::fabs(m00)) / shadowSize_ : 0.0f;
   glUniform1f(lit_.Get("uShadowTexelWorld"), texelWorld);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_ ? shadowTex_ : white_);
   glUniform1i(lit_.Get("uShadowMap"), 0);
   const float k = env.ambientIntensity;
   SetColor3(lit_.Get("uAmbientSky"), env.ambientSkyColor * k);
@@ -714,8 +715,29 @@ void GlBackend::DrawScene(const FrameData& f) {
     DrawMesh(*g);
   };
   glDisable(GL_BLEND);
-  for (const DrawItem& item : f.items)
-    if ((item.flags & DrawItem::kVisible) && !(item.flags & DrawItem::kTransparent)) draw(item);
+  for (uint32_t index : f.opaqueOrder) draw(f.items[index]);
+
+  // The sky behind everything, shaded only where no surface was drawn (it
+  // lies on the far plane and the depth test keeps what is nearer).
+  if (f.skybox) {
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_.program);
+    glUniformMatrix4fv(sky_.Get("uInverseViewProjection"), 1, GL_FALSE, f.viewProjection.Inverse().m);
+    glUniform3f(sky_.Get("uCameraPosition"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+    SetColor3(sky_.Get("uTop"), env.skyTopColor);
+    SetColor3(sky_.Get("uHorizon"), env.skyHorizonColor);
+    SetColor3(sky_.Get("uGround"), env.skyGroundColor);
+    glUniform3f(sky_.Get("uSunDirection"), toSun.x, toSun.y, toSun.z);
+    const Color sun = f.hasLight ? f.lightColor : Color::black();
+    SetColor3(sky_.Get("uSunColor"), sun);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glUseProgram(lit_.program);
+  }
   // See-through surfaces over the opaque world, without hiding each other.
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -852,8 +874,9 @@ void GlBackend::Draw(const FrameData& f) {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   if (w <= 0 || h <= 0) return;  // minimised
-  EnsureTargets(w, h);
+  EnsureTargets(w, h, f.multisample);
 
+  EnsureShadowMap(f.shadowMapSize);
   if (f.hasCamera && f.shadows) DrawShadows(f);
   DrawScene(f);
   if (samples_ > 1) {

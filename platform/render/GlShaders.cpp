@@ -113,6 +113,17 @@ void main() {
 }
 )";
 
+// The same triangle on the far plane (depth 1), so the sky is drawn after
+// the world and shaded only where nothing nearer was drawn.
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
 const char* const kSkyFragment = R"(#version 330 core
 in vec2 vUv;
 uniform mat4 uInverseViewProjection;

@@ -15,6 +15,7 @@
 #include "platform/render/Meshes.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderRegistry.h"
 
 namespace {
@@ -51,6 +52,14 @@ uint32_t Pack(const Color& c) {
 }
 
 Color Scaled(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, 1.0f}; }
+
+// FNV-1a over raw bytes.
+constexpr uint64_t kFnvBasis = 1469598103934665603ull;
+uint64_t Fnv(uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
 }  // namespace
 
 RenderSystem& RenderSystem::Install() { return Engine::Get().Module<RenderSystem>(); }
@@ -100,6 +109,7 @@ void RenderSystem::BuildFrame(int width, int height) {
   f.height = height;
   f.environment = RenderSettings::current();
   f.items.clear();
+  f.opaqueOrder.clear();
   f.particles.clear();
   f.ui.Clear();
 
@@ -132,18 +142,24 @@ void RenderSystem::BuildFrame(int width, int height) {
     }
   f.hasLight = sun != nullptr;
   f.shadows = false;
+  f.multisample = RenderQuality::multisampling();
+  f.shadowMapSize = RenderQuality::ShadowMapSize(width, height);
+  f.shadowKey = 0;
   if (sun) {
     f.lightDirection = sun->transform->forward();
     f.lightColor = Scaled(sun->color, sun->intensity);
     f.shadows = sun->shadows != LightShadows::None && sun->shadowStrength > 0.0f && camera;
     f.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
-    if (f.shadows) f.lightViewProjection = ShadowMatrix(*camera, f.lightDirection, sun->shadowDistance, kShadowMapSize);
+    if (f.shadows) f.lightViewProjection = ShadowMatrix(*camera, f.lightDirection, sun->shadowDistance, f.shadowMapSize);
   }
 
   if (camera) {
     GatherMeshes();
     GatherParticles(camera);
+    SortOpaque();
+    if (f.shadows) HashShadowCasters();
   }
+  f.ui.SetViewport(static_cast<float>(width), static_cast<float>(height));
   for (UIPainter* p : UIPainter::all()) p->PaintUI(f.ui);
 }
 
@@ -182,6 +198,36 @@ void RenderSystem::GatherMeshes() {
     item.color = m.color;
     f.items.push_back(item);
   }
+}
+
+void RenderSystem::SortOpaque() {
+  FrameData& f = frame_;
+  sortScratch_.clear();
+  const Vector3 eye = f.cameraPosition;
+  for (size_t i = 0; i < f.items.size(); ++i) {
+    const DrawItem& item = f.items[i];
+    if (!(item.flags & DrawItem::kVisible) || (item.flags & DrawItem::kTransparent)) continue;
+    const Vector3 d = item.model.GetPosition() - eye;
+    sortScratch_.push_back({d.x * d.x + d.y * d.y + d.z * d.z, static_cast<uint32_t>(i)});
+  }
+  // Equal distances keep the list's order (the pair compares the index next).
+  std::sort(sortScratch_.begin(), sortScratch_.end());
+  for (const auto& [distance, index] : sortScratch_) f.opaqueOrder.push_back(index);
+}
+
+void RenderSystem::HashShadowCasters() {
+  FrameData& f = frame_;
+  uint64_t h = Fnv(kFnvBasis, f.lightViewProjection.m, sizeof f.lightViewProjection.m);
+  h = Fnv(h, &f.shadowMapSize, sizeof f.shadowMapSize);
+  for (const DrawItem& item : f.items) {
+    if (!(item.flags & DrawItem::kCastShadows)) continue;
+    const Mesh* mesh = item.mesh;
+    const uint64_t version = mesh->version();
+    h = Fnv(h, &mesh, sizeof mesh);
+    h = Fnv(h, &version, sizeof version);
+    h = Fnv(h, item.model.m, sizeof item.model.m);
+  }
+  f.shadowKey = h == 0 ? 1 : h;  // 0 is "no map"
 }
 
 void RenderSystem::GatherParticles(const Camera* camera) {

@@ -4,6 +4,9 @@
 // hands it to the active backend. Headless runs build nothing (there is
 // nothing to draw); BuildFrame can still be called to inspect the list.
 #include "platform/core/EngineModule.h"
+#include <utility>
+#include <vector>
+
 #include "platform/render/FrameData.h"
 
 class Camera;
@@ -25,10 +28,14 @@ class RenderSystem : public EngineModule {
   // snapped to shadow-map texels so shadows do not shimmer as the camera moves.
   static Matrix4x4 ShadowMatrix(const Camera& camera, const Vector3& lightDirection, float shadowDistance,
                                 int shadowMapSize);
+  // The largest shadow map (the size a 1080x1920 view gets at high quality).
   static constexpr int kShadowMapSize = 2048;
 
  private:
   void GatherMeshes();
   void GatherParticles(const Camera* camera);
+  void SortOpaque();
+  void HashShadowCasters();
   FrameData frame_;
+  std::vector<std::pair<float, uint32_t>> sortScratch_;
 };

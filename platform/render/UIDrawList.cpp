@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/math/Mathf.h"
 #include "platform/render/Font.h"
@@ -11,6 +12,20 @@ namespace {
 uint32_t Pack(const Color& c) {
   auto b = [](float v) { return static_cast<uint32_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
   return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
+}
+
+// Alpha as the shader sees it (8 bits): 0 means nothing would be drawn.
+bool Invisible(const Color& c) { return !(c.a * 255.0f + 0.5f >= 1.0f); }
+
+// Narrows [lo, hi] (a quad's 0..1 parameter along one axis, running from a
+// to b on screen) to the part inside [0, size].
+void ClipAxis(float a, float b, float size, float& lo, float& hi) {
+  const float d = b - a;
+  if (d == 0.0f) return;
+  float u0 = (0.0f - a) / d, u1 = (size - a) / d;
+  if (u0 > u1) std::swap(u0, u1);
+  lo = std::max(lo, u0);
+  hi = std::min(hi, u1);
 }
 
 Vector2 Bilinear(const Vector2 (&c)[4], float s, float t) {
@@ -77,7 +92,7 @@ void UIDrawList::PushQuad(const UIVertex (&v)[4], const Texture* atlas, const Te
 
 void UIDrawList::AddQuad(const Vector2 (&c)[4], const Color& color, const Sprite* sprite, const UIFill& fill,
                          float pixelScale) {
-  if (color.a <= 0.0f) return;
+  if (Invisible(color)) return;
   float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
   float radial[4] = {0, 0, 0, 0};
   if (fill.active) {
@@ -93,6 +108,24 @@ void UIDrawList::AddQuad(const Vector2 (&c)[4], const Color& color, const Sprite
       default:
         if (a < 1.0f) RadialParams(fill, radial);
         break;
+    }
+  }
+  if (viewWidth_ > 0.0f && viewHeight_ > 0.0f) {
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (const Vector2& p : c) {
+      minX = std::min(minX, p.x);
+      maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+    }
+    if (maxX <= 0.0f || minX >= viewWidth_ || maxY <= 0.0f || minY >= viewHeight_) return;
+    const bool axisAligned = c[0].x == c[1].x && c[3].x == c[2].x && c[0].y == c[3].y && c[1].y == c[2].y;
+    if (axisAligned && (minX < 0.0f || maxX > viewWidth_ || minY < 0.0f || maxY > viewHeight_)) {
+      // Cut to the screen along the quad's own parameters, so its shape,
+      // texture and fill stay where they were.
+      ClipAxis(c[0].x, c[3].x, viewWidth_, s0, s1);
+      ClipAxis(c[0].y, c[1].y, viewHeight_, t0, t1);
+      if (!(s0 < s1) || !(t0 < t1)) return;
     }
   }
   const float w = Vector2::Distance(c[0], c[3]), h = Vector2::Distance(c[0], c[1]);
@@ -138,6 +171,17 @@ void UIDrawList::AddRect(float x, float y, float width, float height, const Colo
   AddQuad(c, color, sprite, fill, pixelScale);
 }
 
+bool UIDrawList::OffScreen(const Vector2 (&p)[4]) const {
+  float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+  for (const Vector2& q : p) {
+    minX = std::min(minX, q.x);
+    maxX = std::max(maxX, q.x);
+    minY = std::min(minY, q.y);
+    maxY = std::max(maxY, q.y);
+  }
+  return maxX <= 0.0f || minX >= viewWidth_ || maxY <= 0.0f || minY >= viewHeight_;
+}
+
 float UIDrawList::AddText(const Font& font, std::string_view utf8, const Vector2& origin, float size,
                           const Color& color, const Vector2& xAxis, const Vector2& yAxis) {
   const float scale = size / Font::kAtlasSize;
@@ -151,11 +195,15 @@ float UIDrawList::AddText(const Font& font, std::string_view utf8, const Vector2
     if (prev) pen += font.Kerning(prev, cp, size);
     prev = cp;
     const Glyph& g = font.GetGlyph(cp);
-    if (g.visible && color.a > 0.0f) {
+    if (g.visible && !Invisible(color)) {
       const float x0 = pen + g.x0 * scale, x1 = pen + g.x1 * scale;
       const float y0 = g.y0 * scale, y1 = g.y1 * scale;
       auto at = [&](float x, float y) { return origin + xAxis * x + yAxis * y; };
       const Vector2 p[4] = {at(x0, y0), at(x0, y1), at(x1, y1), at(x1, y0)};
+      if (viewWidth_ > 0.0f && viewHeight_ > 0.0f && OffScreen(p)) {
+        pen += font.Advance(cp, size);
+        continue;
+      }
       const float uv[4][2] = {{g.u0, g.v0}, {g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}};
       UIVertex v[4];
       for (int k = 0; k < 4; ++k)

@@ -55,9 +55,17 @@ struct UIBatch {
 class UIDrawList {
  public:
   void Clear();
+  // The target's size in pixels. Once set, quads and glyphs wholly outside
+  // it are left out and axis-aligned quads are cut to it, so nothing is
+  // shaded off screen; 0 x 0 (the default) keeps every quad whole.
+  void SetViewport(float width, float height) {
+    viewWidth_ = width;
+    viewHeight_ = height;
+  }
 
   // corners: bottom-left, top-left, top-right, bottom-right (a rectangle's
   // world corners in screen space; rotated and scaled rectangles are fine).
+  // A colour whose alpha rounds to 0 draws nothing.
   // sprite nullptr draws a plain rectangle. pixelScale turns the sprite's
   // canvas-unit corner radius into pixels (the canvas scale factor).
   void AddQuad(const Vector2 (&corners)[4], const Color& color, const Sprite* sprite = nullptr,
@@ -77,8 +85,10 @@ class UIDrawList {
 
  private:
   void PushQuad(const UIVertex (&v)[4], const Texture* atlas, const Texture* image);
+  bool OffScreen(const Vector2 (&p)[4]) const;
   std::vector<UIVertex> vertices_;
   std::vector<UIBatch> batches_;
+  float viewWidth_ = 0.0f, viewHeight_ = 0.0f;
 };
 
 // Paints into the frame's 2D layer; lower order paints first (further back).

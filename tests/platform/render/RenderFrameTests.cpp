@@ -10,6 +10,7 @@
 #include "platform/render/Meshes.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSystem.h"
 
 namespace {
@@ -74,6 +75,55 @@ TEST_F(RenderFrameTest, ThingsOutOfViewAreDrawnOnlyIntoTheShadowMapOrNotAtAll) {
   ASSERT_NE(o, nullptr);
   EXPECT_FALSE(o->flags & DrawItem::kVisible);
   EXPECT_TRUE(o->flags & DrawItem::kCastShadows);
+}
+
+TEST_F(RenderFrameTest, OpaqueSurfacesAreDrawnNearestFirst) {
+  Box({0, 0, 20});
+  Box({0, 0, 5});
+  Box({0, 0, 12}, {1, 1, 1, 0.5f});  // see-through: drawn after, in list order
+  Box({0, 0, 8});
+  Box({-80, 0, -80});  // out of view
+  const FrameData& f = Build();
+  ASSERT_EQ(f.opaqueOrder.size(), 3u);
+  float last = -1.0f;
+  for (uint32_t index : f.opaqueOrder) {
+    const DrawItem& item = f.items[index];
+    EXPECT_TRUE(item.flags & DrawItem::kVisible);
+    EXPECT_FALSE(item.flags & DrawItem::kTransparent);
+    EXPECT_GT(item.model.GetPosition().z, last);
+    last = item.model.GetPosition().z;
+  }
+}
+
+TEST_F(RenderFrameTest, TheShadowMapIsRedrawnOnlyWhenWhatItShowsChanges) {
+  auto* caster = Box({0, 0, 5});
+  auto* hidden = Box({0, 0, 6});
+  hidden->castShadows = false;
+  const uint64_t first = Build().shadowKey;
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(Build().shadowKey, first) << "nothing moved";
+  hidden->transform->SetPosition({0, 1, 6});
+  EXPECT_EQ(Build().shadowKey, first) << "a surface that throws no shadow moved";
+  caster->transform->SetPosition({0, 0.5f, 5});
+  const uint64_t moved = Build().shadowKey;
+  EXPECT_NE(moved, first);
+  rig->transform()->SetPosition({30, 2, -10});
+  EXPECT_NE(Build().shadowKey, moved) << "the view moved the shadow box";
+  sun->shadows = LightShadows::None;
+  EXPECT_EQ(Build().shadowKey, 0u);
+}
+
+TEST_F(RenderFrameTest, TheQualitySetsMultisamplingAndAShadowMapSizedToTheView) {
+  const FrameData& high = Build();
+  EXPECT_TRUE(high.multisample);
+  EXPECT_EQ(high.shadowMapSize, 2048);
+  const uint64_t highKey = high.shadowKey;
+  RenderQuality::SetLevel(RenderQuality::kLow);
+  const FrameData& low = Build();
+  EXPECT_FALSE(low.multisample);
+  EXPECT_EQ(low.shadowMapSize, 1024);
+  EXPECT_NE(low.shadowKey, highKey);
+  RenderQuality::SetLevel(RenderQuality::kHigh);
 }
 
 TEST_F(RenderFrameTest, TheOcclusionEffectOnTheRigFollowsItsEnabledFlag) {

@@ -211,4 +211,40 @@ TEST(UIPainterTest, PaintersRunInOrder) {
   UIPainter::Unregister(&b);
   EXPECT_EQ(UIPainter::all().size(), 2u);
 }  // a and c leave in their destructors
+TEST(UIDrawListTest, NothingIsShadedOffScreen) {
+  UIDrawList list;
+  list.SetViewport(100, 200);
+  list.AddRect(150, 10, 20, 20, Color::red());   // right of the screen
+  list.AddRect(10, -40, 20, 30, Color::red());   // below it
+  list.AddRect(10, 10, 20, 20, {1, 1, 1, 0.001f});  // alpha rounds to 0
+  EXPECT_EQ(list.quadCount(), 0);
+  // A dimming overlay ten times the screen is cut to the screen, keeping its
+  // shape's coordinates (so a hole in it stays where it was).
+  auto hole = Sprite::CircleHole();
+  list.AddRect(-450, -900, 1000, 2000, {0, 0, 0, 0.5f}, hole.get());
+  ASSERT_EQ(list.quadCount(), 1);
+  const auto& v = list.vertices();
+  EXPECT_FLOAT_EQ(v[0].x, 0);
+  EXPECT_FLOAT_EQ(v[0].y, 0);
+  EXPECT_FLOAT_EQ(v[2].x, 100);
+  EXPECT_FLOAT_EQ(v[2].y, 200);
+  EXPECT_FLOAT_EQ(v[0].lx, 0.45f);
+  EXPECT_FLOAT_EQ(v[0].ly, 0.45f);
+  EXPECT_FLOAT_EQ(v[2].lx, 0.55f);
+  EXPECT_FLOAT_EQ(v[2].ly, 0.55f);
+  EXPECT_FLOAT_EQ(v[2].w, 1000);  // the shape is still measured on the whole quad
+  // A turned quad reaching off screen is kept whole.
+  const Vector2 turned[4] = {{50, -20}, {-20, 50}, {50, 120}, {120, 50}};
+  list.AddQuad(turned, Color::white());
+  ASSERT_EQ(list.quadCount(), 2);
+  EXPECT_FLOAT_EQ(list.vertices()[4].y, -20);
+  // Glyphs beyond the screen's edge are left out, the rest of the line kept.
+  UIDrawList text;
+  text.SetViewport(100, 200);
+  const Font& font = *Font::Default();
+  const float advance = text.AddText(font, "WWWWWWWWWW", {60, 100}, 20, Color::white());
+  EXPECT_GT(advance, 80.0f);
+  EXPECT_GT(text.quadCount(), 0);
+  EXPECT_LT(text.quadCount(), 10);
+}
 }  // namespace

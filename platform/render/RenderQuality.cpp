@@ -1,0 +1,24 @@
+#include "platform/render/RenderQuality.h"
+
+#include <algorithm>
+
+namespace RenderQuality {
+namespace {
+Level current = kHigh;
+}
+
+Level level() { return current; }
+void SetLevel(Level l) { current = FromInt(l); }
+Level FromInt(int value) { return value == kLow ? kLow : kHigh; }
+
+bool multisampling() { return current == kHigh; }
+bool ambientOcclusionByDefault() { return current == kHigh; }
+
+int ShadowMapSize(int width, int height) {
+  const int side = std::max(1, std::max(width, height));
+  int size = 512;
+  while (size < side && size < 2048) size *= 2;
+  if (current == kHigh) size *= 2;
+  return std::clamp(size, 512, 2048);
+}
+}  // namespace RenderQuality
