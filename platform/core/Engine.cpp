@@ -87,6 +87,11 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
   return raw;
 }
 
+float Engine::fixedStepFraction() const {
+  const float step = TimeState::Get().fixedDeltaTime;
+  return step > 0 ? std::clamp(static_cast<float>(accumulator_ / step), 0.0f, 1.0f) : 0.0f;
+}
+
 size_t Engine::liveObjectCount() const {
   return static_cast<size_t>(
       std::count_if(objects_.begin(), objects_.end(), [](const auto& go) { return !go->destroyed_; }));
@@ -336,6 +341,7 @@ void Engine::Frame(float unscaledDeltaTime) {
   ForEachModule([dt](EngineModule& m) { m.OnAfterUpdate(dt); });
   RunPhase(phaseLists_[2], [](Component* c) { c->LateUpdate(); });
   RunPhase(phaseLists_[3], [](Component* c) { c->OnGUI(); });
+  ForEachModule([](EngineModule& m) { m.OnBeforeRender(); });
   ForEachModule([](EngineModule& m) { m.OnRender(); });
 
   for (auto& d : delayed_)

@@ -30,6 +30,9 @@ class Engine {
   // Largest number of fixed steps one frame may run; a longer stall slows
   // the game down instead of spiralling.
   int maxFixedStepsPerFrame = 5;
+  // How far this frame lies between the last fixed step and the next, 0..1
+  // (the time left in the step accumulator over the step length).
+  float fixedStepFraction() const;
 
   void DeliverApplicationPause(bool paused);
   void DeliverApplicationQuit();

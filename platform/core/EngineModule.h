@@ -12,6 +12,8 @@ class EngineModule {
   virtual void OnInput() {}
   // After Update and the routines, before LateUpdate (the tween engine).
   virtual void OnAfterUpdate(float /*deltaTime*/) {}
+  // After LateUpdate and OnGUI, just before OnRender: poses for drawing.
+  virtual void OnBeforeRender() {}
   virtual void OnRender() {}
   // After end-of-frame destruction and scene loads.
   virtual void OnFrameEnd() {}

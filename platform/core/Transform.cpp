@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 
 namespace {
 Vector3 SafeDivide(const Vector3& v, const Vector3& s) {
@@ -72,6 +73,20 @@ Vector3 Transform::InverseTransformVector(const Vector3& world) const {
   Vector3 inParent = parent_ ? parent_->InverseTransformVector(world) : world;
   return SafeDivide(Quaternion::Inverse(localRotation_) * inParent, localScale_);
 }
+void Transform::SetDrawCorrection(const Matrix4x4& worldMove) {
+  drawCorrection_ = worldMove;
+  drawCorrectionFrame_ = TimeState::Get().frameCount;
+}
+
+bool Transform::hasDrawCorrection() const { return drawCorrectionFrame_ == TimeState::Get().frameCount; }
+
+Matrix4x4 Transform::drawMatrix() const {
+  const Matrix4x4 world = localToWorldMatrix();
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t->hasDrawCorrection()) return t->drawCorrection_ * world;
+  return world;
+}
+
 Matrix4x4 Transform::localToWorldMatrix() const {
   Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   return parent_ ? parent_->localToWorldMatrix() * local : local;

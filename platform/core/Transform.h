@@ -60,6 +60,18 @@ class Transform : public Component {
   void SetAsLastSibling();
   void SetAsFirstSibling() { SetSiblingIndex(0); }
 
+  // Drawing between physics steps. The physics module gives a body's object,
+  // just before each frame is drawn, the move from its pose now to the pose
+  // it is drawn at (between its last two steps); rendering applies the
+  // nearest such move up the parent chain. Game logic never sees it: every
+  // other query reads the pose itself. A correction holds for the frame it
+  // was set in only.
+  void SetDrawCorrection(const Matrix4x4& worldMove);
+  void ClearDrawCorrection() { drawCorrectionFrame_ = -1; }
+  bool hasDrawCorrection() const;
+  // localToWorldMatrix() as drawn this frame.
+  Matrix4x4 drawMatrix() const;
+
   // Set whenever this transform or one of its parents changes; whoever
   // mirrors the pose (physics, rendering) clears it.
   bool hasChanged = true;
@@ -75,4 +87,6 @@ class Transform : public Component {
   Vector3 localScale_ = Vector3::one();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  int64_t drawCorrectionFrame_ = -1;
+  Matrix4x4 drawCorrection_;
 };

@@ -214,6 +214,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     rb.pendingAngularVelocity_ = ToVector3(b.body->getAngularVelocity());
   }
   b.registered = false;
+  b.posed = false;
   std::erase(bodies_, &b);
   std::vector<JointState*> joints = b.joints;
   for (JointState* j : joints) {
@@ -327,6 +328,7 @@ void PhysicsWorld::TeleportBody(Rigidbody& rb, const Vector3* position, const Qu
   b.body->activate(true);
   world_->updateSingleAabb(b.body.get());
   b.stamp = ChainStamp(t, nullptr);
+  b.movedOffStep = true;  // a jump: not drawn as a glide
   for (ColliderState* trig : b.triggers) FollowBody(*trig);
 }
 
@@ -615,6 +617,7 @@ void PhysicsWorld::OnPhysicsStep(float step) {
   SyncBeforeStep();
   StepSimulation(step);
   WriteBack();
+  RecordPoses();
   CollectEvents();
   DispatchEvents();
 }
@@ -741,6 +744,54 @@ void PhysicsWorld::WriteBack() {
     t->SetPositionAndRotation(ToVector3(pose.getOrigin()), ToQuaternion(pose.getRotation()));
     b->stamp = ChainStamp(t, nullptr);
     for (ColliderState* trig : b->triggers) FollowBody(*trig);
+  }
+}
+
+void PhysicsWorld::RecordPoses() {
+  for (BodyState* b : bodies_) {
+    if (!b->inWorld) continue;
+    const Transform* t = b->owner->transform;
+    const Vector3 position = t->position();
+    const Quaternion rotation = t->rotation();
+    // A first step, or a jump made outside the steps: nothing to draw between.
+    const bool fresh = !b->posed || b->movedOffStep;
+    b->fromPosition = fresh ? position : b->toPosition;
+    b->fromRotation = fresh ? rotation : b->toRotation;
+    b->toPosition = position;
+    b->toRotation = rotation;
+    b->posed = true;
+    b->movedOffStep = false;
+  }
+  // Stamps last, after every write-back and kinematic move of this step.
+  for (BodyState* b : bodies_)
+    if (b->inWorld) b->poseStamp = ChainStamp(b->owner->transform, nullptr);
+}
+
+void PhysicsWorld::OnBeforeRender() {
+  const float alpha = Engine::Get().fixedStepFraction();
+  for (BodyState* b : bodies_) {
+    Transform* t = b->owner->transform;
+    if (!b->inWorld || !b->posed || b->owner->IsDestroyed()) {
+      t->ClearDrawCorrection();
+      continue;
+    }
+    if (ChainStamp(t, nullptr) != b->poseStamp) {
+      // Game code moved it since the step (a teleport, a kinematic move in
+      // Update): drawn where it is, and the next step starts afresh there.
+      b->movedOffStep = true;
+      t->ClearDrawCorrection();
+      continue;
+    }
+    if (b->fromPosition == b->toPosition && b->fromRotation == b->toRotation) {
+      t->ClearDrawCorrection();  // at rest: drawn exactly where it is
+      continue;
+    }
+    const Vector3 drawnPosition = Vector3::Lerp(b->fromPosition, b->toPosition, alpha);
+    const Quaternion drawnRotation = Quaternion::Slerp(b->fromRotation, b->toRotation, alpha);
+    const Matrix4x4 drawn = Matrix4x4::TRS(drawnPosition, drawnRotation, Vector3::one());
+    const Matrix4x4 nowInverse = Matrix4x4::Rotate(Quaternion::Inverse(b->toRotation)) *
+                                 Matrix4x4::Translate(-b->toPosition);
+    t->SetDrawCorrection(drawn * nowInverse);
   }
 }
 

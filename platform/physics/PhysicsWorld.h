@@ -75,6 +75,13 @@ struct BodyState {
   btVector3 unitInertia{1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f};  // inertia per kilogram
   float inscribedRadius = 0.5f;  // smallest half-size of the shape, for CCD
   float inertiaPerMass = 1.0f / 6.0f;
+  // Drawing between steps: the object's world pose at the end of the last
+  // two steps, and the transform stamp the last one left.
+  bool posed = false;
+  bool movedOffStep = false;  // moved outside the steps since the last one
+  Vector3 fromPosition, toPosition;
+  Quaternion fromRotation, toRotation;
+  uint64_t poseStamp = 0;
 };
 
 struct JointState {
@@ -109,6 +116,9 @@ class PhysicsWorld : public EngineModule {
   static PhysicsWorld* Find();
 
   void OnPhysicsStep(float step) override;
+  // Gives every body's object its pose for drawing this frame (see
+  // Transform::SetDrawCorrection).
+  void OnBeforeRender() override;
 
   // Component registration (OnEnable / OnDisable / destruction).
   void Register(Collider& c);
@@ -137,6 +147,7 @@ class PhysicsWorld : public EngineModule {
   void SyncBeforeStep();
   void StepSimulation(float dt);
   void WriteBack();
+  void RecordPoses();
   void CollectEvents();
   void DispatchEvents();
   // Brings new and changed components into the world (done by every query).

@@ -175,7 +175,7 @@ void RenderSystem::GatherMeshes() {
     if (!mesh || !mesh->drawable() || r->material.color.a <= 0.0f) continue;
     DrawItem item;
     item.mesh = mesh;
-    item.model = r->transform->localToWorldMatrix();
+    item.model = r->transform->drawMatrix();
     // World bounding sphere for culling.
     const Bounds& b = mesh->bounds();
     const Vector3 centre = item.model.MultiplyPoint3x4(b.center);
