@@ -6,6 +6,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/BackgroundPause.h"
@@ -15,19 +16,28 @@
 #include "game/flow/HapticFeedback.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Core.h"
+#include "platform/core/FramePacer.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/PlatformInput.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/QualityGovernor.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Haptics.h"
 #include "platform/storage/DataDirectory.h"
+#include "platform/storage/PlayerPrefs.h"
 
 namespace {
+// The render quality the game chose on this machine (0 low, 1 high).
+constexpr const char* kRenderQualityKey = "renderQuality";
+
 // Runs frames until the player quits or the frame budget is spent. Headless
 // runs use a fixed frame time so a run is exactly reproducible; a window uses
-// the real time between frames.
+// the real time between frames, holds to the game's target frame rate (vsync
+// does where the display gives it; otherwise the loop waits) and, at high
+// quality, drops to low quality once if its frames are too slow.
 // A script's recorded time steps replace both (frame 0 of the script is the
 // run's first frame), so a replay steps time as the recorded run did.
 void RunFrames(RenderBackend& backend, long frames, const InputScript* timeSteps) {
@@ -35,15 +45,19 @@ void RunFrames(RenderBackend& backend, long frames, const InputScript* timeSteps
   const float fixedFrame = 1.f / 60.f;
   Engine& engine = Engine::Get();
   InputModule& input = InputModule::Get();
-  auto last = Clock::now();
+  const auto origin = Clock::now();
+  auto seconds = [origin](Clock::time_point t) { return std::chrono::duration<double>(t - origin).count(); };
+  auto last = origin;
+  FramePacer pacer;
+  QualityGovernor governor;
   for (long frame = 0; frames < 0 || frame < frames; ++frame) {
     backend.PumpEvents();
     if (Application::quitRequested()) break;
     float dt = fixedFrame;
+    const auto begin = Clock::now();
     if (!backend.isHeadless()) {
-      auto now = Clock::now();
-      dt = frame == 0 ? fixedFrame : std::chrono::duration<float>(now - last).count();
-      last = now;
+      dt = frame == 0 ? fixedFrame : std::chrono::duration<float>(begin - last).count();
+      last = begin;
     }
     std::optional<float> recordedStep = timeSteps ? timeSteps->TimeStepAt(frame) : std::nullopt;
     if (recordedStep) dt = *recordedStep;
@@ -51,6 +65,15 @@ void RunFrames(RenderBackend& backend, long frames, const InputScript* timeSteps
     if (input.recording() && (!backend.isHeadless() || recordedStep)) input.RecordTimeStep(dt);
     engine.Frame(dt);
     if (Application::quitRequested()) break;
+    if (backend.isHeadless()) continue;
+    const auto end = Clock::now();
+    if (RenderQuality::level() == RenderQuality::kHigh &&
+        governor.Observe(seconds(end) - seconds(begin), Application::targetFrameRate())) {
+      PlayerPrefs::SetInt(kRenderQualityKey, RenderQuality::level());
+      PlayerPrefs::Save();
+    }
+    const double wait = pacer.WaitAfterFrame(seconds(end), Application::targetFrameRate());
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
 }
 // Opens the recording and starts it; a file that cannot be written stops the
@@ -132,6 +155,8 @@ int main(int argc, char** argv) {
   }
 
   Application::SetPersistentDataPath(flags->dataDir.empty() ? DataDirectory::Default().string() : flags->dataDir);
+  if (PlayerPrefs::HasKey(kRenderQualityKey))
+    RenderQuality::SetLevel(RenderQuality::FromInt(PlayerPrefs::GetInt(kRenderQualityKey)));
 
   std::unique_ptr<RenderBackend> backend =
       flags->headless ? RenderBackend::CreateHeadless(flags->screenWidth, flags->screenHeight)
