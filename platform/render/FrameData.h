@@ -55,6 +55,7 @@ struct FrameData {
   uint64_t shadowKey = 0;
 
   bool multisample = true;  // the quality setting's anti-aliasing
+  bool softShadows = true;  // nine filtered shadow taps, else four
 
   RenderSettings environment;
 

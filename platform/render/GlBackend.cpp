@@ -690,6 +690,7 @@ void GlBackend::DrawScene(const FrameData& f) {
   const float m00 = f.lightViewProjection(0, 0);
   const float texelWorld = m00 != 0.0f && shadowSize_ > 0 ? (2.0f / std::fabs(m00)) / shadowSize_ : 0.0f;
   glUniform1f(lit_.Get("uShadowTexelWorld"), texelWorld);
+  glUniform1i(lit_.Get("uShadowTaps"), f.softShadows ? 9 : 4);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex_ ? shadowTex_ : white_);
   glUniform1i(lit_.Get("uShadowMap"), 0);

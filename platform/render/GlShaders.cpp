@@ -33,6 +33,7 @@ uniform float uShadowStrength;
 uniform mat4 uLightViewProjection;
 uniform float uShadowTexelWorld;
 uniform sampler2DShadow uShadowMap;
+uniform int uShadowTaps;  // 9 (high quality) or 4
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
@@ -48,9 +49,17 @@ float ShadowFactor(vec3 n, float ndl) {
   vec3 c = ls.xyz / ls.w * 0.5 + 0.5;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
   vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+  float z = c.z - 0.0004;
+  if (uShadowTaps == 4) {
+    // Four filtered taps half a texel apart: nearly the same soft edge.
+    return 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-0.5, -0.5) * texel, z)) +
+                   texture(uShadowMap, vec3(c.xy + vec2(0.5, -0.5) * texel, z)) +
+                   texture(uShadowMap, vec3(c.xy + vec2(-0.5, 0.5) * texel, z)) +
+                   texture(uShadowMap, vec3(c.xy + vec2(0.5, 0.5) * texel, z)));
+  }
   float sum = 0.0;
   for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x) sum += texture(uShadowMap, vec3(c.xy + vec2(x, y) * texel, c.z - 0.0004));
+    for (int x = -1; x <= 1; ++x) sum += texture(uShadowMap, vec3(c.xy + vec2(x, y) * texel, z));
   return sum / 9.0;
 }
 

@@ -143,6 +143,7 @@ void RenderSystem::BuildFrame(int width, int height) {
   f.hasLight = sun != nullptr;
   f.shadows = false;
   f.multisample = RenderQuality::multisampling();
+  f.softShadows = RenderQuality::level() == RenderQuality::kHigh;
   f.shadowMapSize = RenderQuality::ShadowMapSize(width, height);
   f.shadowKey = 0;
   if (sun) {
