@@ -1,0 +1,111 @@
+// A real level's frame, headless: the whole frame loop (physics, game logic,
+// UI, tweens) and, separately, the draw list the window backend would get
+// (culling, matrices, particles, the 2D layer). Reports microseconds per
+// frame and heap allocations per steady frame (target: none).
+//  - BM_LevelFrame/N: level N standing (the truck parked, nothing pressed).
+//  - BM_LevelFrameAutoplay/N: the bot playing level N through the controls.
+//  - BM_LevelDrawList/N: the draw-list build of level N's view.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "content/AutoplayBot.h"
+#include "content/Content.h"
+#include "platform/core/Core.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/storage/PlayerPrefs.h"
+
+namespace {
+// Opens level N from the boot in a data directory of its own and lets it
+// settle (scene loads, first layouts, the truck landing on its wheels).
+class Level {
+ public:
+  explicit Level(int level, bool autoplay) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cranetruck-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) dir_ = pattern;
+    Engine::Reset();
+    PlayerPrefs::Close();
+    Application::SetPersistentDataPath(dir_.string());
+    Screen::Set(540, 960, 160, 60);
+    ContentOptions options;
+    options.levelOverride = level;
+    RegisterContent(options);
+    SceneManager::LoadScene(StartScene(options));
+    if (autoplay) content::StartAutoplay();
+    Frames(300);
+  }
+  ~Level() {
+    Engine::Reset();
+    PlayerPrefs::Close();
+    Application::SetPersistentDataPath("");
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) Engine::Get().Frame(1.f / 60.f);
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+void Report(benchmark::State& state, long long allocations, long long frames) {
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+
+void RunFrames(benchmark::State& state, bool autoplay) {
+  Level level(static_cast<int>(state.range(0)), autoplay);
+  long long allocations = 0, frames = 0;
+  for (auto _ : state) {
+    const long long before = gAllocations.load();
+    Engine::Get().Frame(1.f / 60.f);
+    allocations += gAllocations.load() - before;
+    ++frames;
+  }
+  Report(state, allocations, frames);
+}
+
+void BM_LevelFrame(benchmark::State& state) { RunFrames(state, false); }
+void BM_LevelFrameAutoplay(benchmark::State& state) { RunFrames(state, true); }
+
+void BM_LevelDrawList(benchmark::State& state) {
+  Level level(static_cast<int>(state.range(0)), false);
+  RenderSystem& system = RenderSystem::Install();
+  for (int i = 0; i < 10; ++i) system.BuildFrame(540, 960);  // lists grown
+  long long allocations = 0, frames = 0;
+  for (auto _ : state) {
+    const long long before = gAllocations.load();
+    system.BuildFrame(540, 960);
+    allocations += gAllocations.load() - before;
+    ++frames;
+    benchmark::DoNotOptimize(system.frame().items.data());
+  }
+  state.counters["meshes"] = static_cast<double>(system.frame().items.size());
+  state.counters["ui_quads"] = system.frame().ui.quadCount();
+  // The 2D layer's shaded area in screens (each quad's box).
+  double area = 0.0;
+  const auto& v = system.frame().ui.vertices();
+  for (size_t q = 0; q + 3 < v.size(); q += 4) {
+    float x0 = v[q].x, x1 = v[q].x, y0 = v[q].y, y1 = v[q].y;
+    for (size_t k = q; k < q + 4; ++k) {
+      x0 = std::min(x0, v[k].x);
+      x1 = std::max(x1, v[k].x);
+      y0 = std::min(y0, v[k].y);
+      y1 = std::max(y1, v[k].y);
+    }
+    area += static_cast<double>(x1 - x0) * (y1 - y0);
+  }
+  state.counters["ui_screens"] = area / (540.0 * 960.0);
+  Report(state, allocations, frames);
+}
+
+BENCHMARK(BM_LevelFrame)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrameAutoplay)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelDrawList)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+BENCHMARK_MAIN();
