@@ -21,3 +21,11 @@ void GameSettings::SetSound(bool on) {
 bool GameSettings::TouchDrive() { return PlayerPrefs::GetInt(TouchDriveKey, 0) != 0; }
 
 void GameSettings::SetTouchDrive(bool on) { Store(TouchDriveKey, on); }
+
+bool GameSettings::Vibration() { return PlayerPrefs::GetInt(VibrationKey, 1) != 0; }
+
+void GameSettings::SetVibration(bool on) { Store(VibrationKey, on); }
+
+bool GameSettings::Mirrored() { return PlayerPrefs::GetInt(MirroredKey, 0) != 0; }
+
+void GameSettings::SetMirrored(bool on) { Store(MirroredKey, on); }

@@ -10,9 +10,18 @@ class GameSettings {
   // default): any push is full power and letting go rolls to a stop.
   static constexpr const char* TouchDriveKey = "touchDrive";
 
+  // The existing "Vibration" key (1 or 0, on when absent): the haptic pulses.
+  static constexpr const char* VibrationKey = "Vibration";
+  // 1: the wheel and the sliders swap sides, for left hands.
+  static constexpr const char* MirroredKey = "mirroredControls";
+
   static bool Sound();
   // Also mutes or unmutes the live sound-effect player.
   static void SetSound(bool on);
   static bool TouchDrive();
   static void SetTouchDrive(bool on);
+  static bool Vibration();
+  static void SetVibration(bool on);
+  static bool Mirrored();
+  static void SetMirrored(bool on);
 };

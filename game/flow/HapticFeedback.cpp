@@ -1,5 +1,6 @@
 #include "game/flow/HapticFeedback.h"
 
+#include "game/flow/GameSettings.h"
 #include "platform/services/Haptics.h"
 
 std::unique_ptr<IVibrator> HapticFeedback::vibrator;
@@ -18,7 +19,8 @@ const char* UIFeedbackTypeName(UIFeedbackType type) {
 }
 
 void HapticFeedback::Vibrate(UIFeedbackType type) {
-  if (vibrator) vibrator->Vibrate(type);
+  // The player's vibration setting, applied at the pulse.
+  if (vibrator && GameSettings::Vibration()) vibrator->Vibrate(type);
 }
 
 void DeviceVibrator::Vibrate(UIFeedbackType type) {
