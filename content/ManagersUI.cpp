@@ -28,6 +28,7 @@
 #include "game/ui/ButtonAnimator.h"
 #include "game/ui/FPSText.h"
 #include "game/ui/LevelNumberText.h"
+#include "game/ui/PlayerMenus.h"
 #include "game/ui/UIAnimationAction.h"
 #include "game/ui/UIAnimationSeqeunce.h"
 #include "game/ui/UIManager.h"
@@ -335,7 +336,7 @@ Transform* BuildOutcomeCard(UIPanel* panel, const std::string& title, const Colo
   return card->transform;
 }
 
-void BuildWinPanel(UIManager& ui, Transform* canvas) {
+Text* BuildWinPanel(UIManager& ui, Transform* canvas) {
   UIPanel* panel = MakePanel("LevelWinPanel", canvas, Dir::Up, Dir::Down, Dir::Up, 0.45f);
   ui.levelWinPanel = panel;
   std::vector<Ref<Component>> entrances;
@@ -349,6 +350,7 @@ void BuildWinPanel(UIManager& ui, Transform* canvas) {
   entrances.push_back(Entrance(ui.retryButton.Get(), UIActionType::Append, 0.35f));
   panel->animationSeqeunce = panel->gameObject->AddComponent<UIAnimationSeqeunce>(
       [&](UIAnimationSeqeunce& s) { s.animationSequence = entrances; });
+  return stars;
 }
 
 void BuildLosePanel(UIManager& ui, Transform* canvas) {
@@ -404,6 +406,88 @@ void BuildSpotlight(UIManager& ui, Transform* canvas) {
   cover("SpotlightLeft", {0, 0}, {0, 1}, {1, 0.5f}, {kFar, 0});
   cover("SpotlightRight", {1, 0}, {1, 1}, {0, 0.5f}, {kFar, 0});
 }
+
+// The coins in the in-game bar, the win card's earnings, and the level
+// select and settings panels with the in-game buttons that open them. Built
+// before the fade image, so a fade still covers them.
+void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
+  Transform* p = ui.ingamePanel->transform;
+  // The coins sit in the top bar between the level and the restart button.
+  Image* coinPill = Picture("CoinsPill", p, {0.5f, 1}, {255, -120}, {124, 100}, kBar, Sprite::RoundedRect(40));
+  Picture("CoinIcon", coinPill->transform, {0.5f, 1}, {0, -26}, {34, 34}, kYellow, Sprite::Circle());
+  Text* coins = Label("CoinsText", coinPill->transform, {0.5f, 0}, {0, 30}, {120, 50}, "0", {38});
+  // The level label opens the level select.
+  Button* levels = nullptr;
+  for (int i = 0; i < p->childCount(); ++i)
+    if (GameObject* pill = p->GetChild(i)->gameObject; pill->name == "LevelPill")
+      levels = pill->AddComponent<Button>([pill](Button& b) { b.targetGraphic = pill->GetComponent<Image>(); });
+  if (Image* pillImage = levels ? levels->GetComponent<Image>() : nullptr) pillImage->raycastTarget = true;
+  // Options: above the grab button, clear of the crane controls.
+  Button* options = MakeButton("SettingsButton", p, {1, 0}, {-505, 752}, {230, 116}, kBar, "Options", 44);
+
+  Text* earned = nullptr;
+  if (UIPanel* win = ui.levelWinPanel.Get())
+    for (int i = 0; i < win->transform->childCount(); ++i)
+      if (Transform* card = win->transform->GetChild(i); card->gameObject->name == "LevelWinPanelCard")
+        earned = Label("Earned", card, {0.5f, 1}, {0, -380}, {800, 60}, "", {44, kInk});
+
+  // An overlay that dims the game and takes its presses, with a card on it.
+  auto overlay = [&](const std::string& name, const std::string& title, float height) {
+    Image* dim = Fill(name, canvas, Color(0.02f, 0.04f, 0.1f, 0.6f), true);
+    Image* card = Picture(name + "Card", dim->transform, {0.5f, 0.5f}, {0, 0}, {900, height}, kCard,
+                          Sprite::RoundedRect(70), true);
+    Label(name + "Title", card->transform, {0.5f, 1}, {0, -90}, {860, 140}, title, {80, kInk});
+    return card->transform;
+  };
+
+  Transform* levelCard = overlay("LevelSelect", "Levels", 1300);
+  LevelSelectMenu* select = canvas->gameObject->AddComponent<LevelSelectMenu>();
+  select->panel = levelCard->parent()->gameObject;
+  select->openButton = levels;
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "LevelButton" + std::to_string(i + 1);
+    const Vector2 at{-270.f + 270.f * static_cast<float>(i % 3), -300.f - 210.f * static_cast<float>(i / 3)};
+    Button* b = MakeButton(name, levelCard, {0.5f, 1}, at, {240, 190}, kBlue, "", 10);
+    select->buttons.push_back(b);
+    select->numbers.push_back(Label(name + "Number", b->transform, {0.5f, 0.5f}, {0, 25}, {220, 100}, "1", {72}));
+    select->starTexts.push_back(
+        Label(name + "Stars", b->transform, {0.5f, 0}, {0, 40}, {220, 60}, "", {44, kYellow}));
+  }
+  select->closeButton = MakeButton("LevelSelectBack", levelCard, {0.5f, 0}, {0, 110}, {500, 150}, kOrange, "Back", 64);
+
+  Transform* settingsCard = overlay("Settings", "Options", 1120);
+  SettingsMenu* settings = canvas->gameObject->AddComponent<SettingsMenu>();
+  settings->panel = settingsCard->parent()->gameObject;
+  settings->openButton = options;
+  const std::pair<SettingsMenu::Setting, const char*> rows[] = {
+      {SettingsMenu::Setting::Sound, "Sound"},
+      {SettingsMenu::Setting::Vibration, "Vibration"},
+      {SettingsMenu::Setting::TouchDrive, "Touch drive"},
+      {SettingsMenu::Setting::Mirrored, "Left-handed"},
+  };
+  float y = -290;
+  for (const auto& [setting, text] : rows) {
+    const std::string name = std::string("Setting") + text;
+    Label(name + "Name", settingsCard, {0.5f, 1}, {-170, y}, {480, 160}, text,
+          {60, kInk, true, TextAnchor::MiddleLeft});
+    Button* b = MakeButton(name + "Toggle", settingsCard, {0.5f, 1}, {260, y}, {260, 160}, kGreen, "", 10);
+    Text* state = Label(name + "State", b->transform, {0.5f, 0.5f}, {0, 0}, {240, 150}, "On", {60});
+    settings->toggles.push_back({setting, b, state});
+    y -= 185;
+  }
+  settings->closeButton = MakeButton("SettingsDone", settingsCard, {0.5f, 0}, {0, 110}, {500, 150}, kOrange, "Done", 64);
+  // The left-handed layout moves every crane control across (the thumb-stick
+  // stays: the walkthroughs place it).
+  if (GameObject* band = ui.controlsContainer.Get())
+    for (int i = 0; i < band->transform()->childCount(); ++i)
+      if (auto* rt = band->transform()->GetChild(i)->gameObject->GetComponent<RectTransform>())
+        settings->mirroredControls.push_back(rt);
+
+  RewardsDisplay* rewards = canvas->gameObject->AddComponent<RewardsDisplay>();
+  rewards->coinsText = coins;
+  rewards->starsText = winStars;
+  rewards->earnedText = earned;
+}
 }  // namespace
 
 namespace content {
@@ -419,18 +503,21 @@ UIManager* BuildManagersUI() {
   // The event system goes with the canvas: both are kept for the whole run.
   GameObject::Create("EventSystem", root->transform())->AddComponent<EventSystem>();
 
-  return root->AddComponent<UIManager>([&](UIManager& ui) {
+  Text* winStars = nullptr;
+  UIManager* manager = root->AddComponent<UIManager>([&](UIManager& ui) {
     ui.uiCanvas = canvas;
     ui.slidersPrefab = kSliderTemplate;
     ui.toggleButtonPrefab = kToggleButtonTemplate;
     Transform* t = root->transform();
     BuildIngamePanel(ui, t);
-    BuildWinPanel(ui, t);
+    winStars = BuildWinPanel(ui, t);
     BuildLosePanel(ui, t);
     BuildSpotlight(ui, t);
     ui.joystickTutorialHand = BuildTutorialHand(t);
     BuildTutorialPanel(ui, t);
     ui.blackFadeImage = Fill("BlackFade", t, Color(0, 0, 0, 0), true);
   });
+  BuildPlayerMenus(*manager, root->transform(), winStars);
+  return manager;
 }
 }  // namespace content

@@ -204,6 +204,17 @@ void UIManager::OnIngameRestartClicked() {
   LeaveThrough(ingamePanel.Get(), button, "ingamePanel");
 }
 
+bool UIManager::PlaySelectedLevel(int level) {
+  if (chainRunning_) return false;
+  LevelManager* lm = RequireLevelManager();
+  if (!lm || !lm->SelectLevel(level)) return false;
+  if (!StartChain()) return false;
+  PlayTapAndPulse();
+  HideTutorial();
+  LeaveThrough(ingamePanel.Get(), nullptr, "ingamePanel");
+  return true;
+}
+
 void UIManager::OnRetryClicked() {
   if (!StartChain()) return;
   PlayTapAndPulse();

@@ -147,6 +147,11 @@ class UIManager : public Component {
   int Coins() const;
   void SetCoins(int value);
 
+  // The level select: makes `level` current (it must be open) and plays it
+  // the way a restart does (panel out, fade, load). False, and nothing
+  // happens, while a chain runs or when the level is not open.
+  bool PlaySelectedLevel(int level);
+
   // Level outcome, subscribed to each level's game manager after its load.
   void OnLevelCompleteHandler(bool win);
 

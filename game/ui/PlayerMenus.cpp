@@ -1,0 +1,191 @@
+#include "game/ui/PlayerMenus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/flow/AudioManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameSettings.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/Live.h"
+#include "game/ui/UIManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace {
+std::string StarsText(int stars) {
+  std::string s;
+  for (int i = 0; i < 3; ++i) s += i < stars ? "\xE2\x98\x85" : "\xE2\x98\x86";  // filled, hollow
+  return s;
+}
+
+void TapSound() {
+  if (AudioManager* audio = Live(AudioManager::i); audio && audio->buttonTapAudio.clip) audio->buttonTapAudio.Play();
+}
+}  // namespace
+
+// --- Rewards -------------------------------------------------------------------
+
+void RewardsDisplay::Update() {
+  LevelManager* lm = Live(LevelManager::Instance);
+  if (Text* coins = Live(coinsText)) coins->SetText(std::to_string(lm ? lm->Coins() : 0));
+  GameManager* gm = Live(GameManager::Instance);
+  // Only a win pays stars; until then the card is not shown anyway.
+  const int earned = gm && gm->gameOverInvoked ? gm->earnedStars : 0;
+  if (Text* s = Live(starsText); s && earned > 0) s->SetText(StarsText(earned));
+  if (Text* text = Live(earnedText)) {
+    if (earned > 0) {
+      const int seconds = static_cast<int>(std::lround(gm->levelTime));
+      const std::string ss = std::to_string(seconds % 60);
+      text->SetText("+" + std::to_string(gm->earnedCoins) + " coins   " + std::to_string(seconds / 60) + ":" +
+                    (ss.size() < 2 ? "0" : "") + ss);
+    } else {
+      text->SetText("");
+    }
+  }
+}
+
+// --- Level select ----------------------------------------------------------------
+
+void LevelSelectMenu::Start() {
+  if (Button* b = Live(openButton)) b->onClick.AddListener([this] { Open(); });
+  if (Button* b = Live(closeButton)) b->onClick.AddListener([this] {
+      TapSound();
+      Close();
+    });
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (Button* b = Live(buttons[i])) b->onClick.AddListener([this, i] { Pick(static_cast<int>(i)); });
+  if (GameObject* p = Live(panel)) p->SetActive(false);
+}
+
+int LevelSelectMenu::LevelAt(int index) const {
+  return index >= 0 && index < shown_ ? firstLevel_ + index : 0;
+}
+
+void LevelSelectMenu::Open() {
+  GameObject* p = Live(panel);
+  LevelManager* lm = Live(LevelManager::Instance);
+  if (!p || !lm) {
+    Debug::LogError("LevelSelectMenu on '" + gameObject->name + "': " + (p ? "LevelManager.Instance" : "panel") +
+                    " is missing; no level select");
+    return;
+  }
+  TapSound();
+  const int highest = lm->HighestLevel();
+  const int slots = static_cast<int>(buttons.size());
+  firstLevel_ = std::max(1, highest - slots + 1);
+  shown_ = std::min(slots, highest - firstLevel_ + 1);
+  for (int i = 0; i < slots; ++i) {
+    const int level = LevelAt(i);
+    if (Button* b = Live(buttons[static_cast<size_t>(i)])) b->gameObject->SetActive(level > 0);
+    if (level == 0) continue;
+    if (static_cast<size_t>(i) < numbers.size())
+      if (Text* t = Live(numbers[static_cast<size_t>(i)])) t->SetText(std::to_string(level));
+    if (static_cast<size_t>(i) < starTexts.size())
+      if (Text* t = Live(starTexts[static_cast<size_t>(i)])) t->SetText(StarsText(lm->BestStars(level)));
+  }
+  p->SetActive(true);
+}
+
+void LevelSelectMenu::Close() {
+  if (GameObject* p = Live(panel)) p->SetActive(false);
+}
+
+void LevelSelectMenu::Pick(int index) {
+  const int level = LevelAt(index);
+  if (level == 0) return;
+  UIManager* ui = Live(UIManager::Instance);
+  if (!ui) {
+    Debug::LogError("LevelSelectMenu on '" + gameObject->name + "': UIManager.Instance is missing; level " +
+                    std::to_string(level) + " is not played");
+    return;
+  }
+  if (ui->PlaySelectedLevel(level)) Close();
+}
+
+// --- Settings --------------------------------------------------------------------
+
+bool SettingsMenu::IsOn(Setting setting) {
+  switch (setting) {
+    case Setting::Sound: return GameSettings::Sound();
+    case Setting::Vibration: return GameSettings::Vibration();
+    case Setting::TouchDrive: return GameSettings::TouchDrive();
+    case Setting::Mirrored: return GameSettings::Mirrored();
+  }
+  return false;
+}
+
+void SettingsMenu::Flip(Setting setting) {
+  const bool on = !IsOn(setting);
+  switch (setting) {
+    case Setting::Sound: GameSettings::SetSound(on); break;
+    case Setting::Vibration: GameSettings::SetVibration(on); break;
+    case Setting::TouchDrive: GameSettings::SetTouchDrive(on); break;
+    case Setting::Mirrored:
+      GameSettings::SetMirrored(on);
+      ApplyLayout();
+      break;
+  }
+  TapSound();
+  Refresh();
+}
+
+void SettingsMenu::Start() {
+  for (const Ref<RectTransform>& ref : mirroredControls) {
+    RectTransform* rt = Live(ref);
+    original_.push_back(rt ? Placement{rt->anchorMin().x, rt->anchorMax().x, rt->pivot().x, rt->anchoredPosition().x}
+                           : Placement{0, 0, 0, 0});
+  }
+  if (Button* b = Live(openButton)) b->onClick.AddListener([this] { Open(); });
+  if (Button* b = Live(closeButton)) b->onClick.AddListener([this] {
+      TapSound();
+      Close();
+    });
+  for (const Toggle& t : toggles) {
+    const Setting setting = t.setting;
+    if (Button* b = Live(t.button)) b->onClick.AddListener([this, setting] { Flip(setting); });
+  }
+  if (GameObject* p = Live(panel)) p->SetActive(false);
+  Refresh();
+  ApplyLayout();
+}
+
+void SettingsMenu::ApplyLayout() {
+  const bool mirrored = GameSettings::Mirrored();
+  for (size_t i = 0; i < mirroredControls.size() && i < original_.size(); ++i) {
+    RectTransform* rt = Live(mirroredControls[i]);
+    if (!rt) continue;
+    const Placement& o = original_[i];
+    // Mirrored about the canvas's middle: anchors, pivot and offset flip.
+    const float minX = mirrored ? 1.0f - o.anchorMaxX : o.anchorMinX;
+    const float maxX = mirrored ? 1.0f - o.anchorMinX : o.anchorMaxX;
+    rt->SetAnchorMin({minX, rt->anchorMin().y});
+    rt->SetAnchorMax({maxX, rt->anchorMax().y});
+    rt->SetPivot({mirrored ? 1.0f - o.pivotX : o.pivotX, rt->pivot().y});
+    rt->SetAnchoredPosition({mirrored ? -o.x : o.x, rt->anchoredPosition().y});
+  }
+}
+
+void SettingsMenu::Open() {
+  GameObject* p = Live(panel);
+  if (!p) {
+    Debug::LogError("SettingsMenu on '" + gameObject->name + "': panel is missing; no settings");
+    return;
+  }
+  TapSound();
+  Refresh();
+  p->SetActive(true);
+}
+
+void SettingsMenu::Close() {
+  if (GameObject* p = Live(panel)) p->SetActive(false);
+}
+
+void SettingsMenu::Refresh() {
+  for (const Toggle& t : toggles)
+    if (Text* text = Live(t.state)) text->SetText(IsOn(t.setting) ? "On" : "Off");
+}

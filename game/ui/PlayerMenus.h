@@ -1,0 +1,87 @@
+#pragma once
+// What the player sees of their progress and chooses for themselves, beside
+// the UI manager's level flow: the coins and a won level's stars, the level
+// select, and the settings panel.
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+class Button;
+class GameObject;
+class RectTransform;
+class Text;
+
+// Keeps the coin count in the in-game bar and the win card's stars and
+// earnings in step with the level manager and the level's game manager.
+class RewardsDisplay : public Component {
+ public:
+  Ref<Text> coinsText;
+  // The win card's three stars: filled for each one earned, hollow for the rest.
+  Ref<Text> starsText;
+  // "+20 coins  0:42" under the stars.
+  Ref<Text> earnedText;
+
+  void Update() override;
+};
+
+// The level select: a panel of level buttons, one per level from 1 up to the
+// highest reached (the last `buttons.size()` of them when there are more),
+// each with its best stars. Picking one plays it through the UI manager.
+class LevelSelectMenu : public Component {
+ public:
+  Ref<GameObject> panel;
+  Ref<Button> openButton;
+  Ref<Button> closeButton;
+  // Level buttons with their number and star labels, in order.
+  std::vector<Ref<Button>> buttons;
+  std::vector<Ref<Text>> numbers;
+  std::vector<Ref<Text>> starTexts;
+
+  void Open();
+  void Close();
+  // The level the button at `index` shows now (0 when hidden).
+  int LevelAt(int index) const;
+
+  void Start() override;
+
+ private:
+  void Pick(int index);
+  int firstLevel_ = 1;
+  int shown_ = 0;
+};
+
+// The settings panel: each toggle flips one of the player's settings, which
+// is saved and applied at once; the mirrored layout swaps the wheel and the
+// sliders (with the grab and drop buttons) between the hands.
+class SettingsMenu : public Component {
+ public:
+  enum class Setting { Sound, Vibration, TouchDrive, Mirrored };
+  struct Toggle {
+    Setting setting = Setting::Sound;
+    Ref<Button> button;
+    Ref<Text> state;  // "On" / "Off"
+  };
+  Ref<GameObject> panel;
+  Ref<Button> openButton;
+  Ref<Button> closeButton;
+  std::vector<Toggle> toggles;
+  // The controls that change sides in the mirrored layout.
+  std::vector<Ref<RectTransform>> mirroredControls;
+
+  static bool IsOn(Setting setting);
+  void Flip(Setting setting);
+  void Open();
+  void Close();
+  // Puts the controls on the sides the setting asks for.
+  void ApplyLayout();
+
+  void Start() override;
+
+ private:
+  void Refresh();
+  struct Placement {
+    float anchorMinX, anchorMaxX, pivotX, x;
+  };
+  std::vector<Placement> original_;
+};

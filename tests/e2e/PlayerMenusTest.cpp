@@ -1,0 +1,160 @@
+// The player's menus on the game's own canvas: the level select opens the
+// levels reached and replays one, a win shows its stars and pays its coins,
+// and the settings are saved and applied at once (the left-handed layout
+// drawn under a real display).
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "GameTest.h"
+#include <nlohmann/json.hpp>
+#include "content/Content.h"
+#include "game/controls/SteeringWheel.h"
+#include "game/flow/AudioManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/Live.h"
+#include "game/ui/PlayerMenus.h"
+#include "game/ui/UIManager.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace {
+class PlayerMenus : public GameUITest {
+ protected:
+  void SetUp() override {
+    GameUITest::SetUp();
+    analytics = static_cast<RecordingAnalyticsSdk*>(&AnalyticsSdk::Get());
+  }
+  void StorePrefs(const std::string& json) { std::ofstream(dir / "prefs.json") << json; }
+  static bool RunUntilLevelStarted(int maxFrames = 600) {
+    const GameManager* current = Live(GameManager::Instance);
+    const uint64_t before = current ? current->GetInstanceID() : 0;
+    for (int i = 0; i < maxFrames; ++i) {
+      Engine::Get().Frame(1.f / 60.f);
+      GameManager* gm = Live(GameManager::Instance);
+      if (gm && gm->GetInstanceID() != before && gm->started()) return true;
+    }
+    return false;
+  }
+  UIManager* Boot() {
+    RegisterContent();
+    SceneManager::LoadScene(0);
+    EXPECT_TRUE(RunUntilLevelStarted());
+    Frames(60);
+    return Live(UIManager::Instance);
+  }
+  RecordingAnalyticsSdk* analytics = nullptr;
+  LogCapture log;
+};
+
+TEST_F(PlayerMenus, TheLevelSelectOpensTheLevelsReachedAndPlaysThePickedOne) {
+  StorePrefs(R"({"currentLevel": 3, "bestStars_1": 2, "currentCoins": 40})");
+  UIManager* ui = Boot();
+  ASSERT_NE(ui, nullptr);
+  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 4);
+  LevelSelectMenu* select = ui->GetComponent<LevelSelectMenu>();
+  RewardsDisplay* rewards = ui->GetComponent<RewardsDisplay>();
+  ASSERT_TRUE(select && rewards);
+  EXPECT_EQ(rewards->coinsText->GetText(), "40");
+
+  select->openButton->Press();  // the level label in the top bar
+  Frames(1);
+  ASSERT_TRUE(select->panel->activeSelf());
+  EXPECT_EQ(select->LevelAt(0), 1);
+  EXPECT_EQ(select->LevelAt(2), 3);
+  EXPECT_EQ(select->LevelAt(3), 0);
+  EXPECT_TRUE(select->buttons[2]->gameObject->activeSelf());
+  EXPECT_FALSE(select->buttons[3]->gameObject->activeSelf());  // level 4 not reached
+  EXPECT_EQ(select->starTexts[0]->GetText(), "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x86");
+  EXPECT_EQ(select->starTexts[2]->GetText(), "\xE2\x98\x86\xE2\x98\x86\xE2\x98\x86");
+
+  analytics->lines.clear();
+  select->buttons[0]->Press();
+  ASSERT_TRUE(RunUntilLevelStarted());
+  EXPECT_FALSE(select->panel->activeSelf());
+  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 2);
+  EXPECT_EQ(LevelManager::Instance->CurrentLevel(), 1);
+  EXPECT_EQ(LevelManager::Instance->HighestLevel(), 3);
+  // The level left reports nothing; the one picked starts as level 1.
+  EXPECT_EQ(analytics->lines, std::vector<std::string>{ProgressionEventLine(ProgressionStatus::Start, "level_001")});
+
+  // Won at once: three stars on the card, the coins paid and counted.
+  GameManager::Instance->GameOver(true);
+  Frames(30);
+  EXPECT_EQ(GameManager::Instance->earnedStars, 3);
+  EXPECT_EQ(analytics->lines.back(), ProgressionEventLine(ProgressionStatus::Complete, "level_001"));
+  EXPECT_EQ(rewards->starsText->GetText(), "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85");
+  EXPECT_EQ(rewards->coinsText->GetText(), "70");
+  EXPECT_NE(rewards->earnedText->GetText().find("+30 coins"), std::string::npos) << rewards->earnedText->GetText();
+  EXPECT_EQ(LevelManager::Instance->BestStars(1), 3);
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+TEST_F(PlayerMenus, SettingsAreSavedAndAppliedAtOnceAndTheLeftHandedLayoutIsDrawnMirrored) {
+  std::string error;
+  std::unique_ptr<RenderBackend> backend = RenderBackend::CreateWindowed(540, 960, &error);
+  if (!backend) GTEST_SKIP() << "no display to draw on (" << error << "); set DISPLAY, e.g. run under Xvfb";
+  RenderSystem::Install();
+  StorePrefs(R"({"currentLevel": 3})");
+  UIManager* ui = Boot();
+  ASSERT_NE(ui, nullptr);
+  SettingsMenu* settings = ui->GetComponent<SettingsMenu>();
+  ASSERT_NE(settings, nullptr);
+  RectTransform* wheel = ui->rotatingWheel->GetComponent<RectTransform>();
+  const float wheelX = wheel->position().x;
+  EXPECT_LT(wheelX, Screen::width() / 2.0f);  // right-handed: the wheel on the left
+
+  settings->openButton->Press();
+  Frames(1);
+  ASSERT_TRUE(settings->panel->activeSelf());
+  auto toggle = [&](SettingsMenu::Setting s) -> SettingsMenu::Toggle& {
+    for (auto& t : settings->toggles)
+      if (t.setting == s) return t;
+    return settings->toggles.front();
+  };
+  toggle(SettingsMenu::Setting::Sound).button->Press();
+  EXPECT_TRUE(AudioManager::i->muted);
+  EXPECT_EQ(toggle(SettingsMenu::Setting::Sound).state->GetText(), "Off");
+  toggle(SettingsMenu::Setting::Vibration).button->Press();
+  toggle(SettingsMenu::Setting::Mirrored).button->Press();
+  settings->closeButton->Press();
+  Frames(2);
+  EXPECT_FALSE(settings->panel->activeSelf());
+  EXPECT_GT(wheel->position().x, Screen::width() / 2.0f);
+
+  // Drawn: the wheel's orange hub is in the lower right now, none in the lower left.
+  const std::string path = (dir / "mirrored.png").string();
+  ASSERT_TRUE(backend->SaveScreenshot(path));
+  auto shot = Texture::Load(path);
+  ASSERT_TRUE(shot);
+  auto hubPixels = [&](int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < shot->height() / 4; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const uint8_t* p = &shot->pixels()[(static_cast<size_t>(y) * shot->width() + x) * 4];
+        n += p[0] > 230 && p[1] > 110 && p[1] < 170 && p[2] < 80 ? 1 : 0;
+      }
+    return n;
+  };
+  const int w = shot->width();
+  EXPECT_GT(hubPixels(w / 2, w), 200);
+  EXPECT_EQ(hubPixels(0, w / 3), 0);
+
+  // Saved: the next run starts with the same choices.
+  Engine::Get().DeliverApplicationPause(true);
+  std::ifstream in(dir / "prefs.json");
+  const nlohmann::json prefs = nlohmann::json::parse(in);
+  EXPECT_EQ(prefs.value("soundOn", -1), 0);
+  EXPECT_EQ(prefs.value("Vibration", -1), 0);
+  EXPECT_EQ(prefs.value("mirroredControls", -1), 1);
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+  Engine::Reset();
+  backend.reset();
+}
+}  // namespace
