@@ -221,19 +221,45 @@ void GroundWithHole(const Vector2& size, const Vector3& hole, const Vector2& hol
 class ChassisVolume : public Component {
  public:
   std::function<void()> OnChassisEnter;
+  // When set, the volume acts only while this holds; a chassis that came in
+  // before counts the moment it does (it need not drive out and in again).
+  std::function<bool()> IsOpen;
+
   void OnTriggerEnter(Collider* other) override {
+    if (!IsChassis(other)) return;
+    ++inside;
+    if (!IsOpen || IsOpen()) Act();
+  }
+  void OnTriggerExit(Collider* other) override {
+    if (IsChassis(other) && inside > 0) --inside;
+  }
+  void FixedUpdate() override {
+    if (IsOpen && inside > 0 && !acted && IsOpen()) Act();
+  }
+
+ private:
+  static bool IsChassis(Collider* other) {
     Rigidbody* body = other ? other->attachedRigidbody() : nullptr;
-    if (!body || !body->gameObject->GetComponent<CarController>()) return;
+    return body && body->gameObject->GetComponent<CarController>();
+  }
+  void Act() {
+    acted = true;
     if (OnChassisEnter) OnChassisEnter();
   }
+  int inside = 0;  // chassis colliders inside (the chassis and the cab)
+  bool acted = false;
 };
 
 GameObject* ChassisTrigger(const std::string& name, const Vector3& position, const Vector3& size,
-                           std::function<void()> action, Transform* parent = nullptr) {
+                           std::function<void()> action, Transform* parent = nullptr,
+                           std::function<bool()> isOpen = nullptr) {
   GameObject* go = Object(name, position, parent);
   go->layer = Layers::IgnoreRaycast;
   TriggerBox(go, size);
-  go->AddComponent<ChassisVolume>([&](ChassisVolume& v) { v.OnChassisEnter = std::move(action); });
+  go->AddComponent<ChassisVolume>([&](ChassisVolume& v) {
+    v.OnChassisEnter = std::move(action);
+    v.IsOpen = std::move(isOpen);
+  });
   return go;
 }
 
@@ -342,8 +368,8 @@ Transform* ArrowPerch(const std::string& name, Transform* target, float height) 
 }
 
 // A finish zone: a painted square with a trigger that ends the level won
-// when the truck enters it.
-void FinishZone(const Vector3& position, const Vector2& size) {
+// when the truck enters it (once `isOpen` holds, where one is given).
+void FinishZone(const Vector3& position, const Vector2& size, std::function<bool()> isOpen = nullptr) {
   GameObject* zone = Paint("FinishZone", size, position + Vector3(0, 0.01f, 0), kFinish);
   zone->GetComponent<MeshRenderer>()->material.emissive = true;
   for (float x : {-0.5f, 0.5f}) {
@@ -352,7 +378,8 @@ void FinishZone(const Vector3& position, const Vector2& size) {
          Quaternion::identity(), true);
   }
   // The truck's chassis must come in: a crane reaching over counts for nothing.
-  ChassisTrigger("FinishVolume", {0, 0.6f, 0}, {size.x, 1.2f, size.y}, [] { EndLevel(true); }, zone->transform());
+  ChassisTrigger("FinishVolume", {0, 0.6f, 0}, {size.x, 1.2f, size.y}, [] { EndLevel(true); }, zone->transform(),
+                 std::move(isOpen));
 }
 
 // parTime: a win within it earns three stars (a careful player's time, not the bot's).
@@ -676,7 +703,17 @@ void BuildBridge() {
     block->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize({2.4f, 0.8f, blockLen}); });
     MakeItem(block, 12);
   }
-  FinishZone({0, 0, gapFar - 7}, {6, 4});
+  // The bridge is the puzzle: one block is wide enough to drive over, so the
+  // finish waits for all three.
+  FinishZone({0, 0, gapFar - 7}, {6, 4}, [slots = Ref<GameObject>(slots)] {
+    if (!slots) return false;
+    for (Transform* slot : slots->transform()->children()) {
+      // (the arrow's perch hangs here too)
+      auto* trigger = slot->gameObject->GetComponent<BridgeBlockTrigger>();
+      if (trigger && !trigger->placedBlock) return false;
+    }
+    return true;
+  });
   Arrow(truck, {TutorialData(slots->transform(), ArrowPerch("GapArrowPerch", slots->transform(), 2.5f),
                              "Fill the gap with the blocks, then back across", 1)});
 }

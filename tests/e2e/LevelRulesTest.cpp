@@ -124,6 +124,25 @@ class LevelRules : public GameUITest {
     fingerDown = true;
   }
 
+  // Level 5: lets a bridge block fall into each of the given slots (1 to 3)
+  // and waits for each snap.
+  static void FillSlots(std::initializer_list<int> slots) {
+    for (int k : slots) {
+      GameObject* slot = GameObject::Find("Slot" + std::to_string(k));
+      GameObject* block = GameObject::Find("BridgeBlock" + std::to_string(k));
+      ASSERT_TRUE(slot && block);
+      const Vector3 at = slot->transform()->position() + Vector3(0, 1.0f, 0);
+      Rigidbody* rb = block->GetComponent<Rigidbody>();
+      block->transform()->SetPositionAndRotation(at, slot->transform()->rotation());
+      rb->SetPosition(at);
+      rb->SetRotation(slot->transform()->rotation());
+      rb->SetVelocity(Vector3::zero());
+      rb->SetAngularVelocity(Vector3::zero());
+      Frames(60);
+      ASSERT_TRUE(slot->GetComponent<BridgeBlockTrigger>()->placedBlock.Get() == block) << "slot " << k;
+    }
+  }
+
   bool fingerDown = false;
   std::shared_ptr<int> outcome = std::make_shared<int>(0);
   LogCapture log;
@@ -390,8 +409,23 @@ TEST_F(LevelRules, TheFinishCountsTheChassisOnly) {
   part->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetIsKinematic(true); });
   Frames(30);
   EXPECT_FALSE(Level()->gameOverInvoked);
+  FillSlots({1, 2, 3});
   PlaceTruck(f + Vector3(0, 0.4f, 0), 0);
   Frames(10);
+  EXPECT_TRUE(Won());
+}
+
+// One block is wide enough to drive over, so the finish waits for the whole
+// bridge: a truck that crossed early wins the moment the last block is in.
+TEST_F(LevelRules, TheFinishWaitsForTheWholeBridge) {
+  OpenLevel(5);
+  GameObject* finish = GameObject::Find("FinishZone");
+  ASSERT_TRUE(finish);
+  FillSlots({2});
+  PlaceTruck(finish->transform()->position() + Vector3(0, 0.4f, 0), 0);
+  Frames(60);
+  EXPECT_FALSE(Level()->gameOverInvoked) << "won with one block of three";
+  FillSlots({1, 3});
   EXPECT_TRUE(Won());
 }
 
@@ -399,6 +433,7 @@ TEST_F(LevelRules, TheFinishCountsTheChassisOnly) {
 // then brakes as if it were let go, instead of coasting on.
 TEST_F(LevelRules, TheTruckStopsSoonAfterAWinAtSpeed) {
   OpenLevel(5);
+  FillSlots({1, 2, 3});
   PlaceTruck({0, 0.4f, -27}, 0);  // at the far end of the far bank, the finish ahead
   Frames(30);
   for (int i = 0; i < 6 * 60 && !Level()->gameOverInvoked; ++i) {
