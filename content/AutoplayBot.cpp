@@ -1,10 +1,12 @@
 #include "content/AutoplayBot.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <optional>
 #include <string>
 
+#include "content/CraneGeometry.h"
 #include "content/LevelScenes.h"
 #include "game/crane/TruckController.h"
 #include "game/flow/GameManager.h"
@@ -48,27 +50,24 @@ Vector3 Flat(Vector3 v) {
   return v.magnitude() > 1e-5f ? v.normalized() : Vector3::zero();
 }
 
-// The crane's geometry as the player learns it: the turntable's axis 1.6 m
-// behind the truck's middle, the boom pointing backwards at yaw 0, a
-// positive yaw swinging it to the truck's left; the claw's distance from the
-// axis at the stored boom pitch (18°) grows with the reach.
-constexpr float kAxisZ = -1.6f;
 float Wrap180(float a) {
   while (a > 180) a -= 360;
   while (a < -180) a += 360;
   return a;
 }
-// Where the crane must turn and reach for a world point (truck frame).
+// Where the crane must turn and reach for a world point (truck frame), at
+// the boom's pitch now.
 void CraneAim(const Vector3& world, float& yaw, float& reach) {
+  const content::CraneGeometry& crane = content::kCraneGeometry;
   Transform* truck = TruckTransform();
   const Vector3 p = truck ? truck->InverseTransformPoint(world) : world;
-  const float dx = -p.x, dz = -(p.z - kAxisZ);
+  const float dx = -p.x, dz = -(p.z - crane.turntableZ);
   yaw = std::atan2(dx, dz) * Mathf::Rad2Deg;
   const float radius = std::sqrt(dx * dx + dz * dz);
-  // The boom's pitch: 60° at the top of its range.
   TruckController* tc = Live(TruckController::Instance);
-  const float pitch = 60.0f * (tc ? tc->bendingJoint.normalizedValue : 0.3f) * Mathf::Deg2Rad;
-  reach = (radius / std::cos(pitch) - 3.1f) / 3.0f;
+  const float bend = tc ? tc->bendingJoint.normalizedValue : crane.boomStoredValue;
+  const float pitch = crane.PitchAt(bend) * Mathf::Deg2Rad;
+  reach = (radius / std::cos(pitch) - crane.TipDistance(0)) / crane.reachTravel;
 }
 // The base's yaw now (its drive target), in degrees.
 float BaseYaw(TruckController* t) {
@@ -87,6 +86,10 @@ float Past(float offset, bool& moved) {
   const float least = 24.0f;
   return std::fabs(offset) >= least ? offset : (offset < 0 ? -least : least);
 }
+
+// The reach's and the boom's values now, as their sliders set them.
+float ReachValue(const TruckController& t) { return t.reachJoint.normalizedValue; }
+float BendValue(const TruckController& t) { return t.bendingJoint.normalizedValue; }
 
 // Whether the hook (with its load) still swings noticeably.
 bool HookSwinging() {
@@ -122,145 +125,129 @@ void AutoplayBot::Up() {
   fingerDown_ = false;
 }
 
-// The plans' steps, written out in the calling routine (one routine per
-// plan keeps every wait on the plan's own frame):
-// a press and release on a named control;
-#define BOT_TAP(name)            \
-  do {                           \
-    Down(CentreOf(name));        \
-    co_await NextFrame{};        \
-    co_await NextFrame{};        \
-    Up();                        \
-    co_await NextFrame{};        \
-  } while (0)
-// the finger held on a named control, moved by (dx, dy) canvas units,
-// until the condition (the last argument) is true (checked every frame) or timeout seconds, then lifted.
-#define BOT_HOLD(name, dx, dy, timeout, ...)                                                 \
-  do {                                                                                      \
-    const Vector2 from_ = CentreOf(name);                                                   \
-    Down(from_);                                                                            \
-    co_await NextFrame{};                                                                   \
-    Move(from_ + Vector2(dx, dy) * (0.5f * PixelScale()));                                           \
-    co_await NextFrame{};                                                                   \
-    Move(from_ + Vector2(dx, dy) * PixelScale());                                                    \
-    auto done_ = __VA_ARGS__;                                                                    \
-    for (float t_ = 0; t_ < (timeout) && !done_(); t_ += Time::deltaTime()) co_await NextFrame{}; \
-    Up();                                                                                   \
-    co_await NextFrame{};                                                                   \
-  } while (0)
+// The plans' steps, each a routine the plan awaits (it starts at once and
+// the plan goes on in the frame it ends).
+
+// A press and release on a named control.
+Routine AutoplayBot::Tap(const char* name) {
+  Down(CentreOf(name));
+  co_await NextFrame{};
+  co_await NextFrame{};
+  Up();
+  co_await NextFrame{};
+}
+
+// The finger held on a named control, moved by `by` canvas units, until
+// done() holds (checked every frame) or `timeout` seconds, then lifted.
+Routine AutoplayBot::Hold(const char* name, Vector2 by, float timeout, std::function<bool()> done) {
+  const Vector2 from = CentreOf(name);
+  Down(from);
+  co_await NextFrame{};
+  Move(from + by * (0.5f * PixelScale()));
+  co_await NextFrame{};
+  Move(from + by * PixelScale());
+  for (float t = 0; t < timeout && !done(); t += Time::deltaTime()) co_await NextFrame{};
+  Up();
+  co_await NextFrame{};
+}
 
 // Turns the base with the wheel, then sets the reach with its slider, so the
 // claw hangs over a world point; each control held off centre in proportion
 // to what is left to go.
-#define BOT_AIM(point)                                                                              \
-  do {                                                                                              \
-    for (int pass_ = 0; pass_ < 2; ++pass_) {                                                       \
-      float yaw_ = 0, reach_ = 0;                                                                   \
-      CraneAim(point, yaw_, reach_);                                                                \
-      const Vector2 wheel_ = CentreOf("RotatingWheel");                                             \
-      bool moved_ = false;                                                                          \
-      Down(wheel_);                                                                                 \
-      co_await NextFrame{};                                                                         \
-      for (float t_ = 0; t_ < 15; t_ += Time::deltaTime()) {                                        \
-        TruckController* tc_ = Live(TruckController::Instance);                                     \
-        if (!tc_) break;                                                                            \
-        const float err_ = Wrap180(yaw_ - BaseYaw(tc_));                                            \
-        if (std::fabs(err_) < 0.4f) break;                                                          \
-        const float v_ = std::clamp(err_ / 15.0f, -1.0f, 1.0f) * 0.95f;                             \
-        Move(wheel_ + Vector2(Past(v_ * 200.0f, moved_) * PixelScale(), 0));                        \
-        co_await NextFrame{};                                                                       \
-      }                                                                                             \
-      Up();                                                                                         \
-      co_await NextFrame{};                                                                         \
-      const Vector2 slider_ = CentreOf("ReachSlider");                                              \
-      moved_ = false;                                                                               \
-      Down(slider_);                                                                                \
-      co_await NextFrame{};                                                                         \
-      for (float t_ = 0; t_ < 10; t_ += Time::deltaTime()) {                                        \
-        TruckController* tc_ = Live(TruckController::Instance);                                     \
-        if (!tc_) break;                                                                            \
-        const float err_ = std::clamp(reach_, 0.02f, 0.98f) - tc_->reachJoint.normalizedValue;      \
-        if (std::fabs(err_) < 0.008f) break;                                                        \
-        const float v_ = std::clamp(err_ / 0.12f, -1.0f, 1.0f) * 0.9f;                              \
-        Move(slider_ + Vector2(0, Past(v_ * 260.0f, moved_) * PixelScale()));                       \
-        co_await NextFrame{};                                                                       \
-      }                                                                                             \
-      Up();                                                                                         \
-      co_await NextFrame{};                                                                         \
-    }                                                                                               \
-    co_await WaitForSeconds{0.8f}; /* the hook's swing settles */                                   \
-  } while (0)
+Routine AutoplayBot::Aim(Vector3 point) {
+  for (int pass = 0; pass < 2; ++pass) {
+    float yaw = 0, reach = 0;
+    CraneAim(point, yaw, reach);
+    const Vector2 wheel = CentreOf("RotatingWheel");
+    bool moved = false;
+    Down(wheel);
+    co_await NextFrame{};
+    for (float t = 0; t < 15; t += Time::deltaTime()) {
+      TruckController* tc = Live(TruckController::Instance);
+      if (!tc) break;
+      const float err = Wrap180(yaw - BaseYaw(tc));
+      if (std::fabs(err) < 0.4f) break;
+      const float v = std::clamp(err / 15.0f, -1.0f, 1.0f) * 0.95f;
+      Move(wheel + Vector2(Past(v * 200.0f, moved) * PixelScale(), 0));
+      co_await NextFrame{};
+    }
+    Up();
+    co_await NextFrame{};
+    co_await SlideTo("ReachSlider", std::clamp(reach, 0.02f, 0.98f), ReachValue);
+  }
+  co_await WaitForSeconds{0.8f};  // the hook's swing settles
+}
 
-// Bends the boom with its slider to a value (0 level, 1 at 60°).
-#define BOT_BEND(value)                                                                            \
-  do {                                                                                             \
-    const Vector2 slider_ = CentreOf("BoomSlider");                                                \
-    bool moved_ = false;                                                                           \
-    Down(slider_);                                                                                 \
-    co_await NextFrame{};                                                                          \
-    for (float t_ = 0; t_ < 10; t_ += Time::deltaTime()) {                                         \
-      TruckController* tc_ = Live(TruckController::Instance);                                      \
-      if (!tc_) break;                                                                             \
-      const float err_ = (value) - tc_->bendingJoint.normalizedValue;                              \
-      if (std::fabs(err_) < 0.008f) break;                                                         \
-      const float v_ = std::clamp(err_ / 0.12f, -1.0f, 1.0f) * 0.9f;                               \
-      Move(slider_ + Vector2(0, Past(v_ * 260.0f, moved_) * PixelScale()));                        \
-      co_await NextFrame{};                                                                        \
-    }                                                                                              \
-    Up();                                                                                          \
-    co_await NextFrame{};                                                                          \
-  } while (0)
+// Holds a slider off centre until its joint's value is within 0.008 of
+// `value` (or 10 s).
+Routine AutoplayBot::SlideTo(const char* slider, float value, float (*valueOf)(const TruckController&)) {
+  const Vector2 at = CentreOf(slider);
+  bool moved = false;
+  Down(at);
+  co_await NextFrame{};
+  for (float t = 0; t < 10; t += Time::deltaTime()) {
+    TruckController* tc = Live(TruckController::Instance);
+    if (!tc) break;
+    const float err = value - valueOf(*tc);
+    if (std::fabs(err) < 0.008f) break;
+    const float v = std::clamp(err / 0.12f, -1.0f, 1.0f) * 0.9f;
+    Move(at + Vector2(0, Past(v * 260.0f, moved) * PixelScale()));
+    co_await NextFrame{};
+  }
+  Up();
+  co_await NextFrame{};
+}
+
+// Bends the boom with its slider to a value (0 level, 1 at the boom's
+// greatest pitch).
+Routine AutoplayBot::Bend(float value) { return SlideTo("BoomSlider", value, BendValue); }
 
 // Drives with the thumb-stick towards a world point until within `radius`;
 // with `slow`, lets the truck roll whenever it is faster than its distance
 // allows, so it stops near the point.
-#define BOT_DRIVE_TO(point, radius, slow)                                                          \
-  do {                                                                                             \
-    for (float t_ = 0; t_ < 30; t_ += Time::deltaTime()) {                                         \
-      Transform* truck_ = TruckTransform();                                                        \
-      Camera* cam_ = Camera::main();                                                               \
-      GameManager* gm_ = Live(GameManager::Instance);                                              \
-      if (!truck_ || !cam_ || !gm_ || gm_->gameOverInvoked) break;                                 \
-      Vector3 to_ = (point) - truck_->position();                                                  \
-      to_.y = 0;                                                                                   \
-      const float dist_ = to_.magnitude();                                                         \
-      if (dist_ < (radius)) break;                                                                 \
-      float speed_ = 0;                                                                            \
-      if (CarController* car_ = truck_->gameObject->GetComponent<CarController>())                 \
-        speed_ = std::fabs(car_->currentCarSpeed);                                                 \
-      if ((slow) && speed_ > std::max(1.2f, dist_ * 0.7f)) {                                       \
-        Up();                                                                                      \
-      } else {                                                                                     \
-        const Vector3 d_ = Flat(to_);                                                              \
-        const Vector2 stick_(Vector3::Dot(d_, Flat(cam_->transform->right())),                     \
-                             Vector3::Dot(d_, Flat(cam_->transform->forward())));                  \
-        const Vector2 at_ = CentreOf("JoystickBackground") + stick_.normalized() * (120.0f * PixelScale()); \
-        if (!fingerDown_) Down(at_);                                                               \
-        else Move(at_);                                                                            \
-      }                                                                                            \
-      co_await NextFrame{};                                                                        \
-    }                                                                                              \
-    Up();                                                                                          \
-  } while (0)
+Routine AutoplayBot::DriveTo(Vector3 point, float radius, bool slow) {
+  for (float t = 0; t < 30; t += Time::deltaTime()) {
+    Transform* truck = TruckTransform();
+    Camera* cam = Camera::main();
+    GameManager* gm = Live(GameManager::Instance);
+    if (!truck || !cam || !gm || gm->gameOverInvoked) break;
+    Vector3 to = point - truck->position();
+    to.y = 0;
+    const float dist = to.magnitude();
+    if (dist < radius) break;
+    float speed = 0;
+    if (CarController* car = truck->gameObject->GetComponent<CarController>()) speed = std::fabs(car->currentCarSpeed);
+    if (slow && speed > std::max(1.2f, dist * 0.7f)) {
+      Up();
+    } else {
+      const Vector3 d = Flat(to);
+      const Vector2 stick(Vector3::Dot(d, Flat(cam->transform->right())),
+                          Vector3::Dot(d, Flat(cam->transform->forward())));
+      const Vector2 at = CentreOf("JoystickBackground") + stick.normalized() * (120.0f * PixelScale());
+      if (!fingerDown_) Down(at);
+      else Move(at);
+    }
+    co_await NextFrame{};
+  }
+  Up();
+}
 
 // Lowers the hook onto what lies under the claw and waits for the lift.
-#define BOT_GRAB()                                                                                 \
-  do {                                                                                             \
-    for (float t_ = 0; t_ < 3 && !Usable("GrabButton"); t_ += Time::deltaTime()) co_await NextFrame{}; \
-    BOT_TAP("GrabButton");                                                                         \
-    co_await WaitForSeconds{0.3f};                                                                 \
-    while (Live(TruckController::Instance) && Routines::IsRunning(TruckController::Instance.Get()->pickUpCoroutine)) \
-      co_await NextFrame{};                                                                        \
-  } while (0)
+Routine AutoplayBot::Grab() {
+  for (float t = 0; t < 3 && !Usable("GrabButton"); t += Time::deltaTime()) co_await NextFrame{};
+  co_await Tap("GrabButton");
+  co_await WaitForSeconds{0.3f};
+  while (Live(TruckController::Instance) && Routines::IsRunning(TruckController::Instance.Get()->pickUpCoroutine))
+    co_await NextFrame{};
+}
 
 // Opens the claw once the load has stopped swinging (or after 4 s).
-#define BOT_DROP()                                                                                 \
-  do {                                                                                             \
-    for (float t_ = 0; t_ < 4 && HookSwinging(); t_ += Time::deltaTime()) co_await NextFrame{};    \
-    for (float t_ = 0; t_ < 3 && !Usable("DropButton"); t_ += Time::deltaTime()) co_await NextFrame{}; \
-    BOT_TAP("DropButton");                                                                         \
-    co_await WaitForSeconds{1.2f};                                                                 \
-  } while (0)
+Routine AutoplayBot::Drop() {
+  for (float t = 0; t < 4 && HookSwinging(); t += Time::deltaTime()) co_await NextFrame{};
+  for (float t = 0; t < 3 && !Usable("DropButton"); t += Time::deltaTime()) co_await NextFrame{};
+  co_await Tap("DropButton");
+  co_await WaitForSeconds{1.2f};
+}
 
 void AutoplayBot::Start() { StartCoroutine(Play()); }
 
@@ -302,7 +289,7 @@ Routine AutoplayBot::Play() {
     // The win panel: press "Next level" once it can be pressed, until the
     // level is left.
     while (level.Get()) {
-      if (Usable("NextLevelButton")) BOT_TAP("NextLevelButton");
+      if (Usable("NextLevelButton")) co_await Tap("NextLevelButton");
       co_await WaitForSeconds{0.5f};
     }
   }
@@ -356,26 +343,31 @@ Routine AutoplayBot::Lift2() {
   co_await WaitForSeconds{1.6f};
   // Base: right, until within 2 degrees of the pose (the walkthrough takes
   // it from 5).
-  BOT_HOLD("RotatingWheel", 190, 0, 10, [truckRef, pose] {
+  // (Each step is named before it is awaited: its condition must not be a
+  // temporary of the co_await.)
+  Routine base = Hold("RotatingWheel", {190, 0}, 10, [truckRef, pose] {
     TruckController* t = truckRef.Get();
     return !t || TargetAngle(t->baseJoint.joint.Get(), pose.baseEuler) < 2.0f;
   });
+  co_await std::move(base);
   co_await WaitForSeconds{0.8f};
-  BOT_HOLD("BoomSlider", 0, -140, 10, [truckRef, pose] {
+  Routine bend = Hold("BoomSlider", {0, -140}, 10, [truckRef, pose] {
     TruckController* t = truckRef.Get();
     return !t || TargetAngle(t->bendingJoint.joint.Get(), pose.bendEuler) < 2.0f;
   });
+  co_await std::move(bend);
   co_await WaitForSeconds{0.8f};
-  BOT_HOLD("ReachSlider", 0, 140, 10, [truckRef, pose] {
+  Routine reach = Hold("ReachSlider", {0, 140}, 10, [truckRef, pose] {
     TruckController* t = truckRef.Get();
     ConfigurableJoint* j = t ? t->reachJoint.joint.Get() : nullptr;
     return !j || (j->targetPosition - pose.reachPosition).magnitude() < 0.02f;
   });
+  co_await std::move(reach);
   co_await WaitForSeconds{0.8f};
 
   // Grab, once the button can be pressed; wait for the lift to finish.
   for (float t = 0; t < 5 && !Usable("GrabButton"); t += Time::deltaTime()) co_await NextFrame{};
-  BOT_TAP("GrabButton");
+  co_await Tap("GrabButton");
   co_await WaitForSeconds{0.3f};
   while (truckRef.Get() && Routines::IsRunning(truckRef.Get()->pickUpCoroutine)) co_await NextFrame{};
   if (!truckRef.Get() || !truckRef.Get()->grabbedObject.Get()) co_return;
@@ -392,12 +384,13 @@ Routine AutoplayBot::Lift2() {
   co_await WaitForSeconds{0.5f};
 
   // Swing left over the cart until the drop zone is below the claw.
-  BOT_HOLD("RotatingWheel", -190, 0, 12, [truckRef] {
+  Routine swing = Hold("RotatingWheel", {-190, 0}, 12, [truckRef] {
     TruckController* t = truckRef.Get();
     return !t || t->canDrop;
   });
+  co_await std::move(swing);
   for (float t = 0; t < 5 && !Usable("DropButton"); t += Time::deltaTime()) co_await NextFrame{};
-  BOT_TAP("DropButton");
+  co_await Tap("DropButton");
 }
 
 // Level 3: each barrel in turn, from where it stands now, into the
@@ -420,16 +413,16 @@ Routine AutoplayBot::Barrels3() {
     }
     if (!pick) break;
     const Vector3 at = pick->transform()->position();
-    BOT_AIM(at);
+    co_await Aim(at);
     for (float t = 0; t < 3 && !Usable("GrabButton"); t += Time::deltaTime()) co_await NextFrame{};
     if (!Usable("GrabButton")) continue;
-    BOT_TAP("GrabButton");
+    co_await Tap("GrabButton");
     co_await WaitForSeconds{0.3f};
     while (Live(TruckController::Instance) && Routines::IsRunning(TruckController::Instance.Get()->pickUpCoroutine))
       co_await NextFrame{};
-    BOT_AIM(container);
+    co_await Aim(container);
     for (float t = 0; t < 3 && !Usable("DropButton"); t += Time::deltaTime()) co_await NextFrame{};
-    BOT_TAP("DropButton");
+    co_await Tap("DropButton");
     co_await WaitForSeconds{1.5f};
   }
 }
@@ -444,15 +437,15 @@ Routine AutoplayBot::Hoops4() {
   for (int attempt = 0; attempt < 4 && level.Get() && !level.Get()->gameOverInvoked; ++attempt) {
     GameObject* ball = GameObject::Find("Ball");
     if (!ball) co_return;
-    BOT_BEND(0.3f);
+    co_await Bend(0.3f);
     const Vector3 at = ball->transform()->position();
-    BOT_AIM(at);
-    BOT_GRAB();
-    BOT_BEND(0.6f);
+    co_await Aim(at);
+    co_await Grab();
+    co_await Bend(0.6f);
     const Vector3 hoop = net->transform()->position();
-    BOT_AIM(hoop);
+    co_await Aim(hoop);
     co_await WaitForSeconds{1.5f};
-    BOT_DROP();
+    co_await Drop();
     co_await WaitForSeconds{2.0f};
   }
 }
@@ -495,18 +488,18 @@ Routine AutoplayBot::Bridge5() {
       }
       if (!pick) break;
       const Vector3 at = pick->transform()->position();
-      BOT_AIM(at);
-      BOT_GRAB();
+      co_await Aim(at);
+      co_await Grab();
       TruckController* tc = Live(TruckController::Instance);
       if (!tc) co_return;
       const bool holding = tc->grabbedObject.Get() != nullptr;
       if (!holding) {
-        if (tc->isGrabbing) BOT_DROP();  // open the empty claw again
+        if (tc->isGrabbing) co_await Drop();  // open the empty claw again
         continue;
       }
       const Vector3 into = slot->transform()->position();
-      BOT_AIM(into);
-      BOT_DROP();
+      co_await Aim(into);
+      co_await Drop();
       co_await WaitForSeconds{1.0f};
       break;
     }
@@ -519,7 +512,7 @@ Routine AutoplayBot::Bridge5() {
   GameObject* finish = GameObject::Find("FinishZone");
   if (!finish) co_return;
   const Vector3 goal = finish->transform()->position();
-  BOT_DRIVE_TO(goal, 0.5f, false);
+  co_await DriveTo(goal, 0.5f, false);
 }
 
 // Level 6: swing the crane forwards over each screw, pull it out and set it
@@ -533,12 +526,12 @@ Routine AutoplayBot::Gate6() {
     GameObject* screw = GameObject::Find(name);
     if (!screw) co_return;
     const Vector3 at = screw->transform()->position();
-    BOT_AIM(at);
-    BOT_GRAB();
+    co_await Aim(at);
+    co_await Grab();
     // Beside the truck, on the screw's side, well away from the seat.
     const Vector3 aside = truck->TransformPoint(Vector3(at.x < truck->position().x ? -4.5f : 4.5f, 0, -2.5f));
-    BOT_AIM(aside);
-    BOT_DROP();
+    co_await Aim(aside);
+    co_await Drop();
   }
   // The gate is let go a second after both screws are out; give it time to
   // fall.
@@ -546,7 +539,7 @@ Routine AutoplayBot::Gate6() {
   GameObject* finish = GameObject::Find("FinishZone");
   if (!finish) co_return;
   const Vector3 goal = finish->transform()->position();
-  BOT_DRIVE_TO(goal, 0.5f, false);
+  co_await DriveTo(goal, 0.5f, false);
 }
 
 namespace content {

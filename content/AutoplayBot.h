@@ -10,10 +10,14 @@
 // "Next level". A level without a plan is left to run out.
 //
 // Headless runs use a fixed frame time, so a bot run is reproducible.
+#include <functional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+
+class TruckController;
 
 class AutoplayBot : public Component {
  public:
@@ -32,6 +36,15 @@ class AutoplayBot : public Component {
   Routine Hoops4();
   Routine Bridge5();
   Routine Gate6();
+  // The plans' steps (each explained where it is written).
+  Routine Tap(const char* name);
+  Routine Hold(const char* name, Vector2 by, float timeout, std::function<bool()> done);
+  Routine Aim(Vector3 point);
+  Routine SlideTo(const char* slider, float value, float (*valueOf)(const TruckController&));
+  Routine Bend(float value);
+  Routine DriveTo(Vector3 point, float radius, bool slow);
+  Routine Grab();
+  Routine Drop();
   // Pointer helpers: one finger (id 1) at a time.
   void Down(Vector2 at);
   void Move(Vector2 at);

@@ -17,6 +17,7 @@
 // stored value, so nothing jumps when the controls first write targets.
 #include <string>
 
+#include "content/CraneGeometry.h"
 #include "content/Templates.h"
 #include "game/crane/CraneMotorSound.h"
 #include "game/crane/ImpactSound.h"
@@ -55,23 +56,15 @@ const Color kCable{0.08f, 0.08f, 0.09f, 1.0f};
 const Color kLamp{1.00f, 0.95f, 0.60f, 1.0f};
 const Color kAim{0.25f, 1.00f, 0.45f, 1.0f};
 
-// Geometry (metres) shared by the builder and the drivers' poses.
-constexpr float kDeckTop = 0.6f;
-constexpr float kBoomPivotHeight = 1.5f;  // above the turntable's base
-constexpr float kBoomLength = 3.2f;
-constexpr float kTelescopeLength = 3.2f;
-constexpr float kReachTravel = 3.0f;
-constexpr float kCableMin = 0.5f;
-// Long enough that the claw reaches the ground from the boom's highest
-// pose at full reach.
-constexpr float kCableMax = 6.5f;
+// The claw and the suspension (the crane's own measures are in
+// CraneGeometry.h).
+constexpr content::CraneGeometry kCrane = content::kCraneGeometry;
 constexpr float kPalmHeight = 0.25f;
 constexpr float kPalmRadius = 0.32f;
 constexpr float kFingerLength = 0.85f;
 constexpr float kFingerRing = 0.28f;  // distance of the finger hinges from the hook's axis
 constexpr float kFingerOpen = 30.0f;  // tips outwards, degrees
 constexpr float kFingerClosed = 20.0f;  // tips inwards
-constexpr float kBoomMaxPitch = 60.0f;
 // The pulley's pull back to plumb: error × 4 per second, at most 600 N·m.
 constexpr float kPlumbSpring = 4.0e3f;
 constexpr float kPlumbDamper = 1.0e3f;
@@ -81,9 +74,6 @@ constexpr float kWheelRadius = 0.45f;
 // the ride height.
 constexpr float kWheelHeight = kWheelRadius - content::kCraneTruckRideHeight;
 constexpr float kSuspensionRest = 0.6f;
-// The boom's stored value: a little raised, so the claw hangs clear of
-// the ground while driving.
-constexpr float kBoomStoredValue = 0.3f;
 
 GameObject* Part(const std::string& name, Transform* parent, const Vector3& localPosition,
                  const Quaternion& localRotation = Quaternion::identity()) {
@@ -152,7 +142,7 @@ ConfigurableJoint* LockedJoint(GameObject* go, Rigidbody* connected) {
 // The chassis's look and colliders; returns the four wheels, front first.
 std::vector<Ref<Wheel>> BuildChassis(GameObject* truck) {
   Transform* t = truck->transform();
-  Box(truck, {2.0f, kDeckTop, 6.0f}, {0, kDeckTop * 0.5f, 0});
+  Box(truck, {2.0f, kCrane.deckTop, 6.0f}, {0, kCrane.deckTop * 0.5f, 0});
   Look("Frame", t, Meshes::Box({2.0f, 0.45f, 6.0f}), kFrame, {0, 0.225f, 0});
   Look("Deck", t, Meshes::Box({2.1f, 0.15f, 4.3f}), kDeck, {0, 0.525f, -0.85f});
   Look("Bumper", t, Meshes::Box({2.2f, 0.25f, 0.2f}), kFrame, {0, 0.3f, 3.05f});
@@ -163,7 +153,7 @@ std::vector<Ref<Wheel>> BuildChassis(GameObject* truck) {
          Quaternion::identity(), true);
   }
 
-  GameObject* cab = SolidBox("Cab", t, {2.0f, 1.3f, 1.5f}, {0, kDeckTop + 0.65f, 2.15f}, kCabRed);
+  GameObject* cab = SolidBox("Cab", t, {2.0f, 1.3f, 1.5f}, {0, kCrane.deckTop + 0.65f, 2.15f}, kCabRed);
   Transform* c = cab->transform();
   Look("Windscreen", c, Meshes::Box({1.7f, 0.55f, 0.04f}), kGlass, {0, 0.25f, 0.76f});
   for (float x : {-1.01f, 1.01f})
@@ -201,20 +191,11 @@ std::vector<Ref<Wheel>> BuildChassis(GameObject* truck) {
   return wheels;
 }
 
-GameObject* BuildCraneTruck(Transform* parent) {
-  // The jointed chain needs more than the world's default solver passes.
-  if (Physics::defaultSolverIterations() < 20) Physics::SetDefaultSolverIterations(20);
-  // The truck's parts never touch each other (the linked ones must not, and
-  // the hook may pass the chassis on its way down), nor a welded item.
-  for (int other : {content::kTruckLayer, static_cast<int>(Layers::GrabbedObject)})
-    if (!LayerCollision::IsIgnored(content::kTruckLayer, other)) LayerCollision::Ignore(content::kTruckLayer, other);
-
-  GameObject* truck = GameObject::Create("CraneTruck", parent);
-  Transform* root = truck->transform();
-  std::vector<Ref<Wheel>> wheels = BuildChassis(truck);
+// The chassis's body and its drive: the rigid body (its centre of mass low,
+// so the truck does not tip in turns or under a swinging load) and the car.
+Rigidbody* BuildChassisBody(GameObject* truck, const std::vector<Ref<Wheel>>& wheels) {
   Rigidbody* chassisRb = Body(truck, 1500.0f, 0.05f, 0.5f);
-  // Low, so the truck does not tip in turns or under a swinging load.
-  GameObject* centerOfMass = Part("CenterOfMass", root, {0, -0.3f, 0.2f});
+  GameObject* centerOfMass = Part("CenterOfMass", truck->transform(), {0, -0.3f, 0.2f});
   chassisRb->SetCenterOfMass(centerOfMass->transform()->localPosition());
 
   // A toy truck, not a race car: about 8 m/s at most, soft springs that
@@ -231,21 +212,32 @@ GameObject* BuildCraneTruck(Transform* parent) {
     car.normalBrakingForce = 8.0f;
     car.noInputRollingForce = 2.5f;
   });
+  return chassisRb;
+}
 
-  // Turntable: a disc on the rear deck and a post carrying the boom's hinge.
-  GameObject* turntable = Part("Turntable", root, {0, kDeckTop, -1.6f});
-  {
-    Transform* tt = turntable->transform();
-    turntable->AddComponent<CylinderCollider>([](CylinderCollider& c) {
-      c.SetRadius(0.75f);
-      c.SetHeight(0.3f);
-      c.SetCenter({0, 0.15f, 0});
-    });
-    Look("Disc", tt, Meshes::Cylinder(0.75f, 0.3f, 18), kCraneYellow, {0, 0.15f, 0});
-    GameObject* post = SolidBox("Post", tt, {0.6f, 1.2f, 0.6f}, {0, 0.9f, 0}, kCraneYellow);
-    Look("Hinge", post->transform(), Meshes::Cylinder(0.2f, 0.7f, 12), kSteel, {0, 0.6f, 0}, Quaternion::Euler(0, 0, 90));
-  }
-  Rigidbody* turntableRb = Body(turntable, 300.0f, 0.0f, 0.5f);
+// The crane's driven members and where the claw hangs from.
+struct CraneParts {
+  ConfigurableJoint* yaw = nullptr;
+  ConfigurableJoint* pitch = nullptr;
+  ConfigurableJoint* reach = nullptr;
+  Rigidbody* turntableRb = nullptr;
+  GameObject* pulley = nullptr;
+  Rigidbody* pulleyRb = nullptr;
+};
+
+// Turntable: a disc on the rear deck and a post carrying the boom's hinge.
+GameObject* BuildTurntable(CraneParts& crane, Transform* root, Rigidbody* chassisRb) {
+  GameObject* turntable = Part("Turntable", root, {0, kCrane.deckTop, kCrane.turntableZ});
+  Transform* tt = turntable->transform();
+  turntable->AddComponent<CylinderCollider>([](CylinderCollider& c) {
+    c.SetRadius(0.75f);
+    c.SetHeight(0.3f);
+    c.SetCenter({0, 0.15f, 0});
+  });
+  Look("Disc", tt, Meshes::Cylinder(0.75f, 0.3f, 18), kCraneYellow, {0, 0.15f, 0});
+  GameObject* post = SolidBox("Post", tt, {0.6f, 1.2f, 0.6f}, {0, 0.9f, 0}, kCraneYellow);
+  Look("Hinge", post->transform(), Meshes::Cylinder(0.2f, 0.7f, 12), kSteel, {0, 0.6f, 0}, Quaternion::Euler(0, 0, 90));
+  crane.turntableRb = Body(turntable, 300.0f, 0.0f, 0.5f);
   ConfigurableJoint* yaw = LockedJoint(turntable, chassisRb);
   // The joint's y axis points down, so a positive wheel value turns the
   // crane clockwise seen from above (to the right), like the wheel.
@@ -253,55 +245,59 @@ GameObject* BuildCraneTruck(Transform* parent) {
   yaw->secondaryAxis = Vector3::down();
   yaw->angularYMotion = Motion::Free;
   yaw->angularYZDrive = Servo(2.0e5f);
+  crane.yaw = yaw;
+  return turntable;
+}
 
-  // Boom: hinged at the top of the post, pointing backwards, horizontal at
-  // value 0 and 60° up at value 1; built at its stored value.
-  const float buildPitch = kBoomMaxPitch * kBoomStoredValue;
-  GameObject* boom =
-      Part("Boom", turntable->transform(), {0, kBoomPivotHeight, 0}, Quaternion::Euler(buildPitch, 0, 0));
-  {
-    Box(boom, {0.45f, 0.45f, kBoomLength}, {0, 0, -kBoomLength * 0.5f + 0.1f});
-    Look("BoomBeam", boom->transform(), Meshes::Box({0.45f, 0.45f, kBoomLength}), kCraneYellow,
-         {0, 0, -kBoomLength * 0.5f + 0.1f});
-    Look("BoomStripe", boom->transform(), Meshes::Box({0.47f, 0.12f, kBoomLength * 0.7f}), kFrame,
-         {0, 0.1f, -kBoomLength * 0.5f});
-  }
+// Boom: hinged at the top of the post, pointing backwards, horizontal at
+// value 0 and at its greatest pitch at value 1; built at its stored value.
+// Telescope: its origin at its outer end, built at its stored reach.
+GameObject* BuildBoomAndTelescope(CraneParts& crane, Transform* turntable) {
+  const float buildPitch = kCrane.StoredPitch();
+  const float boomLength = kCrane.boomLength;
+  GameObject* boom = Part("Boom", turntable, {0, kCrane.boomPivotHeight, 0}, Quaternion::Euler(buildPitch, 0, 0));
+  const Vector3 beamCenter{0, 0, -boomLength * 0.5f + kCrane.boomOverhang};
+  Box(boom, {0.45f, 0.45f, boomLength}, beamCenter);
+  Look("BoomBeam", boom->transform(), Meshes::Box({0.45f, 0.45f, boomLength}), kCraneYellow, beamCenter);
+  Look("BoomStripe", boom->transform(), Meshes::Box({0.47f, 0.12f, boomLength * 0.7f}), kFrame,
+       {0, 0.1f, -boomLength * 0.5f});
   Rigidbody* boomRb = Body(boom, 100.0f, 0.0f, 0.5f);
-  ConfigurableJoint* pitch = LockedJoint(boom, turntableRb);
+  ConfigurableJoint* pitch = LockedJoint(boom, crane.turntableRb);
   pitch->angularXMotion = Motion::Limited;
   // Targets are the inverse of the boom's turn from its build pose.
-  pitch->lowAngularXLimit.limit = -(kBoomMaxPitch - buildPitch) - 2.0f;
+  pitch->lowAngularXLimit.limit = -(kCrane.boomMaxPitch - buildPitch) - 2.0f;
   pitch->highAngularXLimit.limit = buildPitch + 2.0f;
   pitch->angularXDrive = Servo(2.0e5f);
+  crane.pitch = pitch;
 
-  // Telescope: its origin at its outer end, built half extended (the
-  // stored reach value 0.5).
-  const float buildReach = kReachTravel * 0.5f;
-  GameObject* telescope = Part("Reach", boom->transform(), {0, 0, -(kBoomLength - 0.1f) - buildReach});
-  {
-    Box(telescope, {0.32f, 0.32f, kTelescopeLength}, {0, 0, kTelescopeLength * 0.5f});
-    Look("ReachBeam", telescope->transform(), Meshes::Box({0.32f, 0.32f, kTelescopeLength}), kTelescopeOrange,
-         {0, 0, kTelescopeLength * 0.5f});
-    Look("Sheave", telescope->transform(), Meshes::Cylinder(0.17f, 0.36f, 12), kSteel, {0, 0, 0.05f},
-         Quaternion::Euler(0, 0, 90));
-  }
-  Rigidbody* telescopeRb = Body(telescope, 40.0f, 0.0f, 0.5f);
+  const float buildReach = kCrane.StoredReach();
+  const float length = kCrane.telescopeLength;
+  GameObject* telescope =
+      Part("Reach", boom->transform(), {0, 0, -(boomLength - kCrane.boomOverhang) - buildReach});
+  Box(telescope, {0.32f, 0.32f, length}, {0, 0, length * 0.5f});
+  Look("ReachBeam", telescope->transform(), Meshes::Box({0.32f, 0.32f, length}), kTelescopeOrange,
+       {0, 0, length * 0.5f});
+  Look("Sheave", telescope->transform(), Meshes::Cylinder(0.17f, 0.36f, 12), kSteel, {0, 0, 0.05f},
+       Quaternion::Euler(0, 0, 90));
+  Body(telescope, 40.0f, 0.0f, 0.5f);
   ConfigurableJoint* reach = LockedJoint(telescope, boomRb);
   reach->axis = Vector3::forward();
   reach->xMotion = Motion::Limited;
   reach->linearLimit.limit = buildReach;
   reach->xDrive = Servo(5.0e4f);
+  crane.reach = reach;
+  return telescope;
+}
 
-  // Pulley: free to swing under the tip (damped), so the hook hangs plumb
-  // whatever the boom's pitch.
-  GameObject* pulley =
-      Part("Pulley", telescope->transform(), {0, -0.3f, 0}, Quaternion::Euler(-buildPitch, 0, 0));  // upright
-  {
-    Box(pulley, {0.22f, 0.22f, 0.22f});
-    Look("PulleyBlock", pulley->transform(), Meshes::Box({0.22f, 0.22f, 0.22f}), kSteel, Vector3::zero());
-  }
+// Pulley: free to swing under the tip (damped), so the hook hangs plumb
+// whatever the boom's pitch.
+void BuildPulley(CraneParts& crane, GameObject* telescope) {
+  GameObject* pulley = Part("Pulley", telescope->transform(), {0, -0.3f, 0},
+                            Quaternion::Euler(-kCrane.StoredPitch(), 0, 0));  // upright
+  Box(pulley, {0.22f, 0.22f, 0.22f});
+  Look("PulleyBlock", pulley->transform(), Meshes::Box({0.22f, 0.22f, 0.22f}), kSteel, Vector3::zero());
   Rigidbody* pulleyRb = Body(pulley, 8.0f, 0.0f, 8.0f);
-  ConfigurableJoint* swing = LockedJoint(pulley, telescopeRb);
+  ConfigurableJoint* swing = LockedJoint(pulley, telescope->GetComponent<Rigidbody>());
   swing->anchor = {0, 0.15f, 0};
   swing->angularXMotion = Motion::Limited;
   swing->lowAngularXLimit.limit = -80.0f;
@@ -311,7 +307,7 @@ GameObject* BuildCraneTruck(Transform* parent) {
   // A second, soft joint to the turntable (which stays level) pulls the
   // pulley back to plumb with a limited torque: the load may swing when the
   // truck brakes hard, but it settles in a moment instead of for ever.
-  ConfigurableJoint* plumb = LockedJoint(pulley, turntableRb);
+  ConfigurableJoint* plumb = LockedJoint(pulley, crane.turntableRb);
   plumb->xMotion = plumb->yMotion = plumb->zMotion = Motion::Free;
   plumb->angularXMotion = plumb->angularZMotion = Motion::Free;
   JointDrive settle;
@@ -319,34 +315,38 @@ GameObject* BuildCraneTruck(Transform* parent) {
   settle.positionDamper = kPlumbDamper;
   settle.maximumForce = kPlumbTorque;
   plumb->angularXDrive = plumb->angularYZDrive = settle;
+  crane.pulley = pulley;
+  crane.pulleyRb = pulleyRb;
+}
 
-  // Cable: a unit cylinder hanging from the pulley, stretched by its y scale.
-  GameObject* cable = Part("Cable", pulley->transform(), Vector3::zero());
-  cable->transform()->SetLocalScale({1, kCableMin, 1});
-  Look("CableMesh", cable->transform(), Meshes::Cylinder(0.035f, 1.0f, 6), kCable, {0, -0.5f, 0});
+// The crane on the rear deck: turntable, boom, telescope and pulley.
+CraneParts BuildCrane(Transform* root, Rigidbody* chassisRb) {
+  CraneParts crane;
+  GameObject* turntable = BuildTurntable(crane, root, chassisRb);
+  GameObject* telescope = BuildBoomAndTelescope(crane, turntable->transform());
+  BuildPulley(crane, telescope);
+  return crane;
+}
 
-  // Hook: the claw's palm, hanging kCableMin below the pulley (raised).
-  GameObject* hook = Part("Hook", pulley->transform(), {0, -kCableMin - kPalmHeight * 0.5f, 0});
-  Transform* h = hook->transform();
-  hook->AddComponent<CylinderCollider>([](CylinderCollider& c) {
-    c.SetRadius(kPalmRadius);
-    c.SetHeight(kPalmHeight);
-  });
-  Look("Palm", h, Meshes::Cylinder(kPalmRadius, kPalmHeight, 12), kSteel, Vector3::zero());
-  Look("PalmCap", h, Meshes::Cylinder(0.14f, 0.14f, 10), kCraneYellow, {0, kPalmHeight * 0.5f + 0.07f, 0});
-  Rigidbody* hookRb = Body(hook, 20.0f, 4.0f, 4.0f);
-  ConfigurableJoint* descent = LockedJoint(hook, pulleyRb);
-  descent->yMotion = Motion::Limited;
-  descent->linearLimit.limit = kCableMax - kCableMin + 0.1f;
-  descent->yDrive = Servo(5.0e4f);
+// The hook's driven members and what it senses with.
+struct ClawParts {
+  Transform* cable = nullptr;
+  Rigidbody* hookRb = nullptr;
+  ConfigurableJoint* descent = nullptr;
+  std::vector<ConfigurableJoint*> fingers;
+  CraneTriggerDetector* itemDetector = nullptr;
+  CraneTriggerDetector* groundDetector = nullptr;
+  Transform* openRay = nullptr;
+  Transform* closedRay = nullptr;
+};
 
-  // Three fingers hinged round the palm's rim, each swinging in its own
-  // radial plane: tips outwards to open, inwards (below an item's middle,
-  // so they squeeze it up against the palm) to close.
-  std::vector<ConfigurableJoint*> fingerJoints;
+// Three fingers hinged round the palm's rim, each swinging in its own
+// radial plane: tips outwards to open, inwards (below an item's middle, so
+// they squeeze it up against the palm) to close.
+void BuildFingers(ClawParts& claw, Transform* hook) {
   for (int i = 0; i < 3; ++i) {
     const Quaternion facing = Quaternion::Euler(0, 120.0f * i, 0);
-    GameObject* finger = Part("Finger" + std::to_string(i), h,
+    GameObject* finger = Part("Finger" + std::to_string(i), hook,
                               facing * Vector3(0, 0, kFingerRing) + Vector3(0, -kPalmHeight * 0.5f, 0), facing);
     Box(finger, {0.14f, kFingerLength, 0.08f}, {0, -kFingerLength * 0.5f, 0});
     Look("FingerBar", finger->transform(), Meshes::Box({0.14f, kFingerLength, 0.08f}), kCraneYellow,
@@ -357,95 +357,116 @@ GameObject* BuildCraneTruck(Transform* parent) {
     Look("TipMesh", tip->transform(), Meshes::Box({0.14f, 0.08f, 0.14f}), kSteel, Vector3::zero());
     for (Collider* col : finger->GetComponentsInChildren<Collider>()) col->SetMaterial({1.0f, 0.0f});
     Body(finger, 3.0f, 0.0f, 0.5f);
-    ConfigurableJoint* hinge = LockedJoint(finger, hookRb);
+    ConfigurableJoint* hinge = LockedJoint(finger, claw.hookRb);
     hinge->angularXMotion = Motion::Limited;
     hinge->lowAngularXLimit.limit = -kFingerClosed - 5.0f;
     hinge->highAngularXLimit.limit = kFingerOpen + 5.0f;
     JointDrive grip = Servo(120.0f);  // firm, but gives way to the item
     hinge->angularXDrive = grip;
-    fingerJoints.push_back(hinge);
+    claw.fingers.push_back(hinge);
   }
+}
 
-  // Detectors: items enter the one just under the palm; the ground enters
-  // the one at the open fingertips' depth (items must be taller than the
-  // gap between the two, about 0.45 m, to be felt first).
+// Detectors: items enter the one just under the palm; the ground enters the
+// one at the open fingertips' depth (items must be taller than the gap
+// between the two, about 0.45 m, to be felt first). Then the two ray origins.
+void BuildClawSenses(ClawParts& claw, Transform* hook) {
   auto detector = [&](const char* name, const Vector3& at, const Vector3& size, uint32_t mask) {
-    GameObject* go = Part(name, h, at);
+    GameObject* go = Part(name, hook, at);
     BoxCollider* box = Box(go, size);
     box->SetIsTrigger(true);
     return go->AddComponent<CraneTriggerDetector>([&](CraneTriggerDetector& d) { d.detectionLayermask = mask; });
   };
   const float palmBottom = -kPalmHeight * 0.5f;
-  CraneTriggerDetector* itemDetector =
-      detector("ItemDetector", {0, palmBottom - 0.2f, 0}, {0.44f, 0.35f, 0.44f}, LayerMask::GetMask({"ItemOfInterest"}));
-  CraneTriggerDetector* groundDetector = detector("GroundDetector", {0, -0.85f, 0}, {0.8f, 0.1f, 0.8f},
-                                                  LayerMask::GetMask({"Default", "Ground"}));
+  claw.itemDetector = detector("ItemDetector", {0, palmBottom - 0.2f, 0}, {0.44f, 0.35f, 0.44f},
+                               LayerMask::GetMask({"ItemOfInterest"}));
+  claw.groundDetector =
+      detector("GroundDetector", {0, -0.85f, 0}, {0.8f, 0.1f, 0.8f}, LayerMask::GetMask({"Default", "Ground"}));
+  claw.openRay = Part("OpenClawRayOrigin", hook, {0, palmBottom - 0.08f, 0})->transform();
+  claw.closedRay = Part("ClosedClawRayOrigin", hook, {0, -1.1f, 0})->transform();
+}
 
-  GameObject* openRay = Part("OpenClawRayOrigin", h, {0, palmBottom - 0.08f, 0});
-  GameObject* closedRay = Part("ClosedClawRayOrigin", h, {0, -1.1f, 0});
+// The cable, and the claw on the hook sliding down along it.
+ClawParts BuildClaw(const CraneParts& crane) {
+  ClawParts claw;
+  Transform* pulley = crane.pulley->transform();
+  // Cable: a unit cylinder hanging from the pulley, stretched by its y scale.
+  GameObject* cable = Part("Cable", pulley, Vector3::zero());
+  cable->transform()->SetLocalScale({1, kCrane.cableMin, 1});
+  Look("CableMesh", cable->transform(), Meshes::Cylinder(0.035f, 1.0f, 6), kCable, {0, -0.5f, 0});
+  claw.cable = cable->transform();
 
-  // The aim marker: a flat ring moved onto whatever lies under the claw.
-  GameObject* aim = Part("GrabPreview", root, {0, 0, -4.0f});
-  Look("AimRing", aim->transform(), Meshes::Ring(0.3f, 0.42f, 28), kAim, {0, 0.03f, 0}, Quaternion::identity(), true)
-      ->GetComponent<MeshRenderer>()
-      ->castShadows = false;
-
-  GameObject* confetti = Part("ConfettiSpawn", root, {0, 3.5f, 0});
-
-  truck->AddComponent<TruckController>([&](TruckController& tc) {
-    tc.baseJoint.joint = yaw;
-    tc.baseJoint.changeSpeed = 40.0f;  // degrees per second at full wheel
-
-    tc.bendingJoint.joint = pitch;
-    tc.bendingJoint.changeSpeed = 0.35f;
-    // Relative to the build pose; the boom turns to the inverse (tip up
-    // for a negative angle).
-    tc.bendingJoint.minRotation = {buildPitch, 0, 0};
-    tc.bendingJoint.maxRotation = {-(kBoomMaxPitch - buildPitch), 0, 0};
-    tc.bendingJoint.normalizedValue = kBoomStoredValue;
-
-    tc.reachJoint.joint = reach;
-    tc.reachJoint.changeSpeed = 0.4f;
-    // The telescope goes to -target along +z (inwards): +x is further out.
-    tc.reachJoint.minPosition = {-buildReach, 0, 0};
-    tc.reachJoint.maxPosition = {kReachTravel - buildReach, 0, 0};
-    tc.reachJoint.normalizedValue = 0.5f;
-
-    tc.descentJoint.joint = descent;
-    tc.descentJoint.changeSpeed = 0.3f;
-    tc.descentJoint.minPosition = {0, kCableMax - kCableMin, 0};  // the hook goes to -target: down
-    tc.descentJoint.maxPosition = Vector3::zero();
-    tc.descentJoint.normalizedValue = 1.0f;
-
-    tc.descentScalableModel.model = cable->transform();
-    tc.descentScalableModel.changeSpeed = 0.3f;
-    tc.descentScalableModel.minScale = {1, kCableMax, 1};
-    tc.descentScalableModel.maxScale = {1, kCableMin, 1};
-    tc.descentScalableModel.normalizedValue = 1.0f;
-
-    for (ConfigurableJoint* j : fingerJoints) {
-      ControllableRotationalJoint finger;
-      finger.joint = j;
-      finger.minRotation = {-kFingerClosed, 0, 0};
-      finger.maxRotation = {kFingerOpen, 0, 0};
-      finger.normalizedValue = 1.0f;
-      tc.grappleJoints.push_back(finger);
-    }
-    tc.mainHookRb = hookRb;
-    tc.confettiSpawnTransform = confetti->transform();
-    tc.objectOfInterestDetector = itemDetector;
-    tc.groundDetector = groundDetector;
-    tc.openClawRayastTransform = openRay->transform();
-    tc.closedClawRayastTransform = closedRay->transform();
-    tc.grabPreviewPositionModel = aim->transform();
-    tc.grabPointerLayerMask = LayerMask::GetMask({"Default", "ItemOfInterest", "Ground"});
-    tc.itemOfInterestLayermask = LayerMask::GetMask({"ItemOfInterest"});
+  // Hook: the claw's palm, hanging the shortest cable below the pulley.
+  GameObject* hook = Part("Hook", pulley, {0, -kCrane.cableMin - kPalmHeight * 0.5f, 0});
+  Transform* h = hook->transform();
+  hook->AddComponent<CylinderCollider>([](CylinderCollider& c) {
+    c.SetRadius(kPalmRadius);
+    c.SetHeight(kPalmHeight);
   });
+  Look("Palm", h, Meshes::Cylinder(kPalmRadius, kPalmHeight, 12), kSteel, Vector3::zero());
+  Look("PalmCap", h, Meshes::Cylinder(0.14f, 0.14f, 10), kCraneYellow, {0, kPalmHeight * 0.5f + 0.07f, 0});
+  claw.hookRb = Body(hook, 20.0f, 4.0f, 4.0f);
+  ConfigurableJoint* descent = LockedJoint(hook, crane.pulleyRb);
+  descent->yMotion = Motion::Limited;
+  descent->linearLimit.limit = kCrane.cableMax - kCrane.cableMin + 0.1f;
+  descent->yDrive = Servo(5.0e4f);
+  claw.descent = descent;
 
-  // Its sounds: the engine follows the speed, the motor hums while the crane
-  // moves, and the chassis knocks when it hits something hard.
+  BuildFingers(claw, h);
+  BuildClawSenses(claw, h);
+  return claw;
+}
+
+// The crane's drivers on the truck's controller: each joint's range in
+// terms of its build pose, and the claw's parts.
+void LinkCraneDrivers(TruckController& tc, const CraneParts& crane, const ClawParts& claw) {
+  const float buildPitch = kCrane.StoredPitch();
+  const float buildReach = kCrane.StoredReach();
+  tc.baseJoint.joint = crane.yaw;
+  tc.baseJoint.changeSpeed = 40.0f;  // degrees per second at full wheel
+
+  tc.bendingJoint.joint = crane.pitch;
+  tc.bendingJoint.changeSpeed = 0.35f;
+  // Relative to the build pose; the boom turns to the inverse (tip up for a
+  // negative angle).
+  tc.bendingJoint.minRotation = {buildPitch, 0, 0};
+  tc.bendingJoint.maxRotation = {-(kCrane.boomMaxPitch - buildPitch), 0, 0};
+  tc.bendingJoint.normalizedValue = kCrane.boomStoredValue;
+
+  tc.reachJoint.joint = crane.reach;
+  tc.reachJoint.changeSpeed = 0.4f;
+  // The telescope goes to -target along +z (inwards): +x is further out.
+  tc.reachJoint.minPosition = {-buildReach, 0, 0};
+  tc.reachJoint.maxPosition = {kCrane.reachTravel - buildReach, 0, 0};
+  tc.reachJoint.normalizedValue = kCrane.reachStoredValue;
+
+  tc.descentJoint.joint = claw.descent;
+  tc.descentJoint.changeSpeed = 0.3f;
+  tc.descentJoint.minPosition = {0, kCrane.cableMax - kCrane.cableMin, 0};  // the hook goes to -target: down
+  tc.descentJoint.maxPosition = Vector3::zero();
+  tc.descentJoint.normalizedValue = 1.0f;
+
+  tc.descentScalableModel.model = claw.cable;
+  tc.descentScalableModel.changeSpeed = 0.3f;
+  tc.descentScalableModel.minScale = {1, kCrane.cableMax, 1};
+  tc.descentScalableModel.maxScale = {1, kCrane.cableMin, 1};
+  tc.descentScalableModel.normalizedValue = 1.0f;
+
+  for (ConfigurableJoint* j : claw.fingers) {
+    ControllableRotationalJoint finger;
+    finger.joint = j;
+    finger.minRotation = {-kFingerClosed, 0, 0};
+    finger.maxRotation = {kFingerOpen, 0, 0};
+    finger.normalizedValue = 1.0f;
+    tc.grappleJoints.push_back(finger);
+  }
+}
+
+// The truck's sounds: the engine follows the speed, the motor hums while the
+// crane moves, and the chassis knocks when it hits something hard.
+void AddTruckSounds(GameObject* truck) {
   auto loopSource = [&](const char* name, const char* clip) {
-    return Part(name, root, {0, 1, 0})->AddComponent<AudioSource>([clip](AudioSource& s) {
+    return Part(name, truck->transform(), {0, 1, 0})->AddComponent<AudioSource>([clip](AudioSource& s) {
       s.clip = AudioClip::Load(clip);
       s.loop = true;
       s.volume = 0;
@@ -464,11 +485,53 @@ GameObject* BuildCraneTruck(Transform* parent) {
     m.source = motor;
   });
   truck->AddComponent<ImpactSound>();
+}
+
+GameObject* BuildCraneTruck(Transform* parent) {
+  GameObject* truck = GameObject::Create("CraneTruck", parent);
+  Transform* root = truck->transform();
+  std::vector<Ref<Wheel>> wheels = BuildChassis(truck);
+  Rigidbody* chassisRb = BuildChassisBody(truck, wheels);
+  const CraneParts crane = BuildCrane(root, chassisRb);
+  const ClawParts claw = BuildClaw(crane);
+
+  // The aim marker: a flat ring moved onto whatever lies under the claw.
+  GameObject* aim = Part("GrabPreview", root, {0, 0, -4.0f});
+  Look("AimRing", aim->transform(), Meshes::Ring(0.3f, 0.42f, 28), kAim, {0, 0.03f, 0}, Quaternion::identity(), true)
+      ->GetComponent<MeshRenderer>()
+      ->castShadows = false;
+  GameObject* confetti = Part("ConfettiSpawn", root, {0, 3.5f, 0});
+
+  truck->AddComponent<TruckController>([&](TruckController& tc) {
+    LinkCraneDrivers(tc, crane, claw);
+    tc.mainHookRb = claw.hookRb;
+    tc.confettiSpawnTransform = confetti->transform();
+    tc.objectOfInterestDetector = claw.itemDetector;
+    tc.groundDetector = claw.groundDetector;
+    tc.openClawRayastTransform = claw.openRay;
+    tc.closedClawRayastTransform = claw.closedRay;
+    tc.grabPreviewPositionModel = aim->transform();
+    tc.grabPointerLayerMask = LayerMask::GetMask({"Default", "ItemOfInterest", "Ground"});
+    tc.itemOfInterestLayermask = LayerMask::GetMask({"ItemOfInterest"});
+  });
+
+  AddTruckSounds(truck);
 
   ExtensionMethods::SetLayerRecursive(truck, content::kTruckLayer);
   return truck;
 }
 }  // namespace
+
+namespace content {
+void ApplyCraneTruckWorld() {
+  // The jointed chain needs more than the world's default solver passes.
+  if (Physics::defaultSolverIterations() < 20) Physics::SetDefaultSolverIterations(20);
+  // The truck's parts never touch each other (the linked ones must not, and
+  // the hook may pass the chassis on its way down), nor a welded item.
+  for (int other : {kTruckLayer, static_cast<int>(Layers::GrabbedObject)})
+    if (!LayerCollision::IsIgnored(kTruckLayer, other)) LayerCollision::Ignore(kTruckLayer, other);
+}
+}  // namespace content
 
 void RegisterCraneTruckTemplate() {
   LayerMask::SetLayerName(content::kTruckLayer, "Truck");

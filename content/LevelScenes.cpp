@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "content/CraneGeometry.h"
 #include "content/Scenes.h"
 #include "content/Templates.h"
 #include "game/crane/ImpactSound.h"
@@ -325,6 +326,7 @@ const Framing kForwardCraneFraming{{0, 22, -14}, {0, -1, -1}, false};
 LevelTruck Truck(CameraController* cc, int level, const Vector3& position, float yaw, bool fixedJointGrabs,
                  const Framing& framing = kCraneFraming) {
   LevelTruck t;
+  content::ApplyCraneTruckWorld();
   t.go = Resources::Instantiate("CraneTruck");
   if (!t.go) {
     Debug::LogError("Level " + std::to_string(level) + ": the \"CraneTruck\" template is not registered; the level has no truck");
@@ -612,6 +614,69 @@ void BuildHoops() {
 
 // ---- Level 5: Bridge -----------------------------------------------------
 
+// Three slots across the bridge's gap (centred at z = mid), each with its
+// volume, its objective and its pop.
+Transform* BridgeSlots(float mid, float width) {
+  // Three slots across the road, the blocks resting on the ledges. Each
+  // block is wider than the truck's track, so a truck crossing straight
+  // never has a wheel over the seam between two blocks.
+  GameObject* slots = Object("BridgeSlots", {0, 0, mid});
+  for (int k = 0; k < 3; ++k) {
+    const float x = (k - 1) * 2.55f;
+    GameObject* slot = Object("Slot" + std::to_string(k + 1), {x, -0.4f, 0}, slots->transform());
+    // Below the road: a block is let go above it and falls in (a block
+    // welded to the hook does not count).
+    // Narrower than the block, with room between neighbours, so a block
+    // meets one slot's volume only; from the ledges up to just below a
+    // carried block, so a block let go over the gap is caught on its way
+    // down even when it would land crooked.
+    CraneTriggerDetector* d = Detector("SlotVolume", {0, 0.4f, 0}, {1.4f, 1.8f, width - 0.4f},
+                                       LayerMask::Bit(Layers::ItemOfInterest), slot->transform());
+    GameObject* fx = Resources::Instantiate("PopParticles", slot->transform());
+    slot->AddComponent<BridgeBlockTrigger>([&](BridgeBlockTrigger& b) {
+      b.detector = d;
+      b.finalTransform = slot->transform();
+      b.blockTransitionTime = 0.4f;
+      // No overshoot: a block swinging past its pose would knock its
+      // neighbour out of the gap.
+      b.tweenType = Ease::OutSine;
+      // Locked once placed: the truck's weight would work it off the ledges.
+      b.lockPlacedBlock = true;
+      if (fx) b.particles = fx->GetComponent<ParticleSystem>();
+    });
+  }
+  return slots->transform();
+}
+
+// The blocks on the near bank, beside the truck's crane, each turned so
+// that swung straight from where it lies to the nearest free slot (left,
+// right, middle) it arrives lengthwise across the gap: the hook turns with
+// the crane.
+void BridgeBlocks(Transform* slots, float width) {
+  // A block fits between the banks with a hand's breadth to spare and
+  // rests on the two ledges, its top level with the road.
+  const float blockLen = width - 0.1f;
+  struct Spot {
+    Vector3 at;
+    int slot;
+  };
+  const Spot spots[] = {{{-4.2f, 0, -1.6f}, 0}, {{4.8f, 0, -1.6f}, 2}, {{3.6f, 0, 2.3f}, 1}};
+  int i = 0;
+  for (const Spot& s : spots) {
+    const float yaw = content::CraneYawTo(s.at) - content::CraneYawTo(slots->GetChild(s.slot)->position());
+    // Well taller than the claw's gap between its item and ground
+    // detectors, so the claw feels the block before the ground.
+    GameObject* block = Object("BridgeBlock" + std::to_string(++i), s.at + Vector3(0, 0.4f, 0), nullptr,
+                               Quaternion::Euler(0, yaw, 0));
+    // Child 0: the placed look (a plank deck), child 1: the loose look.
+    GameObject* placed = Look("Placed", Meshes::Box({2.5f, 0.8f, blockLen}), kWood, Vector3::zero(), block->transform());
+    placed->SetActive(false);
+    Look("Loose", Meshes::Box({2.4f, 0.8f, blockLen}), kBlock, Vector3::zero(), block->transform());
+    block->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize({2.4f, 0.8f, blockLen}); });
+    MakeItem(block, 12);
+  }
+}
+
 // The truck stands with its rear (and crane) to the river; the far bank
 // with the finish lies behind it, so it backs across once the gap is filled.
 void BuildBridge() {
@@ -648,64 +713,11 @@ void BuildBridge() {
   TriggerBox(surface, {40, 0.2f, width});
   RespawnVolume("RiverRespawn", {0, -3.7f, mid}, {40, 0.8f, width});
 
-  // Three slots across the road, the blocks resting on the ledges. Each
-  // block is wider than the truck's track, so a truck crossing straight
-  // never has a wheel over the seam between two blocks.
-  // A block fits between the banks with a hand's breadth to spare and
-  // rests on the two ledges, its top level with the road.
-  const float blockLen = width - 0.1f;
-  GameObject* slots = Object("BridgeSlots", {0, 0, mid});
-  for (int k = 0; k < 3; ++k) {
-    const float x = (k - 1) * 2.55f;
-    GameObject* slot = Object("Slot" + std::to_string(k + 1), {x, -0.4f, 0}, slots->transform());
-    // Below the road: a block is let go above it and falls in (a block
-    // welded to the hook does not count).
-    // Narrower than the block, with room between neighbours, so a block
-    // meets one slot's volume only; from the ledges up to just below a
-    // carried block, so a block let go over the gap is caught on its way
-    // down even when it would land crooked.
-    CraneTriggerDetector* d = Detector("SlotVolume", {0, 0.4f, 0}, {1.4f, 1.8f, width - 0.4f},
-                                       LayerMask::Bit(Layers::ItemOfInterest), slot->transform());
-    GameObject* fx = Resources::Instantiate("PopParticles", slot->transform());
-    slot->AddComponent<BridgeBlockTrigger>([&](BridgeBlockTrigger& b) {
-      b.detector = d;
-      b.finalTransform = slot->transform();
-      b.blockTransitionTime = 0.4f;
-      // No overshoot: a block swinging past its pose would knock its
-      // neighbour out of the gap.
-      b.tweenType = Ease::OutSine;
-      // Locked once placed: the truck's weight would work it off the ledges.
-      b.lockPlacedBlock = true;
-      if (fx) b.particles = fx->GetComponent<ParticleSystem>();
-    });
-  }
-
-  // The blocks on the near bank, beside the truck's crane, each turned so
-  // that swung straight from where it lies to the nearest free slot (left,
-  // right, middle) it arrives lengthwise across the gap: the hook turns with
-  // the crane.
-  struct Spot {
-    Vector3 at;
-    int slot;
-  };
-  const Spot spots[] = {{{-4.2f, 0, -1.6f}, 0}, {{4.8f, 0, -1.6f}, 2}, {{3.6f, 0, 2.3f}, 1}};
-  int i = 0;
-  for (const Spot& s : spots) {
-    const float yaw = content::CraneYawTo(s.at) - content::CraneYawTo(slots->transform()->GetChild(s.slot)->position());
-    // Well taller than the claw's gap between its item and ground
-    // detectors, so the claw feels the block before the ground.
-    GameObject* block = Object("BridgeBlock" + std::to_string(++i), s.at + Vector3(0, 0.4f, 0), nullptr,
-                               Quaternion::Euler(0, yaw, 0));
-    // Child 0: the placed look (a plank deck), child 1: the loose look.
-    GameObject* placed = Look("Placed", Meshes::Box({2.5f, 0.8f, blockLen}), kWood, Vector3::zero(), block->transform());
-    placed->SetActive(false);
-    Look("Loose", Meshes::Box({2.4f, 0.8f, blockLen}), kBlock, Vector3::zero(), block->transform());
-    block->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize({2.4f, 0.8f, blockLen}); });
-    MakeItem(block, 12);
-  }
+  Transform* slots = BridgeSlots(mid, width);
+  BridgeBlocks(slots, width);
   // The bridge is the puzzle: one block is wide enough to drive over, so the
   // finish waits for all three.
-  FinishZone({0, 0, gapFar - 7}, {6, 4}, [slots = Ref<GameObject>(slots)] {
+  FinishZone({0, 0, gapFar - 7}, {6, 4}, [slots = Ref<GameObject>(slots->gameObject)] {
     if (!slots) return false;
     for (Transform* slot : slots->transform()->children()) {
       // (the arrow's perch hangs here too)
@@ -714,7 +726,7 @@ void BuildBridge() {
     }
     return true;
   });
-  Arrow(truck, {TutorialData(slots->transform(), ArrowPerch("GapArrowPerch", slots->transform(), 2.5f),
+  Arrow(truck, {TutorialData(slots, ArrowPerch("GapArrowPerch", slots, 2.5f),
                              "Fill the gap with the blocks, then back across", 1)});
 }
 
@@ -783,29 +795,17 @@ namespace content {
 CranePose Level2TutorialPose() {
   CranePose p;
   p.baseEuler = {0, kLift2BaseYaw, 0};
-  // The boom's target is the inverse of its turn from the build pose (18°).
-  p.bendEuler = {18.0f - 60.0f * kLift2BendValue, 0, 0};
-  p.reachPosition = {-1.5f + 3.0f * kLift2ReachValue, 0, 0};
+  p.bendEuler = kCraneGeometry.BendTarget(kLift2BendValue);
+  p.reachPosition = kCraneGeometry.ReachTarget(kLift2ReachValue);
   return p;
 }
 
-// The claw's ground point for a crane pose of the truck at the origin facing
-// +z: the turntable's axis is 1.6 m behind the truck's middle, the boom
-// points backwards at yaw 0 and a positive yaw turns it clockwise seen from
-// above (to the truck's left side, -x).
-static Vector3 ClawGroundPoint(float yaw, float bendValue, float reachValue) {
-  const float pitch = 60.0f * bendValue * Mathf::Deg2Rad;
-  const float radius = (3.1f + 3.0f * reachValue) * std::cos(pitch);
-  const float a = yaw * Mathf::Deg2Rad;
-  return {-radius * std::sin(a), 0, -1.6f - radius * std::cos(a)};
-}
+float CraneYawTo(const Vector3& p) { return kCraneGeometry.YawTo(p); }
 
-float CraneYawTo(const Vector3& p) { return std::atan2(-p.x, -(p.z + 1.6f)) * Mathf::Rad2Deg; }
-
-Vector3 Level2GemSpot() { return ClawGroundPoint(kLift2BaseYaw, kLift2BendValue, kLift2ReachValue); }
+Vector3 Level2GemSpot() { return kCraneGeometry.ClawGroundPoint(kLift2BaseYaw, kLift2BendValue, kLift2ReachValue); }
 // Mirrored across the truck's axis: the player turns the crane back past
 // the rear to reach it.
-Vector3 Level2CartSpot() { return ClawGroundPoint(-kLift2BaseYaw, kLift2BendValue, kLift2ReachValue); }
+Vector3 Level2CartSpot() { return kCraneGeometry.ClawGroundPoint(-kLift2BaseYaw, kLift2BendValue, kLift2ReachValue); }
 
 void RegisterLevelScenes() {
   LayerMask::SetLayerName(kDropZoneLayer, "DropZone");

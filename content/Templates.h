@@ -19,3 +19,10 @@ constexpr float kCraneTruckRideHeight = 0.3f;
 // Per level, set on the controller: usedFixedJointGrabs,
 // requiresDropTriggerToDrop and dropTriggerLayermask (0 in the template).
 void RegisterCraneTruckTemplate();
+
+namespace content {
+// The world a crane truck needs, set by the scene that places one: at least
+// 20 solver passes (the jointed chain), and the "Truck" layer touching
+// neither itself nor "GrabbedObject". Applying it twice changes nothing.
+void ApplyCraneTruckWorld();
+}  // namespace content

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "TruckTestSupport.h"
+#include "content/CraneGeometry.h"
 #include "game/crane/LayerExtensions.h"
 #include "game/objectives/ParticlesManager.h"
 #include "game/vehicle/CarController.h"
@@ -52,6 +53,38 @@ TEST_F(TruckTest, StartsOpenAndStandsSteadyOnItsSprings) {
 }
 
 // The claw opens from the stored finger value in clawOpenCloseTime × (1 − value).
+// The crane's measures the bot and the level scenes aim with are the ones
+// the template builds: the pulley's place at the stored pose, and the world
+// the truck needs.
+TEST_F(TruckTest, TheTemplateIsBuiltToTheCranesGeometry) {
+  const content::CraneGeometry& g = content::kCraneGeometry;
+  EXPECT_NEAR(g.pulleyDistance, g.boomLength - g.boomOverhang, 1e-6f);
+  TruckController* tc = Truck();
+  ASSERT_NE(tc, nullptr);
+  Transform* turntable = tc->transform->Find("Turntable");
+  Transform* reach = tc->transform->Find("Turntable/Boom/Reach");
+  ASSERT_NE(reach, nullptr);
+  const Vector3 axis = turntable->position();
+  EXPECT_NEAR(axis.z, g.turntableZ, 1e-5f);
+  Vector3 out = reach->position() - axis;
+  const float height = out.y;
+  out.y = 0;
+  EXPECT_NEAR(out.magnitude(), g.ClawRadius(g.boomStoredValue, g.reachStoredValue), 1e-4f);
+  EXPECT_NEAR(height, g.boomPivotHeight + g.TipDistance(g.reachStoredValue) * std::sin(g.StoredPitch() * Mathf::Deg2Rad),
+              1e-4f);
+  // At yaw 0 the boom points backwards, under the stored pose's ground point.
+  const Vector3 ground = g.ClawGroundPoint(0, g.boomStoredValue, g.reachStoredValue);
+  EXPECT_NEAR(reach->position().x, ground.x, 1e-4f);
+  EXPECT_NEAR(reach->position().z, ground.z, 1e-4f);
+  EXPECT_NEAR(g.YawTo(g.ClawGroundPoint(60, 0.15f, 0.7f)), 60.0f, 1e-3f);
+  // The stored pose is the joints' zero.
+  EXPECT_NEAR(g.BendTarget(g.boomStoredValue).x, 0.0f, 1e-6f);
+  EXPECT_NEAR(g.ReachTarget(g.reachStoredValue).x, 0.0f, 1e-6f);
+  EXPECT_GE(Physics::defaultSolverIterations(), 20);
+  EXPECT_TRUE(LayerCollision::IsIgnored(content::kTruckLayer, content::kTruckLayer));
+  EXPECT_TRUE(LayerCollision::IsIgnored(content::kTruckLayer, Layers::GrabbedObject));
+}
+
 TEST_F(TruckTest, TheOpeningAtStartTakesTheRemainingShareOfTheTime) {
   struct Case {
     float stored;

@@ -154,6 +154,7 @@ class TruckTest : public ::testing::Test {
   // frame. A released stick reports every physics step, which keeps the
   // car's grip and rolling brake on: the driver plays that stick.
   static TruckController* Truck(const std::function<void(TruckController&)>& tweak = {}) {
+    content::ApplyCraneTruckWorld();
     GameObject* go = Resources::Instantiate("CraneTruck");
     if (go) go->transform()->SetPosition({0, content::kCraneTruckRideHeight, 0});
     EXPECT_NE(go, nullptr);
