@@ -27,7 +27,8 @@ Vector3 mousePosition() {
 }
 
 float GetAxisRaw(std::string_view axisName) {
-  // The usual engine's mouse axes: pixels times a sensitivity of 0.1.
+  // The mouse axes: the pointer's movement in pixels times a sensitivity of
+  // 0.1, so a 10-pixel drag reads 1.
   constexpr float kMouseSensitivity = 0.1f;
   if (axisName == "Mouse X") return M().primaryDelta().x * kMouseSensitivity;
   if (axisName == "Mouse Y") return M().primaryDelta().y * kMouseSensitivity;

@@ -32,7 +32,7 @@ bool GetMouseButtonUp(int button);
 Vector3 mousePosition();
 
 // "Mouse X" / "Mouse Y": the primary pointer's movement this frame, in
-// pixels x 0.1 (the usual engine's mouse sensitivity), whether or not a
+// pixels x 0.1 (a 10-pixel move reads 1), whether or not a
 // button is held. "Horizontal" / "Vertical": -1, 0 or 1 from the arrow keys
 // and WASD (no smoothing). Any other name logs one error line per name and
 // reads 0.

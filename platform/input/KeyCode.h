@@ -1,6 +1,7 @@
 #pragma once
-// Keyboard keys, named as the usual engine names them ("R", "Space",
-// "Escape", "Alpha1", "LeftArrow", "F1" ...).
+// Keyboard keys by name: a letter or F-key by itself ("R", "F1"), the
+// digits of the top row as "Alpha0" to "Alpha9", the others spelled out
+// ("Space", "Escape", "LeftArrow" ...).
 #include <optional>
 #include <string_view>
 

@@ -94,7 +94,7 @@ class ConfigurableJoint : public Joint {
   SoftJointLimit angularYLimit;  // ±
   SoftJointLimit angularZLimit;  // ±
 
-  // As in the usual engine, the targets describe the connected body seen
+  // The targets describe the connected body seen
   // from this body: the body is driven to the rotation inverse(targetRotation)
   // and to the position −targetPosition, relative to its starting pose, in
   // the joint's frame. Angular limits bound the Euler angles of targetRotation.

@@ -10,7 +10,7 @@ class MeshFilter : public Component {
   std::shared_ptr<Mesh> sharedMesh;
 
   // The filter's own mesh to edit: on first use a shared mesh is copied, so
-  // other filters using it are not changed (as the usual engine does).
+  // other filters using it are not changed.
   Mesh* mesh() {
     if (!sharedMesh) {
       sharedMesh = std::make_shared<Mesh>();

@@ -6,7 +6,8 @@
 
 class MeshFilter;
 
-// What every drawn thing shares (the usual engine's Renderer).
+// What every drawn thing shares: its material, and whether it casts and
+// receives shadows.
 class Renderer : public Component {
  public:
   Material material;

@@ -1,6 +1,7 @@
 #pragma once
-// Meshes generated in code, sized like the usual engine's primitives so
-// colliders of default size line up. Each call with the same arguments
+// Meshes generated in code, each by default the size of the collider of
+// default size of the same shape (a 1 m cube, a sphere of diameter 1, ...),
+// so the two line up. Each call with the same arguments
 // returns the same shared mesh: do not change it; copy it first
 // (std::make_shared<Mesh>(*Meshes::Box())) to edit. Faces wind clockwise seen
 // from outside; curved surfaces carry smooth normals, flat faces hard ones

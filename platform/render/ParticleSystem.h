@@ -99,7 +99,7 @@ class ParticleSystem : public Component {
   void Clear(bool withChildren = true);
   // Advances by t seconds right now. restart starts from a fresh cycle with
   // no particles; fixedTimeStep advances in physics-step slices. Afterwards
-  // the system is paused, as the usual engine leaves it.
+  // the system is paused (Play resumes it).
   void Simulate(float t, bool withChildren = true, bool restart = true, bool fixedTimeStep = true);
   // Emits count particles at once, whatever the state.
   void Emit(int count);

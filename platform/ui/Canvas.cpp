@@ -79,7 +79,8 @@ float Canvas::scaleFactor() const {
   if (scaler.screenMatchMode == CanvasScaler::ScreenMatchMode::Expand) return std::min(w / ref.x, h / ref.y);
   if (scaler.screenMatchMode == CanvasScaler::ScreenMatchMode::Shrink) return std::max(w / ref.x, h / ref.y);
   // Blend in log space so that doubling one axis and halving the other
-  // cancel out, as the usual engine's scaler does.
+  // cancel out: at a match of 0.5 a screen twice as wide and half as tall
+  // keeps the reference scale.
   const float logW = std::log2(w / ref.x), logH = std::log2(h / ref.y);
   const float t = std::clamp(scaler.matchWidthOrHeight, 0.0f, 1.0f);
   return std::exp2(logW + (logH - logW) * t);
