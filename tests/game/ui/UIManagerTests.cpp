@@ -100,33 +100,35 @@ TEST_F(UIManagerTest, MissingRequiredButtonsAreNamedOnceAndSkipped) {
 
 // ---- Level outcome ---------------------------------------------------------------
 
-TEST_F(UIManagerTest, TheOutcomeSlidesTheInGamePanelOutAndTheWinOrLosePanelInTogether) {
-  for (bool win : {true, false}) {
-    SCOPED_TRACE(win ? "win" : "loss");
-    TearDown();
-    SetUp();
-    StartGame();
-    UIManager& ui = Ui();
-    ui.ShowSpotlightTutorial(ui.grabButton->gameObject->GetComponent<RectTransform>());
-    Seconds(0.25f);
+class TheOutcomeSlidesTheInGamePanelOutAndTheWinOrLosePanelInTogether : public UIManagerTest,
+                                                                        public ::testing::WithParamInterface<bool> {};
 
-    Game().GameOver(win);
-    UIPanel* outcome = win ? ui.levelWinPanel.Get() : ui.levelLosePanel.Get();
-    UIPanel* other = win ? ui.levelLosePanel.Get() : ui.levelWinPanel.Get();
-    // Both start moving in the same frame.
-    EXPECT_FALSE(ui.ingamePanel->isOpen);
-    EXPECT_TRUE(outcome->isOpen);
-    EXPECT_TRUE(Tweens::IsTweening(ui.ingamePanel->gameObject));
-    EXPECT_TRUE(Tweens::IsTweening(outcome->gameObject));
-    // The spotlight goes at once.
-    for (const Ref<Image>& image : ui.tutorialSpotLightImages) EXPECT_FALSE(image->gameObject->activeSelf());
+TEST_P(TheOutcomeSlidesTheInGamePanelOutAndTheWinOrLosePanelInTogether, Outcome) {
+  const bool win = GetParam();
+  SCOPED_TRACE(win ? "win" : "loss");
+  StartGame();
+  UIManager& ui = Ui();
+  ui.ShowSpotlightTutorial(ui.grabButton->gameObject->GetComponent<RectTransform>());
+  Seconds(0.25f);
 
-    Seconds(0.5f);
-    EXPECT_TRUE(Gone(ui.ingamePanel.Get()));
-    EXPECT_TRUE(Shown(outcome));
-    EXPECT_TRUE(Gone(other));
-  }
+  Game().GameOver(win);
+  UIPanel* outcome = win ? ui.levelWinPanel.Get() : ui.levelLosePanel.Get();
+  UIPanel* other = win ? ui.levelLosePanel.Get() : ui.levelWinPanel.Get();
+  // Both start moving in the same frame.
+  EXPECT_FALSE(ui.ingamePanel->isOpen);
+  EXPECT_TRUE(outcome->isOpen);
+  EXPECT_TRUE(Tweens::IsTweening(ui.ingamePanel->gameObject));
+  EXPECT_TRUE(Tweens::IsTweening(outcome->gameObject));
+  // The spotlight goes at once.
+  for (const Ref<Image>& image : ui.tutorialSpotLightImages) EXPECT_FALSE(image->gameObject->activeSelf());
+
+  Seconds(0.5f);
+  EXPECT_TRUE(Gone(ui.ingamePanel.Get()));
+  EXPECT_TRUE(Shown(outcome));
+  EXPECT_TRUE(Gone(other));
 }
+INSTANTIATE_TEST_SUITE_P(WinAndLoss, TheOutcomeSlidesTheInGamePanelOutAndTheWinOrLosePanelInTogether,
+                         ::testing::Values(true, false));
 
 TEST_F(UIManagerTest, ALevelWithoutAGameManagerShowsNoOutcome) {
   // The managers' scene's own start: no game manager yet at the first load

@@ -1,37 +1,49 @@
 // The touch drive: speed follows how far the stick is pushed, letting go
 // brakes to a stop, and pulling back reverses only once the truck stands.
+#include <ostream>
+
 #include "tests/game/vehicle/CarTestSupport.h"
 
-TEST_F(CarTest, TouchDriveSpeedFollowsThePushAndLettingGoBrakes) {
-  struct Case {
-    float push;
-    float speed;  // top speed 8 m/s
-  } cases[] = {{0.25f, 2}, {0.5f, 4}, {1, 8}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.push);
-    TearDown();
-    SetUp();
-    Ground();
-    Rig();
-    CarController* car = Truck();
-    car->touchDrive = true;
-    StickFeed* stick = Stick(car);
-    Seconds(1);
-    stick->input = {0, c.push};
-    Seconds(8);
-    EXPECT_NEAR(ForwardSpeed(car), c.speed, 0.15f);
-    // Let go: the brakes stop it in v²/2a (two wheels at 4 m/s²), not the
-    // roll of the default drive (at 1 m/s²).
-    const float z0 = car->transform->position().z;
-    stick->input = {};
-    int frames = 0;
-    while (ForwardSpeed(car) > 0.05f && frames < 20 * 60) {
-      Frames(1);
-      ++frames;
-    }
-    EXPECT_NEAR(car->transform->position().z - z0, c.speed * c.speed / 16, 0.15f * c.speed * c.speed / 16 + 0.05f);
-  }
+struct TouchDriveSpeedFollowsThePushAndLettingGoBrakesCase {
+  float push;
+  float speed;  // top speed 8 m/s
+};
+void PrintTo(const TouchDriveSpeedFollowsThePushAndLettingGoBrakesCase& c, std::ostream* os) {
+  *os << "push " << c.push;
 }
+class TouchDriveSpeedFollowsThePushAndLettingGoBrakes : public CarTest,
+                                                        public ::testing::WithParamInterface<TouchDriveSpeedFollowsThePushAndLettingGoBrakesCase> {
+ public:
+  static std::vector<TouchDriveSpeedFollowsThePushAndLettingGoBrakesCase> Cases() {
+    return {{0.25f, 2}, {0.5f, 4}, {1, 8}};
+  }
+};
+
+TEST_P(TouchDriveSpeedFollowsThePushAndLettingGoBrakes, EachCase) {
+  const TouchDriveSpeedFollowsThePushAndLettingGoBrakesCase& c = GetParam();
+  SCOPED_TRACE(c.push);
+  Ground();
+  Rig();
+  CarController* car = Truck();
+  car->touchDrive = true;
+  StickFeed* stick = Stick(car);
+  Seconds(1);
+  stick->input = {0, c.push};
+  Seconds(8);
+  EXPECT_NEAR(ForwardSpeed(car), c.speed, 0.15f);
+  // Let go: the brakes stop it in v²/2a (two wheels at 4 m/s²), not the
+  // roll of the default drive (at 1 m/s²).
+  const float z0 = car->transform->position().z;
+  stick->input = {};
+  int frames = 0;
+  while (ForwardSpeed(car) > 0.05f && frames < 20 * 60) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_NEAR(car->transform->position().z - z0, c.speed * c.speed / 16, 0.15f * c.speed * c.speed / 16 + 0.05f);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, TouchDriveSpeedFollowsThePushAndLettingGoBrakes,
+                         ::testing::ValuesIn(TouchDriveSpeedFollowsThePushAndLettingGoBrakes::Cases()));
 
 TEST_F(CarTest, TouchDrivePullingBackBrakesFirstAndReversesOnceStopped) {
   Ground();
