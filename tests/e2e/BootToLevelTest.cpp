@@ -1,5 +1,6 @@
 // The road from the boot to the first level, with the game's own scenes:
 // in process (frame by frame) and through the real executable.
+#include "Executable.h"
 #include "GameTest.h"
 #include <stdlib.h>
 
@@ -136,23 +137,6 @@ TEST_F(BootToLevel, LevelFlagPlaysTheGivenLevelInADevelopmentBuild) {
   EXPECT_EQ(ReadLines(dir / "analytics.jsonl"), std::vector<std::string>{StartLine("level_009")});
   EXPECT_EQ(ReadJson(dir / "prefs.json").value("currentLevel", -1), 9);
 }
-
-namespace {
-struct Exe {
-  int status;
-  std::string output;
-};
-Exe RunExecutable(const std::string& args) {
-  std::string command = std::string("\"") + CRANETRUCK_EXE + "\" " + args + " 2>&1";
-  Exe result{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[512];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-  result.status = pclose(pipe);
-  return result;
-}
-}  // namespace
 
 TEST_F(BootToLevel, TheExecutableSavesProgressAndLogsTheLevelStart) {
   Exe first = RunExecutable("--headless --frames 200 --data-dir \"" + dir.string() + "\"");

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "game/flow/GameAnalyticsController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Live.h"
 #include "platform/core/Core.h"
 #include "platform/services/AnalyticsSdk.h"
 #include "platform/services/MainThreadDispatcher.h"
@@ -62,5 +64,22 @@ class GameUITest : public GameTest {
     GameTest::SetUp();
     Screen::Set(1080, 1920, 160, 60);
     AnalyticsSdk::Install(std::make_unique<RecordingAnalyticsSdk>());
+  }
+
+  // Runs frames of 1/60 s until a level's game manager other than the
+  // current one (if any) has started; false after maxFrames without one.
+  static bool RunUntilLevelStarted(int maxFrames = 600) {
+    const GameManager* current = Live(GameManager::Instance);
+    const uint64_t before = current ? current->GetInstanceID() : 0;
+    for (int i = 0; i < maxFrames; ++i) {
+      Engine::Get().Frame(1.f / 60.f);
+      GameManager* gm = Live(GameManager::Instance);
+      if (gm && gm->GetInstanceID() != before && gm->started()) return true;
+    }
+    return false;
+  }
+  // Runs s seconds of 1/60 s frames.
+  static void Seconds(float s) {
+    for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) Engine::Get().Frame(1.f / 60.f);
   }
 };

@@ -3,6 +3,7 @@
 // objective's volumes wired; items sit on the item layer and come back from
 // the respawn volumes; the autoplay bot wins all six levels in one run,
 // the same way on every run.
+#include "Executable.h"
 #include "GameTest.h"
 #include <stdlib.h>
 
@@ -221,23 +222,6 @@ TEST_F(LevelScenes, ItemsFallingIntoWaterComeBack) {
     EXPECT_FALSE(GameManager::Instance.Get()->gameOverInvoked);
   }
 }
-
-namespace {
-struct Exe {
-  int status;
-  std::string output;
-};
-Exe RunExecutable(const std::string& args) {
-  std::string command = std::string("\"") + CRANETRUCK_EXE + "\" " + args + " 2>&1";
-  Exe result{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[512];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-  result.status = pclose(pipe);
-  return result;
-}
-}  // namespace
 
 // From a fresh start (an empty store) the bot plays the whole game through
 // the on-screen controls: it drives into the level-1 bay, lifts the level-2

@@ -35,20 +35,6 @@ namespace {
 class ManagersUI : public GameUITest {
  protected:
 
-  // Runs until a game manager other than the current one has started.
-  static bool RunUntilLevelStarted(int maxFrames = 600) {
-    const GameManager* current = Live(GameManager::Instance);
-    const uint64_t before = current ? current->GetInstanceID() : 0;
-    for (int i = 0; i < maxFrames; ++i) {
-      Engine::Get().Frame(1.f / 60.f);
-      GameManager* gm = Live(GameManager::Instance);
-      if (gm && gm->GetInstanceID() != before && gm->started()) return true;
-    }
-    return false;
-  }
-  static void Seconds(float s) {
-    for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) Engine::Get().Frame(1.f / 60.f);
-  }
   static bool Shown(const UIPanel* p) { return p->isOpen && p->gameObject->activeSelf(); }
   static bool Gone(const UIPanel* p) { return !p->isOpen && !p->gameObject->activeSelf(); }
   static Vector2 Size(const Component* c) { return c->gameObject->GetComponent<RectTransform>()->rect().size(); }

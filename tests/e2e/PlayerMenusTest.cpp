@@ -32,16 +32,6 @@ class PlayerMenus : public GameUITest {
     analytics = static_cast<RecordingAnalyticsSdk*>(&AnalyticsSdk::Get());
   }
   void StorePrefs(const std::string& json) { std::ofstream(dir / "prefs.json") << json; }
-  static bool RunUntilLevelStarted(int maxFrames = 600) {
-    const GameManager* current = Live(GameManager::Instance);
-    const uint64_t before = current ? current->GetInstanceID() : 0;
-    for (int i = 0; i < maxFrames; ++i) {
-      Engine::Get().Frame(1.f / 60.f);
-      GameManager* gm = Live(GameManager::Instance);
-      if (gm && gm->GetInstanceID() != before && gm->started()) return true;
-    }
-    return false;
-  }
   UIManager* Boot() {
     RegisterContent();
     SceneManager::LoadScene(0);

@@ -5,23 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "Executable.h"
 #include "GameTest.h"
 
 namespace {
-struct Exe {
-  int status;
-  std::string output;
-};
-Exe RunExecutable(const std::string& args) {
-  std::string command = std::string("\"") + CRANETRUCK_EXE + "\" " + args + " 2>&1";
-  Exe result{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[512];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-  result.status = pclose(pipe);
-  return result;
-}
 
 std::string Quoted(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
 

@@ -44,17 +44,6 @@ const char* const kControls[] = {"RotatingWheel", "BoomSlider", "ReachSlider",  
 
 class ScreenLayout : public GameUITest, public ::testing::WithParamInterface<ScreenCase> {
  protected:
-  static bool RunUntilLevelStarted(int maxFrames = 600) {
-    for (int i = 0; i < maxFrames; ++i) {
-      Engine::Get().Frame(1.f / 60.f);
-      GameManager* gm = Live(GameManager::Instance);
-      if (gm && gm->started()) return true;
-    }
-    return false;
-  }
-  static void Seconds(float s) {
-    for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) Engine::Get().Frame(1.f / 60.f);
-  }
   // The shown controls' rectangles in screen pixels.
   static std::vector<ScreenRect> ShownControls() {
     RectTransform::UpdateAll();

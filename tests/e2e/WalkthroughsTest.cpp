@@ -27,17 +27,6 @@ namespace {
 
 class Walkthroughs : public GameUITest {
  protected:
-  static bool RunUntilLevelStarted(int maxFrames = 600) {
-    for (int i = 0; i < maxFrames; ++i) {
-      Engine::Get().Frame(1.f / 60.f);
-      GameManager* gm = Live(GameManager::Instance);
-      if (gm && gm->started()) return true;
-    }
-    return false;
-  }
-  static void Seconds(float s) {
-    for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) Engine::Get().Frame(1.f / 60.f);
-  }
   static Vector2 ScreenCentre(const RectTransform* rt) {
     const Vector3 p = rt->position();
     return {p.x, p.y};
