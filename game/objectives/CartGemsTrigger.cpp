@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "game/flow/Live.h"
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ObjectiveSupport.h"
-#include "game/tutorial/TutorialArrowManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
@@ -22,15 +20,9 @@ void CartGemsTrigger::Awake() {
   }
 }
 
+// A gem level may go without the arrow; it then shows no progress.
 void CartGemsTrigger::UpdateGemsCount(bool add) {
-  triggeredItems += add ? 1 : -1;
-  if (triggeredItems == requiredGems) {
-    objectives::DeclareWin();
-    return;
-  }
-  // A gem level may go without the arrow; it then shows no progress.
-  if (TutorialArrowManager* arrow = Live(TutorialArrowManager::Instance))
-    arrow->ShowTutorial(TutorialData(nullptr, nullptr, objectives::Progress(triggeredItems, requiredGems), 0));
+  objectives::CountItem(*this, "CartGemsTrigger", triggeredItems, add, requiredGems, false);
 }
 
 void CartGemsTrigger::OnItemEntered(Collider* other) { objectives::PopAtItem(*this, "CartGemsTrigger", other); }

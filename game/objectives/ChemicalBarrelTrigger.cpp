@@ -1,9 +1,7 @@
 #include "game/objectives/ChemicalBarrelTrigger.h"
 
-#include "game/flow/Live.h"
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ObjectiveSupport.h"
-#include "game/tutorial/TutorialArrowManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
@@ -17,21 +15,9 @@ void ChemicalBarrelTrigger::Awake() {
   d->OnTriggerEnterEvent.Add(this, &ChemicalBarrelTrigger::OnItemEntered);
 }
 
+// Required here: a barrel level shows its progress through the arrow.
 void ChemicalBarrelTrigger::UpdateBarrelsCount(bool add) {
-  triggeredItems += add ? 1 : -1;
-  if (triggeredItems == requiredBarrels) {
-    objectives::DeclareWin();
-    return;
-  }
-  const std::string message = objectives::Progress(triggeredItems, requiredBarrels);
-  TutorialArrowManager* arrow = Live(TutorialArrowManager::Instance);
-  if (!arrow) {
-    // Required here: a barrel level shows its progress through the arrow.
-    Debug::LogError("ChemicalBarrelTrigger on '" + gameObject->name +
-                    "': TutorialArrowManager.Instance is missing; progress " + message + " not shown");
-    return;
-  }
-  arrow->ShowTutorial(TutorialData(nullptr, nullptr, message, 0));
+  objectives::CountItem(*this, "ChemicalBarrelTrigger", triggeredItems, add, requiredBarrels, true);
 }
 
 void ChemicalBarrelTrigger::OnItemEntered(Collider* other) {

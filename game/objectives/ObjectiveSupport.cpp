@@ -5,6 +5,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Live.h"
 #include "game/objectives/ParticlesManager.h"
+#include "game/tutorial/TutorialArrowManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -32,6 +33,24 @@ void PopAtItem(const Component& objective, const char* type, Collider* other) {
 }
 
 std::string Progress(int count, int required) { return std::to_string(count) + "/" + std::to_string(required); }
+
+void CountItem(const Component& objective, const char* type, int& count, bool add, int required,
+               bool arrowRequired) {
+  count += add ? 1 : -1;
+  if (count == required) {
+    DeclareWin();
+    return;
+  }
+  const std::string message = Progress(count, required);
+  TutorialArrowManager* arrow = Live(TutorialArrowManager::Instance);
+  if (!arrow) {
+    if (arrowRequired)
+      Debug::LogError(std::string(type) + " on '" + objective.gameObject->name +
+                      "': TutorialArrowManager.Instance is missing; progress " + message + " not shown");
+    return;
+  }
+  arrow->ShowTutorial(TutorialData(nullptr, nullptr, message, 0));
+}
 
 Routine HoldTimer(float limit, std::function<void()> action) {
   float timer = 0;

@@ -21,6 +21,15 @@ void PopAtItem(const Component& objective, const char* type, Collider* other);
 void PopAt(const Vector3& position);
 // "2/3".
 std::string Progress(int count, int required);
+// The counting rule of the item objectives (gems into a cart, barrels into a
+// container): an item in (`add`) or out moves `count` by one; the count
+// landing on `required` wins the level (the game manager acts on the first
+// win only), any other count shows "count/required" through the tutorial
+// arrow. Without an arrow manager the progress goes unshown, silently unless
+// `arrowRequired`, then with an error line naming the objective (of class
+// `type`).
+void CountItem(const Component& objective, const char* type, int& count, bool add, int required,
+               bool arrowRequired);
 // Adds each frame's time step (the first at once, at the call) until
 // `limit` seconds have accumulated, then runs action.
 Routine HoldTimer(float limit, std::function<void()> action);
