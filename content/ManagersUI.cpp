@@ -455,7 +455,7 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
   }
   select->closeButton = MakeButton("LevelSelectBack", levelCard, {0.5f, 0}, {0, 110}, {500, 150}, kOrange, "Back", 64);
 
-  Transform* settingsCard = overlay("Settings", "Options", 1120);
+  Transform* settingsCard = overlay("Settings", "Options", 1300);
   SettingsMenu* settings = canvas->gameObject->AddComponent<SettingsMenu>();
   settings->panel = settingsCard->parent()->gameObject;
   settings->openButton = options;
@@ -464,6 +464,7 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
       {SettingsMenu::Setting::Vibration, "Vibration"},
       {SettingsMenu::Setting::TouchDrive, "Touch drive"},
       {SettingsMenu::Setting::Mirrored, "Left-handed"},
+      {SettingsMenu::Setting::ReducedMotion, "Calm camera"},
   };
   float y = -290;
   for (const auto& [setting, text] : rows) {

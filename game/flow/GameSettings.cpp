@@ -29,3 +29,7 @@ void GameSettings::SetVibration(bool on) { Store(VibrationKey, on); }
 bool GameSettings::Mirrored() { return PlayerPrefs::GetInt(MirroredKey, 0) != 0; }
 
 void GameSettings::SetMirrored(bool on) { Store(MirroredKey, on); }
+
+bool GameSettings::ReducedCameraMotion() { return PlayerPrefs::GetInt(ReducedMotionKey, 0) != 0; }
+
+void GameSettings::SetReducedCameraMotion(bool on) { Store(ReducedMotionKey, on); }

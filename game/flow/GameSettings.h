@@ -15,6 +15,10 @@ class GameSettings {
   // 1: the wheel and the sliders swap sides, for left hands.
   static constexpr const char* MirroredKey = "mirroredControls";
 
+  // 1: the follow camera keeps its view direction instead of swinging round
+  // behind the turning truck.
+  static constexpr const char* ReducedMotionKey = "reducedCameraMotion";
+
   static bool Sound();
   // Also mutes or unmutes the live sound-effect player.
   static void SetSound(bool on);
@@ -24,4 +28,6 @@ class GameSettings {
   static void SetVibration(bool on);
   static bool Mirrored();
   static void SetMirrored(bool on);
+  static bool ReducedCameraMotion();
+  static void SetReducedCameraMotion(bool on);
 };

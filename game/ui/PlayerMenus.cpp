@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -115,6 +116,7 @@ bool SettingsMenu::IsOn(Setting setting) {
     case Setting::Vibration: return GameSettings::Vibration();
     case Setting::TouchDrive: return GameSettings::TouchDrive();
     case Setting::Mirrored: return GameSettings::Mirrored();
+    case Setting::ReducedMotion: return GameSettings::ReducedCameraMotion();
   }
   return false;
 }
@@ -129,6 +131,7 @@ void SettingsMenu::Flip(Setting setting) {
       GameSettings::SetMirrored(on);
       ApplyLayout();
       break;
+    case Setting::ReducedMotion: GameSettings::SetReducedCameraMotion(on); break;
   }
   TapSound();
   Refresh();
@@ -186,6 +189,10 @@ void SettingsMenu::Close() {
 }
 
 void SettingsMenu::Refresh() {
-  for (const Toggle& t : toggles)
-    if (Text* text = Live(t.state)) text->SetText(IsOn(t.setting) ? "On" : "Off");
+  for (const Toggle& t : toggles) {
+    const bool on = IsOn(t.setting);
+    if (Text* text = Live(t.state)) text->SetText(on ? "On" : "Off");
+    if (Button* b = Live(t.button))
+      if (Image* face = b->GetComponent<Image>()) face->color = on ? onColor : offColor;
+  }
 }

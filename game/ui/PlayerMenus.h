@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/math/Color.h"
 
 class Button;
 class GameObject;
@@ -56,7 +57,7 @@ class LevelSelectMenu : public Component {
 // sliders (with the grab and drop buttons) between the hands.
 class SettingsMenu : public Component {
  public:
-  enum class Setting { Sound, Vibration, TouchDrive, Mirrored };
+  enum class Setting { Sound, Vibration, TouchDrive, Mirrored, ReducedMotion };
   struct Toggle {
     Setting setting = Setting::Sound;
     Ref<Button> button;
@@ -66,6 +67,9 @@ class SettingsMenu : public Component {
   Ref<Button> openButton;
   Ref<Button> closeButton;
   std::vector<Toggle> toggles;
+  // A toggle's face: on, off (told apart by the word as well).
+  Color onColor{0.22f, 0.76f, 0.38f, 1.f};
+  Color offColor{0.55f, 0.58f, 0.64f, 1.f};
   // The controls that change sides in the mirrored layout.
   std::vector<Ref<RectTransform>> mirroredControls;
 

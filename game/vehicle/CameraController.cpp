@@ -3,6 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "game/flow/GameSettings.h"
+#include "game/flow/Live.h"
+#include "game/ui/UIManager.h"
 #include "game/vehicle/CameraOffsetData.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -19,7 +22,7 @@ GameObject* LiveObject(const Ref<GameObject>& ref) {
 }
 
 // A vector in the object's own axes: right × x + up × y + forward × z.
-Vector3 InAxesOf(const GameObject* go, const Vector3& v) { return go->transform()->rotation() * v; }
+Vector3 InAxesOf(const Quaternion& axes, const Vector3& v) { return axes * v; }
 
 constexpr float kTempTargetTransition = 0.5f;
 }  // namespace
@@ -36,26 +39,43 @@ void CameraController::Awake() {
                     "': no Camera on the rig object or its children (mainCam)");
 }
 
-void CameraController::Goal(GameObject* t, const Vector3& C, Vector3& G, Vector3& L) const {
+Quaternion CameraController::Axes(GameObject* t) {
+  if (!reducedMotion) {
+    heldTarget_ = 0;
+    return t->transform()->rotation();
+  }
+  // The target's axes as they were when this target was first framed: the
+  // view then moves along with it but never swings round as it turns.
+  if (heldTarget_ != t->GetInstanceID()) {
+    heldTarget_ = t->GetInstanceID();
+    heldAxes_ = t->transform()->rotation();
+  }
+  return heldAxes_;
+}
+
+void CameraController::Goal(GameObject* t, const Vector3& C, Vector3& G, Vector3& L) {
   const Vector3 T = t->transform()->position();
+  const Quaternion axes = Axes(t);
   L = T - C;
   if (const auto* d = t->GetComponent<CameraOffsetData>()) {
     if (d->useLocalCoordiantes) {
-      G = T + InAxesOf(t, d->offset);
+      G = T + InAxesOf(axes, d->offset);
       // Seen from the goal, not from where the rig is now.
-      L = T + InAxesOf(t, d->lookOffset) - G;
+      L = T + InAxesOf(axes, d->lookOffset) - G;
     } else {
       G = T + d->offset;
       L = T - C + d->lookOffset;
     }
     return;
   }
-  G = T + (localCoordinatesOffset ? InAxesOf(t, offset) : offset);
+  G = T + (localCoordinatesOffset ? InAxesOf(axes, offset) : offset);
 }
 
 void CameraController::LateUpdate() {
   GameObject* t = LiveObject(target);
   if (!t) return;
+  // In the game (with its UI manager) the player's setting decides.
+  if (Live(UIManager::Instance)) reducedMotion = GameSettings::ReducedCameraMotion();
   const float dt = Time::deltaTime();
   const Vector3 C = transform->position();
   Vector3 G, L;

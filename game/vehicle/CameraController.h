@@ -61,6 +61,11 @@ class CameraController : public Component {
   // the rig closer. Multipliers that are not positive are refused.
   void Focus(float focusMultiplier);
 
+  // Reduced motion: offsets in the target's own axes keep the axes it had
+  // when first framed, so the view follows the target without swinging
+  // round as it turns. Kept to GameSettings::ReducedCameraMotion in the game.
+  bool reducedMotion = false;
+
   int tempTargetCount() const { return static_cast<int>(tempTargets.size()); }
   const Vector3& velocity() const { return vel; }
 
@@ -69,7 +74,11 @@ class CameraController : public Component {
 
  private:
   // Goal position and look direction for this frame, from the rig at C.
-  void Goal(GameObject* t, const Vector3& C, Vector3& G, Vector3& L) const;
+  void Goal(GameObject* t, const Vector3& C, Vector3& G, Vector3& L);
+  // The axes offsets given in the target's own axes are read in.
+  Quaternion Axes(GameObject* t);
+  uint64_t heldTarget_ = 0;
+  Quaternion heldAxes_;
 
   std::vector<Ref<GameObject>> tempTargets;  // the top is the back
   Ref<GameObject> originalTarget;

@@ -17,6 +17,7 @@
 #include "game/flow/Live.h"
 #include "game/ui/PlayerMenus.h"
 #include "game/ui/UIManager.h"
+#include "game/vehicle/CameraController.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
@@ -113,8 +114,11 @@ TEST_F(PlayerMenus, SettingsAreSavedAndAppliedAtOnceAndTheLeftHandedLayoutIsDraw
   EXPECT_EQ(toggle(SettingsMenu::Setting::Sound).state->GetText(), "Off");
   toggle(SettingsMenu::Setting::Vibration).button->Press();
   toggle(SettingsMenu::Setting::Mirrored).button->Press();
+  toggle(SettingsMenu::Setting::ReducedMotion).button->Press();
   settings->closeButton->Press();
   Frames(2);
+  ASSERT_TRUE(Live(CameraController::Instance));
+  EXPECT_TRUE(CameraController::Instance->reducedMotion);
   EXPECT_FALSE(settings->panel->activeSelf());
   EXPECT_GT(wheel->position().x, Screen::width() / 2.0f);
 
@@ -143,6 +147,7 @@ TEST_F(PlayerMenus, SettingsAreSavedAndAppliedAtOnceAndTheLeftHandedLayoutIsDraw
   EXPECT_EQ(prefs.value("soundOn", -1), 0);
   EXPECT_EQ(prefs.value("Vibration", -1), 0);
   EXPECT_EQ(prefs.value("mirroredControls", -1), 1);
+  EXPECT_EQ(prefs.value("reducedCameraMotion", -1), 1);
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
   Engine::Reset();
   backend.reset();
