@@ -139,6 +139,12 @@ void Canvas::ForceUpdateCanvases() { RectTransform::UpdateAll(); }
 
 std::vector<Canvas*> Canvas::RootsInDrawOrder() {
   std::vector<Canvas*> roots;
+  RootsInDrawOrder(roots);
+  return roots;
+}
+
+void Canvas::RootsInDrawOrder(std::vector<Canvas*>& roots) {
+  roots.clear();
   for (Canvas* c : Registry())
     if (c->gameObject && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
   auto key = [](const Canvas* c) {
@@ -146,13 +152,15 @@ std::vector<Canvas*> Canvas::RootsInDrawOrder() {
     return std::tuple(cam ? 0 : 1, cam ? cam->depth : 0.0f, c->sortingOrder, c->creationIndex());
   };
   std::sort(roots.begin(), roots.end(), [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
-  return roots;
 }
 
 void Canvas::GetGraphicsInDrawOrder(std::vector<Graphic*>& out) const {
   if (!transform) return;
-  std::vector<Transform*> stack{transform};
-  std::vector<Graphic*> here;
+  // Scratch lists kept between calls (the walk never re-enters itself).
+  static std::vector<Transform*> stack;
+  static std::vector<Graphic*> here;
+  stack.clear();
+  stack.push_back(transform);
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();

@@ -75,6 +75,8 @@ class Canvas : public Component, public RectTransformDriver {
   // camera's depth, then sortingOrder), then overlays (by sortingOrder); equal
   // ones in creation order.
   static std::vector<Canvas*> RootsInDrawOrder();
+  // The same into a list the caller keeps (no allocation once it has grown).
+  static void RootsInDrawOrder(std::vector<Canvas*>& out);
   // The active, enabled graphics this canvas draws, back to front (a parent
   // before its children, siblings in order); a disabled nested canvas hides
   // its part.

@@ -10,6 +10,9 @@ std::vector<RectTransform*>& Registry() {
   static std::vector<RectTransform*> all;
   return all;
 }
+// Bumped whenever a rectangle is destroyed, so a walk over a copy of the
+// registry knows when it must check that an entry still exists.
+uint64_t removals = 0;
 bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 }  // namespace
 
@@ -19,7 +22,10 @@ RectTransform::RectTransform() {
   Registry().push_back(this);
   ++creations;
 }
-RectTransform::~RectTransform() { std::erase(Registry(), this); }
+RectTransform::~RectTransform() {
+  std::erase(Registry(), this);
+  ++removals;
+}
 
 void RectTransform::Awake() { Sync(); }
 
@@ -101,12 +107,17 @@ void RectTransform::Changed() {
 void RectTransform::ForceUpdateRectTransforms() { Changed(); }
 
 void RectTransform::UpdateAll() {
-  // Copy: a driver refresh may add elements (a canvas adding its rectangle).
-  std::vector<RectTransform*> all = Registry();
-  for (RectTransform* rt : all)
-    if (std::find(Registry().begin(), Registry().end(), rt) != Registry().end() && rt->gameObject &&
-        !rt->IsDestroyed())
-      rt->Sync();
+  // Over a copy: a driver refresh may add elements (a canvas adding its
+  // rectangle) or destroy some. The copy keeps its memory between frames;
+  // only after a destruction is each entry looked up before use.
+  static std::vector<RectTransform*> all;
+  all.assign(Registry().begin(), Registry().end());
+  const uint64_t removalsBefore = removals;
+  for (RectTransform* rt : all) {
+    if (removals != removalsBefore && std::find(Registry().begin(), Registry().end(), rt) == Registry().end())
+      continue;
+    if (rt->gameObject && !rt->IsDestroyed()) rt->Sync();
+  }
 }
 
 Vector2 RectTransform::anchorMin() const { return anchorMin_; }

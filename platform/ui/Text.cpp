@@ -59,6 +59,21 @@ float Text::preferredHeight() const {
   return ResolvedFont().LineHeight(fontSize) * lineSpacing * static_cast<float>(n);
 }
 
+const std::vector<std::string>& Text::PaintedLines(float width) const {
+  const Font* f = &ResolvedFont();
+  if (!painted_ || paintedText_ != text || paintedFont_ != f || paintedWidth_ != width || paintedSize_ != fontSize ||
+      paintedWrap_ != wrap) {
+    paintedLines_ = Lines(width);
+    paintedText_ = text;
+    paintedFont_ = f;
+    paintedWidth_ = width;
+    paintedSize_ = fontSize;
+    paintedWrap_ = wrap;
+    painted_ = true;
+  }
+  return paintedLines_;
+}
+
 void Text::Paint(UIDrawList& list, const Vector2 (&corners)[4], float /*pixelScale*/) const {
   const RectTransform* rt = rectTransform();
   if (!rt || text.empty()) return;
@@ -68,7 +83,7 @@ void Text::Paint(UIDrawList& list, const Vector2 (&corners)[4], float /*pixelSca
   // Screen pixels per canvas unit along the rectangle's own axes.
   const Vector2 xAxis = (corners[3] - corners[0]) / r.width;
   const Vector2 yAxis = (corners[1] - corners[0]) / r.height;
-  const std::vector<std::string> lines = Lines(r.width);
+  const std::vector<std::string>& lines = PaintedLines(r.width);
   const float lineHeight = f.LineHeight(fontSize) * lineSpacing;
   const float blockHeight = lineHeight * static_cast<float>(lines.size());
   const int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;

@@ -39,4 +39,14 @@ class Text : public Graphic {
   std::vector<std::string> Lines(float width) const;
 
   void Paint(UIDrawList& list, const Vector2 (&corners)[4], float pixelScale) const override;
+
+ private:
+  // The lines painted last time and what they were laid out from: a label
+  // whose text, font and box stay the same is not laid out again.
+  const std::vector<std::string>& PaintedLines(float width) const;
+  mutable std::vector<std::string> paintedLines_;
+  mutable std::string paintedText_;
+  mutable const Font* paintedFont_ = nullptr;
+  mutable float paintedWidth_ = -1.0f, paintedSize_ = -1.0f;
+  mutable bool paintedWrap_ = false, painted_ = false;
 };

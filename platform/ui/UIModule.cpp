@@ -40,8 +40,9 @@ void UIModule::OnInput() {
 
 void UIModule::PaintUI(UIDrawList& list) {
   RectTransform::UpdateAll();
-  std::vector<Graphic*> graphics;
-  for (Canvas* canvas : Canvas::RootsInDrawOrder()) {
+  std::vector<Graphic*>& graphics = graphics_;
+  Canvas::RootsInDrawOrder(roots_);
+  for (Canvas* canvas : roots_) {
     const Camera* cam = canvas->eventCamera();
     const float pixelScale = canvas->scaleFactor();
     graphics.clear();

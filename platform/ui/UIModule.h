@@ -6,10 +6,14 @@
 // graphic or event system.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/EngineModule.h"
 #include "platform/math/Vector2.h"
 #include "platform/render/UIDrawList.h"
+
+class Canvas;
+class Graphic;
 
 class UIModule : public EngineModule, public UIPainter {
  public:
@@ -25,4 +29,6 @@ class UIModule : public EngineModule, public UIPainter {
 
  private:
   bool warnedNoEventSystem_ = false;
+  std::vector<Canvas*> roots_;       // kept between frames
+  std::vector<Graphic*> graphics_;
 };

@@ -79,3 +79,35 @@ TEST_F(PaintTest, TextIsMeasuredWrappedAndAligned) {
   EXPECT_GT(list.vertices()[0].y, 960.0f - 40.0f);
   EXPECT_LT(list.vertices()[1].y, 960.0f + 40.0f);
 }
+
+TEST_F(PaintTest, ALabelIsLaidOutAgainOnlyWhenItChanges) {
+  GameObject* go = GameObject::Create("label", canvasObject->transform());
+  auto* rt = go->AddComponent<RectTransform>();
+  rt->SetSizeDelta({300, 200});
+  auto* text = go->AddComponent<Text>();
+  text->text = "Go";
+  text->fontSize = 40;
+  EXPECT_EQ(Paint().quadCount(), 2);
+  EXPECT_EQ(Paint().quadCount(), 2);
+  text->SetText("Level 12");  // new text
+  EXPECT_EQ(Paint().quadCount(), 7);
+  text->text = "Drag the slider up to bend the boom";
+  const int oneBox = Paint().quadCount();
+  rt->SetSizeDelta({120, 200});  // a narrower box wraps differently
+  const UIDrawList narrow = Paint();
+  EXPECT_EQ(narrow.quadCount(), oneBox);
+  float lowest = 1e9f, highest = -1e9f;
+  for (const UIVertex& v : narrow.vertices()) {
+    lowest = std::min(lowest, v.y);
+    highest = std::max(highest, v.y);
+  }
+  EXPECT_GT(highest - lowest, 3 * 40.0f) << "wrapped onto more lines";
+  text->wrap = false;
+  const UIDrawList single = Paint();
+  lowest = 1e9f, highest = -1e9f;
+  for (const UIVertex& v : single.vertices()) {
+    lowest = std::min(lowest, v.y);
+    highest = std::max(highest, v.y);
+  }
+  EXPECT_LT(highest - lowest, 1.5f * 40.0f) << "one line again";
+}
