@@ -49,7 +49,9 @@ void RunFrames(RenderBackend& backend, long frames, const InputScript* timeSteps
   auto seconds = [origin](Clock::time_point t) { return std::chrono::duration<double>(t - origin).count(); };
   auto last = origin;
   FramePacer pacer;
+  // Chosen once: a quality kept from an earlier run stays.
   QualityGovernor governor;
+  const bool qualityKept = PlayerPrefs::HasKey(kRenderQualityKey);
   for (long frame = 0; frames < 0 || frame < frames; ++frame) {
     backend.PumpEvents();
     if (Application::quitRequested()) break;
@@ -67,7 +69,7 @@ void RunFrames(RenderBackend& backend, long frames, const InputScript* timeSteps
     if (Application::quitRequested()) break;
     if (backend.isHeadless()) continue;
     const auto end = Clock::now();
-    if (RenderQuality::level() == RenderQuality::kHigh &&
+    if (!qualityKept && RenderQuality::level() == RenderQuality::kHigh &&
         governor.Observe(seconds(end) - seconds(begin), Application::targetFrameRate())) {
       PlayerPrefs::SetInt(kRenderQualityKey, RenderQuality::level());
       PlayerPrefs::Save();

@@ -17,8 +17,7 @@ bool ambientOcclusionByDefault() { return current == kHigh; }
 int ShadowMapSize(int width, int height) {
   const int side = std::max(1, std::max(width, height));
   int size = 512;
-  while (size < side && size < 2048) size *= 2;
-  if (current == kHigh) size *= 2;
-  return std::clamp(size, 512, 2048);
+  while (size < 2 * side && size < 2048) size *= 2;
+  return size;
 }
 }  // namespace RenderQuality

@@ -121,8 +121,14 @@ TEST_F(RenderFrameTest, TheQualitySetsMultisamplingAndAShadowMapSizedToTheView) 
   RenderQuality::SetLevel(RenderQuality::kLow);
   const FrameData& low = Build();
   EXPECT_FALSE(low.multisample);
-  EXPECT_EQ(low.shadowMapSize, 1024);
-  EXPECT_NE(low.shadowKey, highKey);
+  EXPECT_FALSE(low.softShadows);
+  EXPECT_EQ(low.shadowMapSize, 2048);
+  EXPECT_EQ(low.shadowKey, highKey) << "the same map serves both";
+  EXPECT_EQ(Build().shadowMapSize, 2048);
+  EXPECT_NE(system.frame().shadowKey, 0u);
+  system.BuildFrame(320, 480);
+  EXPECT_EQ(system.frame().shadowMapSize, 1024);
+  EXPECT_NE(system.frame().shadowKey, highKey);
   RenderQuality::SetLevel(RenderQuality::kHigh);
 }
 

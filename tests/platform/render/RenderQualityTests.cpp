@@ -32,9 +32,9 @@ TEST_P(ShadowMapSizeTest, FollowsTheViewAndTheQuality) {
 
 INSTANTIATE_TEST_SUITE_P(Views, ShadowMapSizeTest,
                          ::testing::Values(MapCase{540, 960, RenderQuality::kHigh, 2048},
-                                           MapCase{540, 960, RenderQuality::kLow, 1024},
+                                           MapCase{540, 960, RenderQuality::kLow, 2048},
                                            MapCase{320, 480, RenderQuality::kHigh, 1024},
-                                           MapCase{320, 480, RenderQuality::kLow, 512},
+                                           MapCase{200, 240, RenderQuality::kLow, 512},
                                            MapCase{1080, 1920, RenderQuality::kLow, 2048},
                                            MapCase{4000, 3000, RenderQuality::kHigh, 2048},
                                            MapCase{0, 0, RenderQuality::kLow, 512}));
