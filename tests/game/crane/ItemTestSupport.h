@@ -1,8 +1,6 @@
 #pragma once
 // Small physics scenes for the items and contact actions, stepped at a fixed
 // 60 frames a second (the physics step stays 0.02 s).
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include "platform/core/Core.h"
@@ -10,19 +8,10 @@
 #include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "tests/game/PhysicsSceneTest.h"
 
-class ItemSceneTest : public ::testing::Test {
+class ItemSceneTest : public PhysicsSceneTest {
  protected:
-  void SetUp() override { Fresh(); }
-  void TearDown() override { Fresh(); }
-  static void Fresh() {
-    Engine::Reset();
-    LayerCollision::Reset();
-    Physics::SetGravity({0.0f, -9.81f, 0.0f});
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Get().Frame(1.0f / 60.0f);
-  }
   static GameObject* Box(const std::string& name, const Vector3& at, const Vector3& size, int layer) {
     GameObject* go = GameObject::Create(name);
     go->layer = layer;
