@@ -289,20 +289,22 @@ void BuildIngamePanel(UIManager& ui, Transform* canvas) {
   ui.ingamePanel = panel;
 
   // Top bar. The fps button: the measured rate over the target rate.
-  ui.fpsButton = MakeButton("FpsButton", p, {0, 1}, {170, -120}, {280, 170}, kBar, "", 10);
+  // Left to right: fps, level, coins, options, restart; the left pair and the
+  // right pair keep to their edges on a wider screen.
+  ui.fpsButton = MakeButton("FpsButton", p, {0, 1}, {150, -120}, {240, 170}, kBar, "", 10);
   Transform* fps = ui.fpsButton->transform;
-  Text* fpsLabel = Label("FpsLabel", fps, {0.5f, 0.5f}, {0, 30}, {260, 60}, "FPS : 60", {42, Color::white()});
+  Text* fpsLabel = Label("FpsLabel", fps, {0.5f, 0.5f}, {0, 30}, {230, 60}, "FPS : 60", {42, Color::white()});
   fps->gameObject->AddComponent<FPSText>([&](FPSText& f) { f.fpsText = fpsLabel; });
   Label("TargetFrameRateCaption", fps, {0.5f, 0.5f}, {-50, -35}, {150, 50}, "target", {32, kYellow, false});
   ui.targetFrameRateText = Label("TargetFrameRateText", fps, {0.5f, 0.5f}, {65, -35}, {100, 50}, "60",
                                  {38, kYellow, true, TextAnchor::MiddleLeft});
 
-  Image* levelPill = Picture("LevelPill", p, {0.5f, 1}, {0, -120}, {380, 130}, kBar, Sprite::RoundedRect(65));
-  Text* levelLabel = Label("LevelLabel", levelPill->transform, {0.5f, 0.5f}, {0, 0}, {360, 110}, "Level 1", {64});
+  Image* levelPill = Picture("LevelPill", p, {0.5f, 1}, {-95, -120}, {290, 130}, kBar, Sprite::RoundedRect(65));
+  Text* levelLabel = Label("LevelLabel", levelPill->transform, {0.5f, 0.5f}, {0, 0}, {270, 110}, "Level 1", {56});
   levelPill->gameObject->AddComponent<LevelNumberText>([&](LevelNumberText& l) { l.levelText = levelLabel; });
 
   // U+21BB, the clockwise open circle arrow.
-  ui.ingameRestartButton = MakeButton("IngameRestartButton", p, {1, 1}, {-130, -120}, {180, 170}, kOrange,
+  ui.ingameRestartButton = MakeButton("IngameRestartButton", p, {1, 1}, {-110, -120}, {160, 170}, kOrange,
                                       "\xE2\x86\xBB", 100);
 
   // The thumb-stick sits outside the crane controls: level 1 shows it alone.
@@ -413,7 +415,7 @@ void BuildSpotlight(UIManager& ui, Transform* canvas) {
 void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
   Transform* p = ui.ingamePanel->transform;
   // The coins sit in the top bar between the level and the restart button.
-  Image* coinPill = Picture("CoinsPill", p, {0.5f, 1}, {255, -120}, {124, 100}, kBar, Sprite::RoundedRect(40));
+  Image* coinPill = Picture("CoinsPill", p, {0.5f, 1}, {125, -120}, {124, 100}, kBar, Sprite::RoundedRect(40));
   Picture("CoinIcon", coinPill->transform, {0.5f, 1}, {0, -26}, {34, 34}, kYellow, Sprite::Circle());
   Text* coins = Label("CoinsText", coinPill->transform, {0.5f, 0}, {0, 30}, {120, 50}, "0", {38});
   // The level label opens the level select.
@@ -422,8 +424,9 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
     if (GameObject* pill = p->GetChild(i)->gameObject; pill->name == "LevelPill")
       levels = pill->AddComponent<Button>([pill](Button& b) { b.targetGraphic = pill->GetComponent<Image>(); });
   if (Image* pillImage = levels ? levels->GetComponent<Image>() : nullptr) pillImage->raycastTarget = true;
-  // Options: above the grab button, clear of the crane controls.
-  Button* options = MakeButton("SettingsButton", p, {1, 0}, {-505, 752}, {230, 116}, kBar, "Options", 44);
+  // Options: a gear (U+2699) in the top bar, beside the restart button, so
+  // it never lies over the truck, whichever controls a level shows.
+  Button* options = MakeButton("SettingsButton", p, {1, 1}, {-275, -120}, {120, 130}, kBar, "\xE2\x9A\x99", 84);
 
   Text* earned = nullptr;
   if (UIPanel* win = ui.levelWinPanel.Get())

@@ -39,8 +39,9 @@ struct ScreenRect {
 };
 
 // The controls a player touches, by the names the autoplay bot finds them by.
-const char* const kControls[] = {"RotatingWheel", "BoomSlider", "ReachSlider",        "GrabButton",  "DropButton",
-                                 "JoystickBackground", "FpsButton", "IngameRestartButton", "LevelPill"};
+const char* const kControls[] = {"RotatingWheel",      "BoomSlider", "ReachSlider",         "GrabButton",
+                                 "DropButton",         "JoystickBackground", "FpsButton", "IngameRestartButton",
+                                 "LevelPill",          "CoinsPill",  "SettingsButton"};
 
 class ScreenLayout : public GameUITest, public ::testing::WithParamInterface<ScreenCase> {
  protected:
@@ -84,7 +85,7 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
     const float cx = (a.x0 + a.x1) * 0.5f, cy = (a.y0 + a.y1) * 0.5f;
     const float hx = (a.x1 - a.x0) * 0.3f, hy = (a.y1 - a.y0) * 0.3f;
     GameObject* control = GameObject::Find(a.name);
-    if (a.name == "LevelPill") continue;  // a label, no touch target
+    if (a.name == "CoinsPill") continue;  // a label, no touch target
     for (const Vector2& at : {Vector2(cx, cy), Vector2(cx - hx, cy), Vector2(cx + hx, cy), Vector2(cx, cy - hy),
                               Vector2(cx, cy + hy)}) {
       std::vector<RaycastResult> hits;
