@@ -168,6 +168,9 @@ int main(int argc, char** argv) {
     backend = RenderBackend::CreateHeadless(flags->screenWidth, flags->screenHeight);
   }
   const bool windowed = !backend->isHeadless();
+  // A window turns SIGINT and SIGTERM into a close; headless, they end the
+  // run the same way, through the quit path that saves.
+  if (!windowed) Application::QuitOnSignals();
   AudioModule::defaultOutput = windowed ? AudioOutput::Device : AudioOutput::Recording;
   if (windowed) Haptics::Install(std::make_unique<GamepadRumble>());
   // The game's pulses reach the device haptics (dropped when there is none).
