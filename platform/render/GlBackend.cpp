@@ -951,6 +951,20 @@ std::unique_ptr<RenderBackend> CreateGlBackend(int width, int height, std::strin
     const char* display = std::getenv("DISPLAY");
     return fail(std::string("the display ") + (display && *display ? display : "server") + " cannot be opened");
   }
+  // A huge window only costs memory (16384 x 16384 is gigabytes of
+  // buffers): open the largest one of the same shape within the display, or
+  // within kMaxWindowSide where the display is smaller than that.
+  WindowSize max{RenderBackend::kMaxWindowSide, RenderBackend::kMaxWindowSide};
+  if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    max = {std::max(usable.w, max.width), std::max(usable.h, max.height)};
+  const WindowSize fitted = FitWindow({width, height}, max);
+  if (fitted.width != width || fitted.height != height) {
+    Debug::Log("Window " + std::to_string(width) + "x" + std::to_string(height) + " is larger than the largest (" +
+               std::to_string(max.width) + "x" + std::to_string(max.height) + "); opening " +
+               std::to_string(fitted.width) + "x" + std::to_string(fitted.height));
+    width = fitted.width;
+    height = fitted.height;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

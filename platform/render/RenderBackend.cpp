@@ -1,5 +1,6 @@
 #include "platform/render/RenderBackend.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Application.h"
@@ -48,6 +49,15 @@ RenderBackend::~RenderBackend() {
 RenderBackend* RenderBackend::active() {
   auto& alive = Alive();
   return alive.empty() ? nullptr : alive.back();
+}
+
+WindowSize FitWindow(WindowSize asked, WindowSize max) {
+  const long long w = std::max(asked.width, 1), h = std::max(asked.height, 1);
+  const long long mw = std::max(max.width, 1), mh = std::max(max.height, 1);
+  if (w <= mw && h <= mh) return {static_cast<int>(w), static_cast<int>(h)};
+  // Scale by the tighter side; the other follows the shape, rounded down.
+  if (w * mh >= h * mw) return {static_cast<int>(mw), static_cast<int>(std::max(1LL, h * mw / w))};
+  return {static_cast<int>(std::max(1LL, w * mh / h)), static_cast<int>(mh)};
 }
 
 std::unique_ptr<RenderBackend> RenderBackend::CreateWindowed(int width, int height, std::string* error) {

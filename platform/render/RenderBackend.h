@@ -11,12 +11,25 @@
 
 struct FrameData;
 
+// A window size, and the size a window is opened at: the asked size where it
+// fits in maxWidth x maxHeight, else the largest size of the same shape that
+// does (at least 1 x 1).
+struct WindowSize {
+  int width = 0, height = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+WindowSize FitWindow(WindowSize asked, WindowSize max);
+
 class RenderBackend {
  public:
+  // The largest window side opened, unless the display is larger.
+  static constexpr int kMaxWindowSide = 4096;
+
   virtual ~RenderBackend();
 
   // Opens a resizable, high-DPI aware window with vsync and an OpenGL 3.3
-  // core context. nullptr (and the reason in *error) when no display can be
+  // core context, no larger than kMaxWindowSide or the display, whichever
+  // is larger (FitWindow; one line says so when the asked size is cut down). nullptr (and the reason in *error) when no display can be
   // opened or the GPU lacks OpenGL 3.3.
   static std::unique_ptr<RenderBackend> CreateWindowed(int width, int height, std::string* error = nullptr);
   // The null backend: no window, nothing drawn; the screen is width x height.
