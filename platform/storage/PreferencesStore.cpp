@@ -1,14 +1,14 @@
 #include "platform/storage/PreferencesStore.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -19,80 +19,177 @@ namespace fs = std::filesystem;
 namespace {
 std::string ErrnoText(int error) { return std::strerror(error); }
 
-// Reads the whole file; false with a reason when it exists but cannot be read.
-bool ReadFile(const fs::path& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+// Where a symbolic link finally points (the path itself when it is none).
+// Relative links are taken from the folder of the link.
+fs::path ResolveLinks(const fs::path& path) {
+  fs::path p = path;
+  std::error_code ec;
+  for (int hop = 0; hop < 40 && fs::is_symlink(p, ec); ++hop) {
+    fs::path target = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  return p.lexically_normal();
+}
+
+enum class ReadResult { Read, Missing, Unreadable, TooLarge };
+
+// Reads a regular file of at most `limit` bytes. Anything else is never read
+// from: a FIFO or a device could block or never end.
+ReadResult ReadRegularFile(const fs::path& path, size_t limit, std::string& text, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    // No such file, or a file where one of its folders should be: nothing to lose.
+    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
     error = ErrnoText(errno);
+    return ReadResult::Unreadable;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+    return ReadResult::Unreadable;
+  }
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = ErrnoText(errno);
+    return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
+  }
+  // It may have been swapped between the look and the open.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    ::close(fd);
+    return ReadResult::Unreadable;
+  }
+  text.clear();
+  char buffer[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = ErrnoText(errno);
+      ::close(fd);
+      return ReadResult::Unreadable;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > limit) {
+      ::close(fd);
+      error = "larger than " + std::to_string(limit) + " bytes";
+      return ReadResult::TooLarge;
+    }
+  }
+  ::close(fd);
+  return ReadResult::Read;
+}
+
+// rename() that fails rather than replace an existing `to`.
+bool RenameNoReplace(const fs::path& from, const fs::path& to, int& error) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) {
+    error = errno;
     return false;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    error = "read error";
-    return false;
+#endif
+  // A file system without it: a hard link never replaces either.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return true;
   }
-  text = buffer.str();
-  return true;
+  error = errno;
+  return false;
 }
 
 const char* JsonTypeName(const nlohmann::json& v) {
   if (v.is_number_float()) return "a fractional number";
   if (v.is_number_integer()) return "an integer out of range";
+  if (v.is_boolean()) return "a boolean";
+  if (v.is_null()) return "null";
+  if (v.is_object()) return "an object";
+  if (v.is_array()) return "an array";
   return v.type_name();
 }
 }  // namespace
 
-PreferencesStore::PreferencesStore(fs::path filePath) : filePath_(std::move(filePath)) {}
+PreferencesStore::PreferencesStore(fs::path filePath)
+    : filePath_(std::move(filePath)), targetPath_(ResolveLinks(filePath_)) {}
 
 void PreferencesStore::Load() {
   values_.clear();
+  loadedText_.clear();
   dirty_ = false;
+  inMemoryOnly_ = false;
   wrongTypeReported_.clear();
   wrongTypeCopyKept_ = false;
-
-  std::error_code ec;
-  if (!fs::exists(filePath_, ec)) return;  // first run: every key at its default
+  targetPath_ = ResolveLinks(filePath_);
 
   std::string text, problem;
-  std::map<std::string, Value> loaded;
-  if (!ReadFile(filePath_, text, problem)) {
-    problem = "cannot be read (" + problem + ")";
-  } else {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-      problem = "is not valid JSON";
-    } else if (!doc.is_object()) {
-      problem = std::string("holds ") + doc.type_name() + ", not an object";
-    } else {
-      for (auto& [key, v] : doc.items()) {
-        if (v.is_string()) {
-          loaded[key] = v.get<std::string>();
-        } else if (v.is_number_integer() && !v.is_number_float() && v >= INT_MIN && v <= INT_MAX) {
-          loaded[key] = v.get<int>();
-        } else {
-          problem = "holds " + std::string(JsonTypeName(v)) + " for key \"" + key +
-                    "\" (only integers and strings are stored)";
-          break;
+  switch (ReadRegularFile(targetPath_, kMaxFileSize, text, problem)) {
+    case ReadResult::Missing:
+      return;  // first run: every key at its default
+    case ReadResult::Unreadable:
+      // Not ours to judge: it may hold the player's progress.
+      inMemoryOnly_ = true;
+      Debug::LogError("Preferences file " + filePath_.string() + " cannot be read (" + problem +
+                      "); it is left as it is and progress is kept in memory only");
+      return;
+    case ReadResult::TooLarge:
+      problem = "is " + problem;
+      break;
+    case ReadResult::Read: {
+      nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+      if (doc.is_discarded()) {
+        problem = "is not valid JSON";
+      } else if (!doc.is_object()) {
+        problem = std::string("holds ") + doc.type_name() + ", not an object";
+      } else {
+        std::map<std::string, Value> loaded;
+        std::string setAside;
+        for (auto& [key, v] : doc.items()) {
+          if (v.is_string()) {
+            loaded[key] = v.get<std::string>();
+          } else if (v.is_number_integer() && !v.is_number_float() && v >= INT_MIN && v <= INT_MAX) {
+            loaded[key] = v.get<int>();
+          } else {
+            setAside += (setAside.empty() ? "" : ", ") + std::string(JsonTypeName(v)) + " for key \"" + key + "\"";
+          }
         }
+        values_ = std::move(loaded);
+        loadedText_ = std::move(text);
+        if (!setAside.empty()) {
+          // The other keys stay; the file is rewritten without these at the next save.
+          dirty_ = true;
+          std::string error;
+          fs::path aside = KeepAside(/*copy=*/true, loadedText_, error);
+          wrongTypeCopyKept_ = !aside.empty();
+          const std::string where =
+              aside.empty() ? "; it could not be copied aside (" + error + "), so it is not written over"
+                            : "; a copy is kept as " + aside.string();
+          if (aside.empty()) inMemoryOnly_ = true;
+          Debug::LogError("Preferences file " + filePath_.string() + " holds " + setAside +
+                          " (only integers and strings are stored)" + where + "; using the default for that key");
+        }
+        return;
       }
+      break;
     }
   }
 
-  if (problem.empty()) {
-    values_ = std::move(loaded);
+  std::string asideError;
+  fs::path aside = KeepAside(/*copy=*/false, text, asideError);
+  if (aside.empty()) {
+    // Written over, it would be lost: leave it for the player to look at.
+    inMemoryOnly_ = true;
+    Debug::LogError("Preferences file " + filePath_.string() + " " + problem + "; it could not be moved aside (" +
+                    asideError + "), so it is left as it is and progress is kept in memory only");
     return;
   }
-
-  std::string asideError;
-  fs::path aside = KeepAside(/*copy=*/false, asideError);
-  std::string where = aside.empty() ? "; it could not be moved aside (" + asideError + ")"
-                                    : "; kept as " + aside.string();
-  Debug::LogError("Preferences file " + filePath_.string() + " " + problem + where + "; starting from defaults");
+  Debug::LogError("Preferences file " + filePath_.string() + " " + problem + "; kept as " + aside.string() +
+                  "; starting from defaults");
 }
 
 bool PreferencesStore::Save() {
   if (!dirty_) return true;
+  if (inMemoryOnly_) return false;  // said once, at load
 
   nlohmann::json doc = nlohmann::json::object();
   for (auto& [key, v] : values_) {
@@ -105,7 +202,7 @@ bool PreferencesStore::Save() {
   std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
   std::string error;
-  if (!DataDirectory::Ensure(filePath_.parent_path().empty() ? fs::path(".") : filePath_.parent_path(), &error) ||
+  if (!DataDirectory::Ensure(targetPath_.parent_path().empty() ? fs::path(".") : targetPath_.parent_path(), &error) ||
       !WriteAtomically(text, error)) {
     if (!saveFailureReported_) {
       Debug::LogError("Could not save preferences to " + filePath_.string() + " (" + error +
@@ -120,8 +217,9 @@ bool PreferencesStore::Save() {
 }
 
 bool PreferencesStore::WriteAtomically(const std::string& text, std::string& error) const {
-  // Same folder as the store, so the rename never crosses file systems.
-  const fs::path tmp = filePath_.string() + ".tmp";
+  // Same folder as the file the store is (through its link, if any), so the
+  // rename never crosses file systems and the link stays a link.
+  const fs::path tmp = targetPath_.string() + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = ErrnoText(errno);
@@ -151,13 +249,13 @@ bool PreferencesStore::WriteAtomically(const std::string& text, std::string& err
     ::unlink(tmp.c_str());
     return false;
   }
-  if (::rename(tmp.c_str(), filePath_.c_str()) != 0) {
+  if (::rename(tmp.c_str(), targetPath_.c_str()) != 0) {
     error = ErrnoText(errno);
     ::unlink(tmp.c_str());
     return false;
   }
   // Persist the rename itself; failing here leaves a good file either way.
-  fs::path dir = filePath_.parent_path().empty() ? fs::path(".") : filePath_.parent_path();
+  fs::path dir = targetPath_.parent_path().empty() ? fs::path(".") : targetPath_.parent_path();
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
@@ -166,28 +264,51 @@ bool PreferencesStore::WriteAtomically(const std::string& text, std::string& err
   return true;
 }
 
-fs::path PreferencesStore::KeepAside(bool copy, std::string& error) const {
-  std::error_code ec;
-  for (int n = 0; n < 1000; ++n) {
-    std::string name = filePath_.string();
+fs::path PreferencesStore::KeepAside(bool copy, const std::string& text, std::string& error) const {
+  // Next to the file itself, so a symbolic link's target is moved, not the link.
+  error = "no free name";
+  for (long n = 0; n < 1000000; ++n) {
+    std::string name = targetPath_.string();
     name += ".corrupt";
     if (n > 0) {
       name += '.';
       name += std::to_string(n);
     }
-    fs::path candidate = name;
-    if (fs::exists(candidate, ec) || fs::is_symlink(candidate, ec)) continue;
-    if (copy)
-      fs::copy_file(filePath_, candidate, ec);
-    else
-      fs::rename(filePath_, candidate, ec);
-    if (ec) {
-      error = ec.message();
-      return {};
+    const fs::path candidate = name;
+    int err = 0;
+    if (copy) {
+      int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        error = ErrnoText(errno);
+        return {};
+      }
+      const char* p = text.data();
+      size_t left = text.size();
+      while (left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+          err = w < 0 ? errno : EIO;
+          break;
+        }
+        p += w;
+        left -= static_cast<size_t>(w);
+      }
+      if (err == 0 && ::fsync(fd) != 0) err = errno;
+      if (::close(fd) != 0 && err == 0) err = errno;
+      if (err != 0) {
+        ::unlink(candidate.c_str());
+        error = ErrnoText(err);
+        return {};
+      }
+      return candidate;
     }
-    return candidate;
+    if (RenameNoReplace(targetPath_, candidate, err)) return candidate;
+    if (err == EEXIST) continue;
+    error = ErrnoText(err);
+    return {};
   }
-  error = "too many kept files";
   return {};
 }
 
@@ -195,10 +316,9 @@ void PreferencesStore::ReportWrongType(const std::string& key, const char* wante
   if (wrongTypeReported_[key]) return;
   wrongTypeReported_[key] = true;
   std::string where;
-  std::error_code ec;
-  if (!wrongTypeCopyKept_ && fs::exists(filePath_, ec)) {
+  if (!wrongTypeCopyKept_ && !loadedText_.empty()) {
     std::string error;
-    fs::path aside = KeepAside(/*copy=*/true, error);
+    fs::path aside = KeepAside(/*copy=*/true, loadedText_, error);
     wrongTypeCopyKept_ = !aside.empty();
     where = aside.empty() ? "; it could not be copied aside (" + error + ")" : "; a copy is kept as " + aside.string();
   }

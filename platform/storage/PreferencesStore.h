@@ -2,9 +2,21 @@
 // The preferences store: one JSON object of key -> integer or string, kept
 // in one file. Saving replaces the file atomically (temporary file, flush,
 // rename), so a crash at any instant leaves the old or the new store.
-// A file that cannot be read as such an object is reported with one error
-// line, moved aside as <file>.corrupt (or .corrupt.N) and the store starts
-// empty, so every read gives its default.
+//
+// Nothing a player saved is lost:
+// - A file that is not such an object at all is reported with one error
+//   line, moved aside under a name never used before (<file>.corrupt, then
+//   .corrupt.1, .corrupt.2 ...) and the store starts empty.
+// - A key of another type (true, 2.5, null, an object) is set aside alone:
+//   the file as loaded is copied aside, the other keys are kept and that key
+//   reads as its default.
+// - A file that exists but cannot be read (permissions, a folder, a FIFO, a
+//   device, larger than kMaxFileSize) is left exactly as it is: one error
+//   line, and the store plays on in memory without ever writing over it.
+// - When a file cannot be moved aside it is not written over either.
+// - A store that is a symbolic link keeps its link: saves replace the file
+//   it points to, atomically, in that file's folder.
+// Only regular files are opened, never blocking and never read past the limit.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,6 +25,8 @@
 class PreferencesStore {
  public:
   static constexpr const char* FileName = "prefs.json";
+  // A store is a few hundred bytes; a larger file is not one.
+  static constexpr size_t kMaxFileSize = 1 << 20;
 
   explicit PreferencesStore(std::filesystem::path filePath);
 
@@ -22,9 +36,15 @@ class PreferencesStore {
   void Load();
   // Writes the store when it changed since the last load or save. False when
   // the write failed (reported once until a save succeeds again); the values
-  // stay in memory and the next save tries again.
+  // stay in memory and the next save tries again. False, quietly, while the
+  // file is kept as it is (see InMemoryOnly).
   bool Save();
   bool IsDirty() const { return dirty_; }
+  // True when the loaded file could neither be read nor moved aside: it is
+  // never written over, the values live in memory for this run.
+  bool InMemoryOnly() const { return inMemoryOnly_; }
+  // The file saves replace: FilePath(), or where its symbolic link points.
+  const std::filesystem::path& TargetPath() const { return targetPath_; }
 
   int GetInt(const std::string& key, int defaultValue = 0) const;
   std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
@@ -41,14 +61,18 @@ class PreferencesStore {
   using Value = std::variant<int, std::string>;
 
   void ReportWrongType(const std::string& key, const char* wanted) const;
-  // Moves (or, when `copy`, copies) the file to the first free
-  // <file>.corrupt[.N]; returns the new path, or empty with `error` set.
-  std::filesystem::path KeepAside(bool copy, std::string& error) const;
+  // Moves the file, or when `copy` writes `text` (the file as loaded), to the
+  // first free <file>.corrupt[.N], never replacing anything there; returns
+  // the new path, or empty with `error` set.
+  std::filesystem::path KeepAside(bool copy, const std::string& text, std::string& error) const;
   bool WriteAtomically(const std::string& text, std::string& error) const;
 
   std::filesystem::path filePath_;
+  std::filesystem::path targetPath_;
   std::map<std::string, Value> values_;
+  std::string loadedText_;  // the file as loaded, for a copy kept aside later
   bool dirty_ = false;
+  bool inMemoryOnly_ = false;
   bool saveFailureReported_ = false;
   // A read with the wrong type is reported once per key, and the file as
   // loaded is copied aside once, so the stored value is not lost when the
