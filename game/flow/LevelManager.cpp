@@ -1,5 +1,6 @@
 #include "game/flow/LevelManager.h"
 
+#include <climits>
 #include <string>
 
 #include "game/flow/Live.h"
@@ -139,6 +140,6 @@ void LevelManager::RestartLevel() {
 
 // The UI manager's Coins writes through to this one, so going through it or
 // not stores and saves the same.
-void LevelManager::GiveMoney() { SetCoins(Coins() + 10000); }
+void LevelManager::GiveMoney() { SetCoins(Coins() > INT_MAX - 10000 ? INT_MAX : Coins() + 10000); }
 
 void LevelManager::ClearAllPrefs() { PlayerPrefs::DeleteAll(); }

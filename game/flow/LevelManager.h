@@ -20,6 +20,9 @@ class LevelManager : public Component {
   static constexpr const char* HighestLevelKey = "highestLevel";
   // "bestStars_N": the most stars won on level N (absent: never won).
   static std::string BestStarsKey(int level);
+  // The level number counts up to here and stays there: the next level of
+  // the last one is itself, never a negative number.
+  static constexpr int kMaxLevel = 2147483647;
 
   // The live level manager; use Live(LevelManager::Instance) to test it.
   static Ref<LevelManager> Instance;
@@ -63,6 +66,9 @@ class LevelManager : public Component {
   // Developer commands, not called in play.
   void GiveMoney();
   void ClearAllPrefs();
+
+  // The level after `level`, saturating at kMaxLevel.
+  static int LevelAfter(int level) { return level < kMaxLevel ? level + 1 : kMaxLevel; }
 
   // The scene that plays `level` (level N is scene N + 1; past the last
   // level the loop from loopFromLevel repeats). Levels below 1 play level 1.

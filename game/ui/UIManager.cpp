@@ -189,7 +189,7 @@ void UIManager::OnNextLevelClicked() {
   Button* button = nextLevelButton.Get();
   if (button) button->SetEnabled(false);
   // Saved before the panel slides out.
-  if (LevelManager* lm = RequireLevelManager()) lm->SetCurrentLevel(lm->CurrentLevel() + 1);
+  if (LevelManager* lm = RequireLevelManager()) lm->SetCurrentLevel(LevelManager::LevelAfter(lm->CurrentLevel()));
   LeaveThrough(levelWinPanel.Get(), button, "levelWinPanel");
 }
 

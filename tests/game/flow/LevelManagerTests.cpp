@@ -131,6 +131,30 @@ TEST_F(FlowTest, SettingLevelOrCoinsReachesTheDiskAtOnce) {
   EXPECT_EQ(LevelManager::Instance->Coins(), 250);
 }
 
+// Each setter on its own, with nothing saved after it: the app dies here.
+class SetterAlone : public FlowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SetterAlone, ReachesTheDiskAtOnce) {
+  const bool level = GetParam();
+  RegisterGame();
+  StartFromManagers();
+  if (level)
+    LevelManager::Instance->SetCurrentLevel(6);
+  else
+    LevelManager::Instance->SetCoins(77);
+  nlohmann::json onDisk = PrefsOnDisk();
+  EXPECT_EQ(onDisk.value(level ? "currentLevel" : "currentCoins", 0), level ? 6 : 77) << onDisk.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelAndCoins, SetterAlone, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "CurrentLevel" : "Coins"); });
+
+TEST(LevelAfter, CountsOnAndStopsAtTheLargestLevel) {
+  EXPECT_EQ(LevelManager::LevelAfter(1), 2);
+  EXPECT_EQ(LevelManager::LevelAfter(LevelManager::kMaxLevel - 1), LevelManager::kMaxLevel);
+  EXPECT_EQ(LevelManager::LevelAfter(LevelManager::kMaxLevel), LevelManager::kMaxLevel);
+}
+
 TEST_F(FlowTest, GoingToTheBackgroundSavesBothKeysComingBackSavesNothing) {
   RegisterGame();
   StartFromManagers();

@@ -333,6 +333,21 @@ TEST_F(UIManagerTest, TwoFastTapsOnNextLevelAdvanceOnce) {
   EXPECT_EQ(Levels().CurrentLevel(), 2);
 }
 
+TEST_F(UIManagerTest, TheLevelNumberStopsAtItsLargestValueInsteadOfWrappingAround) {
+  UISetup setup;
+  setup.startLevel = LevelManager::kMaxLevel;
+  StartGame(setup);
+  Game().GameOver(true);
+  Seconds(0.5f);
+  Ui().nextLevelButton->Press();
+  EXPECT_EQ(Levels().CurrentLevel(), LevelManager::kMaxLevel);
+  EXPECT_NE(FileText(dir / "prefs.json").find("\"currentLevel\": " + std::to_string(LevelManager::kMaxLevel)),
+            std::string::npos)
+      << FileText(dir / "prefs.json");
+  ASSERT_TRUE(RunUntilLevelStarted());
+  EXPECT_EQ(ActiveScene(), LevelManager::SceneForLevel(LevelManager::kMaxLevel, 4, 3));
+}
+
 // ---- Debug keys --------------------------------------------------------------------
 
 TEST_F(UIManagerTest, SpaceWinsTheLevel) {
