@@ -261,8 +261,16 @@ void InputModule::ApplyScriptFrame() {
     if (!e.target.empty()) {
       std::optional<Vector2> found = resolver_ ? resolver_(e.target) : std::nullopt;
       if (!found) {
-        Debug::LogError(script_->source() + ":" + std::to_string(e.line) + ": no active UI object named '" +
-                        e.target + "' at frame " + std::to_string(e.frame) + "; event skipped");
+        const std::string where = script_->source() + ":" + std::to_string(e.line) + ": no active UI object named '" +
+                                  InputScript::Excerpt(e.target) + "' at frame " + std::to_string(e.frame);
+        const Pointer* held = pointer(e.pointerId);
+        if (e.action == ScriptEvent::Action::Up && held && held->held) {
+          // Skipping the lift would leave the finger down for the rest of the run.
+          Debug::LogError(where + "; the pointer is lifted where it is");
+          QueuePointer(e.pointerId, PointerAction::Up, held->position);
+        } else {
+          Debug::LogError(where + "; event skipped");
+        }
         continue;
       }
       position = *found;

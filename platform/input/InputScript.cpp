@@ -1,11 +1,15 @@
 #include "platform/input/InputScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <set>
-#include <sstream>
 
 namespace {
 std::string_view Trim(std::string_view s) {
@@ -34,15 +38,64 @@ bool ParseFloat(std::string_view text, float& out) {
 }
 }  // namespace
 
-std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the input script";
-    return std::nullopt;
+std::string InputScript::Excerpt(std::string_view text) {
+  std::string out;
+  size_t shown = 0;
+  for (unsigned char c : text) {
+    if (shown == kMaxExcerpt) return out + "...";
+    ++shown;
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c >= 0x7f) {
+      static const char* hex = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path, error);
+  return out;
+}
+
+std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
+  auto fail = [&](const std::string& why) {
+    error = path + ": " + why;
+    return std::nullopt;
+  };
+  // Never blocks on a FIFO, never reads a device: only a regular file is read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return fail("cannot open the input script");
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    return fail(folder ? "the input script is a folder, not a file" : "the input script is not a regular file");
+  }
+  auto tooLarge = [&] {
+    ::close(fd);
+    return fail("the input script is larger than " + std::to_string(kMaxFileSize >> 20) + " MB");
+  };
+  if (static_cast<unsigned long long>(st.st_size) > kMaxFileSize) return tooLarge();
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return fail(std::string("cannot read the input script (") + std::strerror(errno) + ")");
+    }
+    if (n == 0) break;
+    if (text.size() + static_cast<size_t>(n) > kMaxFileSize) return tooLarge();  // it grew while read
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return Parse(text, path, error);
 }
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& sourceName,
@@ -58,6 +111,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     error = sourceName + ":" + std::to_string(lineNumber) + ": " + message;
     return std::nullopt;
   };
+  // A byte-order mark, as some editors write, is not part of the first line.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
 
   while (!text.empty()) {
     ++lineNumber;
@@ -72,7 +127,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     e.line = lineNumber;
     std::string_view frameWord = NextWord(line);
     if (!ParseLong(frameWord, e.frame) || e.frame < 0)
-      return fail("expected a frame number (0 or more) first, got '" + std::string(frameWord) + "'");
+      return fail("expected a frame number (0 or more) first, got '" + Excerpt(frameWord) + "'");
+    if (e.frame > kMaxFrame)
+      return fail("frame " + Excerpt(frameWord) + " is past the last frame a script may use (" +
+                  std::to_string(kMaxFrame) + ")");
     if (e.frame < lastFrame)
       return fail("frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(lastFrame) +
                   "; frames must not decrease");
@@ -93,9 +151,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     if (action == "key" || action == "keydown" || action == "keyup") {
       std::string_view name = NextWord(line);
       if (name.empty()) return fail(action + " needs a key name");
-      if (!Trim(line).empty()) return fail("unexpected '" + std::string(Trim(line)) + "' after the key name");
+      if (!Trim(line).empty()) return fail("unexpected '" + Excerpt(Trim(line)) + "' after the key name");
       auto key = KeyCodeFromName(name);
-      if (!key || *key == KeyCode::None) return fail("unknown key '" + std::string(name) + "'");
+      if (!key || *key == KeyCode::None) return fail("unknown key '" + Excerpt(name) + "'");
       e.key = *key;
       if (action == "keyup") {
         if (!keysDown.erase(e.key)) return fail("keyup " + std::string(name) + " without a keydown");
@@ -125,13 +183,13 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     else if (action.empty())
       return fail("expected an action after the frame number (down, move, up, key, keydown, keyup)");
     else
-      return fail("unknown action '" + action + "' (expected down, move, up, key, keydown or keyup)");
+      return fail("unknown action '" + Excerpt(action) + "' (expected down, move, up, key, keydown or keyup)");
 
     std::string_view idWord = NextWord(line);
     long id = 0;
     if (!ParseLong(idWord, id) || id < 0 || id > kMaxPointerId)
-      return fail(action + " needs a pointer id 0.." + std::to_string(kMaxPointerId) + ", got '" +
-                  std::string(idWord) + "'");
+      return fail(action + " needs a pointer id 0.." + std::to_string(kMaxPointerId) + ", got '" + Excerpt(idWord) +
+                  "'");
     e.pointerId = static_cast<int>(id);
     std::string_view rest = Trim(line);
     if (!rest.empty() && rest.front() == '@') {
@@ -140,8 +198,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     } else {
       std::string_view xWord = NextWord(line), yWord = NextWord(line);
       if (!ParseFloat(xWord, e.position.x) || !ParseFloat(yWord, e.position.y))
-        return fail(action + " needs X Y screen pixels or @name, got '" + std::string(rest) + "'");
-      if (!Trim(line).empty()) return fail("unexpected '" + std::string(Trim(line)) + "' after the coordinates");
+        return fail(action + " needs X Y screen pixels or @name, got '" + Excerpt(rest) + "'");
+      if (!Trim(line).empty()) return fail("unexpected '" + Excerpt(Trim(line)) + "' after the coordinates");
     }
 
     bool held = pointersDown.count(e.pointerId) > 0;

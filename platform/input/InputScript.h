@@ -20,7 +20,9 @@
 // pointers 1 and up are fingers. Coordinates are pixels from the bottom-left
 // corner. '#' starts a comment; blank lines are skipped.
 //
-// A malformed line is an error naming the file and line: nothing is loaded.
+// A malformed line is an error naming the file and line, quoting at most a
+// short excerpt of it: nothing is loaded. A UTF-8 byte-order mark at the
+// start is skipped. Only regular files of at most kMaxFileSize are read.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +47,16 @@ class InputScript {
  public:
   // Largest pointer id a script may use.
   static constexpr int kMaxPointerId = 31;
+  // Largest frame number (about 190 days at 60 frames a second).
+  static constexpr long kMaxFrame = 1000000000;
+  // Largest script file: far beyond any hand-written or recorded one.
+  static constexpr size_t kMaxFileSize = 64u << 20;
+  // Longest excerpt of the script an error quotes.
+  static constexpr size_t kMaxExcerpt = 40;
+
+  // `text` quoted for an error line: control and non-ASCII bytes escaped
+  // (\n, \xNN), cut to kMaxExcerpt characters with "..." after.
+  static std::string Excerpt(std::string_view text);
 
   static std::optional<InputScript> Load(const std::string& path, std::string& error);
   // sourceName is what errors call the file.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/core/Core.h"
@@ -78,5 +80,99 @@ TEST(InputScriptTest, AScriptPlaysFrameByFrame) {
                                             "6:", "7:"}));
   EXPECT_FALSE(InputModule::Get().scriptRunning());
   std::remove(path.c_str());
+  Engine::Reset();
+}
+
+TEST(InputScriptTest, BadInputIsQuotedShortAndEscaped) {
+  struct Case {
+    std::string text, error;
+  };
+  const std::string huge(10 << 20, 'z');
+  const Case cases[] = {
+      {"99999999999999999 key R\n", "s.txt:1: frame 99999999999999999 is past the last frame a script may use (1000000000)"},
+      {"1000000001 down 1 5 5\n", "s.txt:1: frame 1000000001 is past the last frame a script may use (1000000000)"},
+      {"0 " + huge + " 1 1 1\n", "s.txt:1: unknown action '" + std::string(40, 'z') + "...' (expected down, move, up, "
+                                "key, keydown or keyup)"},
+      {"0 key \x01\xff\\\n", "s.txt:1: unknown key '\\x01\\xff\\\\'"},
+      {"0 down 1 " + huge + " 5\n", "s.txt:1: down needs X Y screen pixels or @name, got '" + std::string(40, 'z') +
+                                      "...'"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(c.text, "s.txt", error)) << c.text.substr(0, 60);
+    EXPECT_EQ(error, c.error);
+    EXPECT_LT(error.size(), 200u);
+  }
+  // The last frame a script may use still plays, and a tap there ends a frame later.
+  std::string error;
+  auto last = InputScript::Parse("1000000000 key R\n", "s.txt", error);
+  ASSERT_TRUE(last) << error;
+  EXPECT_EQ(last->lastFrame(), InputScript::kMaxFrame + 1);
+}
+
+TEST(InputScriptTest, AByteOrderMarkAtTheStartIsSkipped) {
+  std::string error;
+  auto script = InputScript::Parse("\xEF\xBB\xBF" "0 key R\n", "s.txt", error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->events().size(), 2u);
+  EXPECT_EQ(script->events()[0].key, KeyCode::R);
+  // Anywhere else it is not a frame number.
+  EXPECT_FALSE(InputScript::Parse("0 key R\n\xEF\xBB\xBF" "1 key R\n", "s.txt", error));
+  EXPECT_EQ(error, "s.txt:2: expected a frame number (0 or more) first, got '\\xef\\xbb\\xbf1'");
+}
+
+TEST(InputScriptTest, OnlyARegularFileOfASaneSizeIsRead) {
+  const std::string dir = ::testing::TempDir() + "/input_script_files";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/folder");
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
+  {
+    std::ofstream huge(dir + "/huge");
+  }
+  std::filesystem::resize_file(dir + "/huge", InputScript::kMaxFileSize + 1);  // sparse: costs no disk
+  struct Case {
+    std::string path, error;
+  };
+  const Case cases[] = {
+      {dir + "/folder", dir + "/folder: the input script is a folder, not a file"},
+      {dir + "/fifo", dir + "/fifo: the input script is not a regular file"},  // no writer: must not block
+      {"/dev/zero", "/dev/zero: the input script is not a regular file"},      // endless
+      {dir + "/huge", dir + "/huge: the input script is larger than 64 MB"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Load(c.path, error)) << c.path;
+    EXPECT_EQ(error, c.error);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A lift aimed at a control that is hidden by then still lifts the finger,
+// where it is, so it is not held down for the rest of the run.
+TEST(InputScriptTest, AnUpOnAHiddenObjectLiftsThePointerWhereItIs) {
+  Engine::Reset();
+  bool shown = true;
+  InputModule::Get().SetTargetResolver([&](const std::string& name) -> std::optional<Vector2> {
+    if (name == "Grab" && shown) return Vector2{100, 200};
+    return std::nullopt;
+  });
+  std::string error;
+  auto script = InputScript::Parse("0 down 1 @Grab\n2 move 1 120 210\n4 up 1 @Grab\n", "tap.txt", error);
+  ASSERT_TRUE(script) << error;
+  InputModule::Get().PlayScript(*script);
+  LogCapture log;
+  for (int frame = 0; frame <= 3; ++frame) Engine::Get().Frame(1.0f / 60.0f);
+  ASSERT_EQ(Input::touchCount(), 1);
+  shown = false;  // the button hides before the lift
+  Engine::Get().Frame(1.0f / 60.0f);
+  ASSERT_EQ(log.CountErrors(), 1);
+  EXPECT_EQ(log.Errors()[0], "tap.txt:3: no active UI object named 'Grab' at frame 4; the pointer is lifted where it is");
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(Input::GetTouch(0).position.x, 120);
+  EXPECT_EQ(Input::GetTouch(0).position.y, 210);
+  Engine::Get().Frame(1.0f / 60.0f);
+  EXPECT_EQ(Input::touchCount(), 0);
+  InputModule::Get().SetTargetResolver(nullptr);
   Engine::Reset();
 }
