@@ -29,6 +29,10 @@ ClipRegistry& Registry() {
 // Converts interleaved samples of any SDL format to mono float at the mix rate.
 bool Convert(SDL_AudioFormat format, int channels, int rate, const Uint8* data, Uint32 bytes,
              std::vector<float>& out, std::string& error) {
+  if (bytes == 0 || !data) {  // nothing to convert (and no buffer to copy from)
+    out.clear();
+    return true;
+  }
   SDL_AudioCVT cvt;
   const int built = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, 1,
                                       AudioClip::SampleRate);
@@ -71,6 +75,9 @@ AudioClip* AudioClip::Load(std::string_view assetPath) {
     Uint32 bytes = 0;
     if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) {
       error = SDL_GetError();
+    } else if (bytes == 0 || !data) {
+      error = "its data chunk holds no samples";
+      SDL_FreeWAV(data);
     } else {
       std::vector<float> samples;
       if (Convert(spec.format, spec.channels, spec.freq, data, bytes, samples, error)) {

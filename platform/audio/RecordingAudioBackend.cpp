@@ -13,9 +13,8 @@ uint64_t RecordingAudioBackend::Start(const VoiceStart& start) {
   voices_.push_back(Voice{id, start.clip->name(), start.sourceName, start.sourceId, Time::unscaledTime(),
                           start.clip->length() / (start.pitch > 0 ? start.pitch : 1.0f), start.volume, start.loop,
                           false, start.pitch});
-  records_.push_back(AudioRecord{start.oneShot ? AudioRecord::Kind::OneShot : AudioRecord::Kind::Play,
-                                 start.clip->name(), start.sourceName, start.sourceId, id, Time::frameCount(),
-                                 Time::time(), start.volume, start.loop});
+  Keep(AudioRecord{start.oneShot ? AudioRecord::Kind::OneShot : AudioRecord::Kind::Play, start.clip->name(),
+                   start.sourceName, start.sourceId, id, Time::frameCount(), Time::time(), start.volume, start.loop});
   return id;
 }
 
@@ -23,9 +22,18 @@ void RecordingAudioBackend::Stop(uint64_t voice) {
   for (Voice& v : voices_) {
     if (v.id != voice || !Sounding(v)) continue;
     v.stopped = true;
-    records_.push_back(AudioRecord{AudioRecord::Kind::Stop, v.clip, v.source, v.sourceId, v.id, Time::frameCount(),
-                                   Time::time(), v.volume, v.loop});
+    Keep(AudioRecord{AudioRecord::Kind::Stop, v.clip, v.source, v.sourceId, v.id, Time::frameCount(), Time::time(),
+                     v.volume, v.loop});
   }
+}
+
+void RecordingAudioBackend::Keep(AudioRecord record) {
+  if (records_.size() >= kMaxRecords) {
+    const size_t drop = kMaxRecords / 2;
+    records_.erase(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(drop));
+    droppedRecords_ += drop;
+  }
+  records_.push_back(std::move(record));
 }
 
 const RecordingAudioBackend::Voice* RecordingAudioBackend::Find(uint64_t id) const {

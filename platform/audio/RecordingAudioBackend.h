@@ -24,6 +24,10 @@ struct AudioRecord {
 
 class RecordingAudioBackend : public IAudioBackend {
  public:
+  // Records kept: a long run keeps the latest ones (the oldest half goes
+  // when the limit is reached), so memory stays bounded.
+  static constexpr size_t kMaxRecords = 4096;
+
   uint64_t Start(const VoiceStart& start) override;
   void Stop(uint64_t voice) override;
   bool IsPlaying(uint64_t voice) const override;
@@ -35,7 +39,12 @@ class RecordingAudioBackend : public IAudioBackend {
   const std::vector<AudioRecord>& Records() const { return records_; }
   // Only the starts (plays and one-shots), in order.
   std::vector<AudioRecord> Starts() const;
-  void Clear() { records_.clear(); }
+  void Clear() {
+    records_.clear();
+    droppedRecords_ = 0;
+  }
+  // Records let go of to keep within kMaxRecords.
+  uint64_t DroppedRecords() const { return droppedRecords_; }
   bool paused() const { return paused_; }
   // The volume a voice sounds at now (0 when there is no such voice).
   float VolumeOf(uint64_t voice) const;
@@ -56,9 +65,11 @@ class RecordingAudioBackend : public IAudioBackend {
   };
   const Voice* Find(uint64_t id) const;
   bool Sounding(const Voice& v) const;
+  void Keep(AudioRecord record);
 
   std::vector<AudioRecord> records_;
   std::vector<Voice> voices_;
   uint64_t nextId_ = 1;
+  uint64_t droppedRecords_ = 0;
   bool paused_ = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/audio/SdlAudioBackend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -16,9 +17,25 @@ class DeviceLock {
  private:
   uint32_t device_;
 };
+// ALSA prints its own errors to stderr (a machine without a sound card gets
+// a screenful before the game's one line). SDL loads the same library, so a
+// silent handler set here holds for its calls too. Without ALSA: nothing to do.
+void QuietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;  // kept loaded: the handler lives in it
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setHandler) setHandler(&QuietAlsaErrors);
+}
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
+  SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/core/Log.h"
 
@@ -58,4 +62,39 @@ TEST(AudioClip, ClipsMadeInCodeAreConvertedToTheMixRate) {
   ASSERT_NE(half, nullptr);
   EXPECT_NEAR(half->length(), 0.1f, 0.002f);
   EXPECT_NEAR(half->samples()[half->frameCount() / 2], 0.5f, 0.01f);
+}
+
+TEST(AudioClip, AWaveFileWithAnEmptyDataChunkIsOneErrorLine) {
+  // RIFF, a 16-bit mono 44.1 kHz format chunk, and a data chunk of 0 bytes.
+  auto u32 = [](std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  auto u16 = [](std::string& s, uint16_t v) {
+    s += static_cast<char>(v & 0xff);
+    s += static_cast<char>(v >> 8);
+  };
+  std::string wav = "RIFF";
+  u32(wav, 36);
+  wav += "WAVEfmt ";
+  u32(wav, 16);
+  u16(wav, 1);  // PCM
+  u16(wav, 1);  // mono
+  u32(wav, 44100);
+  u32(wav, 88200);
+  u16(wav, 2);
+  u16(wav, 16);
+  wav += "data";
+  u32(wav, 0);
+  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "empty_data_chunk.wav";
+  std::ofstream(path, std::ios::binary) << wav;
+
+  LogCapture log;
+  EXPECT_EQ(AudioClip::Load(path.string()), nullptr);
+  ASSERT_EQ(log.CountErrors(), 1);
+  EXPECT_NE(log.Errors()[0].find(path.string()), std::string::npos) << log.Errors()[0];
+  std::filesystem::remove(path);
+  // A clip made in code from no samples at another rate is empty, not undefined.
+  AudioClip* none = AudioClip::Create("none", {}, 22050);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->frameCount(), 0u);
 }

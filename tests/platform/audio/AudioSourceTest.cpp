@@ -157,6 +157,22 @@ TEST_F(AudioSourceTest, TheDevicePlaybackFallsBackToRecordingWhenThereIsNoDevice
   EXPECT_EQ(Recorder().Starts().size(), 1u);
 }
 
+// Headless runs record every start and stop; a long run keeps the latest
+// ones only, so the recorder's memory stays bounded.
+TEST_F(AudioSourceTest, TheRecorderKeepsABoundedNumberOfTheLatestRecords) {
+  AudioSource* s = MakeSource("sfx");
+  const size_t plays = RecordingAudioBackend::kMaxRecords * 3 + 7;
+  for (size_t i = 0; i < plays; ++i) {
+    s->PlayOneShot(tap);
+    if (i % 8 == 7) Frames(1);  // the sounds of earlier frames end
+  }
+  const RecordingAudioBackend& r = Recorder();
+  EXPECT_LE(r.Records().size(), RecordingAudioBackend::kMaxRecords);
+  EXPECT_GE(r.Records().size(), RecordingAudioBackend::kMaxRecords / 2);
+  EXPECT_EQ(r.Records().size() + r.DroppedRecords(), plays);
+  EXPECT_EQ(r.Records().back().voice, plays);  // the newest is kept
+}
+
 TEST_F(AudioSourceTest, AVolumeChangeReachesWhatIsSoundingByTheEndOfTheFrame) {
   AudioSource* s = MakeSource("sfx");
   s->clip = jingle;
