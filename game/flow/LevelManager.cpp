@@ -1,5 +1,6 @@
 #include "game/flow/LevelManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -55,7 +56,9 @@ int LevelManager::BestStars(int level) const {
 
 void LevelManager::RecordWin(int level, int stars, int coins) {
   if (stars > BestStars(level)) PlayerPrefs::SetInt(BestStarsKey(level), stars);
-  SetCoins(Coins() + coins);
+  // A stored count near the top of the range stays there instead of wrapping.
+  const long long total = static_cast<long long>(Coins()) + coins;
+  SetCoins(static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX)));
 }
 
 bool LevelManager::SelectLevel(int level) {

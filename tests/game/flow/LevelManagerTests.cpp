@@ -149,6 +149,17 @@ TEST_P(SetterAlone, ReachesTheDiskAtOnce) {
 INSTANTIATE_TEST_SUITE_P(LevelAndCoins, SetterAlone, ::testing::Values(true, false),
                          [](const auto& info) { return std::string(info.param ? "CurrentLevel" : "Coins"); });
 
+TEST_F(FlowTest, CoinsWonOnTopOfTheLargestCountStayThereInsteadOfWrapping) {
+  StorePrefs({{"currentCoins", 2147483647 - 5}, {"currentLevel", 2}});
+  RegisterGame();
+  StartFromManagers();
+  LevelManager::Instance->RecordWin(2, 3, 100);
+  EXPECT_EQ(LevelManager::Instance->Coins(), 2147483647);
+  EXPECT_EQ(PrefsOnDisk().value("currentCoins", 0), 2147483647);
+  LevelManager::Instance->GiveMoney();
+  EXPECT_EQ(LevelManager::Instance->Coins(), 2147483647);
+}
+
 TEST(LevelAfter, CountsOnAndStopsAtTheLargestLevel) {
   EXPECT_EQ(LevelManager::LevelAfter(1), 2);
   EXPECT_EQ(LevelManager::LevelAfter(LevelManager::kMaxLevel - 1), LevelManager::kMaxLevel);
