@@ -26,6 +26,7 @@
 #include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Haptics.h"
+#include "platform/services/SocialSdk.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PlayerPrefs.h"
 
@@ -171,6 +172,8 @@ int main(int argc, char** argv) {
   // A window turns SIGINT and SIGTERM into a close; headless, they end the
   // run the same way, through the quit path that saves.
   if (!windowed) Application::QuitOnSignals();
+  // Headless, the social SDK answers after game time, not wall-clock time.
+  LocalSocialSdk::followGameTimeByDefault = !windowed;
   AudioModule::defaultOutput = windowed ? AudioOutput::Device : AudioOutput::Recording;
   if (windowed) Haptics::Install(std::make_unique<GamepadRumble>());
   // The game's pulses reach the device haptics (dropped when there is none).

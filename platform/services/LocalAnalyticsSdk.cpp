@@ -11,10 +11,10 @@
 #include "platform/core/Log.h"
 #include "platform/storage/DataDirectory.h"
 
-LocalAnalyticsSdk::LocalAnalyticsSdk(std::filesystem::path directory, double flushIntervalSeconds)
+LocalAnalyticsSdk::LocalAnalyticsSdk(std::filesystem::path directory, double writeDelaySeconds)
     : directory_(std::move(directory)),
       filePath_(directory_ / FileName),
-      flushIntervalSeconds_(flushIntervalSeconds > 0 ? flushIntervalSeconds : 3.0) {}
+      writeDelaySeconds_(writeDelaySeconds > 0 ? writeDelaySeconds : 0.0) {}
 
 LocalAnalyticsSdk::~LocalAnalyticsSdk() {
   Flush();
@@ -55,8 +55,11 @@ void LocalAnalyticsSdk::ProgressionEvent(ProgressionStatus status, const std::st
 void LocalAnalyticsSdk::DesignEvent(const std::string& eventId) { Enqueue(DesignEventLine(eventId)); }
 
 void LocalAnalyticsSdk::Enqueue(std::string line) {
-  std::lock_guard lock(mutex_);
-  queue_.push_back(std::move(line));
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(line));
+  }
+  wake_.notify_all();
 }
 
 void LocalAnalyticsSdk::Flush() {
@@ -73,9 +76,19 @@ void LocalAnalyticsSdk::Flush() {
 
 void LocalAnalyticsSdk::WriterLoop() {
   std::unique_lock lock(mutex_);
-  const auto interval = std::chrono::duration<double>(flushIntervalSeconds_);
+  using Clock = std::chrono::steady_clock;
+  const auto delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(writeDelaySeconds_));
+  const auto retry = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kRetrySeconds));
+  auto flushAsked = [&] { return stopping_ || flushRequested_ > flushDone_; };
   while (!stopping_) {
-    wake_.wait_for(lock, interval, [&] { return stopping_ || flushRequested_ > flushDone_; });
+    if (lastWriteFailed_) {
+      // The disk said no: try again later (or when asked), not in a spin.
+      wake_.wait_for(lock, retry, flushAsked);
+    } else {
+      wake_.wait(lock, [&] { return flushAsked() || !queue_.empty(); });
+      // Held back a little, if so set, to write several at once.
+      if (delay > Clock::duration::zero() && !flushAsked()) wake_.wait_for(lock, delay, flushAsked);
+    }
     const uint64_t request = flushRequested_;
     WriteQueued(lock);
     flushDone_ = request;
@@ -105,6 +118,7 @@ void LocalAnalyticsSdk::WriteQueued(std::unique_lock<std::mutex>& lock) {
 
   lock.lock();
   inFlight_ = 0;
+  lastWriteFailed_ = !ok;
   if (ok) {
     failureReported_ = false;
     return;
@@ -162,7 +176,7 @@ bool LocalAnalyticsSdk::AppendToFile(const std::string& text, size_t& written, s
     const size_t done = out.size() - left;
     written = done > prefix ? done - prefix : 0;
   }
-  ::fsync(fd);  // off the main thread, or at pause/quit
+  ::fdatasync(fd);  // on the writer thread (or at pause/quit): the frame never waits
   if (::close(fd) != 0) {
     error = std::strerror(errno);
     return false;

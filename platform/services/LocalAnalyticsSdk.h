@@ -1,8 +1,14 @@
 #pragma once
 // The analytics SDK of this build: events become JSON lines appended to
 // analytics.jsonl in the data folder. The game's calls only queue a line in
-// memory; a writer thread appends the queue every few seconds, and Flush()
-// (pause, quit, destruction) waits until everything queued is on disk.
+// memory; a writer thread appends each event to the file, flushed to disk,
+// as soon as it comes (the game sends a few a minute), so a run that is
+// killed loses at most the event being written. Flush() (pause, quit,
+// destruction) waits until everything queued is on disk.
+//
+// `writeDelaySeconds` is how long the writer may hold an event back to
+// write several at once (0: none). After a failed write it waits
+// kRetrySeconds before trying again.
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +23,9 @@ class LocalAnalyticsSdk : public IAnalyticsSdk {
  public:
   static constexpr const char* FileName = "analytics.jsonl";
 
-  explicit LocalAnalyticsSdk(std::filesystem::path directory, double flushIntervalSeconds = 3.0);
+  static constexpr double kRetrySeconds = 3.0;
+
+  explicit LocalAnalyticsSdk(std::filesystem::path directory, double writeDelaySeconds = 0.0);
   ~LocalAnalyticsSdk() override;
   LocalAnalyticsSdk(const LocalAnalyticsSdk&) = delete;
   LocalAnalyticsSdk& operator=(const LocalAnalyticsSdk&) = delete;
@@ -46,7 +54,7 @@ class LocalAnalyticsSdk : public IAnalyticsSdk {
 
   const std::filesystem::path directory_;
   const std::filesystem::path filePath_;
-  const double flushIntervalSeconds_;
+  const double writeDelaySeconds_;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
@@ -58,6 +66,7 @@ class LocalAnalyticsSdk : public IAnalyticsSdk {
   bool stopping_ = false;
   int initializeCount_ = 0;
   bool failureReported_ = false;
+  bool lastWriteFailed_ = false;  // the writer waits kRetrySeconds before the next try
 
   std::mutex fileMutex_;  // one writer of the file at a time
   std::thread writer_;

@@ -3,10 +3,14 @@
 #include "platform/core/Engine.h"
 #include "platform/services/AnalyticsSdk.h"
 #include "platform/services/MainThreadDispatcher.h"
+#include "platform/services/SocialSdk.h"
 
 void ServicesModule::Ensure() { Engine::Get().Module<ServicesModule>(); }
 
-void ServicesModule::OnFrameBegin() { MainThreadDispatcher::Drain(); }
+void ServicesModule::OnFrameBegin() {
+  SocialSdk::Advance();
+  MainThreadDispatcher::Drain();
+}
 
 void ServicesModule::OnApplicationPause(bool paused) {
   if (paused && AnalyticsSdk::IsCreated()) AnalyticsSdk::Get().Flush();

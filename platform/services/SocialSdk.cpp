@@ -1,8 +1,12 @@
 #include "platform/services/SocialSdk.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include "platform/core/Time.h"
 #include "platform/services/ServicesModule.h"
+
+bool LocalSocialSdk::followGameTimeByDefault = false;
 
 LocalSocialSdk::~LocalSocialSdk() {
   std::vector<std::thread> threads;
@@ -19,6 +23,10 @@ void LocalSocialSdk::Init(std::function<void()> onInitComplete) {
   initCalls_.fetch_add(1);
   const auto delay = std::chrono::duration<double>(initDelaySeconds > 0 ? initDelaySeconds : 0);
   const bool fail = failInit;
+  if (followGameTime) {
+    due_.push_back(Due{Time::unscaledTime() + std::max(initDelaySeconds, 0.0), fail, std::move(onInitComplete)});
+    return;
+  }
   std::lock_guard lock(mutex_);
   if (stopping_) return;
   pending_.emplace_back([this, delay, fail, done = std::move(onInitComplete)] {
@@ -31,7 +39,30 @@ void LocalSocialSdk::Init(std::function<void()> onInitComplete) {
   });
 }
 
+void LocalSocialSdk::Advance() {
+  const double now = Time::unscaledTime();
+  // In the order they were started; a completion may start another.
+  std::vector<Due> ready;
+  std::erase_if(due_, [&](Due& d) {
+    if (d.at > now) return false;
+    ready.push_back(std::move(d));
+    return true;
+  });
+  for (Due& d : ready) {
+    if (!d.fail) initialized_.store(true);
+    if (d.done) d.done();
+  }
+}
+
 void LocalSocialSdk::WaitForInit() {
+  while (!due_.empty()) {
+    std::vector<Due> ready;
+    ready.swap(due_);
+    for (Due& d : ready) {
+      if (!d.fail) initialized_.store(true);
+      if (d.done) d.done();
+    }
+  }
   for (;;) {
     std::vector<std::thread> threads;
     {
@@ -63,3 +94,7 @@ void SocialSdk::Replace(std::unique_ptr<ISocialSdk> sdk) {
 }
 
 void SocialSdk::Shutdown() { Replace(nullptr); }
+
+void SocialSdk::Advance() {
+  if (auto* local = dynamic_cast<LocalSocialSdk*>(Current().get())) local->Advance();
+}

@@ -24,7 +24,10 @@ class ISocialSdk {
 };
 
 // The SDK of this build: no network, an initialise that completes on a
-// thread of its own after `initDelaySeconds`.
+// thread of its own after `initDelaySeconds` of real time. With
+// `followGameTime` (headless runs) it completes after that much unscaled game
+// time instead, on the main thread at the start of a frame, so a run with a
+// fixed frame time does the same on every machine however fast it boots.
 class LocalSocialSdk : public ISocialSdk {
  public:
   LocalSocialSdk() = default;
@@ -38,12 +41,20 @@ class LocalSocialSdk : public ISocialSdk {
 
   int ActivationCount() const { return activations_.load(); }
   int InitCount() const { return initCalls_.load(); }
-  // Blocks until every initialise started so far has run its callback.
+  // Blocks until every initialise started so far has run its callback (on
+  // game time: runs those still waiting, now).
   void WaitForInit();
+  // On game time: completes the initialises whose time has come. The
+  // services call it once per frame.
+  void Advance();
+
+  // What `followGameTime` starts as (the app sets it for headless runs).
+  static bool followGameTimeByDefault;
 
   // Settings, read when Init is called.
   double initDelaySeconds = 0.25;
   bool failInit = false;  // the initialise completes but the SDK stays uninitialised
+  bool followGameTime = followGameTimeByDefault;
 
  private:
   std::atomic<bool> initialized_{false};
@@ -54,6 +65,12 @@ class LocalSocialSdk : public ISocialSdk {
   std::condition_variable cancel_;
   bool stopping_ = false;
   std::vector<std::thread> pending_;
+  struct Due {
+    double at;  // unscaled game time
+    bool fail;
+    std::function<void()> done;
+  };
+  std::vector<Due> due_;  // game time: main thread only
 };
 
 // The SDK the game talks to; a LocalSocialSdk unless one is installed.
@@ -67,6 +84,8 @@ class SocialSdk {
     return ref;
   }
   static void Shutdown();
+  // Moves a local SDK on game time along (see LocalSocialSdk::Advance).
+  static void Advance();
 
  private:
   static void Replace(std::unique_ptr<ISocialSdk> sdk);

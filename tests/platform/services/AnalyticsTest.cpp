@@ -153,3 +153,24 @@ TEST(AnalyticsSdk, InstalledSdkReceivesTheCallsAndIsFlushedWhenReplaced) {
   EXPECT_FALSE(AnalyticsSdk::IsCreated());
   EXPECT_EQ(ReadText(dir / "analytics.jsonl"), "{\"event\":\"design\",\"id\":\"restart:level_4\"}\n");
 }
+
+// A run may be killed at any moment: each event reaches the file, flushed to
+// disk, as it happens, with no Flush and no waiting for a batch.
+TEST(LocalAnalyticsSdk, EachEventIsOnDiskSoonAfterItIsSentWithoutAFlush) {
+  TempFolder dir;
+  LocalAnalyticsSdk sdk(dir.Path());
+  sdk.Initialize();
+  const std::string first = ProgressionEventLine(ProgressionStatus::Start, "level_004");
+  const std::string second = DesignEventLine("restart:level_4");
+  auto waitWritten = [&] {
+    // Bounded so a writer that waits for a batch fails (the old batch waited 3 s).
+    for (int i = 0; i < 500 && sdk.PendingCount() != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  sdk.ProgressionEvent(ProgressionStatus::Start, "level_004");
+  waitWritten();
+  EXPECT_EQ(ReadText(dir / "analytics.jsonl"), first + "\n");
+  sdk.DesignEvent("restart:level_4");
+  waitWritten();
+  EXPECT_EQ(ReadText(dir / "analytics.jsonl"), first + "\n" + second + "\n");
+}

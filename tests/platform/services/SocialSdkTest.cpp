@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/core/Engine.h"
 #include "platform/services/MainThreadDispatcher.h"
 
 TEST(LocalSocialSdk, CompletionArrivesOnAnotherThreadAndReachesTheGameThroughTheHandOver) {
@@ -113,4 +114,38 @@ TEST(MainThreadDispatcher, TakesPostsFromManyThreads) {
   ran += MainThreadDispatcher::Drain();
   EXPECT_EQ(ran, 4000);
   EXPECT_EQ(total, 4000);
+}
+
+// Headless runs: the answer comes after game time, in a frame, however fast
+// or slow the machine boots.
+TEST(LocalSocialSdk, OnGameTimeItCompletesAfterTheDelayOfFramesOnTheMainThread) {
+  Engine::Reset();
+  MainThreadDispatcher::Clear();
+  auto& sdk = SocialSdk::Install(std::make_unique<LocalSocialSdk>());
+  sdk.followGameTime = true;
+  sdk.initDelaySeconds = 0.25;
+  const auto mainThread = std::this_thread::get_id();
+  int completions = 0;
+  std::thread::id callbackThread;
+  sdk.Init([&] {
+    ++completions;
+    callbackThread = std::this_thread::get_id();
+  });
+  int frames = 0;
+  while (completions == 0 && frames < 100) {
+    Engine::Get().Frame(1.f / 60.f);
+    ++frames;
+    if (frames < 15) {
+      ASSERT_FALSE(sdk.IsInitialized()) << "frame " << frames;
+    }
+  }
+  EXPECT_EQ(completions, 1);
+  EXPECT_TRUE(sdk.IsInitialized());
+  EXPECT_EQ(callbackThread, mainThread);
+  EXPECT_GE(frames, 15);  // 0.25 s at 60 frames a second
+  EXPECT_LE(frames, 17);
+  for (int i = 0; i < 10; ++i) Engine::Get().Frame(1.f / 60.f);
+  EXPECT_EQ(completions, 1);
+  SocialSdk::Shutdown();
+  Engine::Reset();
 }
