@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -618,8 +620,22 @@ void PhysicsWorld::OnPhysicsStep(float step) {
   StepSimulation(step);
   WriteBack();
   RecordPoses();
+  if (Application::isDevelopmentBuild()) CheckPosesFinite();
   CollectEvents();
   DispatchEvents();
+}
+
+void PhysicsWorld::CheckPosesFinite() {
+  for (BodyState* b : bodies_) {
+    if (!b->inWorld || !b->body || b->reportedNonFinite) continue;
+    const btTransform& pose = b->body->getWorldTransform();
+    const btVector3& o = pose.getOrigin();
+    const btQuaternion q = pose.getRotation();
+    const float values[] = {o.x(), o.y(), o.z(), q.x(), q.y(), q.z(), q.w()};
+    if (std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); })) continue;
+    b->reportedNonFinite = true;
+    Debug::LogError("Physics: the body of '" + b->owner->gameObject->name + "' has a non-finite pose after a step");
+  }
 }
 
 void PhysicsWorld::PrepareForQuery() {

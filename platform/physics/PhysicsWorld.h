@@ -82,6 +82,7 @@ struct BodyState {
   Vector3 fromPosition, toPosition;
   Quaternion fromRotation, toRotation;
   uint64_t poseStamp = 0;
+  bool reportedNonFinite = false;  // the development check said so once
 };
 
 struct JointState {
@@ -210,6 +211,9 @@ class PhysicsWorld : public EngineModule {
   void FollowBody(ColliderState& trigger);
 
   void Deliver(const Event& e);
+  // Development builds, every step: one error line for each body whose pose
+  // stopped being finite numbers (a NaN spreads through everything it touches).
+  void CheckPosesFinite();
 
   // Bullet, in construction order.
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
