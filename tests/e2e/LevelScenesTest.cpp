@@ -240,7 +240,7 @@ TEST_F(LevelScenes, AutoplayWinsTheWholeGameTheSameWayEveryRun) {
     ASSERT_EQ(exe.status, 0) << exe.output;
     std::vector<std::string> expected;
     for (int level = 1; level <= 6; ++level) {
-      char name[16];
+      char name[24];
       std::snprintf(name, sizeof name, "level_%03d", level);
       expected.push_back(CompleteLine(name));
     }

@@ -61,7 +61,9 @@ TEST_F(CarTest, TouchDrivePullingBackBrakesFirstAndReversesOnceStopped) {
   while (ForwardSpeed(car) > 0.1f && frames < 20 * 60) {
     Frames(1);
     ++frames;
-    if (ForwardSpeed(car) > 0.1f) EXPECT_TRUE(car->prevWasForward);
+    if (ForwardSpeed(car) > 0.1f) {
+      EXPECT_TRUE(car->prevWasForward);
+    }
   }
   EXPECT_LT(frames, 3 * 60);  // braking at 8 m/s², about a second
   Seconds(6);
