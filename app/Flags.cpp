@@ -24,6 +24,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 std::string FlagsUsage() {
   return "usage: cranetruck [options]\n"
          "  --headless        run without a window (fixed 1/60 s frames)\n"
+         "  --fixed-step      fixed 1/60 s frames in a window too (reproducible runs)\n"
          "  --frames N        run N frames, then quit as a player closing the game would\n"
          "  --data-dir DIR    where saved progress and analytics go (default: XDG data home)\n"
          "  --level N         play level N (development builds only)\n"
@@ -51,6 +52,8 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
     };
     if (a == "--headless") {
       f.headless = true;
+    } else if (a == "--fixed-step") {
+      f.fixedStep = true;
     } else if (a == "--help" || a == "-h") {
       f.help = true;
     } else if (a == "--control-test") {

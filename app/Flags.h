@@ -6,6 +6,7 @@
 
 struct Flags {
   bool headless = false;
+  bool fixedStep = false;  // fixed 1/60 s frames with a window too
   bool help = false;
   long frames = -1;  // run this many frames, then quit as a player would
   std::string dataDir;

@@ -16,6 +16,7 @@
 #include "game/flow/HapticFeedback.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Core.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/core/FramePacer.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/InputScript.h"
@@ -34,51 +35,94 @@ namespace {
 // The render quality the game chose on this machine (0 low, 1 high).
 constexpr const char* kRenderQualityKey = "renderQuality";
 
-// Runs frames until the player quits or the frame budget is spent. Headless
-// runs use a fixed frame time so a run is exactly reproducible; a window uses
-// the real time between frames, holds to the game's target frame rate (vsync
-// does where the display gives it; otherwise the loop waits) and, at high
-// quality, drops to low quality once if its frames are too slow.
-// A script's recorded time steps replace both (frame 0 of the script is the
-// run's first frame), so a replay steps time as the recorded run did.
-void RunFrames(RenderBackend& backend, long frames, const InputScript* timeSteps) {
-  using Clock = std::chrono::steady_clock;
-  const float fixedFrame = 1.f / 60.f;
-  Engine& engine = Engine::Get();
-  InputModule& input = InputModule::Get();
-  const auto origin = Clock::now();
-  auto seconds = [origin](Clock::time_point t) { return std::chrono::duration<double>(t - origin).count(); };
-  auto last = origin;
+// What the running game holds between frames. In a browser it outlives main
+// (the page's animation frames drive the loop), so it lives on the heap.
+struct Run {
+  Flags flags;
+  std::unique_ptr<RenderBackend> backend;
+  std::unique_ptr<PlatformInput> platformInput;
+  std::optional<InputScript> timeSteps;
+  std::unique_ptr<std::ofstream> record;
+  // Minimised or out of focus, the game is paused as a phone app is.
+  std::unique_ptr<BackgroundPause> background;
+  long frame = 0;
+  std::chrono::steady_clock::time_point origin = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point last = origin;
   FramePacer pacer;
   // Chosen once: a quality kept from an earlier run stays.
   QualityGovernor governor;
-  const bool qualityKept = PlayerPrefs::HasKey(kRenderQualityKey);
-  for (long frame = 0; frames < 0 || frame < frames; ++frame) {
-    backend.PumpEvents();
-    if (Application::quitRequested()) break;
-    float dt = fixedFrame;
-    const auto begin = Clock::now();
-    if (!backend.isHeadless()) {
-      dt = frame == 0 ? fixedFrame : std::chrono::duration<float>(begin - last).count();
-      last = begin;
-    }
-    std::optional<float> recordedStep = timeSteps ? timeSteps->TimeStepAt(frame) : std::nullopt;
-    if (recordedStep) dt = *recordedStep;
-    // A window's steps are its own; a headless run's are the fixed one.
-    if (input.recording() && (!backend.isHeadless() || recordedStep)) input.RecordTimeStep(dt);
-    engine.Frame(dt);
-    if (Application::quitRequested()) break;
-    if (backend.isHeadless()) continue;
-    const auto end = Clock::now();
-    if (!qualityKept && RenderQuality::level() == RenderQuality::kHigh &&
-        governor.Observe(seconds(end) - seconds(begin), Application::targetFrameRate())) {
-      PlayerPrefs::SetInt(kRenderQualityKey, RenderQuality::level());
-      PlayerPrefs::Save();
-    }
-    const double wait = pacer.WaitAfterFrame(seconds(end), Application::targetFrameRate());
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  bool qualityKept = false;
+};
+
+// One frame; false once the player quits or the frame budget is spent.
+// Headless runs (and --fixed-step ones) use a fixed frame time so a run is
+// exactly reproducible; a window uses the real time between frames, holds to
+// the game's target frame rate (vsync does where the display gives it, a
+// page's animation frames do in a browser; otherwise the loop waits) and, at
+// high quality, drops to low quality once if its frames are too slow.
+// A script's recorded time steps replace both (frame 0 of the script is the
+// run's first frame), so a replay steps time as the recorded run did.
+bool Frame(Run& run) {
+  using Clock = std::chrono::steady_clock;
+  const float fixedFrame = 1.f / 60.f;
+  InputModule& input = InputModule::Get();
+  if (run.flags.frames >= 0 && run.frame >= run.flags.frames) return false;
+  run.backend->PumpEvents();
+  if (Application::quitRequested()) return false;
+  auto seconds = [&run](Clock::time_point t) { return std::chrono::duration<double>(t - run.origin).count(); };
+  float dt = fixedFrame;
+  const auto begin = Clock::now();
+  if (!run.backend->isHeadless() && !run.flags.fixedStep) {
+    dt = run.frame == 0 ? fixedFrame : std::chrono::duration<float>(begin - run.last).count();
+    run.last = begin;
   }
+  std::optional<float> recordedStep = run.timeSteps ? run.timeSteps->TimeStepAt(run.frame) : std::nullopt;
+  if (recordedStep) dt = *recordedStep;
+  // A window's steps are its own; a headless run's are the fixed one.
+  if (input.recording() && (!run.backend->isHeadless() || recordedStep)) input.RecordTimeStep(dt);
+  Engine::Get().Frame(dt);
+  ++run.frame;
+  if (Application::quitRequested()) return false;
+  if (run.backend->isHeadless()) return true;
+  const auto end = Clock::now();
+  if (!run.qualityKept && RenderQuality::level() == RenderQuality::kHigh &&
+      run.governor.Observe(seconds(end) - seconds(begin), Application::targetFrameRate())) {
+    PlayerPrefs::SetInt(kRenderQualityKey, RenderQuality::level());
+    PlayerPrefs::Save();
+  }
+  if (FrameLoopReturnsEarly()) return true;  // the page paces the frames
+  const double wait = run.pacer.WaitAfterFrame(seconds(end), Application::targetFrameRate());
+  if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  return true;
 }
+
+bool WriteDump(const std::string& path);
+
+// After the last frame: leaving the game.
+int Finish(Run& run) {
+  int status = 0;
+  if (!run.flags.dump.empty() && !WriteDump(run.flags.dump)) status = 1;
+  // The app goes to the background (unless it is there already), then quits.
+  if (!run.background || !run.background->paused()) Engine::Get().DeliverApplicationPause(true);
+  run.background.reset();
+  Engine& engine = Engine::Get();
+  engine.DeliverApplicationQuit();
+  if (!run.flags.screenshot.empty() && !run.backend->SaveScreenshot(run.flags.screenshot)) status = 1;
+  if (run.record) {
+    InputModule::Get().StopRecording();
+    run.record->flush();
+    if (!*run.record) {
+      std::fprintf(stderr, "cranetruck: %s: the recording could not be written in full\n", run.flags.record.c_str());
+      status = 1;
+    }
+  }
+  run.platformInput.reset();
+  Engine::Reset();
+  HapticFeedback::vibrator.reset();
+  Haptics::Uninstall();
+  return status;
+}
+
 // Opens the recording and starts it; a file that cannot be written stops the
 // run before anything starts (one line).
 bool StartRecording(const Flags& flags, std::unique_ptr<std::ofstream>& out) {
@@ -161,9 +205,12 @@ int main(int argc, char** argv) {
   if (PlayerPrefs::HasKey(kRenderQualityKey))
     RenderQuality::SetLevel(RenderQuality::FromInt(PlayerPrefs::GetInt(kRenderQualityKey)));
 
-  std::unique_ptr<RenderBackend> backend =
-      flags->headless ? RenderBackend::CreateHeadless(flags->screenWidth, flags->screenHeight)
-                      : RenderBackend::Create(false, flags->windowWidth, flags->windowHeight);
+  auto run = std::make_unique<Run>();
+  run->flags = *flags;
+  run->qualityKept = PlayerPrefs::HasKey(kRenderQualityKey);
+  std::unique_ptr<RenderBackend>& backend = run->backend;
+  backend = flags->headless ? RenderBackend::CreateHeadless(flags->screenWidth, flags->screenHeight)
+                            : RenderBackend::Create(false, flags->windowWidth, flags->windowHeight);
   if (backend->isHeadless() && !flags->headless) {
     // No display: the null backend's virtual screen is the headless one.
     backend = RenderBackend::CreateHeadless(flags->screenWidth, flags->screenHeight);
@@ -175,17 +222,15 @@ int main(int argc, char** argv) {
   // Headless, the social SDK answers after game time, not wall-clock time.
   LocalSocialSdk::followGameTimeByDefault = !windowed;
   AudioModule::defaultOutput = windowed ? AudioOutput::Device : AudioOutput::Recording;
-  if (windowed) Haptics::Install(std::make_unique<GamepadRumble>());
+  if (windowed) Haptics::Install(Haptics::CreateDeviceHaptics());
   // The game's pulses reach the device haptics (dropped when there is none).
   HapticFeedback::vibrator = std::make_unique<DeviceVibrator>();
 
   RenderSystem::Install();
-  auto platformInput = std::make_unique<PlatformInput>(InputModule::Get());
-  std::optional<InputScript> timeSteps;
-  if (script && script->hasTimeSteps()) timeSteps = *script;
+  run->platformInput = std::make_unique<PlatformInput>(InputModule::Get());
+  if (script && script->hasTimeSteps()) run->timeSteps = *script;
   if (script) InputModule::Get().PlayScript(std::move(*script));
-  std::unique_ptr<std::ofstream> record;
-  if (!flags->record.empty() && !StartRecording(*flags, record)) return 2;
+  if (!flags->record.empty() && !StartRecording(*flags, run->record)) return 2;
 
   ContentOptions options;
   options.levelOverride = flags->level;
@@ -194,31 +239,9 @@ int main(int argc, char** argv) {
   SceneManager::LoadScene(StartScene(options));
   if (flags->autoplay) content::StartAutoplay();
 
-  int status = 0;
-  {
-    // Minimised or out of focus, the game is paused as a phone app is.
-    std::unique_ptr<BackgroundPause> background;
-    if (windowed) background = std::make_unique<BackgroundPause>();
-    RunFrames(*backend, flags->frames, timeSteps ? &*timeSteps : nullptr);
-    if (!flags->dump.empty() && !WriteDump(flags->dump)) status = 1;
-    // Leaving the game: the app goes to the background (unless it is there
-    // already), then quits.
-    if (!background || !background->paused()) Engine::Get().DeliverApplicationPause(true);
-  }
-  Engine& engine = Engine::Get();
-  engine.DeliverApplicationQuit();
-  if (!flags->screenshot.empty() && !backend->SaveScreenshot(flags->screenshot)) status = 1;
-  if (record) {
-    InputModule::Get().StopRecording();
-    record->flush();
-    if (!*record) {
-      std::fprintf(stderr, "cranetruck: %s: the recording could not be written in full\n", flags->record.c_str());
-      status = 1;
-    }
-  }
-  platformInput.reset();
-  Engine::Reset();
-  HapticFeedback::vibrator.reset();
-  Haptics::Uninstall();
-  return status;
+  if (windowed) run->background = std::make_unique<BackgroundPause>();
+  // The finish step owns the run: it ends (window closed) after the last frame.
+  std::shared_ptr<Run> shared = std::move(run);
+  Run* running = shared.get();
+  return RunFrameLoop([running] { return Frame(*running); }, [shared] { return Finish(*shared); });
 }

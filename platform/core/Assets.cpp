@@ -19,6 +19,9 @@ std::vector<fs::path> Roots() {
     roots.push_back(exe.parent_path().parent_path() / "assets");
   }
   roots.emplace_back(CRANETRUCK_SOURCE_ASSETS);
+#ifdef __EMSCRIPTEN__
+  roots.emplace_back("/assets");  // the page's packaged assets
+#endif
   return roots;
 }
 }  // namespace

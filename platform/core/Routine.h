@@ -8,12 +8,13 @@
 //     co_await LoadSomething();          // waits for another routine
 //   }
 //   StartCoroutine(Boot());
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <type_traits>
 #include <utility>
+
+#include "platform/core/Coroutine.h"
 
 class Component;
 

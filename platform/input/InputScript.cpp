@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -33,8 +36,23 @@ bool ParseLong(std::string_view text, long& out) {
 }
 
 bool ParseFloat(std::string_view text, float& out) {
+#if defined(__cpp_lib_to_chars)
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return !text.empty() && ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
+#else
+  // Libraries without floating-point from_chars (libc++ 13): strtof, held to
+  // the same text from_chars takes (no spaces, no '+', no hexadecimal).
+  if (text.empty() || text.size() > 64 || text.front() == '+' || std::isspace(static_cast<unsigned char>(text.front())) ||
+      text.find_first_of("xX") != std::string_view::npos)
+    return false;
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  const float value = std::strtof(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size() || errno == ERANGE || !std::isfinite(value)) return false;
+  out = value;
+  return true;
+#endif
 }
 }  // namespace
 

@@ -10,7 +10,11 @@
 #include "platform/render/GlBackend.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +63,19 @@ void CheckGl(const char* where) {
 
 GLuint Compile(GLenum type, const char* source, const char* name) {
   GLuint s = glCreateShader(type);
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 speaks GLSL ES 3.00: the same shaders under an ES header.
+  std::string text = source;
+  const std::string desktop = "#version 330 core\n";
+  if (text.compare(0, desktop.size(), desktop) == 0)
+    text.replace(0, desktop.size(),
+                 "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                 "precision highp sampler2DShadow;\n");
+  const char* es = text.c_str();
+  glShaderSource(s, 1, &es, nullptr);
+#else
   glShaderSource(s, 1, &source, nullptr);
+#endif
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -201,10 +217,12 @@ void ReleaseHook(GpuResourceKind kind, const GpuHandle& handle) {
 }
 
 bool GlBackend::Init(std::string* error) {
+#ifndef __EMSCRIPTEN__
   if (epoxy_gl_version() < 33) {
     if (error) *error = "OpenGL 3.3 is not available";
     return false;
   }
+#endif
   description_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " on " +
                  SDL_GetCurrentVideoDriver();
   lit_.program = Program(GlShaders::kLitVertex, GlShaders::kLitFragment, "lit");
@@ -942,8 +960,10 @@ std::unique_ptr<RenderBackend> CreateGlBackend(int width, int height, std::strin
     const char* v = std::getenv(name);
     return v && *v;
   };
+#ifndef __EMSCRIPTEN__  // a page always has its canvas
   if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
     return fail("neither DISPLAY nor WAYLAND_DISPLAY is set");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!set("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
@@ -965,9 +985,18 @@ std::unique_ptr<RenderBackend> CreateGlBackend(int width, int height, std::strin
     width = fitted.width;
     height = fitted.height;
   }
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 (OpenGL ES 3.0), without the canvas's own antialiasing: frames
+  // are blitted to it, which a multisampled canvas refuses.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);

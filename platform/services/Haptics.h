@@ -49,8 +49,21 @@ class GamepadRumble : public IHapticDevice {
   void* pad_ = nullptr;  // SDL_GameController*, kept out of this header
 };
 
+// The browser's Vibration API (navigator.vibrate), where the browser has it:
+// phones mostly do, desktops and some mobile browsers drop pulses quietly.
+// Vibration has no strength, so a weak pulse is a shorter one.
+class BrowserVibration : public IHapticDevice {
+ public:
+  void Pulse(const HapticPulse& pulse) override;
+  // The vibration length a pulse asks for, in milliseconds (0: none).
+  static int Milliseconds(const HapticPulse& pulse);
+};
+
 class Haptics {
  public:
+  // The haptics of the device the game runs on: a game controller's rumble
+  // on the desktop, the Vibration API in a browser.
+  static std::unique_ptr<IHapticDevice> CreateDeviceHaptics();
   static void Pulse(float strength, float durationSeconds);
   static void Pulse(const HapticPulse& pulse);
   // Replaces the device in use; an empty pointer removes it.

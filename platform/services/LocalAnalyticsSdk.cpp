@@ -27,10 +27,16 @@ LocalAnalyticsSdk::~LocalAnalyticsSdk() {
 }
 
 void LocalAnalyticsSdk::Initialize() {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   ++initializeCount_;
   if (writer_.joinable() || stopping_) return;
+#ifdef __EMSCRIPTEN__
+  // A page has no threads to spare: lines are written on the main thread as
+  // they come (a few per level), starting with those queued before.
+  WriteQueued(lock);
+#else
   writer_ = std::thread([this] { WriterLoop(); });
+#endif
 }
 
 bool LocalAnalyticsSdk::IsInitialized() const {
@@ -56,8 +62,12 @@ void LocalAnalyticsSdk::DesignEvent(const std::string& eventId) { Enqueue(Design
 
 void LocalAnalyticsSdk::Enqueue(std::string line) {
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     queue_.push_back(std::move(line));
+#ifdef __EMSCRIPTEN__
+    // Event by event on the main thread in a page, once initialised.
+    if (interval_ && !stopping_) WriteQueued(lock);
+#endif
   }
   wake_.notify_all();
 }
@@ -181,5 +191,6 @@ bool LocalAnalyticsSdk::AppendToFile(const std::string& text, size_t& written, s
     error = std::strerror(errno);
     return false;
   }
+  DataDirectory::Persist();
   return true;
 }

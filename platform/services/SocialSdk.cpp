@@ -6,7 +6,13 @@
 #include "platform/core/Time.h"
 #include "platform/services/ServicesModule.h"
 
+#ifdef __EMSCRIPTEN__
+// A page has no threads to spare: initialises complete on the main thread, in
+// the frames, after game time.
+bool LocalSocialSdk::followGameTimeByDefault = true;
+#else
 bool LocalSocialSdk::followGameTimeByDefault = false;
+#endif
 
 LocalSocialSdk::~LocalSocialSdk() {
   std::vector<std::thread> threads;

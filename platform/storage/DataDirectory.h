@@ -20,4 +20,9 @@ class DataDirectory {
   // Creates the folder (and its parents) when missing. False, with the
   // reason in `error`, when it does not exist afterwards.
   static bool Ensure(const std::filesystem::path& path, std::string* error = nullptr);
+
+  // Called after a file in the data folder is complete: on the desktop the
+  // writer's fsync already made it durable; in the browser the folder is
+  // copied to the page's IndexedDB (in the background, whole files only).
+  static void Persist();
 };

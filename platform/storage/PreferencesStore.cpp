@@ -261,6 +261,7 @@ bool PreferencesStore::WriteAtomically(const std::string& text, std::string& err
     ::fsync(dfd);
     ::close(dfd);
   }
+  DataDirectory::Persist();
   return true;
 }
 

@@ -29,6 +29,11 @@ TEST(Flags, GoodFlagsParse) {
   ASSERT_TRUE(a) << error;
   EXPECT_TRUE(a->autoplay);
   EXPECT_EQ(a->frames, 3000);
+  EXPECT_FALSE(a->fixedStep);
+  auto s = ParseFlags({"--fixed-step", "--level", "1"}, error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_TRUE(s->fixedStep);
+  EXPECT_FALSE(s->headless);
 }
 
 TEST(Flags, BadFlagsGiveOneClearLine) {

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The browser build (WebAssembly + WebGL 2).
+#   bash scripts/web.sh            build to build/web/ and serve it on port 8080
+#   bash scripts/web.sh build      build only
+#   bash scripts/web.sh serve      serve build/web/ (PORT=8080 by default)
+#   bash scripts/web.sh test       build, then the wasm tests under node and
+#                                  the headless Chromium smoke test
+# Everything comes from Debian: emscripten (and for the tests chromium and
+# npm) as packages, Bullet and SDL2 as Debian's source packages, fetched and
+# built for wasm into a cache outside the repository
+# (CRANETRUCK_WEB_CACHE, default ~/.cache/cranetruck-web).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$here"
+what="${1:-all}"
+jobs="${JOBS:-4}"
+port="${PORT:-8080}"
+cache="${CRANETRUCK_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/cranetruck-web}"
+deps="$cache/wasm"
+export CRANETRUCK_WEB_DEPS="$deps"
+# Debian's emscripten finds its node modules (acorn) there, whichever node runs.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+
+need_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+  else
+    echo "Missing packages; run: sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+}
+
+# Debian's source packages of Bullet and SDL2, without touching the system's
+# apt configuration: a private deb-src list and private package lists.
+fetch_sources() {
+  local src="$cache/src"
+  if [ -d "$src/bullet" ] && [ -d "$src/sdl2" ]; then return 0; fi
+  local apt="$cache/apt"
+  mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial" "$src/dl"
+  cat > "$apt/sources.list.d/debian-src.sources" <<EOF
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  local opts=(-o "Dir::Etc::sourcelist=/dev/null" -o "Dir::Etc::sourceparts=$apt/sources.list.d"
+              -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "APT::Sandbox::User=root")
+  echo "Fetching the Bullet and SDL2 sources from Debian"
+  apt-get "${opts[@]}" update >/dev/null
+  (cd "$src/dl" && apt-get "${opts[@]}" source --download-only bullet libsdl2 >/dev/null)
+  rm -rf "$src/bullet" "$src/sdl2" "$src/x"
+  mkdir -p "$src/x"
+  tar -xf "$src"/dl/bullet_*.orig.tar.* -C "$src/x"
+  mv "$src"/x/bullet3-* "$src/bullet"
+  tar -xf "$src"/dl/libsdl2_*.orig.tar.* -C "$src/x"
+  mv "$src"/x/SDL2-* "$src/sdl2"
+  rmdir "$src/x"
+}
+
+# Static wasm builds of the libraries, installed into $deps (once).
+build_deps() {
+  local b="$cache/build"
+  mkdir -p "$deps/include"
+  if [ ! -f "$deps/lib/libBulletDynamics.a" ]; then
+    echo "Building Bullet for wasm"
+    emcmake cmake -S "$cache/src/bullet" -B "$b/bullet" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF -DINSTALL_LIBS=ON \
+      -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF \
+      -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
+      -DBUILD_BULLET3=OFF >/dev/null
+    cmake --build "$b/bullet" -j "$jobs" >/dev/null
+    cmake --install "$b/bullet" >/dev/null
+  fi
+  if [ ! -f "$deps/lib/libSDL2.a" ]; then
+    echo "Building SDL2 for wasm"
+    emcmake cmake -S "$cache/src/sdl2" -B "$b/sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$deps" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF >/dev/null
+    cmake --build "$b/sdl2" -j "$jobs" >/dev/null
+    cmake --install "$b/sdl2" >/dev/null
+  fi
+  if [ ! -f "$deps/lib/libgtest.a" ]; then
+    echo "Building GoogleTest for wasm"
+    emcmake cmake -S /usr/src/googletest -B "$b/googletest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$deps" -DCMAKE_CXX_FLAGS=-fwasm-exceptions -Dgtest_disable_pthreads=ON \
+      -DBUILD_GMOCK=ON >/dev/null
+    cmake --build "$b/googletest" -j "$jobs" >/dev/null
+    cmake --install "$b/googletest" >/dev/null
+  fi
+  # Header-only libraries, copied so that no /usr/include enters the build.
+  rm -rf "$deps/include/nlohmann" "$deps/include/stb"
+  cp -r /usr/include/nlohmann "$deps/include/nlohmann"
+  cp -r /usr/include/stb "$deps/include/stb"
+}
+
+build_game() {
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j "$jobs"
+  local js="build/web/cranetruck.js"
+  local total=0
+  for f in build/web/cranetruck.wasm build/web/cranetruck.data "$js" build/web/index.html; do
+    total=$((total + $(gzip -9c "$f" | wc -c)))
+  done
+  echo "Built build/web/ ($(awk "BEGIN { printf \"%.2f\", $total / 1048576 }") MB gzipped)"
+}
+
+serve() {
+  [ -f build/web/index.html ] || { echo "build/web/ has no page yet: run scripts/web.sh build" >&2; exit 1; }
+  local ip
+  ip="$(hostname -I 2>/dev/null | awk '{ print $1 }')"
+  echo "Serving build/web/ on http://127.0.0.1:$port/ (phones on this network: http://${ip:-this-machine}:$port/)"
+  exec python3 -m http.server "$port" --bind 0.0.0.0 --directory build/web
+}
+
+smoke_tools() {
+  need_packages chromium
+  command -v npm >/dev/null || need_packages npm
+  if [ ! -d "$cache/node/node_modules/playwright-core" ]; then
+    echo "Installing playwright-core from npm (no browser download: Debian's chromium is used)"
+    mkdir -p "$cache/node"
+    (cd "$cache/node" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-save --no-audit --no-fund \
+      playwright-core@1 >/dev/null)
+  fi
+}
+
+case "$what" in
+  all|build|test)
+    need_packages emscripten cmake ninja-build pkg-config libgtest-dev nlohmann-json3-dev libstb-dev python3 xz-utils
+    fetch_sources
+    build_deps
+    build_game
+    if [ "$what" = all ]; then serve; fi
+    if [ "$what" = test ]; then
+      ctest --preset web -j "$jobs"
+      smoke_tools
+      NODE_PATH="$cache/node/node_modules" node tests/web/smoke.mjs
+    fi
+    ;;
+  serve) serve ;;
+  *) echo "usage: scripts/web.sh [build|serve|test]" >&2; exit 2 ;;
+esac
