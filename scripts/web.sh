@@ -140,7 +140,7 @@ case "$what" in
     if [ "$what" = test ]; then
       ctest --preset web -j "$jobs"
       smoke_tools
-      NODE_PATH="$cache/node/node_modules" node tests/web/smoke.mjs
+      NODE_PATH="$cache/node/node_modules" node tests/web/smoke.cjs
     fi
     ;;
   serve) serve ;;

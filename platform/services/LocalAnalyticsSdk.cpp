@@ -8,6 +8,10 @@
 #include <chrono>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/eventloop.h>
+#endif
+
 #include "platform/core/Log.h"
 #include "platform/storage/DataDirectory.h"
 
@@ -17,6 +21,9 @@ LocalAnalyticsSdk::LocalAnalyticsSdk(std::filesystem::path directory, double wri
       writeDelaySeconds_(writeDelaySeconds > 0 ? writeDelaySeconds : 0.0) {}
 
 LocalAnalyticsSdk::~LocalAnalyticsSdk() {
+#ifdef __EMSCRIPTEN__
+  if (interval_) emscripten_clear_interval(interval_);
+#endif
   Flush();
   {
     std::lock_guard lock(mutex_);
@@ -31,9 +38,16 @@ void LocalAnalyticsSdk::Initialize() {
   ++initializeCount_;
   if (writer_.joinable() || stopping_) return;
 #ifdef __EMSCRIPTEN__
-  // A page has no threads to spare: lines are written on the main thread as
-  // they come (a few per level), starting with those queued before.
-  WriteQueued(lock);
+  if (interval_) return;
+  // A page has no threads to spare: the browser's event loop calls the
+  // writer on the main thread every interval, between frames.
+  interval_ = emscripten_set_interval(
+      [](void* self) {
+        auto* sdk = static_cast<LocalAnalyticsSdk*>(self);
+        std::unique_lock lock(sdk->mutex_);
+        sdk->WriteQueued(lock);
+      },
+      flushIntervalSeconds_ * 1000.0, this);
 #else
   writer_ = std::thread([this] { WriterLoop(); });
 #endif

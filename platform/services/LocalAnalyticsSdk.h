@@ -30,7 +30,8 @@ class LocalAnalyticsSdk : public IAnalyticsSdk {
   LocalAnalyticsSdk(const LocalAnalyticsSdk&) = delete;
   LocalAnalyticsSdk& operator=(const LocalAnalyticsSdk&) = delete;
 
-  // Starts the writer thread. Events sent before are kept and written after.
+  // Starts the writer thread (in a browser, a timer on the main thread).
+  // Events sent before are kept and written after.
   void Initialize() override;
   void ProgressionEvent(ProgressionStatus status, const std::string& progression) override;
   void DesignEvent(const std::string& eventId) override;
@@ -70,4 +71,7 @@ class LocalAnalyticsSdk : public IAnalyticsSdk {
 
   std::mutex fileMutex_;  // one writer of the file at a time
   std::thread writer_;
+#ifdef __EMSCRIPTEN__
+  long interval_ = 0;  // the main-thread writer's timer in a page
+#endif
 };
