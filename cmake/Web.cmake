@@ -10,6 +10,8 @@ set(CRANETRUCK_STB_DIR "${CRANETRUCK_WEB_DEPS}/include/stb")
 # Exceptions as wasm exceptions (faster than the JavaScript ones); every
 # object of the game and the tests must agree on it.
 add_compile_options(-fwasm-exceptions)
+# libc++ 13 has coroutines only as std::experimental (see platform/core/Coroutine.h).
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 
 # Test programs run under node with the host's file system (the tests make

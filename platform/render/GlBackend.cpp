@@ -222,6 +222,8 @@ bool GlBackend::Init(std::string* error) {
     if (error) *error = "OpenGL 3.3 is not available";
     return false;
   }
+#else
+  (void)error;  // WebGL 2 was asked for when the context was made
 #endif
   description_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " on " +
                  SDL_GetCurrentVideoDriver();

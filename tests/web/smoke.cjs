@@ -207,8 +207,8 @@ function gzippedSize() {
     const idleA = await page.screenshot();
     await page.waitForTimeout(4000);
     const idleB = await page.screenshot();
-    const stick = [90, 363];
-    const knob = [80, 493];
+    const stick = [78, 412];
+    const knob = [78, 497];
     await touch(cdp, 'touchStart', [stick, knob]);
     for (let i = 1; i <= 8; ++i) {
       await touch(cdp, 'touchMove', [[stick[0], stick[1] - 6 * i], [knob[0] + 7 * i, knob[1] + 2 * i]]);
