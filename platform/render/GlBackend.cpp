@@ -12,6 +12,7 @@
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
+#include <emscripten.h>
 #else
 #include <epoxy/gl.h>
 #endif
@@ -962,7 +963,11 @@ std::unique_ptr<RenderBackend> CreateGlBackend(int width, int height, std::strin
     const char* v = std::getenv(name);
     return v && *v;
   };
-#ifndef __EMSCRIPTEN__  // a page always has its canvas
+#ifdef __EMSCRIPTEN__
+  // A page has its canvas; the wasm build under node (its tests) has none.
+  if (!EM_ASM_INT({ return typeof document !== 'undefined' && Module['canvas'] ? 1 : 0; }))
+    return fail("there is no page to draw in");
+#else
   if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
     return fail("neither DISPLAY nor WAYLAND_DISPLAY is set");
 #endif
