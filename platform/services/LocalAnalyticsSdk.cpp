@@ -21,9 +21,6 @@ LocalAnalyticsSdk::LocalAnalyticsSdk(std::filesystem::path directory, double wri
       writeDelaySeconds_(writeDelaySeconds > 0 ? writeDelaySeconds : 0.0) {}
 
 LocalAnalyticsSdk::~LocalAnalyticsSdk() {
-#ifdef __EMSCRIPTEN__
-  if (interval_) emscripten_clear_interval(interval_);
-#endif
   Flush();
   {
     std::lock_guard lock(mutex_);
@@ -38,16 +35,10 @@ void LocalAnalyticsSdk::Initialize() {
   ++initializeCount_;
   if (writer_.joinable() || stopping_) return;
 #ifdef __EMSCRIPTEN__
-  if (interval_) return;
-  // A page has no threads to spare: the browser's event loop calls the
-  // writer on the main thread every interval, between frames.
-  interval_ = emscripten_set_interval(
-      [](void* self) {
-        auto* sdk = static_cast<LocalAnalyticsSdk*>(self);
-        std::unique_lock lock(sdk->mutex_);
-        sdk->WriteQueued(lock);
-      },
-      flushIntervalSeconds_ * 1000.0, this);
+  // A page has no threads to spare: lines are written on the main thread,
+  // event by event, starting with those queued before.
+  mainThreadWriter_ = true;
+  WriteQueued(lock);
 #else
   writer_ = std::thread([this] { WriterLoop(); });
 #endif
@@ -80,7 +71,7 @@ void LocalAnalyticsSdk::Enqueue(std::string line) {
     queue_.push_back(std::move(line));
 #ifdef __EMSCRIPTEN__
     // Event by event on the main thread in a page, once initialised.
-    if (interval_ && !stopping_) WriteQueued(lock);
+    if (mainThreadWriter_ && !stopping_) WriteQueued(lock);
 #endif
   }
   wake_.notify_all();

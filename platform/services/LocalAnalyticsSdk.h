@@ -72,6 +72,6 @@ class LocalAnalyticsSdk : public IAnalyticsSdk {
   std::mutex fileMutex_;  // one writer of the file at a time
   std::thread writer_;
 #ifdef __EMSCRIPTEN__
-  long interval_ = 0;  // the main-thread writer's timer in a page
+  bool mainThreadWriter_ = false;  // in a page: written as events come
 #endif
 };
