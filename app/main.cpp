@@ -219,8 +219,9 @@ int main(int argc, char** argv) {
   // A window turns SIGINT and SIGTERM into a close; headless, they end the
   // run the same way, through the quit path that saves.
   if (!windowed) Application::QuitOnSignals();
-  // Headless, the social SDK answers after game time, not wall-clock time.
-  LocalSocialSdk::followGameTimeByDefault = !windowed;
+  // Headless, the social SDK answers after game time, not wall-clock time
+  // (a page, with no threads to spare, always does).
+  if (!windowed) LocalSocialSdk::followGameTimeByDefault = true;
   AudioModule::defaultOutput = windowed ? AudioOutput::Device : AudioOutput::Recording;
   if (windowed) Haptics::Install(Haptics::CreateDeviceHaptics());
   // The game's pulses reach the device haptics (dropped when there is none).

@@ -1,7 +1,9 @@
 #include "platform/audio/SdlAudioBackend.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 
@@ -20,9 +22,14 @@ class DeviceLock {
 // ALSA prints its own errors to stderr (a machine without a sound card gets
 // a screenful before the game's one line). SDL loads the same library, so a
 // silent handler set here holds for its calls too. Without ALSA: nothing to do.
+#ifndef __EMSCRIPTEN__
 void QuietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 void SilenceAlsa() {
+#ifdef __EMSCRIPTEN__
+  // A page plays through Web Audio: no ALSA, and no libraries to load.
+#else
   static bool done = false;
   if (done) return;
   done = true;
@@ -31,6 +38,7 @@ void SilenceAlsa() {
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
   if (setHandler) setHandler(&QuietAlsaErrors);
+#endif
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -30,9 +31,15 @@ std::string_view NextWord(std::string_view& s) {
   return word;
 }
 
+// Read as 64 bits and held to long's range, so a number too large for a
+// 32-bit long (wasm) is still a number, one past any bound the callers set.
 bool ParseLong(std::string_view text, long& out) {
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return !text.empty() && ec == std::errc() && p == text.data() + text.size();
+  long long value = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || p != text.data() + text.size()) return false;
+  out = static_cast<long>(std::clamp<long long>(value, std::numeric_limits<long>::min(),
+                                                std::numeric_limits<long>::max()));
+  return true;
 }
 
 bool ParseFloat(std::string_view text, float& out) {

@@ -95,6 +95,22 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to, int& error) {
     ::unlink(from.c_str());
     return true;
   }
+  if (errno == EEXIST) {
+    error = EEXIST;
+    return false;
+  }
+  // Nor hard links (a browser's file system, FAT): a rename once the name is
+  // known to be free; the game is the only writer in its data folder.
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0) {
+    error = EEXIST;
+    return false;
+  }
+  if (errno != ENOENT) {
+    error = errno;
+    return false;
+  }
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
   error = errno;
   return false;
 }
