@@ -1,6 +1,5 @@
 #include "game/crane/ImpactSound.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "game/flow/AudioManager.h"
@@ -8,7 +7,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/Rigidbody.h"
 
 float ImpactSound::VolumeFor(float speed) const {
   if (!std::isfinite(speed) || speed < minSpeed) return 0.0f;
@@ -17,15 +15,8 @@ float ImpactSound::VolumeFor(float speed) const {
   return minVolume + (1.0f - minVolume) * t;
 }
 
-void ImpactSound::FixedUpdate() {
-  Rigidbody* body = GetComponent<Rigidbody>();
-  preStepVelocity_ = body ? body->velocity() : Vector3::zero();
-}
-
 void ImpactSound::OnCollisionEnter(const Collision& collision) {
-  const Vector3 other = collision.rigidbody ? collision.rigidbody->velocity() : Vector3::zero();
-  const float speed = std::max(collision.relativeVelocity.magnitude(), (preStepVelocity_ - other).magnitude());
-  const float volume = VolumeFor(speed);
+  const float volume = VolumeFor(collision.relativeVelocity.magnitude());
   if (volume <= 0.0f) return;
   if (Time::time() - lastTime_ < minInterval) return;
   AudioManager* audio = Live(AudioManager::i);

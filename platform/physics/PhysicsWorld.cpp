@@ -617,6 +617,7 @@ void PhysicsWorld::OnPhysicsStep(float step) {
       if (b->inWorld) ApplyBodySettings(*b);
   }
   SyncBeforeStep();
+  RecordStepStartVelocities();
   StepSimulation(step);
   WriteBack();
   RecordPoses();
@@ -742,6 +743,22 @@ void PhysicsWorld::FollowBody(ColliderState& c) {
   if (!c.object) return;
   c.object->setWorldTransform(ColliderWorldPose(c));
   world_->updateSingleAabb(c.object.get());
+}
+
+void PhysicsWorld::RecordStepStartVelocities() {
+  for (BodyState* b : bodies_) {
+    if (!b->inWorld || !b->body) continue;
+    b->stepStartVelocity = b->body->getLinearVelocity();
+    b->stepStartAngularVelocity = b->body->getAngularVelocity();
+  }
+}
+
+btVector3 PhysicsWorld::StepStartPointVelocity(const Collider& c, const btVector3& point) const {
+  const Rigidbody* rb = c.attachedRigidbody();
+  if (!rb) return btVector3(0, 0, 0);
+  const BodyState& b = *rb->state_;
+  if (!b.inWorld || !b.body) return ToBt(rb->GetPointVelocity(ToVector3(point)));
+  return b.stepStartVelocity + b.stepStartAngularVelocity.cross(point - b.body->getCenterOfMassPosition());
 }
 
 void PhysicsWorld::StepSimulation(float dt) { world_->stepSimulation(dt, 0, dt); }
@@ -945,11 +962,8 @@ void PhysicsWorld::Deliver(const Event& e) {
           col.contacts.push_back(cp);
         }
         if (!col.contacts.empty()) {
-          const Vector3 p = col.contacts[0].point;
-          Rigidbody* selfBody = self->attachedRigidbody();
-          const Vector3 vSelf = selfBody ? selfBody->GetPointVelocity(p) : Vector3::zero();
-          const Vector3 vOther = col.rigidbody ? col.rigidbody->GetPointVelocity(p) : Vector3::zero();
-          col.relativeVelocity = vOther - vSelf;
+          const btVector3 p = ToBt(col.contacts[0].point);
+          col.relativeVelocity = ToVector3(StepStartPointVelocity(*other, p) - StepStartPointVelocity(*self, p));
         }
         return col;
       };

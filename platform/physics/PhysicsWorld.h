@@ -72,6 +72,10 @@ struct BodyState {
   int depth = 0;                      // number of ancestors; parents write first
   const Transform* parent = nullptr;  // when depth was taken
   bool wasActive = true;
+  // Velocities as the last step began, before its contacts were solved: a
+  // first contact reports how fast the bodies met, not what the solver left.
+  btVector3 stepStartVelocity{0, 0, 0};
+  btVector3 stepStartAngularVelocity{0, 0, 0};
   btVector3 unitInertia{1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f};  // inertia per kilogram
   float inscribedRadius = 0.5f;  // smallest half-size of the shape, for CCD
   float inertiaPerMass = 1.0f / 6.0f;
@@ -146,6 +150,8 @@ class PhysicsWorld : public EngineModule {
 
   // Steps of one fixed step, public for the benchmark and tests.
   void SyncBeforeStep();
+  void RecordStepStartVelocities();
+  btVector3 StepStartPointVelocity(const Collider& c, const btVector3& point) const;
   void StepSimulation(float dt);
   void WriteBack();
   void RecordPoses();

@@ -122,7 +122,10 @@ TEST_F(PhysicsTest, FirstContactIsReportedOnceToBothSides) {
   EXPECT_EQ(c.gameObject, ground);
   ASSERT_GT(c.contactCount(), 0);
   EXPECT_VEC_NEAR(c.GetContact(0).normal, Vector3(0, 1, 0), 1e-3f);  // towards the box
-  EXPECT_GT(c.relativeVelocity.y, 0.0f);  // seen from the falling box, the ground comes up
+  // Seen from the falling box the ground comes up at the speed of the fall
+  // (1.5 m: about 5.4 m/s), not at what the solver left of it.
+  EXPECT_NEAR(c.relativeVelocity.y, std::sqrt(2.0f * 9.81f * 1.5f), 0.5f);
+  EXPECT_NEAR(groundSide->collisions[0].relativeVelocity.y, -c.relativeVelocity.y, 1e-4f);
   const Collision& g = groundSide->collisions[0];
   EXPECT_EQ(g.rigidbody, box->GetComponent<Rigidbody>());
   EXPECT_VEC_NEAR(g.GetContact(0).normal, Vector3(0, -1, 0), 1e-3f);
