@@ -3,7 +3,8 @@
 // its window is minimised or loses focus the game hears the application
 // pause, and the un-pause when the window is restored or focused again.
 // Both arrive once per change (losing focus and then being minimised is one
-// pause).
+// pause). While minimised nothing of the game shows, so the frame loop also
+// stops running frames (no simulation, no drawing) until it is restored.
 #include "platform/render/PlatformEvents.h"
 
 class BackgroundPause {
@@ -14,6 +15,7 @@ class BackgroundPause {
   BackgroundPause& operator=(const BackgroundPause&) = delete;
 
   bool paused() const { return paused_; }
+  bool minimised() const { return minimised_; }
   void OnEvent(const PlatformEvent& event);
 
  private:

@@ -70,6 +70,12 @@ bool Frame(Run& run) {
   run.backend->PumpEvents();
   if (Application::quitRequested()) return false;
   auto seconds = [&run](Clock::time_point t) { return std::chrono::duration<double>(t - run.origin).count(); };
+  if (run.background && run.background->minimised() && !FrameLoopReturnsEarly()) {
+    // Nothing shows: no frame runs, and the time away is not played later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    run.last = Clock::now();
+    return true;
+  }
   float dt = fixedFrame;
   const auto begin = Clock::now();
   if (!run.backend->isHeadless() && !run.flags.fixedStep) {

@@ -25,6 +25,7 @@ struct PauseCase {
   std::vector<T> events;
   std::vector<bool> heard;
   bool pausedAtEnd;
+  bool minimisedAtEnd = false;
 };
 void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
 
@@ -48,11 +49,13 @@ TEST_P(BackgroundPauseTest, PausesOncePerTripToTheBackground) {
   }
   EXPECT_EQ(Heard(), c.heard);
   EXPECT_EQ(background.paused(), c.pausedAtEnd);
+  EXPECT_EQ(background.minimised(), c.minimisedAtEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, BackgroundPauseTest,
     ::testing::Values(PauseCase{"MinimiseAndRestore", {T::Minimized, T::Restored}, {true, false}, false},
+                      PauseCase{"Minimised", {T::FocusLost, T::Minimized}, {true}, true, true},
                       PauseCase{"FocusLostAndRegained", {T::FocusLost, T::FocusGained}, {true, false}, false},
                       PauseCase{"FocusLostThenMinimised", {T::FocusLost, T::Minimized, T::Restored, T::FocusGained},
                                 {true, false}, false},
