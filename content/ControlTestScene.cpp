@@ -10,6 +10,7 @@
 #include <string>
 
 #include "content/Scenes.h"
+#include "content/SliderBuilder.h"
 #include "game/controls/CustomJoystick.h"
 #include "game/controls/CustomSlider.h"
 #include "game/controls/Joystick.h"
@@ -264,28 +265,23 @@ Text* Label(const char* name, Transform* parent, float y, const std::string& tex
   });
 }
 
-CustomSlider* BuildSlider(Transform* canvas) {
-  // The track (touch area and measuring rectangle), the handle on it and a
-  // lever knob on the handle that squashes as it tilts about x.
-  Image* track = Picture("BoomSlider", canvas, {0, 0}, {150, 600}, {150, 600}, kTrack, Sprite::RoundedRect(30));
-  Image* button = Picture("BoomSliderHandle", track->transform, {0.5f, 0.5f}, {0, 0}, {0, 110}, Color::white(),
-                          Sprite::RoundedRect(24));
-  Image* knob = Picture("BoomSliderLever", button->transform, {0.5f, 0.5f}, {0, 0}, {60, 90}, kAccent,
-                        Sprite::RoundedRect(12), false);
-  return track->gameObject->AddComponent<CustomSlider>([&](CustomSlider& s) {
-    s.handle = button->gameObject->GetComponent<RectTransform>();
-    s.visualHandle = knob->transform;
-    s.sliderImage = track;
-    s.buttonImage = button;
-    s.slider = track->gameObject->GetComponent<RectTransform>();
-    s.normalSliderSprite = track->sprite;
-    s.sliderSelectedSprite = Sprite::RoundedRect(10);
-    s.normalButtonSprite = button->sprite;
-    s.buttonSelectedSprite = Sprite::Circle();
-    s.minValue = -1;
-    s.maxValue = 1;
-    s.currentValue = 0;
-  });
+// The boom's lever, in the lower-left corner.
+CustomSlider* BuildBoomSlider(Transform* canvas) {
+  content::SliderLook look;
+  look.name = "BoomSlider";
+  look.anchor = {0, 0};
+  look.position = {150, 600};
+  look.size = {150, 600};
+  look.trackColor = kTrack;
+  look.trackCorner = 30;
+  look.selectedTrackCorner = 10;
+  look.handleHeight = 110;
+  look.handleCorner = 24;
+  look.handleTakesHits = true;
+  look.knobSize = {60, 90};
+  look.knobColor = kAccent;
+  look.knobCorner = 12;
+  return content::BuildSlider(canvas, look);
 }
 
 SteeringWheel* BuildWheel(Transform* canvas) {
@@ -368,7 +364,7 @@ void BuildControlTest() {
 
   GameObject* rigObject = GameObject::Create("ControlTestRig");
   ControlTestRig* rig = rigObject->AddComponent<ControlTestRig>([&](ControlTestRig& r) {
-    r.slider = BuildSlider(canvas);
+    r.slider = BuildBoomSlider(canvas);
     r.wheel = BuildWheel(canvas);
     r.lever = BuildLever(canvas);
     r.stick = BuildStick(canvas);

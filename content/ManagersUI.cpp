@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "content/SliderBuilder.h"
 #include "game/controls/CustomSlider.h"
 #include "game/controls/Joystick.h"
 #include "game/controls/SteeringWheel.h"
@@ -164,32 +165,16 @@ UIAnimationAction* Entrance(Component* element, UIActionType type, float time) {
 
 // ---- The crane controls -----------------------------------------------------
 
-// A vertical lever: the track (touch area and drag scale), a handle riding
-// on it and a knob on the handle that tilts with the value.
-GameObject* BuildSlider(Transform* parent) {
-  Image* track = Picture("Slider", parent, {0.5f, 0.5f}, {0, 0}, {160, 560}, kTrack, Sprite::RoundedRect(60), true);
-  Picture("SliderGroove", track->transform, {0.5f, 0.5f}, {0, 0}, {22, 470}, Color(1, 1, 1, 0.35f),
-          Sprite::RoundedRect(11));
-  Image* button = Picture("SliderHandle", track->transform, {0.5f, 0.5f}, {0, 0}, {0, 150}, Color::white(),
-                          Sprite::RoundedRect(50));
-  Image* knob = Picture("SliderKnob", button->transform, {0.5f, 0.5f}, {0, 0}, {80, 110}, kYellow,
-                        Sprite::RoundedRect(24));
-  track->gameObject->AddComponent<CustomSlider>([&](CustomSlider& s) {
-    s.handle = button->gameObject->GetComponent<RectTransform>();
-    s.visualHandle = knob->transform;
-    s.sliderImage = track;
-    s.buttonImage = button;
-    s.slider = track->gameObject->GetComponent<RectTransform>();
-    s.normalSliderSprite = track->sprite;
-    s.sliderSelectedSprite = Sprite::RoundedRect(40);
-    s.normalButtonSprite = button->sprite;
-    s.buttonSelectedSprite = Sprite::RoundedRect(30);
-    // The joints hold still at 0: a range whose middle is 0.
-    s.minValue = -1;
-    s.maxValue = 1;
-    s.currentValue = 0;
-  });
-  return track->gameObject;
+// The band's lever: a groove down the track, a yellow knob.
+GameObject* BuildBandSlider(Transform* parent) {
+  content::SliderLook look;
+  look.trackColor = kTrack;
+  look.grooveSize = {22, 470};
+  look.grooveColor = Color(1, 1, 1, 0.35f);
+  look.grooveCorner = 11;
+  look.selectedHandleSprite = Sprite::RoundedRect(30);
+  look.knobColor = kYellow;
+  return content::BuildSlider(parent, look)->gameObject;
 }
 
 GameObject* BuildToggleButton(Transform* parent) {
@@ -496,7 +481,7 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
 
 namespace content {
 void RegisterUITemplates() {
-  Resources::Register(kSliderTemplate, [](Transform* parent) { return BuildSlider(parent); });
+  Resources::Register(kSliderTemplate, [](Transform* parent) { return BuildBandSlider(parent); });
   Resources::Register(kToggleButtonTemplate, [](Transform* parent) { return BuildToggleButton(parent); });
 }
 
