@@ -5,6 +5,8 @@
 //                   lower-left corner, the boom and reach sliders in the
 //                   lower-right corner with the grab and drop buttons beside
 //                   them; nothing of the band reaches above kControlBandTop
+//                   (large controls: see kNarrowLargePlaces; the control
+//                   layout mirrors the band for left hands)
 //   win, lose panels  a dimmed backdrop and a card with the buttons
 //   spotlight       a dark cover beside and below an opening sized to the
 //                   control it shows (never takes hits); the view above
@@ -27,6 +29,7 @@
 #include "game/controls/Joystick.h"
 #include "game/controls/SteeringWheel.h"
 #include "game/ui/ButtonAnimator.h"
+#include "game/ui/ControlLayout.h"
 #include "game/ui/FPSText.h"
 #include "game/ui/LevelNumberText.h"
 #include "game/ui/PlayerMenus.h"
@@ -253,9 +256,12 @@ RectTransform* BuildTutorialHand(Transform* canvas) {
   return hand;
 }
 
+// The button pulses by its own scale, so it sits in a place of its own that
+// the control layout moves and scales.
 Button* BuildCraneButton(const std::string& name, Transform* parent, const Vector2& position, const Color& color,
                          const std::string& text) {
-  Button* b = MakeButton(name, parent, {1, 0}, position, {230, 180}, color, text, 54);
+  RectTransform* place = Element(name + "Place", parent, {1, 0}, position, {230, 180});
+  Button* b = MakeButton(name, place->transform, {0.5f, 0.5f}, {0, 0}, {230, 180}, color, text, 54);
   // Unusable: dimmed and greyed, besides the darker text.
   b->colors.disabledColor = Color(0.58f, 0.58f, 0.64f, 0.72f);
   b->gameObject->AddComponent<ButtonAnimator>([](ButtonAnimator& a) {
@@ -394,6 +400,45 @@ void BuildSpotlight(UIManager& ui, Transform* canvas) {
   cover("SpotlightRight", {1, 0}, {1, 1}, {0, 0.5f}, {kFar, 0});
 }
 
+// Where the band's controls go with large controls on a portrait phone,
+// where the band grown as a whole would not fit across: the wheel in the
+// lower-left corner with its caption, grab and drop side by side above it,
+// the sliders in the lower-right corner with the thumb-stick above them.
+// Each: the corner kept to (0 left, 1 right) and the centre's offset, for
+// controls drawn 1.3 times their size on a canvas 1080 units across.
+struct LargePlace {
+  const char* name;
+  ControlLayout::Place place;
+};
+const LargePlace kNarrowLargePlaces[] = {
+    {"RotatingWheel", {0, {283, 283}}},       {"WheelCaption", {0, {283, 592}}},
+    {"GrabButtonPlace", {0, {160, 749}}},     {"DropButtonPlace", {0, {474, 749}}},
+    {"BoomSlider", {1, {-337, 374}}},         {"BoomSliderCaption", {1, {-337, 780}}},
+    {"ReachSlider", {1, {-114, 374}}},        {"ReachSliderCaption", {1, {-114, 780}}},
+};
+const ControlLayout::Place kNarrowLargeStick{1, {-223, 1031}};
+
+ControlLayout* BuildControlLayout(UIManager& ui, Transform* canvas) {
+  ControlLayout* layout = canvas->gameObject->AddComponent<ControlLayout>();
+  if (Canvas* c = canvas->gameObject->GetComponent<Canvas>()) layout->canvas = c->rectTransform();
+  layout->ui = &ui;
+  if (GameObject* band = ui.controlsContainer.Get())
+    for (const LargePlace& large : kNarrowLargePlaces)
+      for (int i = 0; i < band->transform()->childCount(); ++i) {
+        GameObject* control = band->transform()->GetChild(i)->gameObject;
+        if (control->name != large.name) continue;
+        RectTransform* rt = control->GetComponent<RectTransform>();
+        layout->items.push_back({rt, {rt->anchorMin().x, rt->anchoredPosition()}, large.place});
+      }
+  if (Joystick* stick = ui.joystick.Get())
+    if (RectTransform* disc = stick->background.Get()) {
+      layout->stick = disc;
+      layout->stickNormal = {0, disc->anchoredPosition()};
+      layout->stickNarrowLarge = kNarrowLargeStick;
+    }
+  return layout;
+}
+
 // The coins in the in-game bar, the win card's earnings, and the level
 // select and settings panels with the in-game buttons that open them. Built
 // before the fade image, so a fade still covers them.
@@ -443,7 +488,7 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
   }
   select->closeButton = MakeButton("LevelSelectBack", levelCard, {0.5f, 0}, {0, 110}, {500, 150}, kOrange, "Back", 64);
 
-  Transform* settingsCard = overlay("Settings", "Options", 1300);
+  Transform* settingsCard = overlay("Settings", "Options", 1460);
   SettingsMenu* settings = canvas->gameObject->AddComponent<SettingsMenu>();
   settings->panel = settingsCard->parent()->gameObject;
   settings->openButton = options;
@@ -452,6 +497,7 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
       {SettingsMenu::Setting::Vibration, "Vibration"},
       {SettingsMenu::Setting::TouchDrive, "Touch drive"},
       {SettingsMenu::Setting::Mirrored, "Left-handed"},
+      {SettingsMenu::Setting::LargeControls, "Large controls"},
       {SettingsMenu::Setting::ReducedMotion, "Calm camera"},
   };
   float y = -290;
@@ -462,15 +508,10 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
     Button* b = MakeButton(name + "Toggle", settingsCard, {0.5f, 1}, {260, y}, {260, 160}, kGreen, "", 10);
     Text* state = Label(name + "State", b->transform, {0.5f, 0.5f}, {0, 0}, {240, 150}, "On", {60});
     settings->toggles.push_back({setting, b, state});
-    y -= 185;
+    y -= 175;
   }
   settings->closeButton = MakeButton("SettingsDone", settingsCard, {0.5f, 0}, {0, 110}, {500, 150}, kOrange, "Done", 64);
-  // The left-handed layout moves every crane control across (the thumb-stick
-  // stays: the walkthroughs place it).
-  if (GameObject* band = ui.controlsContainer.Get())
-    for (int i = 0; i < band->transform()->childCount(); ++i)
-      if (auto* rt = band->transform()->GetChild(i)->gameObject->GetComponent<RectTransform>())
-        settings->mirroredControls.push_back(rt);
+  settings->layout = BuildControlLayout(ui, canvas);
 
   RewardsDisplay* rewards = canvas->gameObject->AddComponent<RewardsDisplay>();
   rewards->coinsText = coins;

@@ -59,7 +59,10 @@ void Joystick::Follow(const PointerEventData& eventData) {
   if (c->renderMode == RenderMode::ScreenSpaceCamera) cam = c->worldCamera.Get();
   const Vector2 centre = RectTransformUtility::WorldToScreenPoint(cam.Get(), disc->position());
   const Vector2 radius = disc->rect().size() * 0.5f;
-  const float scale = c->scaleFactor();
+  // The canvas's scale, and the disc's own where it is drawn larger than its
+  // rectangle (large controls).
+  float scale = c->scaleFactor();
+  for (const Transform* t = disc->transform; t && t != c->transform; t = t->parent()) scale *= t->localScale().x;
   if (!(radius.x > 0.0f) || !(radius.y > 0.0f) || !(scale > 0.0f)) {
     if (!reportedFlatDisc_) {
       reportedFlatDisc_ = true;

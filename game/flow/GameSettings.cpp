@@ -30,6 +30,10 @@ bool GameSettings::Mirrored() { return PlayerPrefs::GetInt(MirroredKey, 0) != 0;
 
 void GameSettings::SetMirrored(bool on) { Store(MirroredKey, on); }
 
+bool GameSettings::LargeControls() { return PlayerPrefs::GetInt(LargeControlsKey, 0) != 0; }
+
+void GameSettings::SetLargeControls(bool on) { Store(LargeControlsKey, on); }
+
 bool GameSettings::ReducedCameraMotion() { return PlayerPrefs::GetInt(ReducedMotionKey, 0) != 0; }
 
 void GameSettings::SetReducedCameraMotion(bool on) { Store(ReducedMotionKey, on); }

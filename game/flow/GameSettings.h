@@ -15,6 +15,9 @@ class GameSettings {
   // 1: the wheel and the sliders swap sides, for left hands.
   static constexpr const char* MirroredKey = "mirroredControls";
 
+  // 1: the on-screen controls drawn larger, the control band re-spaced.
+  static constexpr const char* LargeControlsKey = "largeControls";
+
   // 1: the follow camera keeps its view direction instead of swinging round
   // behind the turning truck.
   static constexpr const char* ReducedMotionKey = "reducedCameraMotion";
@@ -28,6 +31,8 @@ class GameSettings {
   static void SetVibration(bool on);
   static bool Mirrored();
   static void SetMirrored(bool on);
+  static bool LargeControls();
+  static void SetLargeControls(bool on);
   static bool ReducedCameraMotion();
   static void SetReducedCameraMotion(bool on);
 };

@@ -9,6 +9,7 @@
 #include "game/flow/GameSettings.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Live.h"
+#include "game/ui/ControlLayout.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -116,6 +117,7 @@ bool SettingsMenu::IsOn(Setting setting) {
     case Setting::Vibration: return GameSettings::Vibration();
     case Setting::TouchDrive: return GameSettings::TouchDrive();
     case Setting::Mirrored: return GameSettings::Mirrored();
+    case Setting::LargeControls: return GameSettings::LargeControls();
     case Setting::ReducedMotion: return GameSettings::ReducedCameraMotion();
   }
   return false;
@@ -131,6 +133,10 @@ void SettingsMenu::Flip(Setting setting) {
       GameSettings::SetMirrored(on);
       ApplyLayout();
       break;
+    case Setting::LargeControls:
+      GameSettings::SetLargeControls(on);
+      ApplyLayout();
+      break;
     case Setting::ReducedMotion: GameSettings::SetReducedCameraMotion(on); break;
   }
   TapSound();
@@ -138,11 +144,6 @@ void SettingsMenu::Flip(Setting setting) {
 }
 
 void SettingsMenu::Start() {
-  for (const Ref<RectTransform>& ref : mirroredControls) {
-    RectTransform* rt = Live(ref);
-    original_.push_back(rt ? Placement{rt->anchorMin().x, rt->anchorMax().x, rt->pivot().x, rt->anchoredPosition().x}
-                           : Placement{0, 0, 0, 0});
-  }
   if (Button* b = Live(openButton)) b->onClick.AddListener([this] { Open(); });
   if (Button* b = Live(closeButton)) b->onClick.AddListener([this] {
       TapSound();
@@ -154,22 +155,13 @@ void SettingsMenu::Start() {
   }
   if (GameObject* p = Live(panel)) p->SetActive(false);
   Refresh();
-  ApplyLayout();
 }
 
 void SettingsMenu::ApplyLayout() {
-  const bool mirrored = GameSettings::Mirrored();
-  for (size_t i = 0; i < mirroredControls.size() && i < original_.size(); ++i) {
-    RectTransform* rt = Live(mirroredControls[i]);
-    if (!rt) continue;
-    const Placement& o = original_[i];
-    // Mirrored about the canvas's middle: anchors, pivot and offset flip.
-    const float minX = mirrored ? 1.0f - o.anchorMaxX : o.anchorMinX;
-    const float maxX = mirrored ? 1.0f - o.anchorMinX : o.anchorMaxX;
-    rt->SetAnchorMin({minX, rt->anchorMin().y});
-    rt->SetAnchorMax({maxX, rt->anchorMax().y});
-    rt->SetPivot({mirrored ? 1.0f - o.pivotX : o.pivotX, rt->pivot().y});
-    rt->SetAnchoredPosition({mirrored ? -o.x : o.x, rt->anchoredPosition().y});
+  if (ControlLayout* l = Live(layout)) {
+    l->Apply();
+  } else {
+    Debug::LogError("SettingsMenu on '" + gameObject->name + "': layout is missing; the controls stay where they are");
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/math/Color.h"
 
 class Button;
+class ControlLayout;
 class GameObject;
 class RectTransform;
 class Text;
@@ -53,11 +54,11 @@ class LevelSelectMenu : public Component {
 };
 
 // The settings panel: each toggle flips one of the player's settings, which
-// is saved and applied at once; the mirrored layout swaps the wheel and the
-// sliders (with the grab and drop buttons) between the hands.
+// is saved and applied at once; the mirrored layout and large controls are
+// applied by the control layout.
 class SettingsMenu : public Component {
  public:
-  enum class Setting { Sound, Vibration, TouchDrive, Mirrored, ReducedMotion };
+  enum class Setting { Sound, Vibration, TouchDrive, Mirrored, LargeControls, ReducedMotion };
   struct Toggle {
     Setting setting = Setting::Sound;
     Ref<Button> button;
@@ -70,22 +71,17 @@ class SettingsMenu : public Component {
   // A toggle's face: on, off (told apart by the word as well).
   Color onColor{0.22f, 0.76f, 0.38f, 1.f};
   Color offColor{0.55f, 0.58f, 0.64f, 1.f};
-  // The controls that change sides in the mirrored layout.
-  std::vector<Ref<RectTransform>> mirroredControls;
+  // Puts the controls where the layout settings ask (required for them).
+  Ref<ControlLayout> layout;
 
   static bool IsOn(Setting setting);
   void Flip(Setting setting);
   void Open();
   void Close();
-  // Puts the controls on the sides the setting asks for.
-  void ApplyLayout();
 
   void Start() override;
 
  private:
   void Refresh();
-  struct Placement {
-    float anchorMinX, anchorMaxX, pivotX, x;
-  };
-  std::vector<Placement> original_;
+  void ApplyLayout();
 };

@@ -205,6 +205,12 @@ class UIManager : public Component {
   // the crane controls and the thumb-stick, hides the hand, and starts the
   // driving walkthrough on level 1 or the crane walkthrough on level 2.
   void HandleTutorials();
+  // Where the thumb-stick rests in the control band, as a canvas point from
+  // the lower-left corner: the control layout sets it as the player's
+  // layout settings and the canvas's shape change. A disc resting at the old
+  // place moves with it; one a walkthrough has moved stays until it is put
+  // back.
+  void SetStickHome(const Vector2& home);
   // Set a walkthrough up and start its routine 1 s later.
   void ShowLevel1Tutorial();
   void ShowLevel2Tutorial();
@@ -274,7 +280,7 @@ class UIManager : public Component {
   // Puts the pointing hand's fingertip on the rectangle and shows it.
   void PointHandAt(RectTransform* target);
   void HideHand();
-  // Where the scene put the thumb-stick's disc.
+  // Where the thumb-stick's disc rests.
   Vector2 StickHome() const;
 
   // From a chain's click until the level it loads is in.
@@ -283,8 +289,9 @@ class UIManager : public Component {
   int tutorialDelayTween_ = 0;
   RoutineHandle tutorialRoutine_;
   RoutineHandle tutorialWait_;
-  // Where the scene put the thumb-stick's disc, measured at the first level
-  // load: each load puts it back, as the walkthroughs move it.
+  // Where the thumb-stick's disc rests: where the scene put it, measured at
+  // the first level load, or where the control layout set it. Each load puts
+  // it back, as the walkthroughs move it.
   Vector2 joystickHomePosition_;
   bool joystickHomeKnown_ = false;
   // The crane walkthrough has put its captions in the tutorial banner.

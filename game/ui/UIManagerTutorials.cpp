@@ -156,6 +156,15 @@ void UIManager::HideHand() {
   if (RectTransform* hand = joystickTutorialHand.Get()) hand->gameObject->SetActive(false);
 }
 
+void UIManager::SetStickHome(const Vector2& home) {
+  const Joystick* j = joystick.Get();
+  RectTransform* disc = j ? j->background.Get() : nullptr;
+  if (disc && (!joystickHomeKnown_ || disc->anchoredPosition() == joystickHomePosition_))
+    disc->SetAnchoredPosition(home);
+  joystickHomePosition_ = home;
+  joystickHomeKnown_ = true;
+}
+
 Vector2 UIManager::StickHome() const {
   if (joystickHomeKnown_) return joystickHomePosition_;
   const Joystick* j = joystick.Get();

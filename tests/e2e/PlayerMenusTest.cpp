@@ -10,6 +10,7 @@
 #include "GameTest.h"
 #include <nlohmann/json.hpp>
 #include "content/Content.h"
+#include "game/controls/Joystick.h"
 #include "game/controls/SteeringWheel.h"
 #include "game/flow/AudioManager.h"
 #include "game/flow/GameManager.h"
@@ -22,6 +23,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PointerEventData.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -151,5 +153,55 @@ TEST_F(PlayerMenus, SettingsAreSavedAndAppliedAtOnceAndTheLeftHandedLayoutIsDraw
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
   Engine::Reset();
   backend.reset();
+}
+TEST_F(PlayerMenus, LargeControlsGrowTheBandMidLevelAndAreKept) {
+  StorePrefs(R"({"currentLevel": 3})");
+  Screen::Set(540, 960, 160, 60);
+  UIManager* ui = Boot();
+  ASSERT_NE(ui, nullptr);
+  SettingsMenu* settings = ui->GetComponent<SettingsMenu>();
+  ASSERT_NE(settings, nullptr);
+  auto width = [](Component* c) {
+    RectTransform::UpdateAll();
+    Vector3 corners[4];
+    c->GetComponent<RectTransform>()->GetWorldCorners(corners);
+    return corners[2].x - corners[0].x;
+  };
+  RectTransform* disc = ui->joystick->background.Get();
+  const float wheel = width(ui->rotatingWheel.Get()), grab = width(ui->grabButton.Get()), stick = width(disc);
+
+  settings->openButton->Press();
+  for (auto& t : settings->toggles)
+    if (t.setting == SettingsMenu::Setting::LargeControls) {
+      EXPECT_EQ(t.state->GetText(), "Off");
+      t.button->Press();
+      EXPECT_EQ(t.state->GetText(), "On");
+    }
+  settings->closeButton->Press();
+  // At once, in the level being played.
+  EXPECT_NEAR(width(ui->rotatingWheel.Get()), wheel * 1.3f, 0.5f);
+  EXPECT_NEAR(width(ui->grabButton.Get()), grab * 1.3f, 0.5f);
+  EXPECT_NEAR(width(disc), stick * 1.3f, 0.5f);
+  // The stick rests at its new home and measures a push by its drawn size:
+  // halfway to its rim is half.
+  EXPECT_EQ(disc->anchoredPosition(), Vector2(1080 - 223, 1031));
+  Frames(2);
+  RectTransform::UpdateAll();
+  const Vector3 centre = disc->position();
+  PointerEventData press;
+  press.position = Vector2(centre.x + stick * 1.3f * 0.25f, centre.y);
+  ui->joystick->OnPointerDown(press);
+  EXPECT_NEAR(ui->joystick->Horizontal(), 0.5f, 0.01f);
+  ui->joystick->OnPointerUp(press);
+
+  // The next level keeps them large.
+  ui->PlaySelectedLevel(1);
+  ASSERT_TRUE(RunUntilLevelStarted());
+  Frames(2);
+  EXPECT_NEAR(width(disc), stick * 1.3f, 0.5f);
+  Engine::Get().DeliverApplicationPause(true);
+  std::ifstream in(dir / "prefs.json");
+  EXPECT_EQ(nlohmann::json::parse(in).value("largeControls", -1), 1);
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 }  // namespace

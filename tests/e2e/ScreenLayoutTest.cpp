@@ -5,6 +5,7 @@
 // (under Xvfb with Mesa; without a display only the layout is checked).
 #include "GameTest.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "content/Content.h"
 #include "game/crane/TruckController.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameSettings.h"
 #include "game/flow/Live.h"
 #include "game/ui/UIManager.h"
 #include "game/vehicle/CameraController.h"
@@ -28,6 +30,8 @@ namespace {
 struct ScreenCase {
   const char* name;
   int width, height, level;
+  // The player's layout settings, as saved before the run.
+  bool large = false, mirrored = false;
 };
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
@@ -63,6 +67,8 @@ class ScreenLayout : public GameUITest, public ::testing::WithParamInterface<Scr
 TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
   const ScreenCase& c = GetParam();
   Screen::Set(c.width, c.height, 160, 60);
+  PlayerPrefs::SetInt(GameSettings::LargeControlsKey, c.large ? 1 : 0);
+  PlayerPrefs::SetInt(GameSettings::MirroredKey, c.mirrored ? 1 : 0);
   ContentOptions options;
   options.levelOverride = c.level;
   RegisterContent(options);
@@ -96,6 +102,20 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
         onControl = t->gameObject == control;
       EXPECT_TRUE(onControl) << "a press on " << a.name << " at (" << at.x << ", " << at.y << ") reaches "
                              << hits.front().gameObject->name;
+    }
+  }
+
+  // Large controls are drawn 1.3 times their size; the left-handed layout
+  // has the wheel and the thumb-stick's home on the right.
+  const float canvasScale = std::min(c.width / 1080.0f, c.height / 1920.0f);
+  for (const ScreenRect& r : controls) {
+    const float size = (r.x1 - r.x0) / canvasScale;
+    if (r.name == "RotatingWheel") {
+      EXPECT_NEAR(size, c.large ? 546 : 420, 1);
+      EXPECT_EQ((r.x0 + r.x1) * 0.5f > c.width * 0.5f, c.mirrored);
+    }
+    if (r.name == "JoystickBackground") {
+      EXPECT_NEAR(size, c.large ? 416 : 320, 1);
     }
   }
 
@@ -153,6 +173,17 @@ INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout,
                                            ScreenCase{"Phone9195Level5", 1080, 2340, 5},
                                            ScreenCase{"Tablet34Level6", 768, 1024, 6},
                                            ScreenCase{"Landscape169Level4", 1280, 720, 4},
-                                           ScreenCase{"Landscape169Level1", 1280, 720, 1}),
+                                           ScreenCase{"Landscape169Level1", 1280, 720, 1},
+                                           ScreenCase{"LargePhone916Level1", 540, 960, 1, true},
+                                           ScreenCase{"LargePhone916Level3", 540, 960, 3, true},
+                                           ScreenCase{"LargeLeftPhone916Level3", 540, 960, 3, true, true},
+                                           ScreenCase{"LargePhone9195Level5", 1080, 2340, 5, true},
+                                           ScreenCase{"LargeLeftPhone9195Level5", 1080, 2340, 5, true, true},
+                                           ScreenCase{"LargeTablet34Level6", 768, 1024, 6, true},
+                                           ScreenCase{"LargeLeftTablet34Level6", 768, 1024, 6, true, true},
+                                           ScreenCase{"LargeLandscape169Level4", 1280, 720, 4, true},
+                                           ScreenCase{"LargeLeftLandscape169Level4", 1280, 720, 4, true, true},
+                                           ScreenCase{"LeftPhone916Level3", 540, 960, 3, false, true},
+                                           ScreenCase{"LeftLandscape169Level4", 1280, 720, 4, false, true}),
                          [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 }  // namespace
