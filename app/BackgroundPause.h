@@ -5,7 +5,7 @@
 // Both arrive once per change (losing focus and then being minimised is one
 // pause). While minimised nothing of the game shows, so the frame loop also
 // stops running frames (no simulation, no drawing) until it is restored.
-#include "platform/render/PlatformEvents.h"
+#include "platform/core/PlatformEvents.h"
 
 class BackgroundPause {
  public:

@@ -1,19 +1,34 @@
-# cranetruck_module(<target> [DEPS <targets...>])
-# Builds every .cpp of the calling folder into one static library. The
-# include root is the repository root, so headers are included as
-# "platform/core/GameObject.h". Game modules may only depend on platform
-# modules (and each other); they never see SDL, OpenGL or Bullet headers
-# because those come only as PRIVATE dependencies of platform modules.
+# cranetruck_module(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+# Builds every .cpp of the calling folder into one static library. Headers
+# are included from the repository root, as "platform/core/GameObject.h".
+# Game modules may only depend on platform modules (and each other); they
+# never see SDL, OpenGL or Bullet headers because those come only as PRIVATE
+# dependencies of platform modules.
+#
+# A platform module sees only its own headers and those of the modules it
+# links (DEPS, and theirs in turn): its include root is a folder of the build
+# tree holding a link to its own source folder, so an include of a folder it
+# does not link does not compile. Modules outside platform/ also see the
+# whole repository root.
 function(cranetruck_module target)
   cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  set(roots ${root})
+  if(NOT folder MATCHES "^platform/")
+    list(APPEND roots ${CMAKE_SOURCE_DIR})
+  endif()
   if(srcs)
     add_library(${target} STATIC ${srcs})
-    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_include_directories(${target} PUBLIC ${roots})
     target_link_libraries(${target} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_include_directories(${target} INTERFACE ${roots})
     target_link_libraries(${target} INTERFACE ${M_DEPS})
   endif()
 endfunction()
@@ -27,6 +42,8 @@ function(cranetruck_tests name)
     return()
   endif()
   add_executable(test_${name} ${srcs})
+  # Tests also include their own helpers ("tests/game/PhysicsSceneTest.h").
+  target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
   if(EMSCRIPTEN)
     target_link_options(test_${name} PRIVATE ${CRANETRUCK_WEB_TEST_LINK_OPTIONS})

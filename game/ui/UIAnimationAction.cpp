@@ -10,6 +10,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTweens.h"
 
 void UIAnimationAction::Awake() {
   if (!rt) rt = GetComponent<RectTransform>();

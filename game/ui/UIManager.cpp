@@ -21,6 +21,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTweens.h"
 #include "platform/ui/Text.h"
 
 Ref<UIManager> UIManager::Instance;

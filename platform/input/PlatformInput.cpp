@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "platform/core/Application.h"
+#include "platform/core/PlatformEvents.h"
 #include "platform/input/InputModule.h"
-#include "platform/render/PlatformEvents.h"
 
 namespace {
 std::optional<KeyCode> MapKey(int key) {

@@ -27,10 +27,10 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/PlatformEvents.h"
 #include "platform/render/FrameData.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/PlatformEvents.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"

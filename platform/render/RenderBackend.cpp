@@ -7,7 +7,6 @@
 #include "platform/core/Log.h"
 #include "platform/render/FrameData.h"
 #include "platform/render/GlBackend.h"
-#include "platform/render/PlatformEvents.h"
 
 namespace {
 std::vector<RenderBackend*>& Alive() {
@@ -29,14 +28,6 @@ class NullBackend final : public RenderBackend {
   std::string description() const override { return "none"; }
 };
 
-struct Subscriber {
-  int id;
-  PlatformEvents::Sink sink;
-};
-std::vector<Subscriber>& Subscribers() {
-  static std::vector<Subscriber> subs;
-  return subs;
-}
 }  // namespace
 
 RenderBackend::RenderBackend() { Alive().push_back(this); }
@@ -75,26 +66,6 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(bool headless, int width, i
     Debug::Log("No display could be opened (" + error + "); running headless");
   }
   return CreateHeadless(width, height);
-}
-
-int PlatformEvents::Subscribe(Sink sink) {
-  static int next = 0;
-  Subscribers().push_back({++next, std::move(sink)});
-  return next;
-}
-
-void PlatformEvents::Unsubscribe(int id) {
-  std::erase_if(Subscribers(), [id](const Subscriber& s) { return s.id == id; });
-}
-
-void PlatformEvents::Deliver(const PlatformEvent& event) {
-  // By index: a subscriber may subscribe or leave while being called.
-  auto& subs = Subscribers();
-  for (size_t i = 0; i < subs.size(); ++i) {
-    PlatformEvents::Sink sink = subs[i].sink;
-    sink(event);
-  }
-  if (event.type == PlatformEvent::Type::Quit) Application::Quit();
 }
 
 PlatformEvent ToDrawablePixels(PlatformEvent e, int windowWidth, int windowHeight, int drawableWidth,

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/PlatformEvents.h"
+
 struct FrameData;
 
 // A window size, and the size a window is opened at: the asked size where it
@@ -19,6 +21,14 @@ struct WindowSize {
   bool operator==(const WindowSize&) const = default;
 };
 WindowSize FitWindow(WindowSize asked, WindowSize max);
+
+// Mouse events arrive in window points; on a high-DPI display the drawable
+// has more pixels than the window has points (a scale factor of 2 doubles
+// both axes). Scales a mouse event's position (and its motion; not wheel
+// steps) from points to drawable pixels; other events pass unchanged, as
+// touches come normalised to the drawable already.
+PlatformEvent ToDrawablePixels(PlatformEvent event, int windowWidth, int windowHeight, int drawableWidth,
+                               int drawableHeight);
 
 class RenderBackend {
  public:

@@ -5,7 +5,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/tween/TweenEngine.h"
-#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -104,12 +103,10 @@ Tween MoveLocalZ(GameObject* owner, float localZ, float duration) {
   return tween;
 }
 
-Tween Scale(RectTransform* rect, Vector3 to, float duration) {
-  return StartOn(TweenKind::RectScale, rect ? rect->gameObject : nullptr, rect, "Scale", duration, to);
-}
-
-Tween Move(RectTransform* rect, Vector3 anchoredTo, float duration) {
-  return StartOn(TweenKind::RectMove, rect ? rect->gameObject : nullptr, rect, "Move", duration, anchoredTo);
+Tween Animate(Component* target, const TweenProperty& property, Vector3 to, float duration, const char* call) {
+  Tween tween = StartOn(TweenKind::Property, target ? target->gameObject : nullptr, target, call, duration, to);
+  if (TweenSlot* s = LiveSlot(tween.id())) s->property = &property;
+  return tween;
 }
 
 Tween DelayedCall(GameObject* owner, float delay, std::function<void()> fn) {

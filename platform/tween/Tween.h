@@ -31,8 +31,8 @@
 #include "platform/math/Vector3.h"
 #include "platform/tween/Easing.h"
 
+class Component;
 class GameObject;
-class RectTransform;
 
 class Tween {
  public:
@@ -64,6 +64,13 @@ class Tween {
   int id_ = 0;
 };
 
+// How a tween reads and writes a vector of a component the tween folder does
+// not know (see Tweens::Animate).
+struct TweenProperty {
+  Vector3 (*read)(const Component& target);
+  void (*write)(Component& target, const Vector3& value);
+};
+
 namespace Tweens {
 // A float from `from` to `to`, reported through the on-update. A null owner
 // makes a free-standing tween that only ends by itself or by id.
@@ -75,10 +82,12 @@ Tween Move(GameObject* owner, Vector3 worldTo, float duration);
 Tween MoveLocal(GameObject* owner, Vector3 localTo, float duration);
 // Only the local z coordinate; x and y stay free for others to change.
 Tween MoveLocalZ(GameObject* owner, float localZ, float duration);
-// Local scale of a UI rectangle.
-Tween Scale(RectTransform* rect, Vector3 to, float duration);
-// Anchored position (3D) of a UI rectangle.
-Tween Move(RectTransform* rect, Vector3 anchoredTo, float duration);
+// A vector of a component that this folder does not know (a UI rectangle's
+// anchored position, say), read when the tween begins and written at each
+// update through the property's two functions. The tween belongs to the
+// component's object and ends when either is destroyed. `call` names the
+// starting function in the error line a null target gives.
+Tween Animate(Component* target, const TweenProperty& property, Vector3 to, float duration, const char* call);
 // Runs fn after `delay` seconds (at the next update for 0). With an owner,
 // it is dropped if the owner is destroyed first; the owner may be null.
 Tween DelayedCall(GameObject* owner, float delay, std::function<void()> fn);

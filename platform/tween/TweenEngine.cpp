@@ -10,7 +10,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -148,12 +147,11 @@ void TweenEngine::Step(TweenSlot& s, float dt) {
 void TweenEngine::Begin(TweenSlot& s) {
   Component* target = s.target.Get();
   switch (s.kind) {
-    case TweenKind::Scale:
-    case TweenKind::RectScale: s.from3 = target->transform->localScale(); break;
+    case TweenKind::Scale: s.from3 = target->transform->localScale(); break;
     case TweenKind::Move: s.from3 = target->transform->position(); break;
     case TweenKind::MoveLocal: s.from3 = target->transform->localPosition(); break;
     case TweenKind::MoveLocalZ: s.from = target->transform->localPosition().z; break;
-    case TweenKind::RectMove: s.from3 = static_cast<RectTransform*>(target)->anchoredPosition3D(); break;
+    case TweenKind::Property: s.from3 = s.property->read(*target); break;
     case TweenKind::Value:
     case TweenKind::Call: break;
   }
@@ -165,8 +163,7 @@ void TweenEngine::Apply(TweenSlot& s, float p) {
   const Vector3 vector = p == 1 ? s.to3 : Vector3::LerpUnclamped(s.from3, s.to3, p);
   Component* target = s.target.Get();
   switch (s.kind) {
-    case TweenKind::Scale:
-    case TweenKind::RectScale: target->transform->SetLocalScale(vector); break;
+    case TweenKind::Scale: target->transform->SetLocalScale(vector); break;
     case TweenKind::Move: target->transform->SetPosition(vector); break;
     case TweenKind::MoveLocal: target->transform->SetLocalPosition(vector); break;
     case TweenKind::MoveLocalZ: {
@@ -175,7 +172,7 @@ void TweenEngine::Apply(TweenSlot& s, float p) {
       target->transform->SetLocalPosition(local);
       break;
     }
-    case TweenKind::RectMove: static_cast<RectTransform*>(target)->SetAnchoredPosition3D(vector); break;
+    case TweenKind::Property: s.property->write(*target, vector); break;
     case TweenKind::Value:
     case TweenKind::Call: return;
   }

@@ -16,11 +16,12 @@
 #include "platform/core/Object.h"
 #include "platform/math/Vector3.h"
 #include "platform/tween/Easing.h"
+#include "platform/tween/Tween.h"
 
 class Component;
 class GameObject;
 
-enum class TweenKind : uint8_t { Value, Scale, Move, MoveLocal, MoveLocalZ, RectScale, RectMove, Call };
+enum class TweenKind : uint8_t { Value, Scale, Move, MoveLocal, MoveLocalZ, Property, Call };
 
 struct TweenSlot {
   int id = 0;
@@ -38,7 +39,8 @@ struct TweenSlot {
   float from = 0, to = 0;
   Vector3 from3, to3;
   Ref<GameObject> owner;
-  Ref<Component> target;  // the transform or rectangle a scale or move writes
+  Ref<Component> target;  // the transform or component a scale, move or property writes
+  const TweenProperty* property = nullptr;  // how a Property tween reads and writes its target
   std::function<void(float)> onUpdate;
   std::function<void()> onComplete;
 };

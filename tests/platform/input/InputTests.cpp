@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "platform/core/Core.h"
+#include "platform/core/PlatformEvents.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/PlatformInput.h"
-#include "platform/render/PlatformEvents.h"
 
 namespace {
 class InputTest : public ::testing::Test {

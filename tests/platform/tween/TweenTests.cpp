@@ -5,7 +5,6 @@
 
 #include "platform/core/Core.h"
 #include "platform/tween/Tween.h"
-#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -284,24 +283,6 @@ TEST_F(TweenTest, ScaleAndMovesEndExactlyOnTheirTargets) {
   EXPECT_EQ(go->transform()->localPosition().z, -0.365f);
 }
 
-TEST_F(TweenTest, RectangleScaleAndAnchoredMove) {
-  GameObject* go = GameObject::Create("panel");
-  auto* rect = go->AddComponent<RectTransform>();
-  rect->SetAnchoredPosition3D({10, 20, 0});
-  Tween move = Tweens::Move(rect, {30, -20, 5}, 1);
-  Tweens::Scale(rect, {0.8f, 0.8f, 0.8f}, 0.5f).setLoopPingPong();
-  EXPECT_TRUE(Tweens::IsTweening(go));
-  Updates(2);
-  EXPECT_EQ(rect->anchoredPosition3D(), Vector3(20, 0, 2.5f));
-  EXPECT_EQ(go->transform()->localScale(), Vector3(0.8f, 0.8f, 0.8f));
-  Updates(2);
-  EXPECT_EQ(rect->anchoredPosition3D().x, 30);
-  EXPECT_EQ(rect->anchoredPosition3D().y, -20);
-  EXPECT_EQ(rect->anchoredPosition3D().z, 5);
-  EXPECT_EQ(go->transform()->localScale(), Vector3::one());
-  EXPECT_FALSE(move.IsRunning());
-}
-
 TEST_F(TweenTest, EasingIsAppliedUnclampedAndNamedCurvesAreChecked) {
   GameObject* go = GameObject::Create("button");
   Tweens::Value(go, 0, 1, 1).setEase("ease-out-back").setOnUpdate(Record());
@@ -323,10 +304,11 @@ TEST_F(TweenTest, EasingIsAppliedUnclampedAndNamedCurvesAreChecked) {
 
 TEST_F(TweenTest, AMissingObjectIsReportedAndStartsNoTween) {
   Tween t = Tweens::Scale(static_cast<GameObject*>(nullptr), Vector3::zero(), 1);
-  Tween m = Tweens::Move(static_cast<RectTransform*>(nullptr), Vector3::zero(), 1);
+  Tween m = Tweens::Animate(nullptr, {}, Vector3::zero(), 1, "Move");
   EXPECT_EQ(t.id(), 0);
   EXPECT_EQ(m.id(), 0);
   EXPECT_EQ(log.CountErrors(), 2);
+  EXPECT_TRUE(log.Contains("Tweens::Move: no object given (null); no tween started"));
   EXPECT_EQ(Tweens::Count(), 0);
 }
 

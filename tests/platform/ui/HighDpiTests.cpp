@@ -2,7 +2,8 @@
 // game draws in pixels: a press must land on the element drawn under it.
 #include "UITest.h"
 #include "platform/input/PlatformInput.h"
-#include "platform/render/PlatformEvents.h"
+#include "platform/core/PlatformEvents.h"
+#include "platform/render/RenderBackend.h"
 
 namespace {
 using T = PlatformEvent::Type;

@@ -1,6 +1,7 @@
 #pragma once
-// Window and input events from the window system, in our own terms so the
-// input layer never sees SDL. Positions are in drawable pixels with the
+// Window and input events from the window system, in our own terms: the
+// window backend (platform/render) delivers them and the input layer (and the
+// app) subscribe, so neither knows the other and no one above sees SDL. Positions are in drawable pixels with the
 // origin at the top-left of the window (the input layer flips y once).
 #include <cstdint>
 #include <functional>
@@ -69,14 +70,6 @@ inline constexpr int RightControl = 0x400000E4;
 inline constexpr int RightShift = 0x400000E5;
 inline constexpr int RightAlt = 0x400000E6;
 }  // namespace PlatformKey
-
-// Mouse events arrive in window points; on a high-DPI display the drawable
-// has more pixels than the window has points (a scale factor of 2 doubles
-// both axes). Scales a mouse event's position (and its motion; not wheel
-// steps) from points to drawable pixels; other events pass unchanged, as
-// touches come normalised to the drawable already.
-PlatformEvent ToDrawablePixels(PlatformEvent event, int windowWidth, int windowHeight, int drawableWidth,
-                               int drawableHeight);
 
 namespace PlatformEvents {
 using Sink = std::function<void(const PlatformEvent&)>;

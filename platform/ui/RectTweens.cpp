@@ -1,0 +1,30 @@
+#include "platform/ui/RectTweens.h"
+
+#include "platform/core/Transform.h"
+#include "platform/ui/RectTransform.h"
+
+namespace {
+
+const TweenProperty kLocalScale{
+    [](const Component& c) { return c.transform->localScale(); },
+    [](Component& c, const Vector3& v) { c.transform->SetLocalScale(v); },
+};
+
+const TweenProperty kAnchoredPosition{
+    [](const Component& c) { return static_cast<const RectTransform&>(c).anchoredPosition3D(); },
+    [](Component& c, const Vector3& v) { static_cast<RectTransform&>(c).SetAnchoredPosition3D(v); },
+};
+
+}  // namespace
+
+namespace Tweens {
+
+Tween Scale(RectTransform* rect, Vector3 to, float duration) {
+  return Animate(rect, kLocalScale, to, duration, "Scale");
+}
+
+Tween Move(RectTransform* rect, Vector3 anchoredTo, float duration) {
+  return Animate(rect, kAnchoredPosition, anchoredTo, duration, "Move");
+}
+
+}  // namespace Tweens
