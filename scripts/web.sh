@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The browser build (WebAssembly + WebGL 2).
-#   bash scripts/web.sh            build to build/web/ and serve it on port 8080
-#   bash scripts/web.sh build      build only
-#   bash scripts/web.sh serve      serve build/web/ (PORT=8080 by default)
-#   bash scripts/web.sh test       build, then the wasm tests under node and
-#                                  the headless Chromium smoke test
+#   bash scripts/web.sh            build the players' page to build/web-release/
+#                                  and serve it on port 8080
+#   bash scripts/web.sh build      build the page only
+#   bash scripts/web.sh serve      serve build/web-release/ (PORT=8080 by default)
+#   bash scripts/web.sh test       the development build (build/web/, with the
+#                                  tests): the wasm tests under node and the
+#                                  headless Chromium smoke test; then the
+#                                  players' page and its own smoke check
 # Everything comes from Debian: emscripten (and for the tests chromium and
 # npm) as packages, Bullet and SDL2 as Debian's source packages, fetched and
 # built for wasm into a cache outside the repository
@@ -100,23 +103,24 @@ build_deps() {
   cp -r /usr/include/stb "$deps/include/stb"
 }
 
+# build_game PRESET: the game of one web preset, into build/<preset>/.
 build_game() {
-  cmake --preset web >/dev/null
-  cmake --build --preset web -j "$jobs"
-  local js="build/web/cranetruck.js"
+  local dir="build/$1"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
   local total=0
-  for f in build/web/cranetruck.wasm build/web/cranetruck.data "$js" build/web/index.html; do
+  for f in "$dir/cranetruck.wasm" "$dir/cranetruck.data" "$dir/cranetruck.js" "$dir/index.html"; do
     total=$((total + $(gzip -9c "$f" | wc -c)))
   done
-  echo "Built build/web/ ($(awk "BEGIN { printf \"%.2f\", $total / 1048576 }") MB gzipped)"
+  echo "Built $dir/ ($(awk "BEGIN { printf \"%.2f\", $total / 1048576 }") MB gzipped)"
 }
 
 serve() {
-  [ -f build/web/index.html ] || { echo "build/web/ has no page yet: run scripts/web.sh build" >&2; exit 1; }
+  [ -f build/web-release/index.html ] || { echo "build/web-release/ has no page yet: run scripts/web.sh build" >&2; exit 1; }
   local ip
   ip="$(hostname -I 2>/dev/null | awk '{ print $1 }')"
-  echo "Serving build/web/ on http://127.0.0.1:$port/ (phones on this network: http://${ip:-this-machine}:$port/)"
-  exec python3 -m http.server "$port" --bind 0.0.0.0 --directory build/web
+  echo "Serving build/web-release/ on http://127.0.0.1:$port/ (phones on this network: http://${ip:-this-machine}:$port/)"
+  exec python3 -m http.server "$port" --bind 0.0.0.0 --directory build/web-release
 }
 
 smoke_tools() {
@@ -135,12 +139,16 @@ case "$what" in
     need_packages emscripten cmake ninja-build pkg-config libgtest-dev nlohmann-json3-dev libstb-dev python3 xz-utils
     fetch_sources
     build_deps
-    build_game
-    if [ "$what" = all ]; then serve; fi
     if [ "$what" = test ]; then
+      build_game web
       ctest --preset web -j "$jobs"
       smoke_tools
-      NODE_PATH="$cache/node/node_modules" node tests/web/smoke.cjs
+      NODE_PATH="$cache/node/node_modules" node tests/web/smoke.cjs build/web
+    fi
+    build_game web-release
+    if [ "$what" = all ]; then serve; fi
+    if [ "$what" = test ]; then
+      NODE_PATH="$cache/node/node_modules" node tests/web/smoke.cjs build/web-release --release
     fi
     ;;
   serve) serve ;;

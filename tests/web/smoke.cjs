@@ -7,9 +7,13 @@
 //      game resumes the saved level 2 from IndexedDB.
 //   3. Two fingers at once: the thumb-stick drives the truck while the
 //      steering wheel turns the crane (level 4 has both on screen).
+// With --release it checks the players' page instead (a release build):
+//   1. It boots to level 1 and draws it.
+//   2. The development keys do nothing: Space held does not win level 1.
+//   3. The address cannot pick a level: ?level=4 still plays the saved one.
 // Prints the measurements (load to interactive, fps, download size) and
 // exits non-zero with one line per failure.
-//   NODE_PATH=<dir with playwright-core> node tests/web/smoke.cjs [build/web]
+//   NODE_PATH=<dir with playwright-core> node tests/web/smoke.cjs [build/web] [--release]
 'use strict';
 const { chromium } = require('playwright-core');
 const fs = require('node:fs');
@@ -17,7 +21,9 @@ const http = require('node:http');
 const path = require('node:path');
 const zlib = require('node:zlib');
 
-const root = path.resolve(process.argv[2] || path.join(__dirname, '../../build/web'));
+const options = process.argv.slice(2);
+const release = options.includes('--release');
+const root = path.resolve(options.find((a) => !a.startsWith('--')) || path.join(__dirname, '../../build/web'));
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 const failures = [];
@@ -115,6 +121,126 @@ async function touch(cdp, type, points) {
   });
 }
 
+const analyticsFile = '/data/cranetruck/analytics.jsonl';
+const prefsFile = '/data/cranetruck/prefs.json';
+
+// Held over a few frames: the game reads keys once per frame.
+async function holdKey(page, key) {
+  await page.keyboard.down(key);
+  await page.waitForTimeout(1500);
+  await page.keyboard.up(key);
+}
+
+// The players' page: what a development build allows, it does not.
+async function releaseChecks(browser, phone, page, base, errors) {
+  await page.goto(base + '?fixed-step');
+  const booted = await waitFor(page, 'the players\' page boots to level 1', async () => /"progression":"level_001"/.test(await readGameFile(page, analyticsFile)), 60);
+  await page.waitForTimeout(1500);
+  const shot = await page.screenshot({ path: '/tmp/cranetruck-web-release.png' });
+  const stats = await compare(page, shot, shot, 0, 1);
+  check(booted && stats.colours > 20, 'the players\' page draws level 1 (' + stats.colours + ' colours)');
+  await holdKey(page, 'Space');
+  await page.waitForTimeout(3000);
+  const won = /"status":"complete"/.test(await readGameFile(page, analyticsFile));
+  check(booted && !won && !/"currentLevel": 2/.test(await readGameFile(page, prefsFile)), 'Space does not win a level on the players\' page');
+  check(errors.length === 0, 'no errors in the console' + (errors.length ? ': ' + errors.slice(0, 3).join(' | ') : ''));
+  // A fresh phone (empty storage), so the first level it starts is the one the address asks for or not.
+  const other = await (await browser.newContext(phone)).newPage();
+  await other.goto(base + '?fixed-step&level=4');
+  const started = await waitFor(other, 'the players\' page starts a level with ?level=4 in the address', async () => /"start"/.test(await readGameFile(other, analyticsFile)), 60);
+  const log = await readGameFile(other, analyticsFile);
+  check(started && /"start".*level_001/.test(log) && !/level_004/.test(log), 'the address cannot pick a level on the players\' page (level 1 is played)');
+  console.log('     download, gzipped: ' + (gzippedSize() / 1048576).toFixed(2) + ' MB');
+}
+
+// The development page: boot, a saved level resumed, two fingers at once.
+async function developmentChecks(context, page, base, errors) {
+  // 1. Boot to level 1.
+  const t0 = Date.now();
+  await page.goto(base + '?fixed-step');
+  const booted = await waitFor(page, 'the game boots to level 1', async () => /"progression":"level_001"/.test(await readGameFile(page, analyticsFile)) || /"currentLevel": 1/.test(await readGameFile(page, prefsFile)), 60);
+  const loadSeconds = (Date.now() - t0) / 1000;
+  const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  check(canvas[0] === 720 && canvas[1] === 1280, 'the canvas is the screen at the pixel ratio (720x1280, is ' + canvas.join('x') + ')');
+  await page.waitForTimeout(1500);
+  const first = await page.screenshot({ path: '/tmp/cranetruck-web-level1.png' });
+  const firstStats = await compare(page, first, first, 0, 1);
+  check(booted && firstStats.colours > 20, 'level 1 is drawn (' + firstStats.colours + ' colours)');
+  const fps = await page.evaluate(
+    () => new Promise((resolve) => {
+      let n = 0;
+      const start = performance.now();
+      function tick(t) {
+        if (t - start < 3000) {
+          ++n;
+          requestAnimationFrame(tick);
+        } else resolve((n * 1000) / (t - start));
+      }
+      requestAnimationFrame(tick);
+    })
+  );
+
+  // 2. Win level 1, reload, and the saved level comes back.
+  await holdKey(page, 'Space');
+  // The win panel's "Next level" button, tapped as a player would: again
+  // until it answers (the panel slides in over several frames).
+  const cdp = await context.newCDPSession(page);
+  const next = [180, 326];
+  let taps = 0;
+  const saved = await waitFor(page, 'winning level 1 and tapping "Next level" saves level 2', async () => {
+    if (/"currentLevel": 2/.test(await readGameFile(page, prefsFile))) return true;
+    if (++taps % 8 === 0) {
+      await touch(cdp, 'touchStart', [next]);
+      await page.waitForTimeout(400);
+      await touch(cdp, 'touchEnd', []);
+    }
+    return false;
+  }, 60);
+  const stored = await page.evaluate(() => new Promise((resolve) => {
+    Module['onDataPersisted'] = () => resolve(true);
+    Module['persistData']();
+    setTimeout(() => resolve(false), 10000);
+  }));
+  check(saved && stored, 'the saved level reaches IndexedDB');
+  const before = (await readGameFile(page, analyticsFile)).split('\n').filter((l) => /"start".*level_002/.test(l)).length;
+  await page.reload();
+  const resumed = await waitFor(page, 'after a reload the game resumes level 2', async () => {
+    const starts = (await readGameFile(page, analyticsFile)).split('\n').filter((l) => /"start".*level_002/.test(l)).length;
+    return starts > before;
+  }, 60);
+  if (resumed) check(true, 'after a reload the game resumes the saved level 2');
+  await page.waitForTimeout(1500);
+  await page.screenshot({ path: '/tmp/cranetruck-web-resumed.png' });
+
+  // 3. Two fingers at once in level 4: the thumb-stick pushed forward and
+  // the steering wheel's knob dragged to the right, held for a while.
+  await page.goto(base + '?fixed-step&level=4');
+  await waitFor(page, 'level 4 starts', async () => /"progression":"level_004"/.test(await readGameFile(page, analyticsFile)), 60);
+  await page.waitForTimeout(2000);
+  const idleA = await page.screenshot();
+  await page.waitForTimeout(4000);
+  const idleB = await page.screenshot();
+  const stick = [78, 412];
+  const knob = [78, 497];
+  await touch(cdp, 'touchStart', [stick, knob]);
+  for (let i = 1; i <= 8; ++i) {
+    await touch(cdp, 'touchMove', [[stick[0], stick[1] - 6 * i], [knob[0] + 7 * i, knob[1] + 2 * i]]);
+    await page.waitForTimeout(60);
+  }
+  await page.waitForTimeout(3800);
+  const held = await page.screenshot({ path: '/tmp/cranetruck-web-two-fingers.png' });
+  await touch(cdp, 'touchEnd', []);
+  const idle = await compare(page, idleA, idleB, 0.12, 0.62);
+  const driven = await compare(page, idleB, held, 0.12, 0.62);
+  console.log('     scene change: idle ' + (100 * idle.changed).toFixed(1) + '%, two fingers ' + (100 * driven.changed).toFixed(1) + '%');
+  check(driven.changed > 0.08 && driven.changed > 3 * idle.changed, 'two fingers drive the truck and turn the crane (the scene moves)');
+
+  check(errors.length === 0, 'no errors in the console' + (errors.length ? ': ' + errors.slice(0, 3).join(' | ') : ''));
+  console.log('     load to interactive level 1: ' + loadSeconds.toFixed(1) + ' s');
+  console.log('     frames per second (headless, software WebGL): ' + fps.toFixed(1));
+  console.log('     download, gzipped: ' + (gzippedSize() / 1048576).toFixed(2) + ' MB');
+}
+
 function gzippedSize() {
   let total = 0;
   for (const f of ['index.html', 'cranetruck.js', 'cranetruck.wasm', 'cranetruck.data'])
@@ -131,101 +257,16 @@ function gzippedSize() {
   });
   try {
     // A phone in portrait: 360x640 CSS pixels at a pixel ratio of 2.
-    const context = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+    const phone = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+    const context = await browser.newContext(phone);
     const page = await context.newPage();
     const errors = [];
     page.on('console', (m) => {
       if (m.type() === 'error' && !/favicon|Failed to load resource/.test(m.text())) errors.push(m.text());
     });
     page.on('pageerror', (e) => errors.push(e.message));
-
-    // 1. Boot to level 1.
-    const t0 = Date.now();
-    await page.goto(base + '?fixed-step');
-    const booted = await waitFor(page, 'the game boots to level 1', async () => /"progression":"level_001"/.test(await readGameFile(page, '/data/cranetruck/analytics.jsonl')) || /"currentLevel": 1/.test(await readGameFile(page, '/data/cranetruck/prefs.json')), 60);
-    const loadSeconds = (Date.now() - t0) / 1000;
-    const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-    check(canvas[0] === 720 && canvas[1] === 1280, 'the canvas is the screen at the pixel ratio (720x1280, is ' + canvas.join('x') + ')');
-    await page.waitForTimeout(1500);
-    const first = await page.screenshot({ path: '/tmp/cranetruck-web-level1.png' });
-    const firstStats = await compare(page, first, first, 0, 1);
-    check(booted && firstStats.colours > 20, 'level 1 is drawn (' + firstStats.colours + ' colours)');
-    const fps = await page.evaluate(
-      () => new Promise((resolve) => {
-        let n = 0;
-        const start = performance.now();
-        function tick(t) {
-          if (t - start < 3000) {
-            ++n;
-            requestAnimationFrame(tick);
-          } else resolve((n * 1000) / (t - start));
-        }
-        requestAnimationFrame(tick);
-      })
-    );
-
-    // 2. Win level 1, reload, and the saved level comes back.
-    // Held over a few frames: the game reads keys once per frame.
-    await page.keyboard.down('Space');
-    await page.waitForTimeout(1500);
-    await page.keyboard.up('Space');
-    // The win panel's "Next level" button, tapped as a player would: again
-    // until it answers (the panel slides in over several frames).
-    const cdp = await context.newCDPSession(page);
-    const next = [180, 326];
-    let taps = 0;
-    const saved = await waitFor(page, 'winning level 1 and tapping "Next level" saves level 2', async () => {
-      if (/"currentLevel": 2/.test(await readGameFile(page, '/data/cranetruck/prefs.json'))) return true;
-      if (++taps % 8 === 0) {
-        await touch(cdp, 'touchStart', [next]);
-        await page.waitForTimeout(400);
-        await touch(cdp, 'touchEnd', []);
-      }
-      return false;
-    }, 60);
-    const stored = await page.evaluate(() => new Promise((resolve) => {
-      Module['onDataPersisted'] = () => resolve(true);
-      Module['persistData']();
-      setTimeout(() => resolve(false), 10000);
-    }));
-    check(saved && stored, 'the saved level reaches IndexedDB');
-    const before = (await readGameFile(page, '/data/cranetruck/analytics.jsonl')).split('\n').filter((l) => /"start".*level_002/.test(l)).length;
-    await page.reload();
-    const resumed = await waitFor(page, 'after a reload the game resumes level 2', async () => {
-      const starts = (await readGameFile(page, '/data/cranetruck/analytics.jsonl')).split('\n').filter((l) => /"start".*level_002/.test(l)).length;
-      return starts > before;
-    }, 60);
-    if (resumed) check(true, 'after a reload the game resumes the saved level 2');
-    await page.waitForTimeout(1500);
-    await page.screenshot({ path: '/tmp/cranetruck-web-resumed.png' });
-
-    // 3. Two fingers at once in level 4: the thumb-stick pushed forward and
-    // the steering wheel's knob dragged to the right, held for a while.
-    await page.goto(base + '?fixed-step&level=4');
-    await waitFor(page, 'level 4 starts', async () => /"progression":"level_004"/.test(await readGameFile(page, '/data/cranetruck/analytics.jsonl')), 60);
-    await page.waitForTimeout(2000);
-    const idleA = await page.screenshot();
-    await page.waitForTimeout(4000);
-    const idleB = await page.screenshot();
-    const stick = [78, 412];
-    const knob = [78, 497];
-    await touch(cdp, 'touchStart', [stick, knob]);
-    for (let i = 1; i <= 8; ++i) {
-      await touch(cdp, 'touchMove', [[stick[0], stick[1] - 6 * i], [knob[0] + 7 * i, knob[1] + 2 * i]]);
-      await page.waitForTimeout(60);
-    }
-    await page.waitForTimeout(3800);
-    const held = await page.screenshot({ path: '/tmp/cranetruck-web-two-fingers.png' });
-    await touch(cdp, 'touchEnd', []);
-    const idle = await compare(page, idleA, idleB, 0.12, 0.62);
-    const driven = await compare(page, idleB, held, 0.12, 0.62);
-    console.log('     scene change: idle ' + (100 * idle.changed).toFixed(1) + '%, two fingers ' + (100 * driven.changed).toFixed(1) + '%');
-    check(driven.changed > 0.08 && driven.changed > 3 * idle.changed, 'two fingers drive the truck and turn the crane (the scene moves)');
-
-    check(errors.length === 0, 'no errors in the console' + (errors.length ? ': ' + errors.slice(0, 3).join(' | ') : ''));
-    console.log('     load to interactive level 1: ' + loadSeconds.toFixed(1) + ' s');
-    console.log('     frames per second (headless, software WebGL): ' + fps.toFixed(1));
-    console.log('     download, gzipped: ' + (gzippedSize() / 1048576).toFixed(2) + ' MB');
+    if (release) await releaseChecks(browser, phone, page, base, errors);
+    else await developmentChecks(context, page, base, errors);
   } finally {
     await browser.close();
     server.close();
@@ -234,7 +275,7 @@ function gzippedSize() {
     console.error(failures.length + ' browser check(s) failed');
     process.exit(1);
   }
-  console.log('browser smoke test passed');
+  console.log('browser smoke test passed' + (release ? ' (the players\' page)' : ''));
 })().catch((e) => {
   console.error('browser smoke test could not run: ' + e.message);
   process.exit(1);
