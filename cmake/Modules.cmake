@@ -31,6 +31,38 @@ function(cranetruck_module target)
     target_include_directories(${target} INTERFACE ${roots})
     target_link_libraries(${target} INTERFACE ${M_DEPS})
   endif()
+  if(target MATCHES "^game_(.+)$")
+    cranetruck_game_layer(${target} ${CMAKE_MATCH_1} ${M_DEPS} ${M_PRIVATE_DEPS})
+  endif()
+endfunction()
+
+# The game/ folders are layered: a module may list only game modules added
+# before it (the top CMakeLists.txt adds them bottom to top), and its files
+# may include only its own folder and the folders it lists. Both are checked:
+# the first when configuring, the second on every build that changes one of
+# its files, so an include that climbs fails the build with one line each.
+set(CRANETRUCK_CHECK_INCLUDES ${CMAKE_CURRENT_LIST_DIR}/CheckIncludes.cmake)
+function(cranetruck_game_layer target folder)
+  set(allowed ${folder})
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^game_(.+)$")
+      if(NOT TARGET ${dep})
+        message(FATAL_ERROR "${target} lists ${dep}, which is not below it: the game/ folders are added bottom to "
+                            "top in the top CMakeLists.txt, and a module lists only folders added before it")
+      endif()
+      list(APPEND allowed ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  list(JOIN allowed "|" allowed)
+  file(GLOB checked CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.layer)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DMODULE=${target} -DDIR=${CMAKE_CURRENT_SOURCE_DIR} -DALLOWED=${allowed}
+            -DSTAMP=${stamp} -P ${CRANETRUCK_CHECK_INCLUDES}
+    DEPENDS ${checked} ${CRANETRUCK_CHECK_INCLUDES}
+    COMMENT "Checking the game/ includes of ${target}" VERBATIM)
+  add_custom_target(${target}_layer DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_layer)
 endfunction()
 
 # cranetruck_tests(<name> DEPS <targets...>)

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "game/controls/CustomSlider.h"
-#include "game/crane/LayerExtensions.h"
+#include "game/controls/ControlHandOut.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Live.h"
 #include "game/objectives/CraneTriggerDetector.h"
+#include "game/objectives/LayerExtensions.h"
 #include "game/objectives/ParticlesManager.h"
-#include "game/ui/UIManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -40,7 +39,7 @@ void TruckController::ReportOnce(const std::string& message) {
 void TruckController::Awake() { Instance = this; }
 
 void TruckController::Start() {
-  if (Live(UIManager::Instance)) LinkControls();
+  if (ControlHandOut* controls = ControlHandOut::Current()) LinkControls(*controls);
 
   // The listeners below hold a checked reference: the truck may go before
   // the game manager or its own detectors, and nothing removes them.
@@ -75,37 +74,30 @@ void TruckController::Start() {
   }
 }
 
-void TruckController::LinkControls() {
-  UIManager* ui = Live(UIManager::Instance);
+void TruckController::LinkControls(ControlHandOut& controls) {
   Ref<TruckController> self(this);
   // The controls outlive the level: their listeners check the truck is
   // still there (the UI manager clears them before the next load).
-  if (CustomSlider* s = ui->sliderjoystick1.Get()) {
-    s->OnValueChanged.Add([self](float v) {
-      if (TruckController* t = Live(self)) t->reachJoint.HandleSlidervalue(v);
-    });
-  } else {
+  if (!controls.LinkSliderOne([self](float v) {
+        if (TruckController* t = Live(self)) t->reachJoint.HandleSlidervalue(v);
+      }))
     ReportOnce("UIManager.sliderjoystick1 is not set; the reach cannot be moved");
-  }
-  ui->LinkRotatingWheel([self](float v) {
+  controls.LinkRotatingWheel([self](float v) {
     if (TruckController* t = Live(self)) t->baseJoint.HandleSlidervalue(v);
   });
-  if (CustomSlider* s = ui->sliderjoystick2.Get()) {
-    s->OnValueChanged.Add([self](float v) {
-      if (TruckController* t = Live(self)) t->bendingJoint.HandleSlidervalue(v);
-    });
-  } else {
+  if (!controls.LinkSliderTwo([self](float v) {
+        if (TruckController* t = Live(self)) t->bendingJoint.HandleSlidervalue(v);
+      }))
     ReportOnce("UIManager.sliderjoystick2 is not set; the boom cannot be moved");
-  }
   // Places the boom at its stored value.
   bendingJoint.HandleSlidervalue(0.0f);
-  if (Button* b = ui->grabButton.Get()) {
+  if (Button* b = controls.GrabButton()) {
     b->onClick.AddListener(this, &TruckController::PickUp);
     linkedGrabButton_ = b;
   } else {
     ReportOnce("UIManager.grabButton is not set; nothing can be grabbed");
   }
-  if (Button* b = ui->dropButton.Get()) {
+  if (Button* b = controls.DropButton()) {
     b->onClick.AddListener(this, &TruckController::OpenClaw);
     linkedDropButton_ = b;
   } else {
@@ -125,9 +117,9 @@ void TruckController::OnDestroy() {
 
 void TruckController::Update() {
   // From the rays of the previous frame: the buttons follow one frame late.
-  if (UIManager* ui = Live(UIManager::Instance)) {
-    ui->SetGrabButtonStatus(canGrab && !isGrabbing);
-    ui->SetDropButtonStatus(isGrabbing && (!requiresDropTriggerToDrop || canDrop));
+  if (ControlHandOut* controls = ControlHandOut::Current()) {
+    controls->SetGrabButtonStatus(canGrab && !isGrabbing);
+    controls->SetDropButtonStatus(isGrabbing && (!requiresDropTriggerToDrop || canDrop));
   }
   CastRays();
 }

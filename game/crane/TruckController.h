@@ -26,6 +26,7 @@
 #include "platform/physics/Layers.h"
 
 class Button;
+class ControlHandOut;
 class CraneTriggerDetector;
 class FixedJoint;
 class GameObject;
@@ -123,7 +124,7 @@ class TruckController : public Component {
   void ReleaseWeld();
   void CastRays();
   void HandleLevelComplete(bool win);
-  void LinkControls();
+  void LinkControls(ControlHandOut& controls);
   // One error line per distinct message for this truck.
   void ReportOnce(const std::string& message);
   std::string Name() const;

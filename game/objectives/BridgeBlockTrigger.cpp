@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "game/crane/LayerExtensions.h"
 #include "game/flow/AudioManager.h"
+#include "game/flow/LevelTutorial.h"
 #include "game/flow/Live.h"
 #include "game/objectives/CraneTriggerDetector.h"
+#include "game/objectives/LayerExtensions.h"
 #include "game/objectives/TweenExtensions.h"
-#include "game/tutorial/TutorialArrowManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -87,7 +87,7 @@ void BridgeBlockTrigger::OnBridgeBlockDetected(Collider* other) {
                     "' has fewer than two children; its look is not swapped");
   }
 
-  if (TutorialArrowManager* arrow = Live(TutorialArrowManager::Instance)) arrow->HideTutorial();
+  if (LevelTutorial* arrow = LevelTutorial::Current()) arrow->HideTutorial();
 }
 
 void BridgeBlockTrigger::Lock(GameObject* block) {

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelTutorial.h"
 #include "game/flow/Live.h"
 #include "game/objectives/ParticlesManager.h"
-#include "game/tutorial/TutorialArrowManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -42,7 +42,7 @@ void CountItem(const Component& objective, const char* type, int& count, bool ad
     return;
   }
   const std::string message = Progress(count, required);
-  TutorialArrowManager* arrow = Live(TutorialArrowManager::Instance);
+  LevelTutorial* arrow = LevelTutorial::Current();
   if (!arrow) {
     if (arrowRequired)
       Debug::LogError(std::string(type) + " on '" + objective.gameObject->name +

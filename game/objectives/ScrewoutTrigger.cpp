@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "game/flow/LevelTutorial.h"
 #include "game/flow/Live.h"
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ObjectiveSupport.h"
-#include "game/tutorial/TutorialArrowManager.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -39,7 +39,7 @@ void ScrewoutTrigger::UpdateParkingTriggersCount(bool add) {
 }
 
 void ScrewoutTrigger::NextTutorial() {
-  if (TutorialArrowManager* arrow = Live(TutorialArrowManager::Instance))
+  if (LevelTutorial* arrow = LevelTutorial::Current())
     arrow->NextTutorial();
   else
     Debug::LogError("ScrewoutTrigger on '" + gameObject->name +

@@ -6,7 +6,7 @@
 // point towards the target. The model bobs along its local z for ever.
 #include <string>
 
-#include "game/tutorial/TutorialData.h"
+#include "game/flow/TutorialData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/math/Vector3.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/flow/LevelTutorial.h"
-#include "game/tutorial/TutorialData.h"
+#include "game/flow/TutorialData.h"
 #include "platform/core/Object.h"
 
 class TutorialArrow;
@@ -24,9 +24,9 @@ class TutorialArrowManager : public LevelTutorial {
 
   // Shows step tutorialPtr and moves on; past the end does nothing. Works
   // while the manager is disabled too.
-  void NextTutorial();
+  void NextTutorial() override;
   // Shows a step that is not in the list; ignored while disabled.
-  void ShowTutorial(TutorialData data);
+  void ShowTutorial(TutorialData data) override;
   // Hides the tutorial panel, shrinks the arrow away over 0.3 s and then
   // deactivates its object; the manager is disabled at once.
   void HideTutorial() override;

@@ -40,6 +40,8 @@ void UIManager::Awake() {
     return;
   }
   Instance = this;
+  // The level scenes' drivers link to our controls through this.
+  SetCurrent(this);
   Object::DontDestroyOnLoad(gameObject);
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "game/controls/ControlHandOut.h"
 #include "platform/core/Callback.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -45,7 +46,7 @@ class Text;
 class TruckController;
 class UIPanel;
 
-class UIManager : public Component {
+class UIManager : public ControlHandOut {
  public:
   // The live UI manager; use Live(UIManager::Instance) to test it.
   static Ref<UIManager> Instance;
@@ -185,19 +186,24 @@ class UIManager : public Component {
   // listeners before its first frame, so the link is made once the new
   // slider has had it.
   void GetAndLinkSlider(std::function<void(float)> linkMethod);
-  void GetAndLinkJoystick(std::function<void(Vector2)> linkMethod);
+  void GetAndLinkJoystick(std::function<void(Vector2)> linkMethod) override;
   template <class T, class M>
   void GetAndLinkJoystick(T* target, void (M::*method)(Vector2)) {
     if (Joystick* j = Require(joystick, "joystick")) JoystickInput(*j).Add(static_cast<M*>(target), method);
   }
-  void LinkRotatingWheel(std::function<void(float)> linkMethod);
+  void LinkRotatingWheel(std::function<void(float)> linkMethod) override;
   template <class T, class M>
   void LinkRotatingWheel(T* target, void (M::*method)(float)) {
     if (SteeringWheel* w = Require(rotatingWheel, "rotatingWheel")) WheelValue(*w).Add(static_cast<M*>(target), method);
   }
+  // The crane sliders the truck drives its reach and its bend with.
+  bool LinkSliderOne(std::function<void(float)> linkMethod) override;
+  bool LinkSliderTwo(std::function<void(float)> linkMethod) override;
+  Button* GrabButton() const override { return grabButton.Get(); }
+  Button* DropButton() const override { return dropButton.Get(); }
   // Interactable flag, text colour and pulse of the button follow _enabled.
-  void SetGrabButtonStatus(bool _enabled);
-  void SetDropButtonStatus(bool _enabled);
+  void SetGrabButtonStatus(bool _enabled) override;
+  void SetDropButtonStatus(bool _enabled) override;
   // Clears every value listener of the controls and resets them to rest.
   void UnlinkAllControls();
 

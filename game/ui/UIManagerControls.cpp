@@ -74,6 +74,18 @@ void UIManager::LinkRotatingWheel(std::function<void(float)> linkMethod) {
   if (SteeringWheel* wheel = Require(rotatingWheel, "rotatingWheel")) wheel->OnValueChanged.Add(std::move(linkMethod));
 }
 
+bool UIManager::LinkSliderOne(std::function<void(float)> linkMethod) {
+  CustomSlider* s = sliderjoystick1.Get();
+  if (s) s->OnValueChanged.Add(std::move(linkMethod));
+  return s != nullptr;
+}
+
+bool UIManager::LinkSliderTwo(std::function<void(float)> linkMethod) {
+  CustomSlider* s = sliderjoystick2.Get();
+  if (s) s->OnValueChanged.Add(std::move(linkMethod));
+  return s != nullptr;
+}
+
 void UIManager::SetButtonStatus(Button* button, Text* text, bool enabled, const char* buttonField) {
   if (!button) return;
   // Repeated every frame with the same value: each setter below does

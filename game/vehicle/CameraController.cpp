@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "game/controls/ControlHandOut.h"
 #include "game/flow/GameSettings.h"
 #include "game/flow/Live.h"
-#include "game/ui/UIManager.h"
 #include "game/vehicle/CameraOffsetData.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -74,8 +74,8 @@ void CameraController::Goal(GameObject* t, const Vector3& C, Vector3& G, Vector3
 void CameraController::LateUpdate() {
   GameObject* t = LiveObject(target);
   if (!t) return;
-  // In the game (with its UI manager) the player's setting decides.
-  if (Live(UIManager::Instance)) reducedMotion = GameSettings::ReducedCameraMotion();
+  // In the game (with its on-screen controls) the player's setting decides.
+  if (ControlHandOut::Current()) reducedMotion = GameSettings::ReducedCameraMotion();
   const float dt = Time::deltaTime();
   const Vector3 C = transform->position();
   Vector3 G, L;

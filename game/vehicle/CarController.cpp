@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "game/controls/ControlHandOut.h"
 #include "game/flow/GameSettings.h"
 #include "game/flow/Live.h"
-#include "game/ui/UIManager.h"
 #include "game/vehicle/CameraController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -67,12 +67,12 @@ void CarController::Start() {
   aimPoint_ = transform->position();
 
   // Without a UI manager the car gets no input but keeps its suspension.
-  if (UIManager* ui = Live(UIManager::Instance)) {
+  if (ControlHandOut* controls = ControlHandOut::Current()) {
     // The link outlives a car destroyed before the controls are unlinked;
     // a dead car's handler then does nothing.
     Ref<CarController> self = this;
     linkedToStick_ = true;
-    ui->GetAndLinkJoystick([self](Vector2 input) {
+    controls->GetAndLinkJoystick([self](Vector2 input) {
       if (CarController* car = Live(self)) car->HandleInput(input);
     });
   }

@@ -3,7 +3,7 @@
 
 #include "TruckTestSupport.h"
 #include "content/CraneGeometry.h"
-#include "game/crane/LayerExtensions.h"
+#include "game/objectives/LayerExtensions.h"
 #include "game/objectives/ParticlesManager.h"
 #include "game/vehicle/CarController.h"
 #include "platform/render/ParticleSystem.h"

@@ -169,6 +169,8 @@ class TestTutorial : public LevelTutorial {
   static inline int hidden = 0;
   void Awake() override { SetCurrent(this); }
   void HideTutorial() override { ++hidden; }
+  void NextTutorial() override {}
+  void ShowTutorial(TutorialData) override {}
 };
 }  // namespace
 

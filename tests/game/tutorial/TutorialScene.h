@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "game/flow/TutorialData.h"
 #include "game/tutorial/TutorialArrow.h"
 #include "game/tutorial/TutorialArrowManager.h"
 #include "game/tutorial/TutorialArrowModel.h"
-#include "game/tutorial/TutorialData.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPanel.h"
 #include "game/vehicle/CameraController.h"

@@ -1,7 +1,8 @@
 #pragma once
 // Layer helper of the game's ExtensionMethods (other members live in their
-// own folders' headers). Header-only, so whoever moves an item between
-// layers (the truck, the bridge blocks) can use it without linking the crane.
+// own folders' headers). Header-only, and kept here below the crane so that
+// both the bridge blocks and the truck, which move items between layers,
+// can use it.
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 
