@@ -503,7 +503,7 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
   float y = -290;
   for (const auto& [setting, text] : rows) {
     const std::string name = std::string("Setting") + text;
-    Label(name + "Name", settingsCard, {0.5f, 1}, {-170, y}, {480, 160}, text,
+    Label(name + "Name", settingsCard, {0.5f, 1}, {-150, y}, {520, 160}, text,
           {60, kInk, true, TextAnchor::MiddleLeft});
     Button* b = MakeButton(name + "Toggle", settingsCard, {0.5f, 1}, {260, y}, {260, 160}, kGreen, "", 10);
     Text* state = Label(name + "State", b->transform, {0.5f, 0.5f}, {0, 0}, {240, 150}, "On", {60});
