@@ -4,26 +4,12 @@
 #include <cmath>
 
 #include "game/crane/TruckController.h"
-#include "game/flow/AudioManager.h"
 #include "game/flow/Live.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Joint.h"
 
-void CraneMotorSound::Start() {
-  AudioSource* s = Live(source);
-  if (!s || !Live(truck)) {
-    reported_ = true;
-    Debug::LogError("CraneMotorSound on '" + gameObject->name + "': " + (s ? "truck" : "source") +
-                    " is missing; the crane makes no sound");
-    return;
-  }
-  s->loop = true;
-  s->volume = 0.0f;
-  if (s->clip) s->Play();
-}
+void CraneMotorSound::Start() { StartLoop(Live(truck) != nullptr); }
 
 // How fast the crane moves now, against full speed, unsmoothed.
 float CraneMotorSound::Sample() {
@@ -47,20 +33,11 @@ float CraneMotorSound::Sample() {
 }
 
 void CraneMotorSound::Update() {
-  AudioSource* s = Live(source);
-  if (!s || !Live(truck)) {
-    if (!reported_) {
-      reported_ = true;
-      Debug::LogError("CraneMotorSound on '" + gameObject->name + "': truck or source is gone; the crane is silent");
-    }
-    return;
-  }
+  AudioSource* s = LiveSource(Live(truck) != nullptr);
+  if (!s) return;
   const float target = Sample();
   const float time = target > activity_ ? attackTime : releaseTime;
   const float step = time > 0.0f ? Time::deltaTime() / time : 1.0f;
   activity_ += std::clamp(target - activity_, -step, step);
-  AudioManager* audio = Live(AudioManager::i);
-  const bool muted = !audio || audio->muted;
-  s->volume = muted ? 0.0f : volume * activity_;
-  s->pitch = restPitch + (fullPitch - restPitch) * activity_;
+  Sound(*s, volume * activity_, restPitch + (fullPitch - restPitch) * activity_);
 }

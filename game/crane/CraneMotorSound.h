@@ -2,19 +2,17 @@
 // The crane's motor hum: a looping source that swells while the turntable,
 // the boom, the reach or the cable moves (faster moves sound louder and a
 // little higher) and fades out when all of them rest.
-#include "platform/core/Component.h"
+#include "game/flow/LoopSound.h"
 #include "platform/core/Object.h"
 #include "platform/math/Quaternion.h"
 
-class AudioSource;
 class TruckController;
 
-class CraneMotorSound : public Component {
+class CraneMotorSound : public LoopSound {
  public:
-  // Required: the crane whose joints are heard, and the looping source
-  // (its clip set in the scene).
+  CraneMotorSound() : LoopSound("CraneMotorSound", "truck", "the crane") {}
+  // Required: the crane whose joints are heard (and the looping source).
   Ref<TruckController> truck;
-  Ref<AudioSource> source;
   // Movement counted as full speed: normalised units per second (boom,
   // reach, cable) and degrees per second (turntable).
   float fullRate = 0.35f;
@@ -35,7 +33,7 @@ class CraneMotorSound : public Component {
  private:
   float Sample();
   float activity_ = 0.0f;
-  bool sampled_ = false, reported_ = false;
+  bool sampled_ = false;
   float bend_ = 0, reach_ = 0, descent_ = 0;
   Quaternion base_;
 };

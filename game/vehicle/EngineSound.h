@@ -1,18 +1,16 @@
 #pragma once
 // The truck's engine: a looping source whose pitch and loudness follow the
 // truck's speed, from an idle at a standstill to a high drone at top speed.
-#include "platform/core/Component.h"
+#include "game/flow/LoopSound.h"
 #include "platform/core/Object.h"
 
-class AudioSource;
 class CarController;
 
-class EngineSound : public Component {
+class EngineSound : public LoopSound {
  public:
-  // Required: the car whose speed is heard and the looping source (its clip
-  // set in the scene).
+  EngineSound() : LoopSound("EngineSound", "car", "the engine") {}
+  // Required: the car whose speed is heard (and the looping source).
   Ref<CarController> car;
-  Ref<AudioSource> source;
   float idlePitch = 0.8f;
   float topPitch = 1.9f;
   float idleVolume = 0.45f;
@@ -24,7 +22,4 @@ class EngineSound : public Component {
 
   void Start() override;
   void Update() override;
-
- private:
-  bool reported_ = false;
 };

@@ -1,0 +1,40 @@
+#include "game/flow/LoopSound.h"
+
+#include "game/flow/AudioManager.h"
+#include "game/flow/Live.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+bool LoopSound::StartLoop(bool listenedToIsLive, std::optional<float> pitch) {
+  AudioSource* s = Live(source);
+  if (!s || !listenedToIsLive) {
+    reported_ = true;
+    Debug::LogError(std::string(type_) + " on '" + gameObject->name + "': " + (s ? listensTo_ : "source") +
+                    " is missing; " + sound_ + " makes no sound");
+    return false;
+  }
+  s->loop = true;
+  s->volume = 0.0f;
+  if (pitch) s->pitch = *pitch;
+  if (s->clip) s->Play();
+  return true;
+}
+
+AudioSource* LoopSound::LiveSource(bool listenedToIsLive) {
+  AudioSource* s = Live(source);
+  if (s && listenedToIsLive) return s;
+  if (!reported_) {
+    reported_ = true;
+    Debug::LogError(std::string(type_) + " on '" + gameObject->name + "': " + listensTo_ + " or source is gone; " +
+                    sound_ + " is silent");
+  }
+  return nullptr;
+}
+
+void LoopSound::Sound(AudioSource& s, float volume, float pitch) {
+  AudioManager* audio = Live(AudioManager::i);
+  const bool muted = !audio || audio->muted;
+  s.volume = muted ? 0.0f : volume;
+  s.pitch = pitch;
+}
