@@ -395,11 +395,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettlesAtItsRideHeightWithoutAUIManager,
                          ::testing::ValuesIn(SettlesAtItsRideHeightWithoutAUIManager::Cases()));
 
 TEST_F(CarTest, DrivesUpToTopSpeedAndNoFurther) {
-  Ground();
-  Rig();
-  CarController* car = Truck();
-  StickFeed* stick = Stick(car);
-  Seconds(2);
+  auto [rig, car, stick] = Standing(2);
   stick->input = {0, 1};
   float fastest = 0;
   float reached = -1;
@@ -426,11 +422,7 @@ TEST_F(CarTest, RunsRepeatExactlyAndAnyDeflectionIsFullThrottle) {
   const auto run = [this](const std::vector<Leg>& legs) {
     TearDown();
     SetUp();
-    Ground();
-    Rig();
-    CarController* car = Truck();
-    StickFeed* stick = Stick(car);
-    Seconds(1);
+    auto [rig, car, stick] = Standing();
     for (const Leg& leg : legs) {
       stick->input = leg.input;
       Seconds(leg.seconds);
@@ -472,11 +464,7 @@ class PositiveSteeringTurnsClockwiseSeenFromAbove : public CarTest,
 TEST_P(PositiveSteeringTurnsClockwiseSeenFromAbove, EachCase) {
   const PositiveSteeringTurnsClockwiseSeenFromAboveCase& c = GetParam();
   SCOPED_TRACE(c.what);
-  Ground();
-  Rig();
-  CarController* car = Truck();
-  StickFeed* stick = Stick(car);
-  Seconds(1);
+  auto [rig, car, stick] = Standing();
   stick->input = {c.x, 0};
   Seconds(1);
   // Clockwise seen from above is a positive turn about y.
@@ -491,12 +479,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PositiveSteeringTurnsClockwiseSeenFromAbove,
                          ::testing::ValuesIn(PositiveSteeringTurnsClockwiseSeenFromAbove::Cases()));
 
 TEST_F(CarTest, TurningCircleAtFullLock) {
-  Ground();
-  CameraController* rig = Rig();
-  CarController* car = Truck();
-  rig->gameObject->AddComponent<HeadingCamera>([&](HeadingCamera& h) { h.car = car->transform; });
-  StickFeed* stick = Stick(car);
-  Seconds(1);
+  auto [rig, car, stick] = Standing(1, Quaternion::Euler(30, 0, 0), [](CameraController& r, CarController& c) {
+    r.gameObject->AddComponent<HeadingCamera>([&](HeadingCamera& h) { h.car = c.transform; });
+  });
   stick->input = {1, 0};  // always 90° to the right of the nose
   Seconds(6);
   float radius = 0;
@@ -536,11 +521,7 @@ TEST_P(BrakesRollsToAStopAndReverses, EachCase) {
   // (hidden by the level's outcome) is a released one.
   const BrakesRollsToAStopAndReversesCase& c = GetParam();
   SCOPED_TRACE(c.what);
-  Ground();
-  Rig();
-  CarController* car = Truck();
-  StickFeed* stick = Stick(car);
-  Seconds(1);
+  auto [rig, car, stick] = Standing();
   stick->input = {0, 1};
   Seconds(6);
   ASSERT_GT(ForwardSpeed(car), 7.9f);
@@ -576,11 +557,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrakesRollsToAStopAndReverses,
                          ::testing::ValuesIn(BrakesRollsToAStopAndReverses::Cases()));
 
 TEST_F(CarTest, StandsOnAGentleSlopeWithTheStickReleased) {
-  Ground();
-  Rig();
-  CarController* car = Truck();
-  Stick(car);
-  Seconds(1);
+  CarController* car = Standing().car;
   // The road tilted 5° nose up: 0.86 m/s² pulls the truck backwards, less
   // than its two driven wheels' rolling brakes (2 x 1 m/s²).
   const float tilt = 5 * Mathf::Deg2Rad;
@@ -591,12 +568,9 @@ TEST_F(CarTest, StandsOnAGentleSlopeWithTheStickReleased) {
 }
 
 TEST_F(CarTest, KeepsReversingUntilTheAimIsAbeam) {
-  Ground();
-  CameraController* rig = Rig();
-  CarController* car = Truck();
-  rig->gameObject->AddComponent<HeadingCamera>([&](HeadingCamera& h) { h.car = car->transform; });
-  StickFeed* stick = Stick(car);
-  Seconds(1);
+  auto [rig, car, stick] = Standing(1, Quaternion::Euler(30, 0, 0), [](CameraController& r, CarController& c) {
+    r.gameObject->AddComponent<HeadingCamera>([&](HeadingCamera& h) { h.car = c.transform; });
+  });
   stick->input = {0, -1};
   Seconds(2);
   ASSERT_LT(ForwardSpeed(car), -2);
@@ -611,11 +585,7 @@ TEST_F(CarTest, KeepsReversingUntilTheAimIsAbeam) {
 }
 
 TEST_F(CarTest, AViewStraightDownDrivesStraightAhead) {
-  Ground();
-  Rig(Quaternion::Euler(90, 0, 0));
-  CarController* car = Truck();
-  StickFeed* stick = Stick(car);
-  Seconds(1);
+  auto [rig, car, stick] = Standing(1, Quaternion::Euler(90, 0, 0));
   stick->input = {1, 0};
   Seconds(2);
   EXPECT_GT(ForwardSpeed(car), 4);
@@ -725,14 +695,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MissingPiecesAreReportedOnce,
 
 TEST_F(CarTest, AMissingWheelIsReportedAndSkipped) {
   LogCapture log;
-  Ground();
-  Rig();
-  CarController* car = Truck();
-  GameObject* spare = GameObject::Create("Spare");
-  car->wheels.insert(car->wheels.begin() + 1, Ref<Wheel>(spare->AddComponent<Wheel>()));
-  Object::Destroy(spare);
-  StickFeed* stick = Stick(car);
-  Seconds(1);
+  auto [rig, car, stick] = Standing(1, Quaternion::Euler(30, 0, 0), [](CameraController&, CarController& c) {
+    GameObject* spare = GameObject::Create("Spare");
+    c.wheels.insert(c.wheels.begin() + 1, Ref<Wheel>(spare->AddComponent<Wheel>()));
+    Object::Destroy(spare);
+  });
   stick->input = {0, 1};
   Seconds(1);
   ASSERT_EQ(log.CountErrors(), 1);

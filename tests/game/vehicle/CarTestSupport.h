@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "game/vehicle/CameraController.h"
@@ -145,6 +146,25 @@ class CarTest : public ::testing::Test {
       car.normalBrakingForce = s.normalBraking;
       car.noInputRollingForce = s.rolling;
     });
+  }
+
+  // The usual start: the yard, the rig looking down at `view`, the truck and
+  // its stick, released for `settle` seconds. `prepare` sets the rig and the
+  // truck up before the stick is linked.
+  struct StandingTruck {
+    CameraController* rig;
+    CarController* car;
+    StickFeed* stick;
+  };
+  StandingTruck Standing(float settle = 1, const Quaternion& view = Quaternion::Euler(30, 0, 0),
+                         const std::function<void(CameraController&, CarController&)>& prepare = {}) {
+    Ground();
+    CameraController* rig = Rig(view);
+    CarController* car = Truck();
+    if (prepare) prepare(*rig, *car);
+    StickFeed* stick = Stick(car);
+    Seconds(settle);
+    return {rig, car, stick};
   }
 
   StickFeed* Stick(CarController* car) {

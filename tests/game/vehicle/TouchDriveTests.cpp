@@ -22,12 +22,8 @@ class TouchDriveSpeedFollowsThePushAndLettingGoBrakes : public CarTest,
 TEST_P(TouchDriveSpeedFollowsThePushAndLettingGoBrakes, EachCase) {
   const TouchDriveSpeedFollowsThePushAndLettingGoBrakesCase& c = GetParam();
   SCOPED_TRACE(c.push);
-  Ground();
-  Rig();
-  CarController* car = Truck();
-  car->touchDrive = true;
-  StickFeed* stick = Stick(car);
-  Seconds(1);
+  auto [rig, car, stick] =
+      Standing(1, Quaternion::Euler(30, 0, 0), [](CameraController&, CarController& c) { c.touchDrive = true; });
   stick->input = {0, c.push};
   Seconds(8);
   EXPECT_NEAR(ForwardSpeed(car), c.speed, 0.15f);
@@ -46,12 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TouchDriveSpeedFollowsThePushAndLettingGoBrakes,
                          ::testing::ValuesIn(TouchDriveSpeedFollowsThePushAndLettingGoBrakes::Cases()));
 
 TEST_F(CarTest, TouchDrivePullingBackBrakesFirstAndReversesOnceStopped) {
-  Ground();
-  Rig();
-  CarController* car = Truck();
-  car->touchDrive = true;
-  StickFeed* stick = Stick(car);
-  Seconds(1);
+  auto [rig, car, stick] =
+      Standing(1, Quaternion::Euler(30, 0, 0), [](CameraController&, CarController& c) { c.touchDrive = true; });
   stick->input = {0, 1};
   Seconds(6);
   ASSERT_GT(ForwardSpeed(car), 7.9f);
