@@ -32,10 +32,10 @@
 #include "game/objectives/LayerExtensions.h"
 #include "game/objectives/ParkingTrigger.h"
 #include "game/objectives/ScrewoutTrigger.h"
+#include "game/tutorial/ScriptedTutorials.h"
 #include "game/tutorial/TutorialArrow.h"
 #include "game/tutorial/TutorialArrowManager.h"
 #include "game/tutorial/TutorialArrowModel.h"
-#include "game/ui/UIManager.h"
 #include "game/vehicle/CameraController.h"
 #include "game/vehicle/CameraOffsetData.h"
 #include "game/vehicle/CarController.h"
@@ -458,11 +458,11 @@ void BuildFirstLift() {
     truck.controller->requiresDropTriggerToDrop = true;
     truck.controller->dropTriggerLayermask = LayerMask::Bit(content::kDropZoneLayer);
   }
-  if (UIManager* ui = Live(UIManager::Instance)) {
+  if (ScriptedTutorials* walkthroughs = Live(ScriptedTutorials::Instance)) {
     const content::CranePose pose = content::Level2TutorialPose();
-    ui->baseJointTutorialTargetRotation = pose.baseEuler;
-    ui->bendJointTutorialTargetRotation = pose.bendEuler;
-    ui->reachJointTutorialTargetPosition = pose.reachPosition;
+    walkthroughs->baseJointTutorialTargetRotation = pose.baseEuler;
+    walkthroughs->bendJointTutorialTargetRotation = pose.bendEuler;
+    walkthroughs->reachJointTutorialTargetPosition = pose.reachPosition;
   }
 
   // The gem on a low pedestal under the claw's tutorial pose.

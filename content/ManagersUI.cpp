@@ -28,6 +28,7 @@
 #include "game/controls/CustomSlider.h"
 #include "game/controls/Joystick.h"
 #include "game/controls/SteeringWheel.h"
+#include "game/tutorial/ScriptedTutorials.h"
 #include "game/ui/ButtonAnimator.h"
 #include "game/ui/ControlLayout.h"
 #include "game/ui/FPSText.h"
@@ -534,6 +535,7 @@ UIManager* BuildManagersUI() {
   GameObject::Create("EventSystem", root->transform())->AddComponent<EventSystem>();
 
   Text* winStars = nullptr;
+  RectTransform* hand = nullptr;
   UIManager* manager = root->AddComponent<UIManager>([&](UIManager& ui) {
     ui.uiCanvas = canvas;
     ui.slidersPrefab = kSliderTemplate;
@@ -543,10 +545,12 @@ UIManager* BuildManagersUI() {
     winStars = BuildWinPanel(ui, t);
     BuildLosePanel(ui, t);
     BuildSpotlight(ui, t);
-    ui.joystickTutorialHand = BuildTutorialHand(t);
+    hand = BuildTutorialHand(t);
     BuildTutorialPanel(ui, t);
     ui.blackFadeImage = Fill("BlackFade", t, Color(0, 0, 0, 0), true);
   });
+  // Beside the UI manager, starting right after it: the walkthroughs.
+  root->AddComponent<ScriptedTutorials>([&](ScriptedTutorials& w) { w.joystickTutorialHand = hand; });
   BuildPlayerMenus(*manager, root->transform(), winStars);
   return manager;
 }

@@ -254,6 +254,26 @@ void TruckController::OpenClaw() {
                     .id();
 }
 
+bool TruckController::CanBeFrozen() const { return gameObject->GetComponent<Rigidbody>() != nullptr; }
+
+bool TruckController::SetFrozen(bool frozen) {
+  Rigidbody* body = gameObject->GetComponent<Rigidbody>();
+  if (body) body->SetIsKinematic(frozen);
+  return body != nullptr;
+}
+
+void TruckController::HoldBaseAt(const Quaternion& rotation) {
+  if (ConfigurableJoint* j = baseJoint.joint.Get()) j->targetRotation = rotation;
+}
+
+void TruckController::HoldBendAt(const Quaternion& rotation) {
+  if (ConfigurableJoint* j = bendingJoint.joint.Get()) j->targetRotation = rotation;
+}
+
+void TruckController::HoldReachAt(const Vector3& position) {
+  if (ConfigurableJoint* j = reachJoint.joint.Get()) j->targetPosition = position;
+}
+
 void TruckController::WeldGrabbableObject() {
   GameObject* item = grabbableObject.Get();
   if (!item || item->IsDestroyed()) return;

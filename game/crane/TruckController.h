@@ -23,6 +23,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
 #include "platform/physics/Layers.h"
 
 class Button;
@@ -103,6 +105,18 @@ class TruckController : public Component {
   void PickUp();
   // The drop button (and once at start): opens the claw, releasing a weld.
   void OpenClaw();
+
+  // For a walkthrough that teaches the crane with the truck standing still:
+  // freezes the truck where it stands (its body kinematic) or lets it drive
+  // again. False, changing nothing, when its object has no Rigidbody.
+  bool SetFrozen(bool frozen);
+  bool CanBeFrozen() const;
+  // Holds a crane joint at a pose the player has brought it near: its drive
+  // target is set exactly (the base and the bend: target rotation; the
+  // reach: target position). Nothing without the joint.
+  void HoldBaseAt(const Quaternion& rotation);
+  void HoldBendAt(const Quaternion& rotation);
+  void HoldReachAt(const Vector3& position);
 
   void Awake() override;
   void Start() override;

@@ -46,12 +46,10 @@ void UIManager::Awake() {
 }
 
 void UIManager::Start() {
-  // Both stay for the whole run, so they run after every level load, before
-  // the one-shot OnLevelLoaded that LoadLevel adds.
-  if (LevelManager* lm = RequireLevelManager()) {
-    lm->OnLevelLoaded.Add(this, &UIManager::SubscribeToGameManagerEvents);
-    lm->OnLevelLoaded.Add(this, &UIManager::HandleTutorials);
-  }
+  // Stays for the whole run, so it runs after every level load, before the
+  // one-shot OnLevelLoaded that LoadLevel adds (the walkthroughs add theirs
+  // in between, as they start after this manager).
+  if (LevelManager* lm = RequireLevelManager()) lm->OnLevelLoaded.Add(this, &UIManager::SubscribeToGameManagerEvents);
   Initialise();
 }
 
@@ -61,17 +59,20 @@ void UIManager::OnDestroy() {
   if (Instance.Get() != this) return;
   if (LevelManager* lm = Live(LevelManager::Instance)) {
     lm->OnLevelLoaded.Remove(this, &UIManager::SubscribeToGameManagerEvents);
-    lm->OnLevelLoaded.Remove(this, &UIManager::HandleTutorials);
     lm->OnLevelLoaded.Remove(this, &UIManager::OnLevelLoaded);
   }
   if (GameManager* gm = Live(GameManager::Instance)) gm->OnLevelComplete.Remove(this, &UIManager::OnLevelCompleteHandler);
 }
 
-void UIManager::Initialise() {
+void UIManager::MeasureScreen() {
   if (Canvas* canvas = Require(uiCanvas, "uiCanvas")) {
     const Rect r = canvas->rectTransform()->rect();
     screen = Vector2(r.width, r.height);
   }
+}
+
+void UIManager::Initialise() {
+  MeasureScreen();
 
   // Writes both back, so "Vibration" exists from the first run on.
   if (Live(LevelManager::Instance)) SetCoins(Coins());
@@ -139,11 +140,6 @@ void UIManager::OnLevelCompleteHandler(bool win) {
   // The outcome panel moves together with the in-game panel, not after it.
   if (UIPanel* p = Require(ingamePanel, "ingamePanel")) p->TogglePanel(p->transitionTime, false);
   HideSpotLightTutorial(true, false);
-  if (stepCaptionShown_) {
-    // The walkthrough's caption does not stay over the outcome card.
-    HideTutorial();
-    stepCaptionShown_ = false;
-  }
   if (UIPanel* p = win ? Require(levelWinPanel, "levelWinPanel") : Require(levelLosePanel, "levelLosePanel"))
     p->TogglePanel(p->transitionTime, true);
 }
@@ -244,7 +240,7 @@ void UIManager::OnFpsClicked() {
 
 void UIManager::LoadLevel() {
   // A walkthrough left unfinished must not go on over the level load.
-  EndTutorials();
+  OnLeavingLevel.Invoke();
   UnlinkAllControls();
   LevelManager* lm = RequireLevelManager();
   if (!lm) return;

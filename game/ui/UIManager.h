@@ -27,14 +27,12 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/math/Color.h"
-#include "platform/math/Quaternion.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/tween/Tween.h"
 
 class Button;
 class Canvas;
-class ConfigurableJoint;
 class CustomJoystick;
 class CustomSlider;
 class Image;
@@ -43,7 +41,6 @@ class LevelManager;
 class RectTransform;
 class SteeringWheel;
 class Text;
-class TruckController;
 class UIPanel;
 
 class UIManager : public ControlHandOut {
@@ -63,11 +60,6 @@ class UIManager : public ControlHandOut {
   Ref<Button> retryButton;
   Ref<UIPanel> tutorialPanel;
   Ref<Text> tutorialText;
-  // The pointing hand and the crane poses of the first-level walkthroughs.
-  Ref<RectTransform> joystickTutorialHand;
-  Vector3 baseJointTutorialTargetRotation;
-  Vector3 bendJointTutorialTargetRotation;
-  Vector3 reachJointTutorialTargetPosition;
   // The spotlight overlay's rectangle (moved onto what the player must look
   // at) and its images, faded together.
   Ref<RectTransform> tutorialSpotLightRt;
@@ -131,18 +123,9 @@ class UIManager : public ControlHandOut {
   // Id of the last spotlight fade tween; 0 before the first.
   int spotLightTween = 0;
 
-  // Run-time state of the crane walkthrough: set by its click and grab
-  // handlers, read by its routine at the next frame check.
-  bool grabButtonPressed = false;
-  bool dropButtonPressed = false;
-  bool grabbed = false;
-  // The joint being taught and the pose it must reach.
-  Ref<ConfigurableJoint> joint;
-  Quaternion targetRot;
-  Vector3 targetPos;
-  // Seconds the truck has stood over the drop zone without a break.
-  float timer = 0.0f;
-  Ref<TruckController> truck;
+  // Raised when a chain leaves the level, before the controls are unlinked
+  // and the next level loads: what a level started (a walkthrough) ends.
+  Callback<> OnLeavingLevel;
 
   // The level manager's coins; writing stores and saves them there.
   int Coins() const;
@@ -207,19 +190,21 @@ class UIManager : public ControlHandOut {
   // Clears every value listener of the controls and resets them to rest.
   void UnlinkAllControls();
 
-  // The walkthroughs of the first two levels. After every level load: shows
-  // the crane controls and the thumb-stick, hides the hand, and starts the
-  // driving walkthrough on level 1 or the crane walkthrough on level 2.
-  void HandleTutorials();
+  // Measures `screen` from the canvas as it is now (the window may have
+  // changed shape since start-up).
+  void MeasureScreen();
   // Where the thumb-stick rests in the control band, as a canvas point from
   // the lower-left corner: the control layout sets it as the player's
   // layout settings and the canvas's shape change. A disc resting at the old
   // place moves with it; one a walkthrough has moved stays until it is put
   // back.
   void SetStickHome(const Vector2& home);
-  // Set a walkthrough up and start its routine 1 s later.
-  void ShowLevel1Tutorial();
-  void ShowLevel2Tutorial();
+  // Where the thumb-stick's disc rests: where the control layout set it, or
+  // where the scene put it.
+  Vector2 StickHome() const;
+  // Puts the disc back at its home (after a walkthrough moved it); the first
+  // call without a home set takes the disc's place as its home.
+  void PutStickHome();
 
   void Awake() override;
   void Start() override;
@@ -256,52 +241,12 @@ class UIManager : public ControlHandOut {
   void SetButtonStatus(Button* button, Text* text, bool enabled, const char* buttonField);
   Routine LinkWhenStarted(Ref<CustomSlider> slider, std::function<void(float)> linkMethod);
 
-  // Walkthrough routines and the waits they go through one after another.
-  Routine Level1TutorialRoutine();
-  Routine Level2TutorialRoutine();
-  Routine WaitForRotatingWheelMouseDown(Ref<SteeringWheel> wheel);
-  Routine WaitForSliderMouseDown(Ref<CustomSlider> slider);
-  Routine WaitForMouseDown();
-  Routine WaitForJointToRotateTo(Ref<ConfigurableJoint> joint, Quaternion targetRot);
-  Routine WaitForJointToMoveTo(Ref<ConfigurableJoint> joint, Vector3 targetPos);
-  // Starts a wait as the walkthrough's current one, to be awaited.
-  RoutineHandle TutorialWait(Routine wait);
-  // One-shot handlers of the crane walkthrough.
-  void GrabButtonClickHandler();
-  void DropButtonClickHandler();
-  void OnGrabbed();
-  // Whether every field a walkthrough uses is set (one error line each
-  // otherwise; crane: the crane walkthrough's too), and the truck's parts
-  // for the crane walkthrough.
-  bool TutorialFieldsSet(bool crane);
-  bool TutorialTruckReady(TruckController*& truckController);
-  // Ends a walkthrough still pending or running (its level is being left)
-  // and gives the controls back as they are outside one.
-  void EndTutorials();
-  // Spotlights a control's own rectangle.
-  void SpotlightOn(Component* control);
-  // A walkthrough step: the caption in the tutorial banner, the spotlight
-  // and the pointing hand on the control to press.
-  void ShowStep(Component* control, const char* caption);
-  // Puts the pointing hand's fingertip on the rectangle and shows it.
-  void PointHandAt(RectTransform* target);
-  void HideHand();
-  // Where the thumb-stick's disc rests.
-  Vector2 StickHome() const;
-
   // From a chain's click until the level it loads is in.
   bool chainRunning_ = false;
-  // The pending start of a walkthrough, and its routine and current wait.
-  int tutorialDelayTween_ = 0;
-  RoutineHandle tutorialRoutine_;
-  RoutineHandle tutorialWait_;
-  // Where the thumb-stick's disc rests: where the scene put it, measured at
-  // the first level load, or where the control layout set it. Each load puts
-  // it back, as the walkthroughs move it.
+  // Where the thumb-stick's disc rests: where the control layout set it, or
+  // where the scene put it, measured at the first PutStickHome.
   Vector2 joystickHomePosition_;
   bool joystickHomeKnown_ = false;
-  // The crane walkthrough has put its captions in the tutorial banner.
-  bool stepCaptionShown_ = false;
 
   // Required collaborators: the object, or null after one error line per
   // field for this manager.

@@ -119,3 +119,30 @@ void UIManager::UnlinkAllControls() {
   if (CustomSlider* s = Require(sliderjoystick1, "sliderjoystick1")) s->ResetSlider();
   if (CustomSlider* s = Require(sliderjoystick2, "sliderjoystick2")) s->ResetSlider();
 }
+
+// --- The thumb-stick's home ----------------------------------------------------
+
+void UIManager::SetStickHome(const Vector2& home) {
+  const Joystick* j = joystick.Get();
+  RectTransform* disc = j ? j->background.Get() : nullptr;
+  if (disc && (!joystickHomeKnown_ || disc->anchoredPosition() == joystickHomePosition_))
+    disc->SetAnchoredPosition(home);
+  joystickHomePosition_ = home;
+  joystickHomeKnown_ = true;
+}
+
+Vector2 UIManager::StickHome() const {
+  if (joystickHomeKnown_) return joystickHomePosition_;
+  const Joystick* j = joystick.Get();
+  const RectTransform* disc = j ? j->background.Get() : nullptr;
+  return disc ? disc->anchoredPosition() : Vector2::zero();
+}
+
+void UIManager::PutStickHome() {
+  const Joystick* j = joystick.Get();
+  RectTransform* disc = j ? j->background.Get() : nullptr;
+  if (!disc) return;
+  if (!joystickHomeKnown_) joystickHomePosition_ = disc->anchoredPosition();
+  joystickHomeKnown_ = true;
+  disc->SetAnchoredPosition(joystickHomePosition_);
+}

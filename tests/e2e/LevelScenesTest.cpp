@@ -29,11 +29,12 @@
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ParkingTrigger.h"
 #include "game/objectives/ScrewoutTrigger.h"
+#include "game/tutorial/ScriptedTutorials.h"
 #include "game/tutorial/TutorialArrow.h"
 #include "game/tutorial/TutorialArrowManager.h"
-#include "game/vehicle/CarController.h"
 #include "game/ui/UIManager.h"
 #include "game/vehicle/CameraController.h"
+#include "game/vehicle/CarController.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
@@ -141,9 +142,9 @@ TEST_F(LevelScenes, EveryLevelBuildsWithItsTruckCameraArrowAndWiredObjective) {
         EXPECT_TRUE(truck->requiresDropTriggerToDrop);
         EXPECT_EQ(truck->dropTriggerLayermask, LayerMask::Bit(content::kDropZoneLayer));
         // The walkthrough's pose is the level's.
-        UIManager* ui = Live(UIManager::Instance);
-        ASSERT_TRUE(ui);
-        EXPECT_EQ(ui->baseJointTutorialTargetRotation, content::Level2TutorialPose().baseEuler);
+        ScriptedTutorials* walkthroughs = Live(ScriptedTutorials::Instance);
+        ASSERT_TRUE(walkthroughs);
+        EXPECT_EQ(walkthroughs->baseJointTutorialTargetRotation, content::Level2TutorialPose().baseEuler);
         break;
       }
       case 3: {

@@ -15,6 +15,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Live.h"
+#include "game/tutorial/ScriptedTutorials.h"
 #include "game/ui/ButtonAnimator.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPanel.h"
@@ -59,7 +60,8 @@ TEST_F(ManagersUI, TheFirstLevelOpensWithTheInGameUIAndTheControlsInPlace) {
   EXPECT_TRUE(Gone(ui->levelLosePanel.Get()));
   EXPECT_TRUE(Gone(ui->tutorialPanel.Get()));
   EXPECT_FALSE(ui->blackFadeImage->gameObject->activeSelf());
-  EXPECT_FALSE(ui->joystickTutorialHand->gameObject->activeSelf());
+  ASSERT_TRUE(Live(ScriptedTutorials::Instance));
+  EXPECT_FALSE(ScriptedTutorials::Instance->joystickTutorialHand->gameObject->activeSelf());
   ASSERT_FALSE(ui->tutorialSpotLightImages.empty());
   for (const Ref<Image>& image : ui->tutorialSpotLightImages) {
     EXPECT_FALSE(image->raycastTarget) << image->gameObject->name << " would swallow presses";

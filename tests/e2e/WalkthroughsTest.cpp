@@ -11,15 +11,16 @@
 #include "game/flow/GameAnalyticsController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Live.h"
+#include "game/tutorial/ScriptedTutorials.h"
 #include "game/ui/UIManager.h"
+#include "game/vehicle/CameraController.h"
 #include "platform/core/Core.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Sprite.h"
 #include "platform/services/AnalyticsSdk.h"
 #include "platform/services/MainThreadDispatcher.h"
 #include "platform/services/SocialSdk.h"
 #include "platform/storage/PlayerPrefs.h"
-#include "game/vehicle/CameraController.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
@@ -53,8 +54,9 @@ TEST_F(Walkthroughs, LevelOneSpotlightsTheStickInTheControlBandAndLeavesTheBayBr
   // The opening is sized to the disc, with the hand's fingertip on it.
   const Rect opening = ui->tutorialSpotLightRt->rect();
   EXPECT_NEAR(opening.width, disc->rect().width * 1.42f, 1);
-  EXPECT_TRUE(ui->joystickTutorialHand->gameObject->activeInHierarchy());
-  EXPECT_NEAR(ScreenCentre(ui->joystickTutorialHand.Get()).x, centre.x, 1);
+  RectTransform* hand = ScriptedTutorials::Instance->joystickTutorialHand.Get();
+  EXPECT_TRUE(hand->gameObject->activeInHierarchy());
+  EXPECT_NEAR(ScreenCentre(hand).x, centre.x, 1);
 
   // No dark cover reaches the bay the banner names.
   GameObject* bay = GameObject::Find("ParkingBay");

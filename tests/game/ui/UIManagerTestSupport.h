@@ -25,6 +25,7 @@
 #include "game/flow/HapticFeedback.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Live.h"
+#include "game/tutorial/ScriptedTutorials.h"
 #include "game/ui/ButtonAnimator.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPanel.h"
@@ -99,6 +100,8 @@ struct UISetup {
   int startLevel = 0;
   // Changes to the UI manager's settings before it wakes (unset fields).
   std::function<void(UIManager&)> tweak;
+  // The same for the walkthroughs beside it.
+  std::function<void(ScriptedTutorials&)> tweakTutorials;
   // Extra objects for a level scene, built after its game manager.
   std::function<void(int level)> levelExtras;
 };
@@ -220,6 +223,7 @@ class UIManagerTest : public ::testing::Test {
   }
 
   static UIManager& Ui() { return *UIManager::Instance.Get(); }
+  static ScriptedTutorials& Walkthroughs() { return *ScriptedTutorials::Instance.Get(); }
   static LevelManager& Levels() { return *LevelManager::Instance.Get(); }
   static GameManager& Game() { return *GameManager::Instance.Get(); }
   static int ActiveScene() { return SceneManager::GetActiveScene().buildIndex; }
@@ -297,6 +301,7 @@ class UIManagerTest : public ::testing::Test {
     GameObject* root = GameObject::Create("UICanvas");
     Canvas* canvas = root->AddComponent<Canvas>();
     GameObject::Create("EventSystem", root->transform())->AddComponent<EventSystem>();
+    RectTransform* hand = nullptr;
     root->AddComponent<UIManager>([&](UIManager& ui) {
       Transform* t = root->transform();
       ui.uiCanvas = canvas;
@@ -348,9 +353,8 @@ class UIManagerTest : public ::testing::Test {
       disc->gameObject->AddComponent<Image>();
       RectTransform* thumb = Box("JoystickHandle", disc->transform, 150, 150, 120, 120);
       // The walkthroughs' pointing hand, hidden until they show it.
-      RectTransform* hand = Box("JoystickTutorialHand", disc->transform, 200, 100, 150, 200);
+      hand = Box("JoystickTutorialHand", disc->transform, 200, 100, 150, 200);
       hand->gameObject->SetActive(false);
-      ui.joystickTutorialHand = hand;
       ui.joystick = stick->gameObject->AddComponent<FixedJoystick>([&](FixedJoystick& j) {
         j.background = disc;
         j.handle = thumb;
@@ -377,6 +381,10 @@ class UIManagerTest : public ::testing::Test {
       ui.blackFadeImage = Element("BlackFade", t)->gameObject->AddComponent<Image>(
           [](Image& i) { i.color = Color(0, 0, 0, 1); });
       if (setup.tweak) setup.tweak(ui);
+    });
+    root->AddComponent<ScriptedTutorials>([&](ScriptedTutorials& w) {
+      w.joystickTutorialHand = hand;
+      if (setup.tweakTutorials) setup.tweakTutorials(w);
     });
   }
 

@@ -1,5 +1,6 @@
-// The walkthroughs of the first two levels, played through the input path
-// on the test game of UIManagerTestSupport.h. Level 2 gets a stand-in
+// The walkthroughs of the first two levels (ScriptedTutorials, beside the
+// UI manager), played through the input path on the test game of
+// UIManagerTestSupport.h. Level 2 gets a stand-in
 // truck: a switched-off TruckController (so only the walkthrough and the
 // test touch its joints and flags) on a rigid body, with three jointed
 // members for the base, the boom and the reach.
@@ -40,10 +41,10 @@ class TutorialTest : public UIManagerTest {
   void StartOn(int level, bool withTruck = true) {
     UISetup setup;
     setup.startLevel = level;
-    setup.tweak = [](UIManager& ui) {
-      ui.baseJointTutorialTargetRotation = kBasePose;
-      ui.bendJointTutorialTargetRotation = kBendPose;
-      ui.reachJointTutorialTargetPosition = kReachPose;
+    setup.tweakTutorials = [](ScriptedTutorials& w) {
+      w.baseJointTutorialTargetRotation = kBasePose;
+      w.bendJointTutorialTargetRotation = kBendPose;
+      w.reachJointTutorialTargetPosition = kReachPose;
     };
     if (withTruck)
       setup.levelExtras = [](int l) {
@@ -69,7 +70,7 @@ class TutorialTest : public UIManagerTest {
 
   static TruckController& Truck() { return *TruckController::Instance.Get(); }
   static bool Kinematic() { return Truck().gameObject->GetComponent<Rigidbody>()->isKinematic(); }
-  static bool HandShown() { return Ui().joystickTutorialHand->gameObject->activeSelf(); }
+  static bool HandShown() { return Walkthroughs().joystickTutorialHand->gameObject->activeSelf(); }
   static bool StickShown() { return Ui().joystick->gameObject->activeSelf(); }
   static bool SpotImagesActive() { return Ui().tutorialSpotLightImages.front()->gameObject->activeSelf(); }
   static float SpotAlpha() { return Ui().tutorialSpotLightImages.front()->color.a; }
@@ -84,7 +85,7 @@ class TutorialTest : public UIManagerTest {
   // A crane step: its caption in the banner and the hand's fingertip on the
   // control to press.
   static bool StepOn(const Component* c, const std::string& caption) {
-    const Vector3 hand = Ui().joystickTutorialHand->position();
+    const Vector3 hand = Walkthroughs().joystickTutorialHand->position();
     return HandShown() && Vector2(hand.x, hand.y) == Centre(c) && Ui().tutorialPanel->isOpen &&
            Ui().tutorialText->text == caption;
   }
@@ -156,7 +157,7 @@ TEST_F(TutorialTest, LevelOnePointsAtTheStickFromOneSecondUntilATouchAnywhere) {
   EXPECT_EQ(disc->anchoredPosition(), Vector2(540, 1920 * 0.15f));
   EXPECT_TRUE(disc->gameObject->activeSelf());
   EXPECT_TRUE(SpotlightOn(disc));
-  EXPECT_EQ(ui.joystickTutorialHand->position(), disc->position()) << "the hand on the disc";
+  EXPECT_EQ(Walkthroughs().joystickTutorialHand->position(), disc->position()) << "the hand on the disc";
 
   Seconds(2);
   EXPECT_TRUE(HandShown());
@@ -330,6 +331,18 @@ TEST_F(TutorialTest, LeavingLevelTwoMidWalkthroughEndsItAndGivesTheControlsBack)
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
+TEST_F(TutorialTest, ALevelWonMidWalkthroughTakesTheCaptionWithIt) {
+  StartOn(2);
+  Seconds(1.2f);
+  ASSERT_TRUE(StepOn(Ui().rotatingWheel.Get(), "Turn the crane towards the gem"));
+  Game().GameOver(true);
+  Seconds(1);
+  EXPECT_FALSE(Ui().tutorialPanel->isOpen) << "no caption over the win card";
+  EXPECT_TRUE(Ui().levelWinPanel->isOpen);
+  EXPECT_FALSE(SpotImagesActive());
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
 TEST_F(TutorialTest, ReplayingLevelTwoRunsOneWalkthroughAgain) {
   StartOn(2);
   Seconds(1.2f);
@@ -345,7 +358,7 @@ TEST_F(TutorialTest, ReplayingLevelTwoRunsOneWalkthroughAgain) {
 TEST_F(TutorialTest, LevelTwoWithoutATruckSaysSoAndLeavesTheControlsUsable) {
   StartOn(2, false);
   Seconds(1.5f);
-  EXPECT_EQ(log.Errors(), std::vector<std::string>{"UIManager on 'UICanvas': no live TruckController.Instance; the "
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{"ScriptedTutorials on 'UICanvas': no live TruckController.Instance; the "
                                                    "crane walkthrough does not run"});
   EXPECT_TRUE(Ui().rotatingWheel->enabled());
   EXPECT_TRUE(Ui().sliderjoystick1->enabled());
@@ -355,10 +368,10 @@ TEST_F(TutorialTest, LevelTwoWithoutATruckSaysSoAndLeavesTheControlsUsable) {
 
 TEST_F(TutorialTest, LevelOneWithoutTheHandNamesItAndLeavesTheControlsShown) {
   UISetup setup;
-  setup.tweak = [](UIManager& ui) { ui.joystickTutorialHand = nullptr; };
+  setup.tweakTutorials = [](ScriptedTutorials& w) { w.joystickTutorialHand = nullptr; };
   StartGame(setup);
   Seconds(1.5f);
-  EXPECT_EQ(log.Errors(), std::vector<std::string>{"UIManager on 'UICanvas': joystickTutorialHand is not set"});
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{"ScriptedTutorials on 'UICanvas': joystickTutorialHand is not set"});
   EXPECT_TRUE(Ui().controlsContainer->activeSelf());
   EXPECT_FALSE(SpotImagesActive());
 }

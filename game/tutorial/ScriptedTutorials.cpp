@@ -1,0 +1,461 @@
+#include "game/tutorial/ScriptedTutorials.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "game/controls/CustomSlider.h"
+#include "game/controls/Joystick.h"
+#include "game/controls/SteeringWheel.h"
+#include "game/crane/TruckController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/Live.h"
+#include "game/ui/UIManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/math/Mathf.h"
+#include "platform/physics/Joint.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+
+Ref<ScriptedTutorials> ScriptedTutorials::Instance;
+
+namespace {
+constexpr float kTutorialStartDelay = 1.0f;
+constexpr float kPoseAngleTolerance = 5.0f;
+constexpr float kPoseDistanceTolerance = 0.05f;
+constexpr float kDropHoldTime = 0.5f;
+// Where level 1 puts the stick, as a fraction of the canvas height.
+constexpr float kLevel1StickHeight = 0.15f;
+
+// What each step of the crane walkthrough asks, in the tutorial banner.
+constexpr const char* kTurnCaption = "Turn the crane towards the gem";
+constexpr const char* kBoomCaption = "Lower the boom";
+constexpr const char* kReachCaption = "Reach out";
+constexpr const char* kGrabCaption = "Grab it";
+constexpr const char* kDriveCaption = "Drive to the cart";
+constexpr const char* kDropCaption = "Drop it in";
+
+// Degrees between two rotations; q and -q are the same rotation.
+float AngleBetween(const Quaternion& a, const Quaternion& b) {
+  const float d = std::fabs(Quaternion::Dot(Quaternion::Normalize(a), Quaternion::Normalize(b)));
+  if (d > 0.999999f) return 0.0f;
+  return 2.0f * std::acos(std::min(d, 1.0f)) * Mathf::Rad2Deg;
+}
+
+RectTransform* RectOf(Component* control) { return control ? control->GetComponent<RectTransform>() : nullptr; }
+}  // namespace
+
+// --- Life on the kept-alive canvas ----------------------------------------------
+
+void ScriptedTutorials::Awake() {
+  // A second copy of the managers' scene goes with its UI manager.
+  if (Live(Instance) && Instance.Get() != this) return;
+  Instance = this;
+  ui_ = gameObject->GetComponent<UIManager>();
+}
+
+void ScriptedTutorials::Start() {
+  if (Instance.Get() != this) return;
+  UIManager* ui = Ui();
+  if (ui) ui->OnLeavingLevel.Add(this, &ScriptedTutorials::EndTutorials);
+  // After the UI manager's own listener (it started first), so the decision
+  // is taken after every level load, with the level's game manager known.
+  if (LevelManager* lm = Live(LevelManager::Instance))
+    lm->OnLevelLoaded.Add(this, &ScriptedTutorials::HandleTutorials);
+  else
+    ReportOnce("no live LevelManager.Instance; no walkthrough will start");
+}
+
+void ScriptedTutorials::OnDestroy() {
+  if (Instance.Get() != this) return;
+  if (LevelManager* lm = Live(LevelManager::Instance)) lm->OnLevelLoaded.Remove(this, &ScriptedTutorials::HandleTutorials);
+  if (UIManager* ui = ui_.Get()) ui->OnLeavingLevel.Remove(this, &ScriptedTutorials::EndTutorials);
+}
+
+UIManager* ScriptedTutorials::Ui() {
+  if (UIManager* ui = Live(ui_)) return ui;
+  ReportOnce("no UIManager on its object; the walkthroughs have no controls to teach");
+  return nullptr;
+}
+
+void ScriptedTutorials::ReportOnce(const std::string& message) {
+  // Once per message: some checks run at every level load.
+  if (!reported_.insert(message).second) return;
+  Debug::LogError("ScriptedTutorials on '" + gameObject->name + "': " + message);
+}
+
+// --- Start after every level load -------------------------------------------
+
+void ScriptedTutorials::HandleTutorials() {
+  EndTutorials();
+  UIManager* ui = Ui();
+  if (!ui) return;
+  // The window may have changed shape since start-up: the walkthroughs place
+  // the stick on the canvas as it is now.
+  ui->MeasureScreen();
+  if (GameObject* c = ui->controlsContainer.Get())
+    c->SetActive(true);
+  else
+    ReportOnce("UIManager.controlsContainer is not set");
+  if (Joystick* j = ui->joystick.Get()) {
+    j->gameObject->SetActive(true);
+    // The walkthroughs move the disc; every other level has it at home.
+    ui->PutStickHome();
+  } else {
+    ReportOnce("UIManager.joystick is not set");
+  }
+  if (RectTransform* hand = joystickTutorialHand.Get())
+    hand->gameObject->SetActive(false);
+  else
+    ReportOnce("joystickTutorialHand is not set");
+
+  LevelManager* lm = Live(LevelManager::Instance);
+  if (!lm) {
+    ReportOnce("no live LevelManager.Instance");
+    return;
+  }
+  if (lm->CurrentLevel() == 2)
+    ShowLevel2Tutorial();
+  else if (lm->CurrentLevel() == 1)
+    ShowLevel1Tutorial();
+}
+
+void ScriptedTutorials::OnLevelComplete(bool) {
+  // The walkthrough's caption does not stay over the outcome card.
+  if (!captionShown_) return;
+  if (UIManager* ui = Live(ui_)) ui->HideTutorial();
+  captionShown_ = false;
+}
+
+bool ScriptedTutorials::TutorialFieldsSet(bool crane) {
+  UIManager* ui = Ui();
+  if (!ui) return false;
+  bool ok = true;
+  auto require = [&](bool present, const char* field) {
+    if (!present) ReportOnce(std::string(field) + " is not set");
+    ok &= present;
+  };
+  require(ui->controlsContainer.Get() != nullptr, "UIManager.controlsContainer");
+  require(joystickTutorialHand.Get() != nullptr, "joystickTutorialHand");
+  require(ui->tutorialSpotLightRt.Get() != nullptr, "UIManager.tutorialSpotLightRt");
+  if (crane) {
+    require(ui->rotatingWheel.Get() != nullptr, "UIManager.rotatingWheel");
+    require(ui->sliderjoystick1.Get() != nullptr, "UIManager.sliderjoystick1");
+    require(ui->sliderjoystick2.Get() != nullptr, "UIManager.sliderjoystick2");
+    require(ui->grabButton.Get() != nullptr, "UIManager.grabButton");
+    require(ui->dropButton.Get() != nullptr, "UIManager.dropButton");
+  }
+  if (Joystick* j = ui->joystick.Get()) {
+    if (!j->background) {
+      ReportOnce("UIManager.joystick has no background");
+      ok = false;
+    }
+  } else {
+    require(false, "UIManager.joystick");
+  }
+  return ok;
+}
+
+bool ScriptedTutorials::TutorialTruckReady(TruckController*& t) {
+  t = Live(TruckController::Instance);
+  if (!t) {
+    ReportOnce("no live TruckController.Instance; the crane walkthrough does not run");
+    return false;
+  }
+  bool ok = true;
+  if (!t->CanBeFrozen()) {
+    ReportOnce("the truck '" + t->gameObject->name + "' has no Rigidbody; the crane walkthrough does not run");
+    ok = false;
+  }
+  for (auto [part, name] : {std::pair<ControllableJoint*, const char*>{&t->baseJoint, "baseJoint"},
+                            {&t->bendingJoint, "bendingJoint"},
+                            {&t->reachJoint, "reachJoint"}}) {
+    if (!part->joint) {
+      ReportOnce("the truck's " + std::string(name) + ".joint is not set; the crane walkthrough does not run");
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+void ScriptedTutorials::ShowStep(Component* control, const char* caption) {
+  UIManager* ui = ui_.Get();
+  ui->ShowTutorial(caption);
+  captionShown_ = true;
+  ui->ShowSpotlightTutorial(RectOf(control));
+  PointHandAt(RectOf(control));
+}
+
+void ScriptedTutorials::PointHandAt(RectTransform* target) {
+  RectTransform* hand = joystickTutorialHand.Get();
+  if (!hand || !target) return;
+  // The hand's pivot is its fingertip: on the control's centre.
+  RectTransform::UpdateAll();
+  hand->transform->SetPosition(target->worldCenter());
+  hand->gameObject->SetActive(true);
+}
+
+void ScriptedTutorials::HideHand() {
+  if (RectTransform* hand = joystickTutorialHand.Get()) hand->gameObject->SetActive(false);
+}
+
+// --- Level 1: the thumb-stick ------------------------------------------------
+
+void ScriptedTutorials::ShowLevel1Tutorial() {
+  if (!TutorialFieldsSet(false)) return;
+  ui_->controlsContainer->SetActive(false);
+  Tween start = Tweens::DelayedCall(gameObject, kTutorialStartDelay, [this] {
+    delayTween_ = 0;
+    UIManager* ui = ui_.Get();
+    RectTransform* disc = ui->joystick->background.Get();
+    // Mid-width, low: with the crane controls hidden the stick has the
+    // bottom of the screen to itself, and the view above it (the truck, the
+    // bay) stays clear and bright.
+    disc->SetAnchoredPosition({UIManager::screen.x * 0.5f, UIManager::screen.y * kLevel1StickHeight});
+    ui->ShowSpotlightTutorial(disc);
+    disc->gameObject->SetActive(true);
+    PointHandAt(disc);
+    routine_ = StartCoroutine(Level1TutorialRoutine());
+  });
+  delayTween_ = start.id();
+}
+
+Routine ScriptedTutorials::Level1TutorialRoutine() {
+  co_await TutorialWait(WaitForMouseDown());
+  HideHand();
+  if (UIManager* ui = Live(ui_)) ui->HideSpotLightTutorial(false, false);
+  // The crane controls stay hidden for the rest of the level.
+}
+
+// --- Level 2: the crane ------------------------------------------------------
+
+void ScriptedTutorials::ShowLevel2Tutorial() {
+  TruckController* t = nullptr;
+  const bool fields = TutorialFieldsSet(true);
+  if (!TutorialTruckReady(t) || !fields) return;
+  UIManager* ui = ui_.Get();
+  ui->rotatingWheel->SetEnabled(false);
+  ui->joystick->gameObject->SetActive(false);
+  ui->sliderjoystick1->SetEnabled(false);
+  ui->sliderjoystick2->SetEnabled(false);
+  t->SetFrozen(true);
+  // Its captions go with the level's outcome.
+  if (GameManager* gm = Live(GameManager::Instance)) {
+    Ref<ScriptedTutorials> self(this);
+    gm->OnLevelComplete.Add([self](bool win) {
+      if (ScriptedTutorials* w = Live(self)) w->OnLevelComplete(win);
+    });
+  }
+  Tween start = Tweens::DelayedCall(gameObject, kTutorialStartDelay, [this] {
+    delayTween_ = 0;
+    routine_ = StartCoroutine(Level2TutorialRoutine());
+  });
+  delayTween_ = start.id();
+}
+
+Routine ScriptedTutorials::Level2TutorialRoutine() {
+  Ref<TruckController> level(TruckController::Instance);
+  // The truck goes with its level; the walkthrough then has nothing to teach.
+  // The UI manager outlives every level (only the debug restart ends it, and
+  // this component with it).
+  auto gone = [&level] { return Live(level) == nullptr; };
+  if (gone()) co_return;
+  UIManager& ui = *ui_.Get();
+  SteeringWheel* wheel = ui.rotatingWheel.Get();
+  CustomSlider* slider1 = ui.sliderjoystick1.Get();
+  CustomSlider* slider2 = ui.sliderjoystick2.Get();
+
+  // The base, with the wheel.
+  ShowStep(wheel, kTurnCaption);
+  wheel->SetEnabled(true);
+  co_await TutorialWait(WaitForRotatingWheelMouseDown(ui.rotatingWheel));
+  HideHand();
+  ui.HideSpotLightTutorial(false, true);
+  if (gone()) co_return;
+  joint_ = level->baseJoint.joint;
+  targetRot_ = Quaternion::Euler(baseJointTutorialTargetRotation);
+  co_await TutorialWait(WaitForJointToRotateTo(joint_, targetRot_));
+  if (gone() || !joint_) co_return;
+  level->HoldBaseAt(targetRot_);
+  wheel->SetEnabled(false);
+  slider2->SetEnabled(true);
+  ShowStep(slider2, kBoomCaption);
+  co_await TutorialWait(WaitForSliderMouseDown(ui.sliderjoystick2));
+
+  // The boom's bend, with slider two.
+  HideHand();
+  ui.HideSpotLightTutorial(false, true);
+  if (gone()) co_return;
+  joint_ = level->bendingJoint.joint;
+  targetRot_ = Quaternion::Euler(bendJointTutorialTargetRotation);
+  co_await TutorialWait(WaitForJointToRotateTo(joint_, targetRot_));
+  if (gone() || !joint_) co_return;
+  level->HoldBendAt(targetRot_);
+  slider2->SetEnabled(false);
+  slider1->SetEnabled(true);
+  ShowStep(slider1, kReachCaption);
+  co_await TutorialWait(WaitForSliderMouseDown(ui.sliderjoystick1));
+
+  // The reach, with slider one.
+  HideHand();
+  ui.HideSpotLightTutorial(false, true);
+  if (gone()) co_return;
+  joint_ = level->reachJoint.joint;
+  targetPos_ = reachJointTutorialTargetPosition;
+  co_await TutorialWait(WaitForJointToMoveTo(joint_, targetPos_));
+  if (gone() || !joint_) co_return;
+  level->HoldReachAt(targetPos_);
+  slider1->SetEnabled(false);
+
+  // Grab. The grab listener goes on with the click handler: a hook already
+  // touching its item closes the claw inside the very click (the truck's
+  // own grab runs first), and that grab must not be missed.
+  Button* grab = ui.grabButton.Get();
+  ShowStep(grab, kGrabCaption);
+  grabButtonPressed_ = false;
+  grabbed_ = false;
+  grab->onClick.AddListener(this, &ScriptedTutorials::GrabButtonClickHandler);
+  level->OnGrab.AddListener(this, &ScriptedTutorials::OnGrabbed);
+  while (!grabButtonPressed_) co_await NextFrame{};
+  HideHand();
+  ui.HideSpotLightTutorial(false, false);
+  while (!grabbed_) {
+    co_await NextFrame{};
+    if (gone()) co_return;
+  }
+
+  // Drive to the drop place.
+  level->SetFrozen(false);
+  ui.joystick->gameObject->SetActive(true);
+  RectTransform* disc = ui.joystick->background.Get();
+  // The stick's own place in the control band, clear of every other
+  // control: any press on the disc drives.
+  disc->SetAnchoredPosition(ui.StickHome());
+  disc->gameObject->SetActive(true);
+  ui.ShowTutorial(kDriveCaption);
+  PointHandAt(disc);
+  co_await TutorialWait(WaitForMouseDown());
+  HideHand();
+  wheel->SetEnabled(true);
+  slider2->SetEnabled(true);
+  slider1->SetEnabled(true);
+
+  // Drop, once the truck has stood over the drop zone for a moment.
+  truck_ = TruckController::Instance;
+  timer_ = 0.0f;
+  while (timer_ < kDropHoldTime) {
+    TruckController* t = Live(truck_);
+    if (!t) co_return;
+    timer_ += Time::deltaTime();
+    if (!t->canDrop) timer_ = 0.0f;
+    co_await NextFrame{};
+  }
+  if (gone()) co_return;
+  level->SetFrozen(true);
+  Button* drop = ui.dropButton.Get();
+  ShowStep(drop, kDropCaption);
+  dropButtonPressed_ = false;
+  drop->onClick.AddListener(this, &ScriptedTutorials::DropButtonClickHandler);
+  while (!dropButtonPressed_) co_await NextFrame{};
+  HideHand();
+  ui.HideSpotLightTutorial(false, false);
+  ui.HideTutorial();
+  captionShown_ = false;
+  // The truck stays frozen: the drop ends the level.
+}
+
+void ScriptedTutorials::GrabButtonClickHandler() {
+  grabButtonPressed_ = true;
+  if (UIManager* ui = ui_.Get())
+    if (Button* b = ui->grabButton.Get()) b->onClick.RemoveListener(this, &ScriptedTutorials::GrabButtonClickHandler);
+}
+
+void ScriptedTutorials::DropButtonClickHandler() {
+  dropButtonPressed_ = true;
+  if (UIManager* ui = ui_.Get())
+    if (Button* b = ui->dropButton.Get()) b->onClick.RemoveListener(this, &ScriptedTutorials::DropButtonClickHandler);
+}
+
+void ScriptedTutorials::OnGrabbed() { grabbed_ = true; }
+
+// --- The waits ---------------------------------------------------------------
+// Each checks once as it starts and then once per frame.
+
+RoutineHandle ScriptedTutorials::TutorialWait(Routine wait) {
+  wait_ = StartCoroutine(std::move(wait));
+  return wait_;
+}
+
+Routine ScriptedTutorials::WaitForRotatingWheelMouseDown(Ref<SteeringWheel> wheel) {
+  auto touched = std::make_shared<bool>(false);
+  if (SteeringWheel* w = wheel.Get()) w->OnMouseDownTouched.Add([touched] { *touched = true; });
+  while (!*touched && wheel) co_await NextFrame{};
+  // The walkthroughs are the only listeners of the press.
+  if (SteeringWheel* w = wheel.Get()) w->OnMouseDownTouched = nullptr;
+}
+
+Routine ScriptedTutorials::WaitForSliderMouseDown(Ref<CustomSlider> slider) {
+  auto touched = std::make_shared<bool>(false);
+  if (CustomSlider* s = slider.Get()) s->OnMouseDownTouched.Add([touched] { *touched = true; });
+  while (!*touched && slider) co_await NextFrame{};
+  if (CustomSlider* s = slider.Get()) s->OnMouseDownTouched = nullptr;
+}
+
+Routine ScriptedTutorials::WaitForMouseDown() {
+  while (!Input::GetMouseButtonDown(0)) co_await NextFrame{};
+}
+
+Routine ScriptedTutorials::WaitForJointToRotateTo(Ref<ConfigurableJoint> taught, Quaternion pose) {
+  // The drive target the controls write, not the pose the body has reached.
+  while (ConfigurableJoint* j = taught.Get()) {
+    if (AngleBetween(j->targetRotation, pose) <= kPoseAngleTolerance) break;
+    co_await NextFrame{};
+  }
+}
+
+Routine ScriptedTutorials::WaitForJointToMoveTo(Ref<ConfigurableJoint> taught, Vector3 pose) {
+  while (ConfigurableJoint* j = taught.Get()) {
+    if (Vector3::Distance(j->targetPosition, pose) <= kPoseDistanceTolerance) break;
+    co_await NextFrame{};
+  }
+}
+
+// --- Leaving a level mid-walkthrough -----------------------------------------
+
+void ScriptedTutorials::EndTutorials() {
+  const bool pending = delayTween_ != 0 && Tweens::IsTweening(delayTween_);
+  const bool running = Routines::IsRunning(routine_);
+  Tweens::Cancel(delayTween_);
+  delayTween_ = 0;
+  StopCoroutine(wait_);
+  StopCoroutine(routine_);
+  wait_ = {};
+  routine_ = {};
+  UIManager* ui = Live(ui_);
+  // A caption left by a walkthrough that stopped with its level.
+  if (captionShown_ && ui) ui->HideTutorial();
+  captionShown_ = false;
+  if (!pending && !running) return;
+  if (!ui) return;
+
+  if (Button* b = ui->grabButton.Get()) b->onClick.RemoveListener(this, &ScriptedTutorials::GrabButtonClickHandler);
+  if (Button* b = ui->dropButton.Get()) b->onClick.RemoveListener(this, &ScriptedTutorials::DropButtonClickHandler);
+  if (SteeringWheel* w = ui->rotatingWheel.Get()) {
+    w->OnMouseDownTouched = nullptr;
+    w->SetEnabled(true);
+  }
+  for (const Ref<CustomSlider>* slider : {&ui->sliderjoystick1, &ui->sliderjoystick2}) {
+    if (CustomSlider* s = slider->Get()) {
+      s->OnMouseDownTouched = nullptr;
+      s->SetEnabled(true);
+    }
+  }
+  HideHand();
+  ui->HideSpotLightTutorial(true, false);
+}
