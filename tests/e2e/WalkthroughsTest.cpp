@@ -10,8 +10,11 @@
 #include "game/controls/Joystick.h"
 #include "game/flow/GameAnalyticsController.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameSettings.h"
+#include "game/flow/LevelManager.h"
 #include "game/flow/Live.h"
 #include "game/tutorial/ScriptedTutorials.h"
+#include "game/ui/PlayerMenus.h"
 #include "game/ui/UIManager.h"
 #include "game/vehicle/CameraController.h"
 #include "platform/core/Core.h"
@@ -21,6 +24,7 @@
 #include "platform/services/MainThreadDispatcher.h"
 #include "platform/services/SocialSdk.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
@@ -75,5 +79,58 @@ TEST_F(Walkthroughs, LevelOneSpotlightsTheStickInTheControlBandAndLeavesTheBayBr
   }
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
+
+
+// The left-handed layout, chosen while level 1's walkthrough has the stick in
+// the middle of the screen: the next level puts the stick at the new
+// layout's home (beside the wheel, on the wheel's side), clear of the
+// sliders and their captions; and the other way back.
+class StickHome : public Walkthroughs, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StickHome, FollowsTheLayoutChosenMidWalkthrough) {
+  const bool mirroredAtEnd = GetParam();
+  PlayerPrefs::SetInt(GameSettings::MirroredKey, mirroredAtEnd ? 0 : 1);
+  RegisterContent();
+  SceneManager::LoadScene(0);
+  ASSERT_TRUE(RunUntilLevelStarted());
+  Seconds(1.2f);
+  UIManager* ui = Live(UIManager::Instance);
+  ASSERT_NE(ui, nullptr);
+  RectTransform* disc = ui->joystick->background.Get();
+  ASSERT_NEAR(ScreenCentre(disc).x, 540, 1) << "the walkthrough's place";
+
+  SettingsMenu* settings = ui->GetComponent<SettingsMenu>();
+  ASSERT_NE(settings, nullptr);
+  settings->Flip(SettingsMenu::Setting::Mirrored);
+  ASSERT_EQ(GameSettings::Mirrored(), mirroredAtEnd);
+  EXPECT_NEAR(ScreenCentre(disc).x, 540, 1) << "a walkthrough's stick stays until the level is left";
+
+  LevelManager::Instance->SetCurrentLevel(3);
+  ui->ingameRestartButton->Press();
+  ASSERT_TRUE(RunUntilLevelStarted());
+  Seconds(0.5f);
+  RectTransform::UpdateAll();
+  auto box = [](const char* name) {
+    Vector3 c[4];
+    GameObject::Find(name)->GetComponent<RectTransform>()->GetWorldCorners(c);
+    return std::pair<Vector2, Vector2>({c[0].x, c[0].y}, {c[2].x, c[2].y});
+  };
+  const auto stick = box("JoystickBackground");
+  const auto wheel = box("RotatingWheel");
+  const float stickX = (stick.first.x + stick.second.x) * 0.5f, wheelX = (wheel.first.x + wheel.second.x) * 0.5f;
+  EXPECT_EQ(stickX > 540, mirroredAtEnd);
+  EXPECT_EQ(wheelX > 540, mirroredAtEnd);
+  for (const char* name : {"ReachSlider", "ReachSliderCaption", "BoomSlider", "BoomSliderCaption", "GrabButton"}) {
+    const auto other = box(name);
+    const bool overlaps = stick.first.x < other.second.x && other.first.x < stick.second.x &&
+                          stick.first.y < other.second.y && other.first.y < stick.second.y;
+    EXPECT_FALSE(overlaps) << "the stick lies over " << name;
+  }
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, StickHome, ::testing::Values(false, true), [](const auto& info) {
+  return info.param ? std::string("LeftHanded") : std::string("RightHanded");
+});
 
 }  // namespace
