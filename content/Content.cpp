@@ -3,7 +3,7 @@
 #include "content/Scenes.h"
 #include "content/Templates.h"
 #include "platform/core/Application.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 
 void RegisterContent(const ContentOptions& options) {
   content::RegisterBootScene();
@@ -17,6 +17,6 @@ void RegisterContent(const ContentOptions& options) {
 int StartScene(const ContentOptions& options) {
   if (!options.controlTest) return 0;
   if (Application::isDevelopmentBuild()) return content::kControlTestScene;
-  Debug::LogWarning("--control-test is honoured only in development builds; starting the game");
+  Report::Warning("--control-test is honoured only in development builds; starting the game");
   return 0;
 }

@@ -40,6 +40,7 @@
 #include "game/vehicle/CameraOffsetData.h"
 #include "game/vehicle/CarController.h"
 #include "platform/core/Core.h"
+#include "platform/core/Report.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
@@ -329,7 +330,7 @@ LevelTruck Truck(CameraController* cc, int level, const Vector3& position, float
   content::ApplyCraneTruckWorld();
   t.go = Resources::Instantiate("CraneTruck");
   if (!t.go) {
-    Debug::LogError("Level " + std::to_string(level) + ": the \"CraneTruck\" template is not registered; the level has no truck");
+    Report::Error("Level " + std::to_string(level) + ": the \"CraneTruck\" template is not registered; the level has no truck");
     return t;
   }
   t.go->transform()->SetPositionAndRotation(position, Quaternion::Euler(0, yaw, 0));

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Core.h"
+#include "platform/core/Report.h"
 
 namespace {
 constexpr int kSfxPoolSize = 4;
@@ -50,7 +51,7 @@ void BuildManagers(const ContentOptions& options) {
 namespace content {
 void RegisterManagersScene(const ContentOptions& options) {
   if (options.levelOverride && !Application::isDevelopmentBuild())
-    Debug::LogWarning("--level is honoured only in development builds; playing the saved level");
+    Report::Warning("--level is honoured only in development builds; playing the saved level");
   RegisterUITemplates();
   SceneManager::RegisterScene(1, "Managers", [options] { BuildManagers(options); });
 }

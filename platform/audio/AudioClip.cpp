@@ -10,7 +10,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 
 namespace fs = std::filesystem;
 
@@ -88,7 +88,7 @@ AudioClip* AudioClip::Load(std::string_view assetPath) {
       SDL_FreeWAV(data);
     }
   }
-  if (!clip) Debug::LogError("Could not load audio clip " + key + " (" + error + ")");
+  if (!clip) Report::Error("Could not load audio clip " + key + " (" + error + ")");
   r.byPath[key] = clip;
   return clip;
 }
@@ -100,7 +100,7 @@ AudioClip* AudioClip::Create(std::string name, const std::vector<float>& samples
     converted = samples;
   } else if (!Convert(AUDIO_F32SYS, 1, sampleRate, reinterpret_cast<const Uint8*>(samples.data()),
                       static_cast<Uint32>(samples.size() * sizeof(float)), converted, error)) {
-    Debug::LogError("Could not convert audio clip " + name + " (" + error + ")");
+    Report::Error("Could not convert audio clip " + name + " (" + error + ")");
     return nullptr;
   }
   ClipRegistry& r = Registry();

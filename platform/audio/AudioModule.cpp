@@ -5,7 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/audio/SdlAudioBackend.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 
 AudioOutput AudioModule::defaultOutput = AudioOutput::Recording;
 
@@ -16,7 +16,7 @@ AudioModule::AudioModule() {
       UseBackend(std::move(device));
       return;
     }
-    Debug::LogWarning("No audio output device (" + error + "); the game runs without sound");
+    Report::Warning("No audio output device (" + error + "); the game runs without sound");
   }
   UseBackend(std::make_unique<RecordingAudioBackend>());
 }

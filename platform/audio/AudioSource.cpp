@@ -7,18 +7,18 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 
 IAudioBackend& AudioSource::Backend() const { return Engine::Get().Module<AudioModule>().Backend(); }
 
 bool AudioSource::CanPlay(const char* call, const AudioClip* what) {
   if (!what) {
-    Debug::LogError("AudioSource on \"" + name() + "\": " + call + " has no clip to play (" +
-                    (std::string(call) == "Play()" ? "field clip is empty" : "the clip given is null") + ")");
+    Report::Error({"AudioSource", gameObject}, call, std::string("has no clip to play (") +
+                  (std::string(call) == "Play()" ? "field clip is empty" : "the clip given is null") + ")");
     return false;
   }
   if (!isActiveAndEnabled()) {
-    Debug::LogWarning("AudioSource on \"" + name() + "\": " + call + " on a disabled source plays nothing");
+    Report::Warning({"AudioSource", gameObject}, call, "on a disabled source plays nothing");
     return false;
   }
   return true;

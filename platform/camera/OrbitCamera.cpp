@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "platform/camera/CameraRigInput.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
@@ -61,7 +61,7 @@ void OrbitCamera::Snap() {
 
 void OrbitCamera::Start() {
   if (!LiveObject(follow))
-    Debug::LogError("OrbitCamera on '" + gameObject->name + "': no follow target set (follow); the rig stays put");
+    Report::Error({"OrbitCamera", gameObject}, "", "no follow target set (follow); the rig stays put");
 }
 
 void OrbitCamera::LateUpdate() {

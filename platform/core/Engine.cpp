@@ -5,6 +5,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -19,9 +20,9 @@ void Guarded(const Component* c, Fn fn) {
   try {
     fn();
   } catch (const std::exception& e) {
-    Debug::LogError(e.what());
+    Report::Error(e.what());
   } catch (...) {
-    Debug::LogError("Unknown error in a component of '" + (c && c->gameObject ? c->gameObject->name : std::string()) +
+    Report::Error("Unknown error in a component of '" + (c && c->gameObject ? c->gameObject->name : std::string()) +
                     "'");
   }
 }
@@ -212,7 +213,7 @@ void Engine::MarkDestroyed(GameObject* go) {
 void Engine::MarkDestroyed(Component* c) {
   if (c->destroyed_) return;
   if (c == c->gameObject->transform_) {
-    Debug::LogError("Can't destroy the Transform of '" + c->gameObject->name + "'; destroy the object instead");
+    Report::Error({"Transform", c->gameObject}, "", "can't be destroyed; destroy the object instead");
     return;
   }
   c->destroyed_ = true;
@@ -384,7 +385,7 @@ void Engine::DeliverApplicationQuit() {
 
 void Engine::RequestLoad(int buildIndex) {
   if (!scenes.count(buildIndex)) {
-    Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " is not registered");
+    Report::Error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
     return;
   }
   if (inFrame_)
@@ -395,7 +396,7 @@ void Engine::RequestLoad(int buildIndex) {
 
 std::shared_ptr<AsyncOperation> Engine::RequestLoadAsync(int buildIndex) {
   if (!scenes.count(buildIndex)) {
-    Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " is not registered");
+    Report::Error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
     return nullptr;
   }
   auto op = std::make_shared<AsyncOperation>();
@@ -440,7 +441,7 @@ void Engine::UnloadScenes() {
 void Engine::LoadNow(int buildIndex) {
   auto it = scenes.find(buildIndex);
   if (it == scenes.end()) {
-    Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " is not registered");
+    Report::Error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
     return;
   }
   UnloadScenes();
@@ -451,7 +452,7 @@ void Engine::LoadNow(int buildIndex) {
   try {
     build();
   } catch (const std::exception& e) {
-    Debug::LogError("Scene '" + activeSceneName + "' failed to build: " + e.what());
+    Report::Error(Subject::Named("Scene", activeSceneName), "", std::string("failed to build: ") + e.what());
   }
   EndBuild();
   ForEachModule([buildIndex](EngineModule& m) { m.OnSceneLoaded(buildIndex); });

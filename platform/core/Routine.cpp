@@ -8,7 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -68,9 +68,9 @@ struct Scheduler {
           try {
             std::rethrow_exception(promise.error);
           } catch (const std::exception& ex) {
-            Debug::LogError(ex.what());
+            Report::Error(ex.what());
           } catch (...) {
-            Debug::LogError("A routine on '" + OwnerName(e) + "' ended with an unknown error");
+            Report::Error("A routine on '" + OwnerName(e) + "' ended with an unknown error");
           }
         }
         uint64_t id = e.id;
@@ -141,12 +141,12 @@ namespace Routines {
 RoutineHandle Start(Component* owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) {
-    Debug::LogError("StartCoroutine was given an empty routine");
+    Report::Error({"StartCoroutine"}, "", "was given an empty routine");
     return {};
   }
   if (!owner || owner->IsDestroyed() || !owner->gameObject->activeInHierarchy()) {
     h.destroy();
-    Debug::LogError(std::string("Coroutine couldn't be started because the game object '") +
+    Report::Error(std::string("Coroutine couldn't be started because the game object '") +
                     (owner ? owner->gameObject->name : std::string("<none>")) + "' is inactive or destroyed");
     return {};
   }
@@ -243,7 +243,7 @@ bool Suspend(Routine::promise_type& p, const RoutineHandle& other) {
   auto& s = S();
   if (other.id != 0 && other.id == s.current) {
     Entry* self = s.Find(other.id);
-    Debug::LogError("Routine " + std::to_string(other.id) + " on '" + (self ? Scheduler::OwnerName(*self) : "") +
+    Report::Error("Routine " + std::to_string(other.id) + " on '" + (self ? Scheduler::OwnerName(*self) : "") +
                     "' waits on itself; the wait is skipped");
     return false;
   }

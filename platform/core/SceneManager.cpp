@@ -1,12 +1,12 @@
 #include "platform/core/SceneManager.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 
 namespace SceneManager {
 void RegisterScene(int buildIndex, std::string name, std::function<void()> build) {
   if (buildIndex < 0) {
-    Debug::LogError("Scene '" + name + "' needs a build index of 0 or more, got " + std::to_string(buildIndex));
+    Report::Error(Subject::Named("Scene", name), "buildIndex", "must be 0 or more, not " + std::to_string(buildIndex));
     return;
   }
   Engine::Get().scenes[buildIndex] = {std::move(name), std::move(build)};
@@ -34,7 +34,7 @@ GameObject* Instantiate(const std::string& name, Transform* parent) {
   auto& e = Engine::Get();
   auto it = e.templates.find(name);
   if (it == e.templates.end()) {
-    Debug::LogError("Resource template '" + name + "' is not registered");
+    Report::Error("Resource template '" + name + "' is not registered");
     return nullptr;
   }
   auto build = it->second;  // the builder may register templates itself
@@ -47,7 +47,7 @@ GameObject* Instantiate(const std::string& name, Transform* parent) {
     throw;
   }
   e.EndBuild();
-  if (!go) Debug::LogError("Resource template '" + name + "' built nothing");
+  if (!go) Report::Error(Subject::Named("Resource template", name), "", "built nothing");
   return go;
 }
 }  // namespace Resources

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 
 TimeState& TimeState::Get() {
   static TimeState s;
@@ -30,21 +30,21 @@ float maximumDeltaTime() { return TimeState::Get().maximumDeltaTime; }
 
 void SetTimeScale(float scale) {
   if (!(scale >= 0)) {
-    Debug::LogError("Time scale must be zero or positive, got " + std::to_string(scale));
+    Report::Error({"Time"}, "timeScale", "must be zero or positive, not " + std::to_string(scale));
     return;
   }
   TimeState::Get().timeScale = scale;
 }
 void SetFixedDeltaTime(float step) {
   if (!(step > 0)) {
-    Debug::LogError("Fixed delta time must be positive, got " + std::to_string(step));
+    Report::Error({"Time"}, "fixedDeltaTime", "must be positive, not " + std::to_string(step));
     return;
   }
   TimeState::Get().fixedDeltaTime = step;
 }
 void SetMaximumDeltaTime(float seconds) {
   if (!(seconds > 0)) {
-    Debug::LogError("Maximum delta time must be positive, got " + std::to_string(seconds));
+    Report::Error({"Time"}, "maximumDeltaTime", "must be positive, not " + std::to_string(seconds));
     return;
   }
   TimeState::Get().maximumDeltaTime = seconds;

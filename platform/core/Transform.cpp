@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Report.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -118,7 +119,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   for (Transform* p = newParent; p; p = p->parent_) {
     if (p == this) {
-      Debug::LogError("Cannot parent '" + gameObject->name + "' under its own child '" + newParent->gameObject->name + "'");
+      Report::Error({"Transform", gameObject}, "parent", "can't be its own child '" + newParent->gameObject->name + "'");
       return;
     }
   }
@@ -139,8 +140,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) {
-    Debug::LogError("Transform child out of bounds: '" + gameObject->name + "' has " + std::to_string(childCount()) +
-                    " children, asked for " + std::to_string(index));
+    Report::Error({"Transform", gameObject}, "GetChild", std::to_string(index) + " is out of bounds: it has " +
+                                                    std::to_string(childCount()) + " children");
     return nullptr;
   }
   return children_[index];

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/input/InputModule.h"
 
 namespace {
@@ -35,7 +35,7 @@ float GetAxisRaw(std::string_view axisName) {
   if (axisName == "Horizontal") return KeyAxis(KeyCode::LeftArrow, KeyCode::A, KeyCode::RightArrow, KeyCode::D);
   if (axisName == "Vertical") return KeyAxis(KeyCode::DownArrow, KeyCode::S, KeyCode::UpArrow, KeyCode::W);
   if (M().FirstAskForUnknownAxis(axisName)) {
-    Debug::LogError("Input axis '" + std::string(axisName) +
+    Report::Error("Input axis '" + std::string(axisName) +
                     "' is not set up (known: Mouse X, Mouse Y, Horizontal, Vertical)");
   }
   return 0.0f;
@@ -54,7 +54,7 @@ int touchCount() { return static_cast<int>(M().touches().size()); }
 Touch GetTouch(int index) {
   const auto& touches = M().touches();
   if (index < 0 || index >= static_cast<int>(touches.size())) {
-    Debug::LogError("Input::GetTouch(" + std::to_string(index) + ") out of range: " +
+    Report::Error({"Input::GetTouch"}, "index", std::to_string(index) + " is out of range: " +
                     std::to_string(touches.size()) + " touches this frame");
     return {};
   }

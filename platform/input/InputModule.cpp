@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Time.h"
 
 InputModule& InputModule::Get() { return Engine::Get().Module<InputModule>(); }
@@ -266,10 +266,10 @@ void InputModule::ApplyScriptFrame() {
         const Pointer* held = pointer(e.pointerId);
         if (e.action == ScriptEvent::Action::Up && held && held->held) {
           // Skipping the lift would leave the finger down for the rest of the run.
-          Debug::LogError(where + "; the pointer is lifted where it is");
+          Report::Error(where + "; the pointer is lifted where it is");
           QueuePointer(e.pointerId, PointerAction::Up, held->position);
         } else {
-          Debug::LogError(where + "; event skipped");
+          Report::Error(where + "; event skipped");
         }
         continue;
       }

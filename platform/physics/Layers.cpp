@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 
 namespace {
 std::array<std::string, 32> BuiltInNames() {
@@ -58,7 +58,7 @@ uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> layerNames) 
 
 void LayerMask::SetLayerName(int layer, std::string name) {
   if (!ValidLayer(layer)) {
-    Debug::LogError("LayerMask.SetLayerName: layer " + std::to_string(layer) + " is outside 0..31");
+    Report::Error({"LayerMask.SetLayerName"}, "layer", std::to_string(layer) + " is outside 0..31");
     return;
   }
   Names()[layer] = std::move(name);
@@ -69,8 +69,8 @@ void LayerMask::ResetLayerNames() { Names() = BuiltInNames(); }
 namespace LayerCollision {
 void Ignore(int a, int b, bool ignore) {
   if (!ValidLayer(a) || !ValidLayer(b)) {
-    Debug::LogError("Physics.IgnoreLayerCollision: layers " + std::to_string(a) + " and " + std::to_string(b) +
-                    " must be within 0..31");
+    Report::Error({"Physics.IgnoreLayerCollision"}, "layers", std::to_string(a) + " and " + std::to_string(b) +
+                  " must be within 0..31");
     return;
   }
   auto& m = Matrix();

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -37,7 +37,7 @@ void SetQueriesHitTriggers(bool value) { GlobalSettings().queriesHitTriggers = v
 Vector3 gravity() { return GlobalSettings().gravity; }
 void SetGravity(const Vector3& value) {
   if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z)) {
-    Debug::LogError("Physics.gravity must be finite");
+    Report::Error({"Physics"}, "gravity", "must be finite");
     return;
   }
   GlobalSettings().gravity = value;
@@ -47,7 +47,7 @@ void SetGravity(const Vector3& value) {
 int defaultSolverIterations() { return GlobalSettings().solverIterations; }
 void SetDefaultSolverIterations(int value) {
   if (value < 1) {
-    Debug::LogError("Physics.defaultSolverIterations must be at least 1, not " + std::to_string(value));
+    Report::Error({"Physics"}, "defaultSolverIterations", "must be at least 1, not " + std::to_string(value));
     return;
   }
   GlobalSettings().solverIterations = value;

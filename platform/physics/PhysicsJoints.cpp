@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -94,8 +94,7 @@ void PhysicsWorld::SyncJoints() {
     Rigidbody* own = joint.GetComponent<Rigidbody>();
     if (!own) {
       if (!j.reportedNoBody)
-        Debug::LogError(std::string(kind) + " on '" + joint.gameObject->name +
-                        "' needs a Rigidbody on the same object; the joint does nothing");
+        Report::Error({kind, joint.gameObject}, "", "needs a Rigidbody on the same object; the joint does nothing");
       j.reportedNoBody = true;
       DestroyConstraint(j);
       continue;
@@ -105,16 +104,14 @@ void PhysicsWorld::SyncJoints() {
     if (connected && connected->IsDestroyed()) connected = nullptr;
     if (joint.connectedBodySet_ && !connected) {
       if (!j.reportedMissingBody)
-        Debug::LogError(std::string(kind) + " on '" + joint.gameObject->name +
-                        "': connectedBody is missing (destroyed); the joint lets go");
+        Report::Error({kind, joint.gameObject}, "connectedBody", "is missing (destroyed); the joint lets go");
       j.reportedMissingBody = true;
       DestroyConstraint(j);
       continue;
     }
     if (connected == own) {
       if (!j.reportedMissingBody)
-        Debug::LogError(std::string(kind) + " on '" + joint.gameObject->name +
-                        "': connectedBody is the joint's own body; the joint does nothing");
+        Report::Error({kind, joint.gameObject}, "connectedBody", "is the joint's own body; the joint does nothing");
       j.reportedMissingBody = true;
       DestroyConstraint(j);
       continue;

@@ -10,7 +10,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsSettings.h"
@@ -81,9 +81,9 @@ void ForEachRecipient(Collider* c, const std::function<void(Component&)>& call) 
       try {
         call(*comp);
       } catch (const std::exception& e) {
-        Debug::LogError(e.what());
+        Report::Error(e.what());
       } catch (...) {
-        Debug::LogError("Unknown error in a physics callback of '" + go->name + "'");
+        Report::Error("Unknown error in a physics callback of '" + go->name + "'");
       }
     }
   }
@@ -635,7 +635,7 @@ void PhysicsWorld::CheckPosesFinite() {
     const float values[] = {o.x(), o.y(), o.z(), q.x(), q.y(), q.z(), q.w()};
     if (std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); })) continue;
     b->reportedNonFinite = true;
-    Debug::LogError("Physics: the body of '" + b->owner->gameObject->name + "' has a non-finite pose after a step");
+    Report::Error({"Rigidbody", b->owner->gameObject}, "pose", "is not finite after a physics step");
   }
 }
 

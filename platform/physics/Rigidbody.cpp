@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -15,7 +15,7 @@ using physics_internal::ToVector3;
 namespace {
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-std::string NameOf(const Component& c) { return c.gameObject ? "'" + c.gameObject->name + "'" : "an unattached Rigidbody"; }
+Subject Who(const Component& c) { return {"Rigidbody", c.gameObject}; }
 }  // namespace
 
 Rigidbody::Rigidbody() : state_(std::make_unique<physics_internal::BodyState>()) { state_->owner = this; }
@@ -45,8 +45,8 @@ btRigidBody* Body(const physics_internal::BodyState& s) {
 
 void Rigidbody::SetMass(float value) {
   if (!(value > 0.0f) || !std::isfinite(value)) {
-    Debug::LogError("Rigidbody on " + NameOf(*this) + ": mass " + std::to_string(value) +
-                    " must be positive (a body that should not move is kinematic); keeping " + std::to_string(mass_));
+    Report::Error(Who(*this), "mass", std::to_string(value) +
+                  " must be positive (a body that should not move is kinematic); keeping " + std::to_string(mass_));
     return;
   }
   mass_ = value;
@@ -95,7 +95,7 @@ Vector3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(const Vector3& value) {
   if (!Finite(value)) {
-    Debug::LogError("Rigidbody on " + NameOf(*this) + ": velocity must be finite");
+    Report::Error(Who(*this), "velocity", "must be finite");
     return;
   }
   pendingVelocity_ = value;
@@ -113,7 +113,7 @@ Vector3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(const Vector3& value) {
   if (!Finite(value)) {
-    Debug::LogError("Rigidbody on " + NameOf(*this) + ": angular velocity must be finite");
+    Report::Error(Who(*this), "angular velocity", "must be finite");
     return;
   }
   pendingAngularVelocity_ = value;
@@ -132,7 +132,7 @@ Vector3 Rigidbody::centerOfMass() const {
 
 void Rigidbody::SetCenterOfMass(const Vector3& local) {
   if (!Finite(local)) {
-    Debug::LogError("Rigidbody on " + NameOf(*this) + ": centerOfMass must be finite");
+    Report::Error(Who(*this), "centerOfMass", "must be finite");
     return;
   }
   centerOfMass_ = local;
@@ -156,7 +156,7 @@ Quaternion Rigidbody::rotation() const { return transform ? transform->rotation(
 
 void Rigidbody::SetPosition(const Vector3& value) {
   if (!Finite(value)) {
-    Debug::LogError("Rigidbody on " + NameOf(*this) + ": position must be finite");
+    Report::Error(Who(*this), "position", "must be finite");
     return;
   }
   if (!transform) return;
@@ -178,7 +178,7 @@ void Rigidbody::SetRotation(const Quaternion& value) {
 void Rigidbody::MovePosition(const Vector3& value) {
   if (!isKinematic_) return SetPosition(value);
   if (!Finite(value)) {
-    Debug::LogError("Rigidbody on " + NameOf(*this) + ": MovePosition needs a finite position");
+    Report::Error(Who(*this), "MovePosition", "needs a finite position");
     return;
   }
   // The next step carries the kinematic body there.
@@ -194,7 +194,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   btRigidBody* b = Body(*state_);
   if (!b || isKinematic_) return;
   if (!Finite(force)) {
-    Debug::LogError("Rigidbody on " + NameOf(*this) + ": AddForce needs a finite force");
+    Report::Error(Who(*this), "AddForce", "needs a finite force");
     return;
   }
   const btVector3 f = ToBt(force);
@@ -229,7 +229,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
   btRigidBody* b = Body(*state_);
   if (!b || isKinematic_) return;
   if (!Finite(torque)) {
-    Debug::LogError("Rigidbody on " + NameOf(*this) + ": AddTorque needs a finite torque");
+    Report::Error(Who(*this), "AddTorque", "needs a finite torque");
     return;
   }
   const btVector3 t = ToBt(torque);
@@ -254,7 +254,7 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
   btRigidBody* b = Body(*state_);
   if (!b || isKinematic_) return;
   if (!Finite(force) || !Finite(position)) {
-    Debug::LogError("Rigidbody on " + NameOf(*this) + ": AddForceAtPosition needs a finite force and position");
+    Report::Error(Who(*this), "AddForceAtPosition", "needs a finite force and position");
     return;
   }
   const Vector3 r = ToVector3(ToBt(position) - b->getCenterOfMassPosition());

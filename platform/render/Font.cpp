@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/Log.h"
 #include "platform/core/Assets.h"
+#include "platform/core/Report.h"
 #include "stb_truetype.h"
 
 namespace {
@@ -44,7 +44,7 @@ struct Font::Impl {
 
   std::shared_ptr<Texture> atlas = std::make_shared<Texture>(kAtlasWidth, kAtlasHeight, 1);
   int shelfX = 1, shelfY = 1, shelfH = 0;
-  bool atlasFullReported = false;
+  ReportOnce once;  // the full atlas, said once
 
   bool Open(const std::string& file) {
     if (!ReadFile(file, data)) return false;
@@ -97,8 +97,7 @@ struct Font::Impl {
       shelfH = 0;
     }
     if (shelfY + h + 1 > kAtlasHeight) {
-      if (!atlasFullReported) Debug::LogError("Font " + path + ": glyph atlas is full; further glyphs are not drawn");
-      atlasFullReported = true;
+      once.Error(Subject::Named("Font", path), "", "glyph atlas is full; further glyphs are not drawn");
       stbtt_FreeSDF(sdf, nullptr);
       return g;
     }
@@ -141,7 +140,7 @@ Font::~Font() = default;
 std::shared_ptr<Font> Font::Load(const std::string& path) {
   std::shared_ptr<Font> font(new Font());
   if (font->impl_->Open(path)) return font;
-  Debug::LogError("Font file not found or unreadable: " + path + "; using the default font");
+  Report::Error("Font file not found or unreadable: " + path + "; using the default font");
   const std::string fallback = AssetPath("fonts/DejaVuSans.ttf");
   if (fallback != path && font->impl_->Open(fallback)) return font;
   if (font->impl_->Open(kSystemFallback)) return font;

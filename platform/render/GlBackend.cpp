@@ -7,6 +7,7 @@
 //   particles -> 2D layer -> window.
 // The finished frame stays in an offscreen target, so a screenshot can read
 // the last frame at any time.
+#include "platform/core/Report.h"
 #include "platform/render/GlBackend.h"
 
 #include <SDL.h>
@@ -57,7 +58,7 @@ void CheckGl(const char* where) {
     if (reported.insert(where).second) {
       char code[16];
       std::snprintf(code, sizeof code, "0x%04X", e);
-      Debug::LogError(std::string("OpenGL error ") + code + " in " + where);
+      Report::Error(std::string("OpenGL error ") + code + " in " + where);
     }
   }
 }
@@ -83,7 +84,7 @@ GLuint Compile(GLenum type, const char* source, const char* name) {
   if (!ok) {
     char log[2048];
     glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Debug::LogError(std::string("Shader ") + name + " does not compile: " + log);
+    Report::Error(Subject::Named("Shader", name), "", std::string("does not compile: ") + log);
   }
   return s;
 }
@@ -99,7 +100,7 @@ GLuint Program(const char* vs, const char* fs, const char* name) {
   if (!ok) {
     char log[2048];
     glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    Debug::LogError(std::string("Shader ") + name + " does not link: " + log);
+    Report::Error(Subject::Named("Shader", name), "", std::string("does not link: ") + log);
   }
   glDeleteShader(v);
   glDeleteShader(f);
@@ -520,7 +521,7 @@ void GlBackend::EnsureTargets(int w, int h, bool multisample) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalColor_, 0);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, finalDepth_, 0);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    Debug::LogError("OpenGL: the frame target is incomplete");
+    Report::Error({"OpenGL"}, "", "the frame target is incomplete");
   glGenFramebuffers(1, &colorOnlyFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, colorOnlyFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalColor_, 0);
@@ -922,7 +923,7 @@ void GlBackend::Draw(const FrameData& f) {
 
 bool GlBackend::SaveScreenshot(const std::string& path) {
   if (frames_ == 0 || !finalFbo_) {
-    Debug::LogError("Screenshot " + path + " not written: no frame has been drawn yet");
+    Report::Error("Screenshot " + path + " not written: no frame has been drawn yet");
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
@@ -938,7 +939,7 @@ bool GlBackend::SaveScreenshot(const std::string& path) {
   for (int y = 0; y < height_; ++y) std::memcpy(&flipped[row * y], &pixels[row * (height_ - 1 - y)], row);
   for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
   if (!stbi_write_png(path.c_str(), width_, height_, 4, flipped.data(), static_cast<int>(row))) {
-    Debug::LogError("Screenshot could not be written to " + path);
+    Report::Error("Screenshot could not be written to " + path);
     return false;
   }
   return true;

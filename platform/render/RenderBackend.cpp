@@ -5,6 +5,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/render/FrameData.h"
 #include "platform/render/GlBackend.h"
 
@@ -21,7 +22,7 @@ class NullBackend final : public RenderBackend {
   void PumpEvents() override {}
   void Draw(const FrameData&) override {}
   bool SaveScreenshot(const std::string& path) override {
-    Debug::LogError("Screenshot " + path + " not written: nothing is drawn when running headless");
+    Report::Error("Screenshot " + path + " not written: nothing is drawn when running headless");
     return false;
   }
   int framesDrawn() const override { return 0; }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "stb_image.h"
 
 Texture::Texture(int width, int height, int channels)
@@ -18,13 +18,13 @@ Texture::~Texture() { GpuResources::Release(GpuResourceKind::Texture, gpu); }
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
-    Debug::LogError("Image file not found: " + path);
+    Report::Error("Image file not found: " + path);
     return nullptr;
   }
   int w = 0, h = 0, n = 0;
   stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!data) {
-    Debug::LogError("Image file could not be read: " + path + " (" + stbi_failure_reason() + ")");
+    Report::Error("Image file could not be read: " + path + " (" + stbi_failure_reason() + ")");
     return nullptr;
   }
   auto tex = std::make_shared<Texture>(w, h, 4);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -33,7 +33,7 @@ GamepadRumble::GamepadRumble() {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
     sdlReady_ = true;
   } else {
-    Debug::LogWarning(std::string("Gamepad rumble unavailable: ") + SDL_GetError());
+    Report::Warning({"GamepadRumble"}, "", std::string("unavailable: ") + SDL_GetError());
   }
 }
 

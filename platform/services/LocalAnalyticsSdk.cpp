@@ -12,7 +12,7 @@
 #include <emscripten/eventloop.h>
 #endif
 
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/storage/DataDirectory.h"
 
 LocalAnalyticsSdk::LocalAnalyticsSdk(std::filesystem::path directory, double writeDelaySeconds)
@@ -135,7 +135,7 @@ void LocalAnalyticsSdk::WriteQueued(std::unique_lock<std::mutex>& lock) {
   inFlight_ = 0;
   lastWriteFailed_ = !ok;
   if (ok) {
-    failureReported_ = false;
+    writeFailure_.Forget();
     return;
   }
   // Lines that reached the file whole are not written twice; the rest are
@@ -145,11 +145,10 @@ void LocalAnalyticsSdk::WriteQueued(std::unique_lock<std::mutex>& lock) {
   batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(whole));
   batch.insert(batch.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
   queue_.swap(batch);
-  if (!failureReported_) {
-    failureReported_ = true;
+  if (writeFailure_.First("write")) {
     const size_t kept = queue_.size();
     lock.unlock();
-    Debug::LogError("Could not write analytics events to " + filePath_.string() + " (" + error + "); " +
+    Report::Error("Could not write analytics events to " + filePath_.string() + " (" + error + "); " +
                     std::to_string(kept) + " events kept for the next try");
     lock.lock();
   }

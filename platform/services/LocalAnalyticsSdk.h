@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Report.h"
 #include "platform/services/AnalyticsSdk.h"
 
 class LocalAnalyticsSdk : public IAnalyticsSdk {
@@ -66,7 +67,7 @@ class LocalAnalyticsSdk : public IAnalyticsSdk {
   uint64_t flushDone_ = 0;
   bool stopping_ = false;
   int initializeCount_ = 0;
-  bool failureReported_ = false;
+  ReportOnce writeFailure_;  // said once until a write succeeds again
   bool lastWriteFailed_ = false;  // the writer waits kRetrySeconds before the next try
 
   std::mutex fileMutex_;  // one writer of the file at a time

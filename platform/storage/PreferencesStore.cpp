@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/storage/DataDirectory.h"
 
 namespace fs = std::filesystem;
@@ -134,7 +134,7 @@ void PreferencesStore::Load() {
   loadedText_.clear();
   dirty_ = false;
   inMemoryOnly_ = false;
-  wrongTypeReported_.clear();
+  wrongType_.Forget();
   wrongTypeCopyKept_ = false;
   targetPath_ = ResolveLinks(filePath_);
 
@@ -145,7 +145,7 @@ void PreferencesStore::Load() {
     case ReadResult::Unreadable:
       // Not ours to judge: it may hold the player's progress.
       inMemoryOnly_ = true;
-      Debug::LogError("Preferences file " + filePath_.string() + " cannot be read (" + problem +
+      Report::Error("Preferences file " + filePath_.string() + " cannot be read (" + problem +
                       "); it is left as it is and progress is kept in memory only");
       return;
     case ReadResult::TooLarge:
@@ -181,7 +181,7 @@ void PreferencesStore::Load() {
               aside.empty() ? "; it could not be copied aside (" + error + "), so it is not written over"
                             : "; a copy is kept as " + aside.string();
           if (aside.empty()) inMemoryOnly_ = true;
-          Debug::LogError("Preferences file " + filePath_.string() + " holds " + setAside +
+          Report::Error("Preferences file " + filePath_.string() + " holds " + setAside +
                           " (only integers and strings are stored)" + where + "; using the default for that key");
         }
         return;
@@ -195,11 +195,11 @@ void PreferencesStore::Load() {
   if (aside.empty()) {
     // Written over, it would be lost: leave it for the player to look at.
     inMemoryOnly_ = true;
-    Debug::LogError("Preferences file " + filePath_.string() + " " + problem + "; it could not be moved aside (" +
+    Report::Error("Preferences file " + filePath_.string() + " " + problem + "; it could not be moved aside (" +
                     asideError + "), so it is left as it is and progress is kept in memory only");
     return;
   }
-  Debug::LogError("Preferences file " + filePath_.string() + " " + problem + "; kept as " + aside.string() +
+  Report::Error("Preferences file " + filePath_.string() + " " + problem + "; kept as " + aside.string() +
                   "; starting from defaults");
 }
 
@@ -220,15 +220,13 @@ bool PreferencesStore::Save() {
   std::string error;
   if (!DataDirectory::Ensure(targetPath_.parent_path().empty() ? fs::path(".") : targetPath_.parent_path(), &error) ||
       !WriteAtomically(text, error)) {
-    if (!saveFailureReported_) {
-      Debug::LogError("Could not save preferences to " + filePath_.string() + " (" + error +
-                      "); changes are kept in memory only");
-      saveFailureReported_ = true;
-    }
+    if (saveFailure_.First("save"))
+      Report::Error("Could not save preferences to " + filePath_.string() + " (" + error +
+                    "); changes are kept in memory only");
     return false;
   }
   dirty_ = false;
-  saveFailureReported_ = false;
+  saveFailure_.Forget();
   return true;
 }
 
@@ -330,8 +328,7 @@ fs::path PreferencesStore::KeepAside(bool copy, const std::string& text, std::st
 }
 
 void PreferencesStore::ReportWrongType(const std::string& key, const char* wanted) const {
-  if (wrongTypeReported_[key]) return;
-  wrongTypeReported_[key] = true;
+  if (!wrongType_.First(key)) return;
   std::string where;
   if (!wrongTypeCopyKept_ && !loadedText_.empty()) {
     std::string error;
@@ -339,7 +336,7 @@ void PreferencesStore::ReportWrongType(const std::string& key, const char* wante
     wrongTypeCopyKept_ = !aside.empty();
     where = aside.empty() ? "; it could not be copied aside (" + error + ")" : "; a copy is kept as " + aside.string();
   }
-  Debug::LogError("Preferences file " + filePath_.string() + " holds a value of the wrong type for key \"" + key +
+  Report::Error("Preferences file " + filePath_.string() + " holds a value of the wrong type for key \"" + key +
                   "\" (wanted " + wanted + ")" + where + "; using the default");
 }
 

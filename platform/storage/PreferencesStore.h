@@ -22,6 +22,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/core/Report.h"
+
 class PreferencesStore {
  public:
   static constexpr const char* FileName = "prefs.json";
@@ -73,10 +75,10 @@ class PreferencesStore {
   std::string loadedText_;  // the file as loaded, for a copy kept aside later
   bool dirty_ = false;
   bool inMemoryOnly_ = false;
-  bool saveFailureReported_ = false;
+  ReportOnce saveFailure_;  // said once until a save succeeds again
   // A read with the wrong type is reported once per key, and the file as
   // loaded is copied aside once, so the stored value is not lost when the
   // game overwrites it.
-  mutable std::map<std::string, bool> wrongTypeReported_;
+  mutable ReportOnce wrongType_;  // once per key and load
   mutable bool wrongTypeCopyKept_ = false;
 };

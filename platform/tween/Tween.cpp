@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/tween/TweenEngine.h"
 
 namespace {
@@ -18,7 +18,7 @@ TweenSlot* LiveSlot(int id) {
 Tween StartOn(TweenKind kind, GameObject* owner, Component* target, const char* call, float duration,
               const Vector3& to) {
   if (!target) {
-    Debug::LogError(std::string("Tweens::") + call + ": no object given (null); no tween started");
+    Report::Error(std::string("Tweens::") + call + ": no object given (null); no tween started");
     return {};
   }
   TweenSlot& s = TweenEngine::Get().Start(kind, owner, duration);
@@ -42,7 +42,7 @@ Tween Tween::setEase(std::string_view name) const {
   if (!EaseFromName(name, s->ease)) {
     std::string where = "Tween " + std::to_string(id_);
     if (GameObject* go = s->owner.Get()) where += " on '" + go->name + "'";
-    Debug::LogError(where + ": unknown easing curve '" + std::string(name) + "'; keeping " +
+    Report::Error(where + ": unknown easing curve '" + std::string(name) + "'; keeping " +
                     std::string(EaseName(s->ease)));
   }
   return *this;

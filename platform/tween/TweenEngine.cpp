@@ -7,7 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
@@ -29,9 +29,9 @@ void Guarded(int id, const Ref<GameObject>& owner, const char* what, Fn&& fn) {
   try {
     fn();
   } catch (const std::exception& e) {
-    Debug::LogError(Describe(id, owner) + ": " + what + " failed: " + e.what());
+    Report::Error(Subject(Describe(id, owner)), what, std::string("failed: ") + e.what());
   } catch (...) {
-    Debug::LogError(Describe(id, owner) + ": " + what + " failed");
+    Report::Error(Subject(Describe(id, owner)), what, "failed");
   }
 }
 
@@ -91,7 +91,7 @@ void TweenEngine::OnAfterUpdate(float deltaTime) { Update(deltaTime, Time::unsca
 
 void TweenEngine::Update(float deltaTime, float unscaledDeltaTime) {
   if (updating_) {
-    Debug::LogError("Tweens::Update called from inside a tween callback; ignored");
+    Report::Error({"Tweens::Update"}, "", "called from inside a tween callback; ignored");
     return;
   }
   const float dt = deltaTime > 0 ? deltaTime : 0;

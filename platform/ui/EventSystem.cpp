@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputModule.h"
 #include "platform/render/Camera.h"
@@ -77,7 +77,7 @@ void EventSystem::OnEnable() {
   auto& list = Enabled();
   if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
   if (list.size() > 1 && list.front() != this)
-    Debug::LogWarning("There are " + std::to_string(list.size()) + " event systems; only '" +
+    Report::Warning("There are " + std::to_string(list.size()) + " event systems; only '" +
                       list.front()->gameObject->name + "' routes pointer events");
 }
 

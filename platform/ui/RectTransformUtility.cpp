@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 
@@ -13,7 +13,7 @@ bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, const Vector2
                                         Vector3& worldPoint) {
   worldPoint = Vector3::zero();
   if (!rect || !rect->transform) {
-    Debug::LogError("RectTransformUtility: screen point conversion needs a rectangle, got none");
+    Report::Error({"RectTransformUtility"}, "", "screen point conversion needs a rectangle, got none");
     return false;
   }
   Ray ray = cam ? cam->ScreenPointToRay({screenPoint.x, screenPoint.y, 0.0f})

@@ -1,7 +1,7 @@
 #include "platform/ui/UIModule.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/input/InputModule.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -25,15 +25,16 @@ void UIModule::OnInput() {
     es->Process(events);
     return;
   }
-  if (warnedNoEventSystem_) return;
+  constexpr std::string_view kNoEventSystem = "no event system";
+  if (once_.Reported(kNoEventSystem)) return;
   for (const PointerEvent& e : events) {
     if (e.action != PointerAction::Down) continue;
     std::vector<RaycastResult> hits;
     UIRaycastAll(e.position, hits);
     if (hits.empty()) continue;
-    Debug::LogWarning("A press hit the UI object '" + hits.front().gameObject->name +
-                      "' but there is no enabled EventSystem; UI pointer events are not routed");
-    warnedNoEventSystem_ = true;
+    once_.First(kNoEventSystem);
+    Report::Warning("A press hit the UI object '" + hits.front().gameObject->name +
+                    "' but there is no enabled EventSystem; UI pointer events are not routed");
     break;
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/EngineModule.h"
+#include "platform/core/Report.h"
 #include "platform/math/Vector2.h"
 #include "platform/render/UIDrawList.h"
 
@@ -28,7 +29,7 @@ class UIModule : public EngineModule, public UIPainter {
   static std::optional<Vector2> ScreenCenterOf(const std::string& name);
 
  private:
-  bool warnedNoEventSystem_ = false;
+  ReportOnce once_;  // the missing event system, said once
   std::vector<Canvas*> roots_;       // kept between frames
   std::vector<Graphic*> graphics_;
 };

@@ -1,0 +1,66 @@
+#include "platform/core/Report.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace Report {
+
+std::string Line(const Subject& who, std::string_view field, std::string_view problem) {
+  std::string line(who.type);
+  if (who.object) line.append(" on '").append(who.object->name).append("'");
+  if (who.named) line.append(" '").append(who.name).append("'");
+  line.append(": ");
+  if (!field.empty()) line.append(field).append(" ");
+  line.append(problem);
+  return line;
+}
+
+std::string MissingLine(const Subject& who, std::string_view field, std::string_view consequence) {
+  std::string problem = "is not set";
+  if (!consequence.empty()) problem.append("; ").append(consequence);
+  return Line(who, field, problem);
+}
+
+void Error(const Subject& who, std::string_view field, std::string_view problem) {
+  Debug::LogError(Line(who, field, problem));
+}
+
+void Warning(const Subject& who, std::string_view field, std::string_view problem) {
+  Debug::LogWarning(Line(who, field, problem));
+}
+
+void Missing(const Subject& who, std::string_view field, std::string_view consequence) {
+  Debug::LogError(MissingLine(who, field, consequence));
+}
+
+void Error(std::string_view text) { Debug::LogError(text); }
+
+void Warning(std::string_view text) { Debug::LogWarning(text); }
+
+}  // namespace Report
+
+bool ReportOnce::First(std::string_view topic) { return seen_.emplace(topic).second; }
+
+bool ReportOnce::Error(const Subject& who, std::string_view field, std::string_view problem) {
+  return Error(Report::Line(who, field, problem));
+}
+
+bool ReportOnce::Warning(const Subject& who, std::string_view field, std::string_view problem) {
+  return Warning(Report::Line(who, field, problem));
+}
+
+bool ReportOnce::Missing(const Subject& who, std::string_view field, std::string_view consequence) {
+  return Error(Report::MissingLine(who, field, consequence));
+}
+
+bool ReportOnce::Error(std::string_view text) {
+  if (!First(text)) return false;
+  Debug::LogError(text);
+  return true;
+}
+
+bool ReportOnce::Warning(std::string_view text) {
+  if (!First(text)) return false;
+  Debug::LogWarning(text);
+  return true;
+}
