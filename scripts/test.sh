@@ -25,7 +25,7 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
     fi
   done
 fi
-# Leak checks on; only leaks of system libraries are suppressed.
+# Leak checks on; only leaks of system libraries are suppressed (the list in
+# scripts/lsan.supp is built into every program).
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/scripts/lsan.supp}"
 ctest --preset "$preset" -j "$jobs" "$@"

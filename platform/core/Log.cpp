@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "LeakSuppressions.h"
+
 struct LogSinks {
   static std::mutex& Mutex() {
     static std::mutex m;
@@ -67,3 +69,8 @@ bool LogCapture::Contains(std::string_view fragment) const {
 int LogCapture::CountErrors() const {
   return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [](const LogLine& l) { return l.error; }));
 }
+
+// Leak checkers (sanitizer builds) ask every program for its suppressions:
+// buffers that system libraries keep for the whole run (D-Bus's after SDL's
+// video, audio or game-controller start-up), which are not ours.
+extern "C" const char* __lsan_default_suppressions() { return kLeakSuppressions; }

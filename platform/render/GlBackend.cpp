@@ -947,10 +947,6 @@ bool GlBackend::SaveScreenshot(const std::string& path) {
 
 }  // namespace
 
-// Leak checkers (sanitizer builds) report one buffer that the system's D-Bus
-// library keeps for the process after SDL's video start-up; it is not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 std::unique_ptr<RenderBackend> CreateGlBackend(int width, int height, std::string* error) {
   auto fail = [&](std::string why) -> std::unique_ptr<RenderBackend> {
     if (error) *error = std::move(why);

@@ -7,11 +7,6 @@
 #include "platform/storage/DataDirectory.h"
 
 namespace {
-std::unique_ptr<IAnalyticsSdk>& Current() {
-  static std::unique_ptr<IAnalyticsSdk> sdk;
-  return sdk;
-}
-
 std::string Dump(const nlohmann::ordered_json& j) {
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
@@ -44,18 +39,9 @@ std::string DesignEventLine(const std::string& eventId) {
 
 IAnalyticsSdk& AnalyticsSdk::Get() {
   ServicesModule::Ensure();
-  auto& sdk = Current();
+  auto& sdk = Slot();
   if (!sdk) sdk = std::make_unique<LocalAnalyticsSdk>(DataDirectory::Get());
   return *sdk;
 }
 
-void AnalyticsSdk::Replace(std::unique_ptr<IAnalyticsSdk> sdk) {
-  auto& current = Current();
-  if (current) current->Flush();
-  current = std::move(sdk);
-  if (current) ServicesModule::Ensure();
-}
-
-void AnalyticsSdk::Shutdown() { Replace(nullptr); }
-
-bool AnalyticsSdk::IsCreated() { return Current() != nullptr; }
+void AnalyticsSdk::Adopt(IAnalyticsSdk&) { ServicesModule::Ensure(); }

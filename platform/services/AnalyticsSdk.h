@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/InstalledService.h"
+
 enum class ProgressionStatus { Start, Complete, Fail };
 
 // "start", "complete", "fail".
@@ -44,21 +46,17 @@ class RecordingAnalyticsSdk : public IAnalyticsSdk {
 };
 
 // The SDK the game talks to. Unless one is installed, the first Get()
-// creates a LocalAnalyticsSdk writing into DataDirectory::Get().
-class AnalyticsSdk {
+// creates a LocalAnalyticsSdk writing into DataDirectory::Get(). Install
+// replaces the SDK in use (the old one is flushed and destroyed).
+class AnalyticsSdk : public InstalledService<AnalyticsSdk, IAnalyticsSdk> {
  public:
   static IAnalyticsSdk& Get();
-  // Replaces the SDK in use (the old one is flushed and destroyed).
-  template <class T>
-  static T& Install(std::unique_ptr<T> sdk) {
-    T& ref = *sdk;
-    Replace(std::move(sdk));
-    return ref;
-  }
   // Flushes and destroys the SDK in use; the next Get() makes a new one.
-  static void Shutdown();
-  static bool IsCreated();
+  static void Shutdown() { Uninstall(); }
+  static bool IsCreated() { return Installed() != nullptr; }
 
  private:
-  static void Replace(std::unique_ptr<IAnalyticsSdk> sdk);
+  friend class InstalledService<AnalyticsSdk, IAnalyticsSdk>;
+  static void Retire(IAnalyticsSdk& sdk) { sdk.Flush(); }
+  static void Adopt(IAnalyticsSdk& sdk);
 };

@@ -10,10 +10,6 @@
 #include "platform/core/Time.h"
 
 namespace {
-std::unique_ptr<IHapticDevice>& Current() {
-  static std::unique_ptr<IHapticDevice> device;
-  return device;
-}
 SDL_GameController* AsPad(void* p) { return static_cast<SDL_GameController*>(p); }
 }  // namespace
 
@@ -22,12 +18,8 @@ void RumbleLog::Pulse(const HapticPulse& pulse) { pulses.push_back({pulse, Time:
 void Haptics::Pulse(float strength, float durationSeconds) { Pulse(HapticPulse{strength, durationSeconds}); }
 
 void Haptics::Pulse(const HapticPulse& pulse) {
-  if (auto& device = Current()) device->Pulse(pulse);
+  if (IHapticDevice* device = Installed()) device->Pulse(pulse);
 }
-
-IHapticDevice* Haptics::Device() { return Current().get(); }
-
-void Haptics::Replace(std::unique_ptr<IHapticDevice> device) { Current() = std::move(device); }
 
 GamepadRumble::GamepadRumble() {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/services/InstalledService.h"
+
 struct HapticPulse {
   float strength = 0.5f;         // 0..1
   float durationSeconds = 0.05f;
@@ -59,23 +61,13 @@ class BrowserVibration : public IHapticDevice {
   static int Milliseconds(const HapticPulse& pulse);
 };
 
-class Haptics {
+// Install replaces the device in use; Uninstall removes it.
+class Haptics : public InstalledService<Haptics, IHapticDevice> {
  public:
   // The haptics of the device the game runs on: a game controller's rumble
   // on the desktop, the Vibration API in a browser.
   static std::unique_ptr<IHapticDevice> CreateDeviceHaptics();
   static void Pulse(float strength, float durationSeconds);
   static void Pulse(const HapticPulse& pulse);
-  // Replaces the device in use; an empty pointer removes it.
-  template <class T>
-  static T& Install(std::unique_ptr<T> device) {
-    T& ref = *device;
-    Replace(std::move(device));
-    return ref;
-  }
-  static void Uninstall() { Replace(nullptr); }
-  static IHapticDevice* Device();
-
- private:
-  static void Replace(std::unique_ptr<IHapticDevice> device);
+  static IHapticDevice* Device() { return Installed(); }
 };

@@ -80,27 +80,15 @@ void LocalSocialSdk::WaitForInit() {
   }
 }
 
-namespace {
-std::unique_ptr<ISocialSdk>& Current() {
-  static std::unique_ptr<ISocialSdk> sdk;
-  return sdk;
-}
-}  // namespace
-
 ISocialSdk& SocialSdk::Get() {
   ServicesModule::Ensure();  // its completions are handed over once per frame
-  auto& sdk = Current();
+  auto& sdk = Slot();
   if (!sdk) sdk = std::make_unique<LocalSocialSdk>();
   return *sdk;
 }
 
-void SocialSdk::Replace(std::unique_ptr<ISocialSdk> sdk) {
-  Current() = std::move(sdk);
-  if (Current()) ServicesModule::Ensure();
-}
-
-void SocialSdk::Shutdown() { Replace(nullptr); }
+void SocialSdk::Adopt(ISocialSdk&) { ServicesModule::Ensure(); }
 
 void SocialSdk::Advance() {
-  if (auto* local = dynamic_cast<LocalSocialSdk*>(Current().get())) local->Advance();
+  if (auto* local = dynamic_cast<LocalSocialSdk*>(Installed())) local->Advance();
 }

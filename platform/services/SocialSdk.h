@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/services/InstalledService.h"
+
 class ISocialSdk {
  public:
   virtual ~ISocialSdk() = default;
@@ -74,19 +76,14 @@ class LocalSocialSdk : public ISocialSdk {
 };
 
 // The SDK the game talks to; a LocalSocialSdk unless one is installed.
-class SocialSdk {
+class SocialSdk : public InstalledService<SocialSdk, ISocialSdk> {
  public:
   static ISocialSdk& Get();
-  template <class T>
-  static T& Install(std::unique_ptr<T> sdk) {
-    T& ref = *sdk;
-    Replace(std::move(sdk));
-    return ref;
-  }
-  static void Shutdown();
+  static void Shutdown() { Uninstall(); }
   // Moves a local SDK on game time along (see LocalSocialSdk::Advance).
   static void Advance();
 
  private:
-  static void Replace(std::unique_ptr<ISocialSdk> sdk);
+  friend class InstalledService<SocialSdk, ISocialSdk>;
+  static void Adopt(ISocialSdk& sdk);
 };

@@ -93,23 +93,36 @@ struct CorruptCase {
 };
 void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 
-class CorruptFile : public ::testing::TestWithParam<CorruptCase> {};
+// A store file written with the given text and loaded, its lines captured:
+// the set-up the damaged-file cases share.
+class LoadedFile {
+ protected:
+  void Load(const std::string& contents) {
+    WriteText(file, contents);
+    store.Load();
+  }
+  // The one error line of the load names the file, the fault and the copy
+  // kept aside.
+  void ExpectOneLineNaming(const std::string& fault) {
+    ASSERT_EQ(log.CountErrors(), 1);
+    const std::string line = log.Errors()[0];
+    EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+    EXPECT_NE(line.find(fault), std::string::npos) << line;
+    EXPECT_NE(line.find("prefs.json.corrupt"), std::string::npos) << line;
+  }
+
+  TempFolder dir;
+  const fs::path file = dir / "prefs.json";
+  LogCapture log;
+  PreferencesStore store{file};
+};
+
+class CorruptFile : public ::testing::TestWithParam<CorruptCase>, protected LoadedFile {};
 
 TEST_P(CorruptFile, IsReportedOnceKeptAsideAndDefaultsAreUsed) {
   const CorruptCase& c = GetParam();
-  TempFolder dir;
-  const fs::path file = dir / "prefs.json";
-  WriteText(file, c.contents);
-
-  LogCapture log;
-  PreferencesStore store(file);
-  store.Load();
-
-  ASSERT_EQ(log.CountErrors(), 1);
-  const std::string line = log.Errors()[0];
-  EXPECT_NE(line.find(file.string()), std::string::npos) << line;
-  EXPECT_NE(line.find(c.reason), std::string::npos) << line;
-  EXPECT_NE(line.find("prefs.json.corrupt"), std::string::npos) << line;
+  Load(c.contents);
+  ASSERT_NO_FATAL_FAILURE(ExpectOneLineNaming(c.reason));
 
   EXPECT_EQ(store.GetInt("currentLevel", 1), 1);
   EXPECT_EQ(store.GetInt("currentCoins"), 0);
@@ -159,23 +172,13 @@ struct BadKeyCase {
 };
 void PrintTo(const BadKeyCase& c, std::ostream* os) { *os << c.name; }
 
-class KeyOfAnotherType : public ::testing::TestWithParam<BadKeyCase> {};
+class KeyOfAnotherType : public ::testing::TestWithParam<BadKeyCase>, protected LoadedFile {};
 
 TEST_P(KeyOfAnotherType, IsSetAsideAloneAndEveryOtherKeyIsKept) {
   const BadKeyCase& c = GetParam();
-  TempFolder dir;
-  const fs::path file = dir / "prefs.json";
-  WriteText(file, c.contents);
-
-  LogCapture log;
-  PreferencesStore store(file);
-  store.Load();
-  ASSERT_EQ(log.CountErrors(), 1);
-  const std::string line = log.Errors()[0];
-  EXPECT_NE(line.find(file.string()), std::string::npos) << line;
-  EXPECT_NE(line.find("\"" + std::string(c.badKey) + "\""), std::string::npos) << line;
-  EXPECT_NE(line.find(c.reason), std::string::npos) << line;
-  EXPECT_NE(line.find("prefs.json.corrupt"), std::string::npos) << line;
+  Load(c.contents);
+  ASSERT_NO_FATAL_FAILURE(ExpectOneLineNaming(c.reason));
+  EXPECT_NE(log.Errors()[0].find("\"" + std::string(c.badKey) + "\""), std::string::npos) << log.Errors()[0];
 
   EXPECT_EQ(store.GetInt("currentLevel", 1), 7);  // the player's level survives
   EXPECT_EQ(store.GetString("name"), "ann");
