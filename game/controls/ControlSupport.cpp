@@ -1,18 +1,18 @@
 #include "game/controls/ControlSupport.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PointerEventData.h"
 
 namespace controls {
 bool RequireSetting(const Component& owner, const char* typeName, const char* field, bool present) {
-  if (!present) ReportSetting(owner, typeName, std::string(field) + " is not set");
+  if (!present) Report::Missing({typeName, owner.gameObject}, field);
   return present;
 }
 
 void ReportSetting(const Component& owner, const char* typeName, const std::string& message) {
-  Debug::LogError(std::string(typeName) + " on '" + owner.gameObject->name + "': " + message);
+  Report::Error({typeName, owner.gameObject}, "", message);
 }
 }  // namespace controls
 

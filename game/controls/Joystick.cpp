@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PointerEventData.h"
@@ -19,7 +19,7 @@ void Joystick::Start() {
   deadZone = std::fabs(deadZone);
   baseRect = GetComponent<RectTransform>();
   canvas = Canvas::FindNearest(this);
-  if (!canvas) Debug::LogError("The Joystick is not placed inside a canvas");
+  if (!canvas) Report::Error("The Joystick is not placed inside a canvas");
 
   if (controls::RequireSetting(*this, kType, "background", static_cast<bool>(background)))
     background->SetPivot({0.5f, 0.5f});

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
@@ -19,7 +19,7 @@ ConfigurableJoint* ControllableJoint::RequireJoint(const char* className) {
   // Once per driver: the call comes every frame.
   if (!reportedMissingJoint_) {
     reportedMissingJoint_ = true;
-    Debug::LogError(std::string(className) + ": joint is missing; no target is written");
+    Report::Error({className}, "joint", "is missing; no target is written");
   }
   return nullptr;
 }
@@ -29,7 +29,7 @@ Transform* ScalableJoint::RequireModel(const char* className) {
   if (m && !m->IsDestroyed()) return m;
   if (!reportedMissingModel_) {
     reportedMissingModel_ = true;
-    Debug::LogError(std::string(className) + ": model is missing; no scale is written");
+    Report::Error({className}, "model", "is missing; no scale is written");
   }
   return nullptr;
 }

@@ -1,7 +1,7 @@
 #include "game/crane/ItemOfInterest.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
@@ -12,7 +12,7 @@ void ItemOfInterest::Awake() {
   spawnpos = transform->position();
   spawnRot = transform->rotation();
   if (!rb)
-    Debug::LogError("ItemOfInterest on '" + gameObject->name + "' has no Rigidbody (rb); a respawn will not stop it");
+    Report::Error("ItemOfInterest on '" + gameObject->name + "' has no Rigidbody (rb); a respawn will not stop it");
 }
 
 // Called both when the item enters a volume and when something enters the

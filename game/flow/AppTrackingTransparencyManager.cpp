@@ -2,6 +2,7 @@
 
 #include "game/flow/Live.h"
 #include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/services/MainThreadDispatcher.h"
 #include "platform/services/SocialSdk.h"
 
@@ -33,7 +34,7 @@ Ref<AppTrackingTransparencyManagerWithFacebook> AppTrackingTransparencyManagerWi
 
 void AppTrackingTransparencyManagerWithFacebook::Awake() {
   if (Live(Instance) && Instance.Get() != this) {
-    Debug::LogError("Duplicate instance AppTrackingTransparencyManagerWithFacebook");
+    Report::Error("Duplicate instance AppTrackingTransparencyManagerWithFacebook");
     Object::Destroy(this);
     return;
   }
@@ -44,7 +45,7 @@ void AppTrackingTransparencyManagerWithFacebook::Awake() {
 void AppTrackingTransparencyManagerWithFacebook::FacebookInit() {
   ISocialSdk& sdk = SocialSdk::Get();
   if (sdk.IsInitialized()) {
-    Debug::LogError("Already initialized, signal an app activation App Event");
+    Report::Error("Already initialized, signal an app activation App Event");
     sdk.ActivateApp();
     return;
   }

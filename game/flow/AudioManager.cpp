@@ -8,7 +8,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 
 Ref<AudioManager> AudioManager::i;
 
@@ -18,7 +18,7 @@ void GameAudio::Play() const {
 
 AudioManager* AudioManager::Require(std::string_view caller) {
   AudioManager* player = Live(i);
-  if (!player) Debug::LogError(std::string(caller) + ": AudioManager.i is missing; the sound is not played");
+  if (!player) Report::Error({caller}, "AudioManager.i", "is missing; the sound is not played");
   return player;
 }
 
@@ -35,7 +35,7 @@ void AudioManager::Awake() {
 
 AudioSource* AudioManager::NextSource() {
   if (sfxSources.empty()) {
-    Debug::LogError("AudioManager on '" + gameObject->name + "': sfxSources is empty; the sound is not played");
+    Report::Error({"AudioManager", gameObject}, "sfxSources", "is empty; the sound is not played");
     return nullptr;
   }
   if (sfxPoolIdx < 0 || sfxPoolIdx >= static_cast<int>(sfxSources.size())) sfxPoolIdx = 0;
@@ -43,8 +43,8 @@ AudioSource* AudioManager::NextSource() {
   const int used = sfxPoolIdx;
   sfxPoolIdx = (sfxPoolIdx + 1) % static_cast<int>(sfxSources.size());
   if (!source || source->IsDestroyed()) {
-    Debug::LogError("AudioManager on '" + gameObject->name + "': sfxSources[" + std::to_string(used) +
-                    "] is missing; the sound is not played");
+    Report::Error({"AudioManager", gameObject}, "sfxSources[" + std::to_string(used) + "]",
+                  "is missing; the sound is not played");
     return nullptr;
   }
   return source;

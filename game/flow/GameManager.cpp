@@ -8,7 +8,7 @@
 #include "game/flow/LevelTutorial.h"
 #include "game/flow/Live.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 
@@ -20,8 +20,7 @@ namespace {
 LevelManager* RequireLevelManager(const GameManager& gm, const char* step) {
   LevelManager* lm = Live(LevelManager::Instance);
   if (!lm)
-    Debug::LogError("GameManager on '" + gm.gameObject->name + "': LevelManager.Instance is missing; " + step +
-                    " stops");
+    Report::Error({"GameManager", gm.gameObject}, "LevelManager.Instance", "is missing; " + std::string(step) + " stops");
   return lm;
 }
 }  // namespace
@@ -61,7 +60,7 @@ void GameManager::GameOver(bool win) {
     if (GameManager* current = Live(Instance))
       current->Vibrate();
     else
-      Debug::LogError("GameManager on '" + gameObject->name + "': GameManager.Instance is missing; no win pulse");
+      Report::Error({"GameManager", gameObject}, "GameManager.Instance", "is missing; no win pulse");
     LevelManager* lm = RequireLevelManager(*this, "GameOver");
     if (!lm) return;
     Progression::LogLevelEndEvent(lm->CurrentLevel());

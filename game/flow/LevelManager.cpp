@@ -7,7 +7,7 @@
 #include "game/flow/Live.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/SceneManager.h"
 #include "platform/storage/PlayerPrefs.h"
 
@@ -63,7 +63,7 @@ void LevelManager::RecordWin(int level, int stars, int coins) {
 
 bool LevelManager::SelectLevel(int level) {
   if (level < 1 || level > HighestLevel()) {
-    Debug::LogError("LevelManager on '" + gameObject->name + "': level " + std::to_string(level) +
+    Report::Error({"LevelManager", gameObject}, "level", std::to_string(level) +
                     " is not open yet (levels 1 ... " + std::to_string(HighestLevel()) + "); nothing loaded");
     return false;
   }
@@ -79,7 +79,7 @@ void LevelManager::LoadData() {
   currentLevel = PlayerPrefs::GetInt(LevelKey, 1);
   if (currentLevel < 1) {
     // A damaged store would otherwise load the managers' scene as a level.
-    Debug::LogError("LevelManager: stored " + std::string(LevelKey) + " " + std::to_string(currentLevel) +
+    Report::Error({"LevelManager"}, "stored " + std::string(LevelKey), std::to_string(currentLevel) +
                     " is below 1; playing level 1");
     currentLevel = 1;
   }
@@ -98,14 +98,14 @@ void LevelManager::SaveData() {
 
 void LevelManager::CheckLoopSettings() {
   if (totalLevels < 1) {
-    Debug::LogError("LevelManager on '" + gameObject->name + "': totalLevels " + std::to_string(totalLevels) +
+    Report::Error({"LevelManager", gameObject}, "totalLevels", std::to_string(totalLevels) +
                     " is below 1; using 1");
     totalLevels = 1;
   }
   if (loopFromLevel < 1 || loopFromLevel > totalLevels) {
     // Outside 1 ... totalLevels the loop would never end.
     const int clamped = loopFromLevel < 1 ? 1 : totalLevels;
-    Debug::LogError("LevelManager on '" + gameObject->name + "': loopFromLevel " + std::to_string(loopFromLevel) +
+    Report::Error({"LevelManager", gameObject}, "loopFromLevel", std::to_string(loopFromLevel) +
                     " is outside 1 ... " + std::to_string(totalLevels) + "; using " + std::to_string(clamped));
     loopFromLevel = clamped;
   }

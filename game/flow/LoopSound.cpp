@@ -4,14 +4,13 @@
 #include "game/flow/Live.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 
 bool LoopSound::StartLoop(bool listenedToIsLive, std::optional<float> pitch) {
   AudioSource* s = Live(source);
   if (!s || !listenedToIsLive) {
     reported_ = true;
-    Debug::LogError(std::string(type_) + " on '" + gameObject->name + "': " + (s ? listensTo_ : "source") +
-                    " is missing; " + sound_ + " makes no sound");
+    Report::Error({type_, gameObject}, s ? listensTo_ : "source", "is missing; " + std::string(sound_) + " makes no sound");
     return false;
   }
   s->loop = true;
@@ -26,8 +25,7 @@ AudioSource* LoopSound::LiveSource(bool listenedToIsLive) {
   if (s && listenedToIsLive) return s;
   if (!reported_) {
     reported_ = true;
-    Debug::LogError(std::string(type_) + " on '" + gameObject->name + "': " + listensTo_ + " or source is gone; " +
-                    sound_ + " is silent");
+    Report::Error({type_, gameObject}, std::string(listensTo_) + " or source", "is gone; " + std::string(sound_) + " is silent");
   }
   return nullptr;
 }

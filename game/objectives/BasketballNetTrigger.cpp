@@ -3,17 +3,17 @@
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ObjectiveSupport.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 
 void BasketballNetTrigger::Awake() {
   if (CraneTriggerDetector* top = topDetector.Get())
     top->OnTriggerStatusChanged.Add(this, &BasketballNetTrigger::TopDetected);
   else
-    Debug::LogError("BasketballNetTrigger on '" + gameObject->name + "': topDetector is missing; no ball can score");
+    Report::Error({"BasketballNetTrigger", gameObject}, "topDetector", "is missing; no ball can score");
   if (CraneTriggerDetector* bottom = bottomDetector.Get())
     bottom->OnTriggerStatusChanged.Add(this, &BasketballNetTrigger::BottomDetected);
   else
-    Debug::LogError("BasketballNetTrigger on '" + gameObject->name + "': bottomDetector is missing; no ball can score");
+    Report::Error({"BasketballNetTrigger", gameObject}, "bottomDetector", "is missing; no ball can score");
 }
 
 void BasketballNetTrigger::TopDetected(bool enter) {

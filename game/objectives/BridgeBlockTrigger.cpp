@@ -10,6 +10,7 @@
 #include "game/objectives/TweenExtensions.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Layers.h"
@@ -18,7 +19,7 @@
 #include "platform/tween/Tween.h"
 
 void BridgeBlockTrigger::Fail(const char* problem) const {
-  Debug::LogError("BridgeBlockTrigger on '" + gameObject->name + "': " + problem);
+  Report::Error({"BridgeBlockTrigger", gameObject}, "", problem);
 }
 
 void BridgeBlockTrigger::Start() {
@@ -31,8 +32,8 @@ void BridgeBlockTrigger::Start() {
 void BridgeBlockTrigger::OnBridgeBlockDetected(Collider* other) {
   Rigidbody* body = other ? other->attachedRigidbody() : nullptr;
   if (!body) {
-    Debug::LogError("BridgeBlockTrigger on '" + gameObject->name + "': the entering collider '" +
-                    (other ? other->gameObject->name : "") + "' has no rigid body; it is not a block");
+    Report::Error({"BridgeBlockTrigger", gameObject}, "", "the entering collider '" + (other ? other->gameObject->name : "") +
+                                                         "' has no rigid body; it is not a block");
     return;
   }
   GameObject* block = body->gameObject;
@@ -83,8 +84,8 @@ void BridgeBlockTrigger::OnBridgeBlockDetected(Collider* other) {
     look->GetChild(0)->gameObject->SetActive(true);
     look->GetChild(1)->gameObject->SetActive(false);
   } else {
-    Debug::LogError("BridgeBlockTrigger on '" + gameObject->name + "': block '" + block->name +
-                    "' has fewer than two children; its look is not swapped");
+    Report::Error({"BridgeBlockTrigger", gameObject}, "", "block '" + block->name +
+                                                         "' has fewer than two children; its look is not swapped");
   }
 
   if (LevelTutorial* arrow = LevelTutorial::Current()) arrow->HideTutorial();

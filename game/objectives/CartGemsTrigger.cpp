@@ -5,14 +5,13 @@
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ObjectiveSupport.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 
 void CartGemsTrigger::Awake() {
   for (size_t i = 0; i < detectors.size(); ++i) {
     CraneTriggerDetector* d = detectors[i].Get();
     if (!d) {
-      Debug::LogError("CartGemsTrigger on '" + gameObject->name + "': detectors[" + std::to_string(i) +
-                      "] is missing; it counts nothing");
+      Report::Error({"CartGemsTrigger", gameObject}, "detectors[" + std::to_string(i) + "]", "is missing; it counts nothing");
       continue;
     }
     d->OnTriggerStatusChanged.Add(this, &CartGemsTrigger::UpdateGemsCount);

@@ -3,12 +3,12 @@
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ObjectiveSupport.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 
 void ChemicalBarrelTrigger::Awake() {
   CraneTriggerDetector* d = detector.Get();
   if (!d) {
-    Debug::LogError("ChemicalBarrelTrigger on '" + gameObject->name + "': detector is missing; it counts nothing");
+    Report::Error({"ChemicalBarrelTrigger", gameObject}, "detector", "is missing; it counts nothing");
     return;
   }
   d->OnTriggerStatusChanged.Add(this, &ChemicalBarrelTrigger::UpdateBarrelsCount);

@@ -7,7 +7,7 @@
 #include "game/flow/Live.h"
 #include "game/objectives/ParticlesManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -25,8 +25,8 @@ void PopAt(const Vector3& position) {
 void PopAtItem(const Component& objective, const char* type, Collider* other) {
   Rigidbody* body = other ? other->attachedRigidbody() : nullptr;
   if (!body) {
-    Debug::LogError(std::string(type) + " on '" + objective.gameObject->name + "': the entering collider '" +
-                    (other ? other->gameObject->name : "") + "' has no rigid body; no pop");
+    Report::Error({type, objective.gameObject}, "", "the entering collider '" + (other ? other->gameObject->name : "") +
+                                                          "' has no rigid body; no pop");
     return;
   }
   PopAt(body->transform->position());
@@ -45,8 +45,8 @@ void CountItem(const Component& objective, const char* type, int& count, bool ad
   LevelTutorial* arrow = LevelTutorial::Current();
   if (!arrow) {
     if (arrowRequired)
-      Debug::LogError(std::string(type) + " on '" + objective.gameObject->name +
-                      "': TutorialArrowManager.Instance is missing; progress " + message + " not shown");
+      Report::Error({type, objective.gameObject}, "TutorialArrowManager.Instance",
+                    "is missing; progress " + std::string(message) + " not shown");
     return;
   }
   arrow->ShowTutorial(TutorialData(nullptr, nullptr, message, 0));

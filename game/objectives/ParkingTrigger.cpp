@@ -5,7 +5,7 @@
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ObjectiveSupport.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Transform.h"
 
 void ParkingTrigger::Start() {
@@ -13,8 +13,8 @@ void ParkingTrigger::Start() {
     CraneTriggerDetector* d = detectors[i].Get();
     if (!d) {
       // The bay then can never be covered in full.
-      Debug::LogError("ParkingTrigger on '" + gameObject->name + "': detectors[" + std::to_string(i) +
-                      "] is missing; the bay cannot be filled");
+      Report::Error({"ParkingTrigger", gameObject}, "detectors[" + std::to_string(i) + "]",
+                    "is missing; the bay cannot be filled");
       continue;
     }
     d->OnTriggerStatusChanged.Add(this, &ParkingTrigger::UpdateParkingTriggersCount);
@@ -22,8 +22,8 @@ void ParkingTrigger::Start() {
   for (size_t i = 0; i < lineDetectors.size(); ++i) {
     CraneTriggerDetector* d = lineDetectors[i].Get();
     if (!d) {
-      Debug::LogError("ParkingTrigger on '" + gameObject->name + "': lineDetectors[" + std::to_string(i) +
-                      "] is missing; that line is not watched");
+      Report::Error({"ParkingTrigger", gameObject}, "lineDetectors[" + std::to_string(i) + "]",
+                    "is missing; that line is not watched");
       continue;
     }
     d->OnTriggerStatusChanged.Add(this, &ParkingTrigger::UpdateLinesCount);

@@ -1,7 +1,7 @@
 #include "game/objectives/ParticlePool.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/render/ParticleSystem.h"
@@ -26,7 +26,7 @@ ParticleSystem* ParticlePool::Build() {
   }
   auto* ps = go->GetComponent<ParticleSystem>();
   if (!ps) {
-    Debug::LogError("Particle pool '" + name + "': template '" + particlePrefab + "' has no ParticleSystem");
+    Report::Error(Subject::Named("Particle pool", name), "", "template '" + particlePrefab + "' has no ParticleSystem");
     Object::Destroy(go);
   }
   return ps;
@@ -37,7 +37,7 @@ void ParticlePool::InitializePool(Transform* _parentTransform) {
   parentTransform = _parentTransform;
   pool.assign(static_cast<size_t>(poolSize > 0 ? poolSize : 0), Ref<ParticleSystem>{});
   if (poolSize < 1) {
-    Debug::LogError("Particle pool '" + name + "' has poolSize " + std::to_string(poolSize) + ", needs at least 1");
+    Report::Error(Subject::Named("Particle pool", name), "poolSize", std::to_string(poolSize) + " is below the 1 it needs");
     return;
   }
   for (auto& slot : pool) {
@@ -60,7 +60,7 @@ void ParticlePool::InitializePool(Transform* _parentTransform) {
 
 ParticleSystem* ParticlePool::SpawnParticles(const Vector3& pos) {
   if (pool.empty()) {
-    Debug::LogError("Particle pool '" + name + "' has no instances to play");
+    Report::Error(Subject::Named("Particle pool", name), "", "has no instances to play");
     return nullptr;
   }
   Ref<ParticleSystem>& slot = pool[static_cast<size_t>(poolIndex)];

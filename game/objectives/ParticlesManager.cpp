@@ -1,7 +1,7 @@
 #include "game/objectives/ParticlesManager.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 
@@ -22,7 +22,7 @@ ParticlesManager* ParticlesManager::Instance() {
   if (!go) return nullptr;
   auto* manager = go->GetComponent<ParticlesManager>();
   if (!manager) {
-    Debug::LogError("Template 'ParticlesManager' has no ParticlesManager component");
+    Report::Error(Subject::Named("Template", "ParticlesManager"), "", "has no ParticlesManager component");
     Object::Destroy(go);
     return nullptr;
   }
@@ -66,6 +66,6 @@ void ParticlesManager::OnSceneLoaded(int) {
 ParticleSystem* ParticlesManager::SpawnParticle(const std::string& _name, const Vector3& _pos) {
   for (ParticlePool& p : pools)
     if (p.name == _name) return p.SpawnParticles(_pos);
-  Debug::LogError("Particle Sytem with " + _name + " not found.");
+  Report::Error("Particle Sytem with " + _name + " not found.");
   return nullptr;
 }

@@ -6,15 +6,15 @@
 #include "game/flow/Live.h"
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ObjectiveSupport.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/physics/Rigidbody.h"
 
 void ScrewoutTrigger::Awake() {
   for (size_t i = 0; i < detectors.size(); ++i) {
     CraneTriggerDetector* d = detectors[i].Get();
     if (!d) {
-      Debug::LogError("ScrewoutTrigger on '" + gameObject->name + "': detectors[" + std::to_string(i) +
-                      "] is missing; its screw is not watched");
+      Report::Error({"ScrewoutTrigger", gameObject}, "detectors[" + std::to_string(i) + "]",
+                    "is missing; its screw is not watched");
       continue;
     }
     d->OnTriggerStatusChanged.Add(this, &ScrewoutTrigger::UpdateParkingTriggersCount);
@@ -42,8 +42,7 @@ void ScrewoutTrigger::NextTutorial() {
   if (LevelTutorial* arrow = LevelTutorial::Current())
     arrow->NextTutorial();
   else
-    Debug::LogError("ScrewoutTrigger on '" + gameObject->name +
-                    "': TutorialArrowManager.Instance is missing; the tutorial cannot move on");
+    Report::Error({"ScrewoutTrigger", gameObject}, "TutorialArrowManager.Instance", "is missing; the tutorial cannot move on");
 }
 
 void ScrewoutTrigger::ReleaseGate() {

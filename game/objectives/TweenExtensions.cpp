@@ -1,14 +1,14 @@
 #include "game/objectives/TweenExtensions.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/Report.h"
 #include "platform/core/Transform.h"
 
 namespace ExtensionMethods {
 Tween QuaternionTweenLocal(GameObject* g, Quaternion targetRot, float transitionTime) {
   if (!g) {
-    Debug::LogError("ExtensionMethods.QuaternionTweenLocal: no object to turn (g)");
+    Report::Error({"ExtensionMethods.QuaternionTweenLocal"}, "", "no object to turn (g)");
     return Tween{};
   }
   const Quaternion start = g->transform()->localRotation();

@@ -7,7 +7,7 @@
 #include "game/flow/GameSettings.h"
 #include "game/flow/Live.h"
 #include "game/vehicle/CameraOffsetData.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
@@ -35,8 +35,7 @@ void CameraController::Awake() {
   if (cam)
     originalFov = cam->fieldOfView;
   else
-    Debug::LogError("CameraController on '" + gameObject->name +
-                    "': no Camera on the rig object or its children (mainCam)");
+    Report::Error({"CameraController", gameObject}, "", "no Camera on the rig object or its children (mainCam)");
 }
 
 Quaternion CameraController::Axes(GameObject* t) {
@@ -99,7 +98,7 @@ void CameraController::LateUpdate() {
 void CameraController::SetFov(float targetFov, float transitionTime) {
   Camera* cam = mainCam.Get();
   if (!cam) {
-    Debug::LogError("CameraController on '" + gameObject->name + "': SetFov needs a camera (mainCam)");
+    Report::Error({"CameraController", gameObject}, "SetFov", "needs a camera (mainCam)");
     return;
   }
   const float start = cam->fieldOfView;
@@ -142,7 +141,7 @@ void CameraController::SetTarget(GameObject* newTarget, bool slowTransition, flo
   }
   Camera* cam = mainCam.Get();
   if (!cam) {
-    Debug::LogError("CameraController on '" + gameObject->name + "': SetTarget needs a camera (mainCam)");
+    Report::Error({"CameraController", gameObject}, "SetTarget", "needs a camera (mainCam)");
     return;
   }
   if (cam->fieldOfView != originalFov) SetFov(originalFov, transitionTime);
@@ -156,7 +155,7 @@ void CameraController::PushTempTarget(GameObject* newTempTarget) {
 
 void CameraController::PopTempTarget() {
   if (tempTargets.empty()) {
-    Debug::LogWarning("CameraController.PopTempTarget: no temporary target to return from; ignored");
+    Report::Warning({"CameraController.PopTempTarget"}, "", "no temporary target to return from; ignored");
     return;
   }
   tempTargets.pop_back();
@@ -168,7 +167,7 @@ void CameraController::PopTempTarget() {
 
 void CameraController::Focus(float focusMultiplier) {
   if (!(focusMultiplier > 0.0f) || !std::isfinite(focusMultiplier)) {
-    Debug::LogError("CameraController.Focus: the multiplier must be a positive number, got " +
+    Report::Error({"CameraController.Focus"}, "multiplier", "must be a positive number, got " +
                     std::to_string(focusMultiplier) + "; offset left as it is");
     return;
   }

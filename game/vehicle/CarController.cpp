@@ -8,7 +8,7 @@
 #include "game/flow/Live.h"
 #include "game/vehicle/CameraController.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Mathf.h"
@@ -25,21 +25,11 @@ constexpr float kAimDistance = 3.0f;
 // Forward speeds closer to 0 than this count as standing still.
 constexpr float kStandstillSpeed = 0.1f;
 
-enum : unsigned {
-  kNoBody = 1u << 0,
-  kNoCenterOfMass = 1u << 1,
-  kNoCamera = 1u << 2,
-  kBadTopSpeed = 1u << 3,
-  kMissingWheel = 1u << 4,
-};
-
 Wheel* LiveWheel(const Ref<Wheel>& ref) { return Live(ref); }
 }  // namespace
 
-void CarController::ReportOnce(unsigned flag, const char* field, const char* what) {
-  if (reported_ & flag) return;
-  reported_ |= flag;
-  Debug::LogError("CarController on '" + gameObject->name + "': " + what + " (" + field + ")");
+void CarController::ReportOnceFor(const char* field, const std::string& what) {
+  if (reported_.First(field)) Report::Error({"CarController", gameObject}, "", what + " (" + field + ")");
 }
 
 Rigidbody* CarController::Body() const {
@@ -49,20 +39,20 @@ Rigidbody* CarController::Body() const {
 
 void CarController::Start() {
   rb = GetComponent<Rigidbody>();
-  if (!rb) ReportOnce(kNoBody, "rb", "no Rigidbody on the car's object; the car stays inert");
+  if (!rb) ReportOnceFor("rb", "no Rigidbody on the car's object; the car stays inert");
   InitialiseWheels();
   for (size_t i = 0; i < wheels.size(); ++i)
     if (!LiveWheel(wheels[i])) {
-      ReportOnce(kMissingWheel, "wheels", ("wheel " + std::to_string(i) + " is not set; it is skipped").c_str());
+      ReportOnceFor("wheels", "wheel " + std::to_string(i) + " is not set; it is skipped");
     }
-  if (!(carTopSpeed > 0.0f)) ReportOnce(kBadTopSpeed, "carTopSpeed", "the top speed must be positive; no drive");
+  if (!(carTopSpeed > 0.0f)) ReportOnceFor("carTopSpeed", "the top speed must be positive; no drive");
 
   if (Transform* com = Live(centerOfMass)) {
     // Rotation only: the body takes its centre in unscaled local axes.
     if (Rigidbody* body = Live(rb))
       body->SetCenterOfMass(transform->InverseTransformDirection(com->position() - transform->position()));
   } else {
-    ReportOnce(kNoCenterOfMass, "centerOfMass", "no centre-of-mass marker; the body keeps its own centre");
+    ReportOnceFor("centerOfMass", "no centre-of-mass marker; the body keeps its own centre");
   }
   aimPoint_ = transform->position();
 
@@ -145,7 +135,7 @@ void CarController::HandleInput(Vector2 input) {
   } else {
     // Without a view the stick means nothing: treat it as released, so the
     // car steers straight and rolls to a stop instead of lurching off.
-    ReportOnce(kNoCamera, "CameraController.Instance", "no follow camera to read the stick against; input ignored");
+    ReportOnceFor("CameraController.Instance", "no follow camera to read the stick against; input ignored");
     input = Vector2();
   }
   const Vector3 r = Quaternion::AngleAxis(90.0f, up) * f;
@@ -258,7 +248,7 @@ void CarController::AccelerateWheel(Wheel& wheel, float input) {
   Rigidbody* body = Body();
   if (!body) return;
   if (!(carTopSpeed > 0.0f)) {
-    ReportOnce(kBadTopSpeed, "carTopSpeed", "the top speed must be positive; no drive");
+    ReportOnceFor("carTopSpeed", "the top speed must be positive; no drive");
     return;
   }
   const float q = Mathf::Clamp01(std::fabs(Vector3::Dot(transform->forward(), body->velocity())) / carTopSpeed);

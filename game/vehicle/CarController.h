@@ -23,6 +23,7 @@
 #include "game/vehicle/Wheel.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/Report.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/Layers.h"
@@ -90,14 +91,14 @@ class CarController : public Component {
   // Holds a standing car: the brake's stop, shared by sharedBy wheels and
   // allowing for the turn it gives the body, so it does not overshoot.
   void HoldWheel(Wheel& wheel, float brakingForce, int sharedBy);
-  // One error line per missing thing for this car.
-  void ReportOnce(unsigned flag, const char* field, const char* what);
+  // One error line per missing thing (per field) for this car.
+  void ReportOnceFor(const char* field, const std::string& what);
   // The touch drive's throttle for this report; may hold `reverse` to the
   // way the car is still going.
   float TouchDriveAccel(Vector2 input, bool& reverse);
 
   Vector3 aimPoint_;
-  unsigned reported_ = 0;
+  ReportOnce reported_;
   bool brakeOnRelease_ = false;
   bool brakingToTurnBack_ = false;
   bool linkedToStick_ = false;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PointerEventData.h"
@@ -19,7 +19,7 @@ bool IsPointerOverUIObject() {
   } else {
     // A scene that asks this keeps an event system; without one, still
     // answer from the bare hit test so drags on the controls stay theirs.
-    Debug::LogError("ExtensionMethods.IsPointerOverUIObject: no EventSystem in the scene (EventSystem.current)");
+    Report::Error({"ExtensionMethods.IsPointerOverUIObject"}, "", "no EventSystem in the scene (EventSystem.current)");
     UIRaycastAll(eventData.position, results);
   }
   return !results.empty();
