@@ -63,21 +63,23 @@ void CheckGl(const char* where) {
   }
 }
 
-GLuint Compile(GLenum type, const char* source, const char* name) {
+// defines (lines of "#define NAME VALUE") go right after the version line.
+GLuint Compile(GLenum type, const char* source, const char* name, const std::string& defines = {}) {
   GLuint s = glCreateShader(type);
-#ifdef __EMSCRIPTEN__
-  // WebGL 2 speaks GLSL ES 3.00: the same shaders under an ES header.
   std::string text = source;
   const std::string desktop = "#version 330 core\n";
-  if (text.compare(0, desktop.size(), desktop) == 0)
+  if (text.compare(0, desktop.size(), desktop) == 0) {
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 speaks GLSL ES 3.00: the same shaders under an ES header.
     text.replace(0, desktop.size(),
                  "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                 "precision highp sampler2DShadow;\n");
-  const char* es = text.c_str();
-  glShaderSource(s, 1, &es, nullptr);
+                 "precision highp sampler2DShadow;\n" + defines);
 #else
-  glShaderSource(s, 1, &source, nullptr);
+    text.insert(desktop.size(), defines);
 #endif
+  }
+  const char* lines = text.c_str();
+  glShaderSource(s, 1, &lines, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -89,8 +91,8 @@ GLuint Compile(GLenum type, const char* source, const char* name) {
   return s;
 }
 
-GLuint Program(const char* vs, const char* fs, const char* name) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, name), f = Compile(GL_FRAGMENT_SHADER, fs, name);
+GLuint Program(const char* vs, const char* fs, const char* name, const std::string& fragmentDefines = {}) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, name), f = Compile(GL_FRAGMENT_SHADER, fs, name, fragmentDefines);
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);
@@ -107,10 +109,71 @@ GLuint Program(const char* vs, const char* fs, const char* name) {
   return p;
 }
 
-// Uniform locations looked up by name once.
-struct Uniforms {
+// Each program with the locations of its uniforms, looked up by name once
+// when it is built.
+GLint At(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+// The lit shader, one program per variant (see LitKey).
+struct LitProgram {
   GLuint program = 0;
-  GLint Get(const char* name) const { return glGetUniformLocation(program, name); }
+  int frame = -1;  // the frame whose values its per-frame uniforms hold
+  GLint model = -1, normalMatrix = -1, color = -1, viewProjection = -1, cameraPosition = -1, lightDirection = -1,
+        lightColor = -1, shadowStrength = -1, lightViewProjection = -1, shadowTexelWorld = -1, shadowMap = -1,
+        ambientSky = -1, ambientEquator = -1, ambientGround = -1, fogColor = -1, fogParams = -1;
+};
+
+// The lit variant an item needs in this frame: bit 0 emissive, 1 flat,
+// 2 double sided, 3 a sun, 4 shadows on this item, 5 four shadow taps,
+// 6-7 the fog mode. Bits that make no difference are left 0.
+constexpr int kLitVariants = 256;
+int LitKey(int itemFlags, const FrameData& f, int fogMode) {
+  int key = fogMode << 6;
+  if (itemFlags & DrawItem::kEmissive) return key | 1;
+  if (itemFlags & DrawItem::kFlat) key |= 2;
+  else if (itemFlags & DrawItem::kDoubleSided) key |= 4;
+  if (f.hasLight) {
+    key |= 8;
+    if (f.shadows && (itemFlags & DrawItem::kReceiveShadows)) key |= 16 | (f.softShadows ? 0 : 32);
+  }
+  return key;
+}
+
+std::string LitDefines(int key) {
+  auto line = [](const char* name, int value) { return std::string("#define ") + name + " " + std::to_string(value) + "\n"; };
+  return line("EMISSIVE", key & 1) + line("FLAT", (key >> 1) & 1) + line("DOUBLE_SIDED", (key >> 2) & 1) +
+         line("LIGHT", (key >> 3) & 1) + line("SHADOWS", (key >> 4) & 1) + line("SHADOW_TAPS", key & 32 ? 4 : 9) +
+         line("FOG_MODE", (key >> 6) & 3);
+}
+
+struct DepthProgram {
+  GLuint program = 0;
+  GLint model = -1, viewProjection = -1;
+};
+struct SkyProgram {
+  GLuint program = 0;
+  GLint inverseViewProjection = -1, cameraPosition = -1, top = -1, horizon = -1, ground = -1, sunDirection = -1,
+        sunColor = -1;
+};
+struct SsaoProgram {
+  GLuint program = 0;
+  GLint depth = -1, projection = -1, inverseProjection = -1, texel = -1, radius = -1, intensity = -1, kernel = -1;
+};
+struct BlurProgram {
+  GLuint program = 0;
+  GLint source = -1, depth = -1, step = -1, inverseProjection = -1;
+};
+struct CompositeProgram {
+  GLuint program = 0;
+  GLint ao = -1, depth = -1, aoSize = -1, texel = -1, inverseProjection = -1;
+};
+struct ParticleProgram {
+  GLuint program = 0;
+  GLint viewProjection = -1;
+};
+// The 2D layer, one program per UIShaderKind.
+struct UiProgram {
+  GLuint program = 0;
+  GLint screen = -1, atlas = -1, image = -1;
 };
 
 void SetColor3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
@@ -175,6 +238,8 @@ class GlBackend final : public RenderBackend {
   void DrawAmbientOcclusion(const FrameData& f);
   void DrawParticles(const FrameData& f);
   void DrawUi(const FrameData& f);
+  LitProgram& Lit(int key);
+  void SetLitFrame(LitProgram& p, const FrameData& f);
   void DrawMesh(const GpuMesh& g) {
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -186,8 +251,14 @@ class GlBackend final : public RenderBackend {
   std::string description_;
   int frames_ = 0;
 
-  Uniforms lit_, depth_, sky_, ssao_, blur_, composite_, particle_, ui_;
-  GLint litModel_ = -1, litNormal_ = -1, litColor_ = -1, litFlags_ = -1, depthModel_ = -1;
+  std::vector<LitProgram> lits_ = std::vector<LitProgram>(kLitVariants);  // built when first needed
+  DepthProgram depth_;
+  SkyProgram sky_;
+  SsaoProgram ssao_;
+  BlurProgram blur_;
+  CompositeProgram composite_;
+  ParticleProgram particle_;
+  UiProgram ui_[kUIShaderKinds];
   GLuint emptyVao_ = 0, white_ = 0, whiteR8_ = 0;
 
   // Render targets, sized to the window.
@@ -229,19 +300,58 @@ bool GlBackend::Init(std::string* error) {
 #endif
   description_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " on " +
                  SDL_GetCurrentVideoDriver();
-  lit_.program = Program(GlShaders::kLitVertex, GlShaders::kLitFragment, "lit");
-  depth_.program = Program(GlShaders::kDepthVertex, GlShaders::kDepthFragment, "depth");
-  sky_.program = Program(GlShaders::kSkyVertex, GlShaders::kSkyFragment, "sky");
-  ssao_.program = Program(GlShaders::kFullscreenVertex, GlShaders::kSsaoFragment, "ssao");
-  blur_.program = Program(GlShaders::kFullscreenVertex, GlShaders::kBlurFragment, "blur");
-  composite_.program = Program(GlShaders::kFullscreenVertex, GlShaders::kAoCompositeFragment, "ao composite");
-  particle_.program = Program(GlShaders::kParticleVertex, GlShaders::kParticleFragment, "particles");
-  ui_.program = Program(GlShaders::kUiVertex, GlShaders::kUiFragment, "ui");
-  litModel_ = lit_.Get("uModel");
-  litNormal_ = lit_.Get("uNormalMatrix");
-  litColor_ = lit_.Get("uColor");
-  litFlags_ = lit_.Get("uFlags");
-  depthModel_ = depth_.Get("uModel");
+  {
+    GLuint p = depth_.program = Program(GlShaders::kDepthVertex, GlShaders::kDepthFragment, "depth");
+    depth_.model = At(p, "uModel");
+    depth_.viewProjection = At(p, "uViewProjection");
+  }
+  {
+    GLuint p = sky_.program = Program(GlShaders::kSkyVertex, GlShaders::kSkyFragment, "sky");
+    sky_.inverseViewProjection = At(p, "uInverseViewProjection");
+    sky_.cameraPosition = At(p, "uCameraPosition");
+    sky_.top = At(p, "uTop");
+    sky_.horizon = At(p, "uHorizon");
+    sky_.ground = At(p, "uGround");
+    sky_.sunDirection = At(p, "uSunDirection");
+    sky_.sunColor = At(p, "uSunColor");
+  }
+  {
+    GLuint p = ssao_.program = Program(GlShaders::kFullscreenVertex, GlShaders::kSsaoFragment, "ssao");
+    ssao_.depth = At(p, "uDepth");
+    ssao_.projection = At(p, "uProjection");
+    ssao_.inverseProjection = At(p, "uInverseProjection");
+    ssao_.texel = At(p, "uTexel");
+    ssao_.radius = At(p, "uRadius");
+    ssao_.intensity = At(p, "uIntensity");
+    ssao_.kernel = At(p, "uKernel");
+  }
+  {
+    GLuint p = blur_.program = Program(GlShaders::kFullscreenVertex, GlShaders::kBlurFragment, "blur");
+    blur_.source = At(p, "uSource");
+    blur_.depth = At(p, "uDepth");
+    blur_.step = At(p, "uStep");
+    blur_.inverseProjection = At(p, "uInverseProjection");
+  }
+  {
+    GLuint p = composite_.program =
+        Program(GlShaders::kFullscreenVertex, GlShaders::kAoCompositeFragment, "ao composite");
+    composite_.ao = At(p, "uAo");
+    composite_.depth = At(p, "uDepth");
+    composite_.aoSize = At(p, "uAoSize");
+    composite_.texel = At(p, "uTexel");
+    composite_.inverseProjection = At(p, "uInverseProjection");
+  }
+  {
+    GLuint p = particle_.program = Program(GlShaders::kParticleVertex, GlShaders::kParticleFragment, "particles");
+    particle_.viewProjection = At(p, "uViewProjection");
+  }
+  for (int kind = 0; kind < kUIShaderKinds; ++kind) {
+    const std::string defines = "#define UI_KIND " + std::to_string(kind) + "\n";
+    GLuint p = ui_[kind].program = Program(GlShaders::kUiVertex, GlShaders::kUiFragment, "ui", defines);
+    ui_[kind].screen = At(p, "uScreen");
+    ui_[kind].atlas = At(p, "uAtlas");
+    ui_[kind].image = At(p, "uImage");
+  }
 
   glGenVertexArrays(1, &emptyVao_);
   const uint8_t whitePixel[4] = {255, 255, 255, 255};
@@ -324,9 +434,11 @@ GlBackend::~GlBackend() {
   }
   for (GpuTexture& t : textures_) glDeleteTextures(1, &t.id);
   DestroyTargets();
-  GLuint programs[] = {lit_.program, depth_.program, sky_.program, ssao_.program, blur_.program,
-                       composite_.program, particle_.program, ui_.program};
+  for (const LitProgram& lit : lits_) glDeleteProgram(lit.program);
+  GLuint programs[] = {depth_.program, sky_.program, ssao_.program, blur_.program, composite_.program,
+                       particle_.program};
   for (GLuint p : programs) glDeleteProgram(p);
+  for (const UiProgram& ui : ui_) glDeleteProgram(ui.program);
   glDeleteTextures(1, &white_);
   glDeleteTextures(1, &whiteR8_);
   glDeleteTextures(1, &shadowTex_);
@@ -671,15 +783,62 @@ void GlBackend::DrawShadows(const FrameData& f) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(depth_.program);
-  glUniformMatrix4fv(depth_.Get("uViewProjection"), 1, GL_FALSE, f.lightViewProjection.m);
+  glUniformMatrix4fv(depth_.viewProjection, 1, GL_FALSE, f.lightViewProjection.m);
   for (const DrawItem& item : f.items) {
     if (!(item.flags & DrawItem::kCastShadows)) continue;
     GpuMesh* g = Prepare(*item.mesh);
-    glUniformMatrix4fv(depthModel_, 1, GL_FALSE, item.model.m);
+    glUniformMatrix4fv(depth_.model, 1, GL_FALSE, item.model.m);
     DrawMesh(*g);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   CheckGl("shadow pass");
+}
+
+LitProgram& GlBackend::Lit(int key) {
+  LitProgram& p = lits_[static_cast<size_t>(key)];
+  if (p.program) return p;
+  const GLuint id = p.program = Program(GlShaders::kLitVertex, GlShaders::kLitFragment, "lit", LitDefines(key));
+  p.model = At(id, "uModel");
+  p.normalMatrix = At(id, "uNormalMatrix");
+  p.color = At(id, "uColor");
+  p.viewProjection = At(id, "uViewProjection");
+  p.cameraPosition = At(id, "uCameraPosition");
+  p.lightDirection = At(id, "uLightDirection");
+  p.lightColor = At(id, "uLightColor");
+  p.shadowStrength = At(id, "uShadowStrength");
+  p.lightViewProjection = At(id, "uLightViewProjection");
+  p.shadowTexelWorld = At(id, "uShadowTexelWorld");
+  p.shadowMap = At(id, "uShadowMap");
+  p.ambientSky = At(id, "uAmbientSky");
+  p.ambientEquator = At(id, "uAmbientEquator");
+  p.ambientGround = At(id, "uAmbientGround");
+  p.fogColor = At(id, "uFogColor");
+  p.fogParams = At(id, "uFogParams");
+  return p;
+}
+
+// The values every lit item of this frame shares (p is in use). A variant
+// leaves out what it does not read; those locations are -1, which GL ignores.
+void GlBackend::SetLitFrame(LitProgram& p, const FrameData& f) {
+  p.frame = frames_;
+  const RenderSettings& env = f.environment;
+  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, f.viewProjection.m);
+  glUniform3f(p.cameraPosition, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+  const Vector3 ld = f.lightDirection.normalized();
+  glUniform3f(p.lightDirection, ld.x, ld.y, ld.z);
+  SetColor3(p.lightColor, f.lightColor);
+  glUniform1f(p.shadowStrength, f.shadowStrength);
+  glUniformMatrix4fv(p.lightViewProjection, 1, GL_FALSE, f.lightViewProjection.m);
+  const float m00 = f.lightViewProjection(0, 0);
+  const float texelWorld = m00 != 0.0f && shadowSize_ > 0 ? (2.0f / std::fabs(m00)) / shadowSize_ : 0.0f;
+  glUniform1f(p.shadowTexelWorld, texelWorld);
+  glUniform1i(p.shadowMap, 0);
+  const float k = env.ambientIntensity;
+  SetColor3(p.ambientSky, env.ambientSkyColor * k);
+  SetColor3(p.ambientEquator, env.ambientEquatorColor * k);
+  SetColor3(p.ambientGround, env.ambientGroundColor * k);
+  SetColor3(p.fogColor, env.fogColor);
+  glUniform3f(p.fogParams, env.fogStartDistance, env.fogEndDistance, env.fogDensity);
 }
 
 void GlBackend::DrawScene(const FrameData& f) {
@@ -699,42 +858,26 @@ void GlBackend::DrawScene(const FrameData& f) {
   // clockwise on screen.
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  glUseProgram(lit_.program);
-  glUniformMatrix4fv(lit_.Get("uViewProjection"), 1, GL_FALSE, f.viewProjection.m);
-  glUniform3f(lit_.Get("uCameraPosition"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
-  glUniform1i(lit_.Get("uHasLight"), f.hasLight ? 1 : 0);
-  const Vector3 ld = f.lightDirection.normalized();
-  glUniform3f(lit_.Get("uLightDirection"), ld.x, ld.y, ld.z);
-  SetColor3(lit_.Get("uLightColor"), f.lightColor);
-  glUniform1i(lit_.Get("uShadows"), f.shadows ? 1 : 0);
-  glUniform1f(lit_.Get("uShadowStrength"), f.shadowStrength);
-  glUniformMatrix4fv(lit_.Get("uLightViewProjection"), 1, GL_FALSE, f.lightViewProjection.m);
-  const float m00 = f.lightViewProjection(0, 0);
-  const float texelWorld = m00 != 0.0f && shadowSize_ > 0 ? (2.0f / std::fabs(m00)) / shadowSize_ : 0.0f;
-  glUniform1f(lit_.Get("uShadowTexelWorld"), texelWorld);
-  glUniform1i(lit_.Get("uShadowTaps"), f.softShadows ? 9 : 4);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex_ ? shadowTex_ : white_);
-  glUniform1i(lit_.Get("uShadowMap"), 0);
-  const float k = env.ambientIntensity;
-  SetColor3(lit_.Get("uAmbientSky"), env.ambientSkyColor * k);
-  SetColor3(lit_.Get("uAmbientEquator"), env.ambientEquatorColor * k);
-  SetColor3(lit_.Get("uAmbientGround"), env.ambientGroundColor * k);
   const int fogMode = !env.fog ? 0 : env.fogMode == FogMode::Linear ? 1 : env.fogMode == FogMode::Exponential ? 2 : 3;
-  glUniform1i(lit_.Get("uFogMode"), fogMode);
-  SetColor3(lit_.Get("uFogColor"), env.fogColor);
-  glUniform3f(lit_.Get("uFogParams"), env.fogStartDistance, env.fogEndDistance, env.fogDensity);
 
   float normal[9];
+  GLuint inUse = 0;
   auto draw = [&](const DrawItem& item) {
     GpuMesh* g = Prepare(*item.mesh);
+    LitProgram& p = Lit(LitKey(item.flags, f, fogMode));
+    if (p.program != inUse) {
+      glUseProgram(p.program);
+      inUse = p.program;
+    }
+    if (p.frame != frames_) SetLitFrame(p, f);
     if (item.flags & DrawItem::kDoubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
-    glUniformMatrix4fv(litModel_, 1, GL_FALSE, item.model.m);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, item.model.m);
     NormalMatrix(item.model, normal);
-    glUniformMatrix3fv(litNormal_, 1, GL_FALSE, normal);
-    glUniform4f(litColor_, item.color.r, item.color.g, item.color.b, item.color.a);
-    glUniform1i(litFlags_, item.flags);
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
+    glUniform4f(p.color, item.color.r, item.color.g, item.color.b, item.color.a);
     DrawMesh(*g);
   };
   glDisable(GL_BLEND);
@@ -747,19 +890,19 @@ void GlBackend::DrawScene(const FrameData& f) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(sky_.program);
-    glUniformMatrix4fv(sky_.Get("uInverseViewProjection"), 1, GL_FALSE, f.viewProjection.Inverse().m);
-    glUniform3f(sky_.Get("uCameraPosition"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
-    SetColor3(sky_.Get("uTop"), env.skyTopColor);
-    SetColor3(sky_.Get("uHorizon"), env.skyHorizonColor);
-    SetColor3(sky_.Get("uGround"), env.skyGroundColor);
-    glUniform3f(sky_.Get("uSunDirection"), toSun.x, toSun.y, toSun.z);
+    inUse = sky_.program;
+    glUniformMatrix4fv(sky_.inverseViewProjection, 1, GL_FALSE, f.viewProjection.Inverse().m);
+    glUniform3f(sky_.cameraPosition, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+    SetColor3(sky_.top, env.skyTopColor);
+    SetColor3(sky_.horizon, env.skyHorizonColor);
+    SetColor3(sky_.ground, env.skyGroundColor);
+    glUniform3f(sky_.sunDirection, toSun.x, toSun.y, toSun.z);
     const Color sun = f.hasLight ? f.lightColor : Color::black();
-    SetColor3(sky_.Get("uSunColor"), sun);
+    SetColor3(sky_.sunColor, sun);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
-    glUseProgram(lit_.program);
   }
   // See-through surfaces over the opaque world, without hiding each other.
   glEnable(GL_BLEND);
@@ -786,24 +929,24 @@ void GlBackend::DrawAmbientOcclusion(const FrameData& f) {
   glBindFramebuffer(GL_FRAMEBUFFER, aoFbo_[0]);
   glViewport(0, 0, aw, ah);
   glUseProgram(ssao_.program);
-  glUniform1i(ssao_.Get("uDepth"), 0);
-  glUniformMatrix4fv(ssao_.Get("uProjection"), 1, GL_FALSE, f.projection.m);
-  glUniformMatrix4fv(ssao_.Get("uInverseProjection"), 1, GL_FALSE, invProj.m);
-  glUniform2f(ssao_.Get("uTexel"), 1.0f / width_, 1.0f / height_);
-  glUniform1f(ssao_.Get("uRadius"), f.aoRadius);
-  glUniform1f(ssao_.Get("uIntensity"), f.aoIntensity);
-  glUniform3fv(ssao_.Get("uKernel"), 16, kernel_);
+  glUniform1i(ssao_.depth, 0);
+  glUniformMatrix4fv(ssao_.projection, 1, GL_FALSE, f.projection.m);
+  glUniformMatrix4fv(ssao_.inverseProjection, 1, GL_FALSE, invProj.m);
+  glUniform2f(ssao_.texel, 1.0f / width_, 1.0f / height_);
+  glUniform1f(ssao_.radius, f.aoRadius);
+  glUniform1f(ssao_.intensity, f.aoIntensity);
+  glUniform3fv(ssao_.kernel, 16, kernel_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
 
   glUseProgram(blur_.program);
-  glUniform1i(blur_.Get("uDepth"), 0);
-  glUniform1i(blur_.Get("uSource"), 1);
-  glUniformMatrix4fv(blur_.Get("uInverseProjection"), 1, GL_FALSE, invProj.m);
+  glUniform1i(blur_.depth, 0);
+  glUniform1i(blur_.source, 1);
+  glUniformMatrix4fv(blur_.inverseProjection, 1, GL_FALSE, invProj.m);
   for (int pass = 0; pass < 2; ++pass) {
     glBindFramebuffer(GL_FRAMEBUFFER, aoFbo_[1 - pass]);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, aoTex_[pass]);
-    glUniform2f(blur_.Get("uStep"), pass == 0 ? 1.0f / aw : 0.0f, pass == 0 ? 0.0f : 1.0f / ah);
+    glUniform2f(blur_.step, pass == 0 ? 1.0f / aw : 0.0f, pass == 0 ? 0.0f : 1.0f / ah);
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
 
@@ -816,11 +959,11 @@ void GlBackend::DrawAmbientOcclusion(const FrameData& f) {
   glUseProgram(composite_.program);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, aoTex_[0]);
-  glUniform1i(composite_.Get("uAo"), 1);
-  glUniform1i(composite_.Get("uDepth"), 0);  // still bound on unit 0
-  glUniform2f(composite_.Get("uAoSize"), static_cast<float>(aw), static_cast<float>(ah));
-  glUniform2f(composite_.Get("uTexel"), 1.0f / width_, 1.0f / height_);
-  glUniformMatrix4fv(composite_.Get("uInverseProjection"), 1, GL_FALSE, invProj.m);
+  glUniform1i(composite_.ao, 1);
+  glUniform1i(composite_.depth, 0);  // still bound on unit 0
+  glUniform2f(composite_.aoSize, static_cast<float>(aw), static_cast<float>(ah));
+  glUniform2f(composite_.texel, 1.0f / width_, 1.0f / height_);
+  glUniformMatrix4fv(composite_.inverseProjection, 1, GL_FALSE, invProj.m);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -837,7 +980,7 @@ void GlBackend::DrawParticles(const FrameData& f) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(particle_.program);
-  glUniformMatrix4fv(particle_.Get("uViewProjection"), 1, GL_FALSE, f.viewProjection.m);
+  glUniformMatrix4fv(particle_.viewProjection, 1, GL_FALSE, f.viewProjection.m);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.particles.size() * sizeof(ParticleVertex)),
@@ -857,10 +1000,12 @@ void GlBackend::DrawUi(const FrameData& f) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(ui_.program);
-  glUniform2f(ui_.Get("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
-  glUniform1i(ui_.Get("uAtlas"), 0);
-  glUniform1i(ui_.Get("uImage"), 1);
+  for (const UiProgram& p : ui_) {
+    glUseProgram(p.program);
+    glUniform2f(p.screen, static_cast<float>(width_), static_cast<float>(height_));
+    glUniform1i(p.atlas, 0);
+    glUniform1i(p.image, 1);
+  }
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices().size() * sizeof(UIVertex)),
@@ -879,13 +1024,27 @@ void GlBackend::DrawUi(const FrameData& f) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(uint32_t)),
                  indexScratch_.data(), GL_STATIC_DRAW);
   }
+  GLuint inUse = 0;
   for (const UIBatch& b : ui.batches()) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Prepare(b.atlas, whiteR8_));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, Prepare(b.image, white_));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<size_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
+    // Runs of quads that need the same shader kind, in their order.
+    const UIVertex* v = ui.vertices().data();
+    const uint32_t end = b.firstQuad + b.quadCount;
+    for (uint32_t first = b.firstQuad; first < end;) {
+      const int kind = UIShaderKind(v[first * 4]);
+      uint32_t last = first + 1;
+      while (last < end && UIShaderKind(v[last * 4]) == kind) ++last;
+      if (ui_[kind].program != inUse) {
+        glUseProgram(ui_[kind].program);
+        inUse = ui_[kind].program;
+      }
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((last - first) * 6), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<size_t>(first) * 6 * sizeof(uint32_t)));
+      first = last;
+    }
   }
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_BLEND);

@@ -19,29 +19,31 @@ void main() {
 )";
 
 // Sun with a filtered shadow map, hemisphere sky light, distance fog.
+// Compiled once per combination of the item's kind and the frame's lighting
+// (see the defines below), so each pixel runs only the code it needs: a
+// software rasteriser shades every branch that a pixel could take.
+//   EMISSIVE, FLAT, DOUBLE_SIDED, RECEIVES: the item (0 or 1);
+//   LIGHT, SHADOWS: the frame has a sun, and a shadow map for this item;
+//   SHADOW_TAPS: 9 (high quality) or 4; FOG_MODE: 0 off, 1 linear, 2 exp, 3 exp2.
 const char* const kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 uniform vec4 uColor;
-uniform int uFlags;  // 1 emissive, 2 flat, 4 double sided, 16 receives shadows
 uniform vec3 uCameraPosition;
-uniform int uHasLight;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
-uniform int uShadows;
 uniform float uShadowStrength;
 uniform mat4 uLightViewProjection;
 uniform float uShadowTexelWorld;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowTaps;  // 9 (high quality) or 4
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
-uniform int uFogMode;  // 0 off, 1 linear, 2 exp, 3 exp2
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // start, end, density
 out vec4 fragColor;
 
+#if LIGHT && SHADOWS
 float ShadowFactor(vec3 n, float ndl) {
   // Offset along the normal by about a texel: no acne on lit faces.
   vec3 p = vWorld + n * uShadowTexelWorld * (1.5 + 2.0 * (1.0 - ndl));
@@ -50,53 +52,61 @@ float ShadowFactor(vec3 n, float ndl) {
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
   vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
   float z = c.z - 0.0004;
-  if (uShadowTaps == 4) {
-    // Four filtered taps half a texel apart: nearly the same soft edge.
-    return 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-0.5, -0.5) * texel, z)) +
-                   texture(uShadowMap, vec3(c.xy + vec2(0.5, -0.5) * texel, z)) +
-                   texture(uShadowMap, vec3(c.xy + vec2(-0.5, 0.5) * texel, z)) +
-                   texture(uShadowMap, vec3(c.xy + vec2(0.5, 0.5) * texel, z)));
-  }
+#if SHADOW_TAPS == 4
+  // Four filtered taps half a texel apart: nearly the same soft edge.
+  return 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-0.5, -0.5) * texel, z)) +
+                 texture(uShadowMap, vec3(c.xy + vec2(0.5, -0.5) * texel, z)) +
+                 texture(uShadowMap, vec3(c.xy + vec2(-0.5, 0.5) * texel, z)) +
+                 texture(uShadowMap, vec3(c.xy + vec2(0.5, 0.5) * texel, z)));
+#else
   float sum = 0.0;
   for (int y = -1; y <= 1; ++y)
     for (int x = -1; x <= 1; ++x) sum += texture(uShadowMap, vec3(c.xy + vec2(x, y) * texel, z));
   return sum / 9.0;
+#endif
 }
+#endif
 
 void main() {
   vec3 toCamera = uCameraPosition - vWorld;
-  vec3 n;
-  if ((uFlags & 2) != 0) {
-    n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    if (dot(n, toCamera) < 0.0) n = -n;
-  } else {
-    n = length(vNormal) > 1e-5 ? normalize(vNormal) : normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    if ((uFlags & 4) != 0 && !gl_FrontFacing) n = -n;
-  }
   vec3 albedo = uColor.rgb;
   vec3 color;
-  if ((uFlags & 1) != 0) {
-    color = albedo;
-  } else {
-    vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
-    vec3 direct = vec3(0.0);
-    if (uHasLight != 0) {
-      float ndl = max(dot(n, -uLightDirection), 0.0);
-      float shadow = 1.0;
-      if (uShadows != 0 && (uFlags & 16) != 0 && ndl > 0.0)
-        shadow = mix(1.0, ShadowFactor(n, ndl), uShadowStrength);
-      direct = uLightColor * ndl * shadow;
-    }
-    color = albedo * (ambient + direct);
-  }
-  if (uFogMode != 0) {
-    float d = length(toCamera);
-    float f = 1.0;
-    if (uFogMode == 1) f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-3), 0.0, 1.0);
-    else if (uFogMode == 2) f = exp(-uFogParams.z * d);
-    else f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
-    color = mix(uFogColor, color, f);
-  }
+#if EMISSIVE
+  color = albedo;
+#else
+  vec3 n;
+#if FLAT
+  n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  if (dot(n, toCamera) < 0.0) n = -n;
+#else
+  n = length(vNormal) > 1e-5 ? normalize(vNormal) : normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+#if DOUBLE_SIDED
+  if (!gl_FrontFacing) n = -n;
+#endif
+#endif
+  vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
+  vec3 direct = vec3(0.0);
+#if LIGHT
+  float ndl = max(dot(n, -uLightDirection), 0.0);
+  float shadow = 1.0;
+#if SHADOWS
+  if (ndl > 0.0) shadow = mix(1.0, ShadowFactor(n, ndl), uShadowStrength);
+#endif
+  direct = uLightColor * ndl * shadow;
+#endif
+  color = albedo * (ambient + direct);
+#endif
+#if FOG_MODE != 0
+  float d = length(toCamera);
+#if FOG_MODE == 1
+  float f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-3), 0.0, 1.0);
+#elif FOG_MODE == 2
+  float f = exp(-uFogParams.z * d);
+#else
+  float f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+#endif
+  color = mix(uFogColor, color, f);
+#endif
   fragColor = vec4(color, uColor.a);
 }
 )";
@@ -324,6 +334,10 @@ void main() {
 )";
 
 // Shapes are measured in pixels, so edges stay one pixel soft at any size.
+// Compiled in four kinds, each quad drawn by the lightest that covers it
+// (a software rasteriser shades every branch a pixel could take):
+//   UI_KIND 0 plain fills; 1 text; 2 untextured shapes without a radial
+//   fill; 3 everything (textures, radial fills).
 const char* const kUiFragment = R"(#version 330 core
 in vec2 vUv;
 in vec2 vLocal;
@@ -340,31 +354,47 @@ float RoundedBox(vec2 p, vec2 halfSize, float r) {
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 
+float TextCover() {
+  float d = texture(uAtlas, vUv).r;
+  float aa = max(fwidth(d) * 0.7, 1e-3);
+  return smoothstep(0.5 - aa, 0.5 + aa, d);
+}
+
+float ShapeCover(int shape) {
+  float cover = 1.0;
+  if (shape == 1) {
+    vec2 p = (vLocal - 0.5) * vSize;
+    float r = clamp(vShape.y, 0.0, 0.5 * min(vSize.x, vSize.y));
+    float d = RoundedBox(p, 0.5 * vSize, r);
+    cover = clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
+  } else if (shape >= 2) {
+    float len = length(vLocal * 2.0 - 1.0);
+    float aa = max(fwidth(len), 1e-4);
+    float inside = clamp((1.0 - len) / aa + 0.5, 0.0, 1.0);
+    if (shape == 2) cover = inside;
+    else if (shape == 3) cover = inside * clamp((len - (1.0 - vShape.y)) / aa + 0.5, 0.0, 1.0);
+    else cover = 1.0 - inside;
+  }
+  return cover;
+}
+
 void main() {
+#if UI_KIND == 0
+  fragColor = vColor;
+#else
   int kind = int(vShape.x + 0.5);
   int shape = kind & 15;
   vec4 c = vColor;
+#if UI_KIND == 1
+  c.a *= TextCover();
+#elif UI_KIND == 2
+  c.a *= ShapeCover(shape);
+#else
   if (shape == 5) {
-    float d = texture(uAtlas, vUv).r;
-    float aa = max(fwidth(d) * 0.7, 1e-3);
-    c.a *= smoothstep(0.5 - aa, 0.5 + aa, d);
+    c.a *= TextCover();
   } else {
     if (kind >= 16) c *= texture(uImage, vUv);
-    float cover = 1.0;
-    if (shape == 1) {
-      vec2 p = (vLocal - 0.5) * vSize;
-      float r = clamp(vShape.y, 0.0, 0.5 * min(vSize.x, vSize.y));
-      float d = RoundedBox(p, 0.5 * vSize, r);
-      cover = clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
-    } else if (shape >= 2) {
-      float len = length(vLocal * 2.0 - 1.0);
-      float aa = max(fwidth(len), 1e-4);
-      float inside = clamp((1.0 - len) / aa + 0.5, 0.0, 1.0);
-      if (shape == 2) cover = inside;
-      else if (shape == 3) cover = inside * clamp((len - (1.0 - vShape.y)) / aa + 0.5, 0.0, 1.0);
-      else cover = 1.0 - inside;
-    }
-    c.a *= cover;
+    c.a *= ShapeCover(shape);
     if (vRadial.w != 0.0) {
       vec2 d = vLocal - vRadial.xy;
       float a = atan(d.y, d.x);
@@ -373,8 +403,10 @@ void main() {
       if (rel > abs(vRadial.w)) discard;
     }
   }
+#endif
   if (c.a <= 0.0) discard;
   fragColor = c;
+#endif
 }
 )";
 

@@ -71,6 +71,13 @@ void RadialParams(const UIFill& f, float (&out)[4]) {
 }
 }  // namespace
 
+int UIShaderKind(const UIVertex& v) {
+  const int kind = static_cast<int>(v.kind + 0.5f), shape = kind & 15;
+  if (kind == kUIText) return 1;
+  if (kind >= 16 || v.radial[3] != 0.0f) return 3;
+  return shape == kUIPlain ? 0 : 2;
+}
+
 void UIDrawList::Clear() {
   vertices_.clear();
   batches_.clear();

@@ -45,6 +45,13 @@ struct UIVertex {
 
 enum UIShapeKind : int { kUIPlain = 0, kUIRounded = 1, kUICircle = 2, kUIRing = 3, kUIHole = 4, kUIText = 5 };
 
+// The lightest 2D shader that draws a quad (from its first vertex), so a
+// backend can shade plain fills and text without the shape and fill code:
+// 0 a plain untextured fill, 1 text, 2 an untextured shape (rounded box,
+// circle, ring, hole) without a radial fill, 3 anything else.
+constexpr int kUIShaderKinds = 4;
+int UIShaderKind(const UIVertex& v);
+
 struct UIBatch {
   const Texture* atlas = nullptr;  // font atlas (text)
   const Texture* image = nullptr;  // sprite texture

@@ -129,6 +129,40 @@ TEST(UIDrawListTest, QuadsShareBatchesUntilTheirTexturesDiffer) {
   EXPECT_EQ(list.batches()[1].atlas, font.atlas().get());
 }
 
+TEST(UIDrawListTest, EachQuadNamesTheLightestShaderThatDrawsIt) {
+  auto image = Sprite::FromTexture(std::make_shared<Texture>(4, 4, 4));
+  const UIFill half{true, FillMethod::Radial360, 0.5f, 0, true};
+  const UIFill whole{true, FillMethod::Radial360, 1.0f, 0, true};
+  const UIFill bar{true, FillMethod::Horizontal, 0.5f, 0, true};
+  struct Case {
+    const char* what;
+    std::shared_ptr<Sprite> sprite;
+    UIFill fill;
+    int kind;
+  } cases[] = {
+      {"plain fill", nullptr, {}, 0},
+      {"plain, cut by a linear fill", nullptr, bar, 0},
+      {"plain, a whole radial fill", nullptr, whole, 0},
+      {"rounded box", Sprite::RoundedRect(8), {}, 2},
+      {"circle", Sprite::Circle(), {}, 2},
+      {"ring", Sprite::Ring(0.3f), {}, 2},
+      {"hole", Sprite::CircleHole(), {}, 2},
+      {"image", image, {}, 3},
+      {"circle with a radial fill", Sprite::Circle(), half, 3},
+      {"plain with a radial fill", nullptr, half, 3},
+  };
+  for (const Case& c : cases) {
+    UIDrawList list;
+    list.AddRect(0, 0, 40, 40, Color::white(), c.sprite.get(), c.fill);
+    ASSERT_EQ(list.quadCount(), 1) << c.what;
+    EXPECT_EQ(UIShaderKind(list.vertices()[0]), c.kind) << c.what;
+  }
+  UIDrawList text;
+  text.AddText(*Font::Default(), "a", {0, 0}, 20, Color::black());
+  ASSERT_EQ(text.quadCount(), 1);
+  EXPECT_EQ(UIShaderKind(text.vertices()[0]), 1) << "text";
+}
+
 TEST(FontTest, MetricsWorkWithoutAGpuAndMatchTheDrawnLine) {
   const Font& font = *Font::Default();
   ASSERT_TRUE(font.valid());
