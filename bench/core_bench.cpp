@@ -29,15 +29,7 @@ void BM_SteadyFrame(benchmark::State& state) {
   }
   Engine& engine = Engine::Get();
   for (int i = 0; i < 10; ++i) engine.Frame(1.f / 60.f);  // warm: starts done, lists settled
-  long long allocations = 0;
-  long long frames = 0;
-  for (auto _ : state) {
-    long long before = gAllocations.load();
-    engine.Frame(1.f / 60.f);
-    allocations += gAllocations.load() - before;
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  TimeCountingAllocations(state, "allocs_per_frame", [&] { engine.Frame(1.f / 60.f); });
   Engine::Reset();
 }
 BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMicrosecond);

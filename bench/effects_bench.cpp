@@ -23,17 +23,12 @@ void BM_SpawnParticle(benchmark::State& state) {
   ParticlesManager* manager = ParticlesManager::Instance();
   for (int i = 0; i < 16; ++i) manager->SpawnParticle(effect, {0, 0, 0});  // every slot used once
 
-  long long allocations = 0, spawns = 0;
   float x = 0;
-  for (auto _ : state) {
-    const long long before = gAllocations.load();
+  TimeCountingAllocations(state, "allocs_per_spawn", [&] {
     ParticleSystem* ps = manager->SpawnParticle(effect, {x, 1, 0});
-    allocations += gAllocations.load() - before;
-    ++spawns;
     x += 0.01f;
     benchmark::DoNotOptimize(ps);
-  }
-  state.counters["allocs_per_spawn"] = static_cast<double>(allocations) / static_cast<double>(spawns);
+  });
   Engine::Reset();
 }
 BENCHMARK(BM_SpawnParticle)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
@@ -69,17 +64,12 @@ void BM_StripRender(benchmark::State& state) {
   Engine::Get().Frame(1.f / 60.f);
   strip->Render(points);  // the lists reach their size
 
-  long long allocations = 0, calls = 0;
   float t = 0;
-  for (auto _ : state) {
-    points[0]->SetPosition({t, 0, 0});
-    const long long before = gAllocations.load();
+  TimeCountingAllocations(state, "allocs_per_render", [&] {
+    points[0]->SetPosition({t, 0, 0});  // moves nothing on the heap
     strip->Render(points);
-    allocations += gAllocations.load() - before;
-    ++calls;
     t += 0.001f;
-  }
-  state.counters["allocs_per_render"] = static_cast<double>(allocations) / static_cast<double>(calls);
+  });
   Engine::Reset();
 }
 BENCHMARK(BM_StripRender)->Arg(2)->Arg(16)->Arg(128)->Unit(benchmark::kNanosecond);

@@ -53,20 +53,9 @@ class Level {
   std::filesystem::path dir_;
 };
 
-void Report(benchmark::State& state, long long allocations, long long frames) {
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-}
-
 void RunFrames(benchmark::State& state, bool autoplay) {
   Level level(static_cast<int>(state.range(0)), autoplay);
-  long long allocations = 0, frames = 0;
-  for (auto _ : state) {
-    const long long before = gAllocations.load();
-    Engine::Get().Frame(1.f / 60.f);
-    allocations += gAllocations.load() - before;
-    ++frames;
-  }
-  Report(state, allocations, frames);
+  TimeCountingAllocations(state, "allocs_per_frame", [] { Engine::Get().Frame(1.f / 60.f); });
 }
 
 void BM_LevelFrame(benchmark::State& state) { RunFrames(state, false); }
@@ -76,14 +65,10 @@ void BM_LevelDrawList(benchmark::State& state) {
   Level level(static_cast<int>(state.range(0)), false);
   RenderSystem& system = RenderSystem::Install();
   for (int i = 0; i < 10; ++i) system.BuildFrame(540, 960);  // lists grown
-  long long allocations = 0, frames = 0;
-  for (auto _ : state) {
-    const long long before = gAllocations.load();
+  TimeCountingAllocations(state, "allocs_per_frame", [&] {
     system.BuildFrame(540, 960);
-    allocations += gAllocations.load() - before;
-    ++frames;
     benchmark::DoNotOptimize(system.frame().items.data());
-  }
+  });
   state.counters["meshes"] = static_cast<double>(system.frame().items.size());
   state.counters["ui_quads"] = system.frame().ui.quadCount();
   // The 2D layer's shaded area in screens (each quad's box).
@@ -100,7 +85,6 @@ void BM_LevelDrawList(benchmark::State& state) {
     area += static_cast<double>(x1 - x0) * (y1 - y0);
   }
   state.counters["ui_screens"] = area / (540.0 * 960.0);
-  Report(state, allocations, frames);
 }
 
 BENCHMARK(BM_LevelFrame)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);

@@ -88,17 +88,12 @@ void BM_BuildFrame(benchmark::State& state) {
   UIPainter::Register(&ui);
   RenderSystem system;
   for (int i = 0; i < 10; ++i) system.BuildFrame(540, 960);  // warm: lists grown, glyphs made
-  long long allocations = 0, frames = 0;
-  for (auto _ : state) {
-    const long long before = gAllocations.load();
+  TimeCountingAllocations(state, "allocs_per_frame", [&] {
     system.BuildFrame(540, 960);
-    allocations += gAllocations.load() - before;
-    ++frames;
     benchmark::DoNotOptimize(system.frame().items.data());
-  }
+  });
   state.counters["meshes"] = static_cast<double>(system.frame().items.size());
   state.counters["ui_quads"] = system.frame().ui.quadCount();
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   UIPainter::Unregister(&ui);
   Engine::Reset();
 }

@@ -30,18 +30,10 @@ void BM_ValueTweensFrame(benchmark::State& state) {
   }
   for (int i = 0; i < 10; ++i) Tweens::Update(1.f / 60.f);  // warm: every tween begun
 
-  long long allocations = 0;
-  long long frames = 0;
-  for (auto _ : state) {
-    const long long before = gAllocations.load();
-    Tweens::Update(1.f / 60.f);
-    allocations += gAllocations.load() - before;
-    ++frames;
-  }
+  TimeCountingAllocations(state, "allocs_per_frame", [] { Tweens::Update(1.f / 60.f); });
   benchmark::DoNotOptimize(sinks.data());
   if (Tweens::Count() != kTweens) state.SkipWithError("tweens ended during the run");
   state.counters["tweens"] = static_cast<double>(Tweens::Count());
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   Engine::Reset();
 }
 BENCHMARK(BM_ValueTweensFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
