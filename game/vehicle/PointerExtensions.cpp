@@ -13,7 +13,7 @@ bool IsPointerOverUIObject() {
   const Vector3 mouse = Input::mousePosition();
   PointerEventData eventData(eventSystem);
   eventData.position = {mouse.x, mouse.y};
-  std::vector<RaycastResult> results;
+  static std::vector<RaycastResult> results;  // kept between calls
   if (eventSystem) {
     eventSystem->RaycastAll(eventData, results);
   } else {

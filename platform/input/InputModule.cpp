@@ -138,7 +138,9 @@ void InputModule::Gather() {
   frameEvents_.clear();
 
   ApplyScriptFrame();
-  std::vector<Queued> queue;
+  // The two lists trade places, so both keep their memory from frame to frame.
+  std::vector<Queued>& queue = applying_;
+  queue.clear();
   queue.swap(queue_);
   for (const Queued& q : queue) {
     switch (q.kind) {
@@ -168,6 +170,7 @@ void InputModule::Gather() {
     }
   }
 
+  queue.clear();
   if (recordSink_) ++recordFrame_;
 
   touches_.clear();

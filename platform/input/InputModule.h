@@ -106,6 +106,7 @@ class InputModule : public EngineModule {
     bool down = false;
   };
   std::vector<Queued> queue_;
+  std::vector<Queued> applying_;  // this frame's events while they are applied
   int64_t gatheredFrame_ = -1;
 
   std::unordered_map<int, Pointer> pointers_;

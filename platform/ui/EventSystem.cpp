@@ -34,8 +34,10 @@ bool Usable(const Ref<Component>& ref) {
 
 void UIRaycastAll(const Vector2& screenPosition, std::vector<RaycastResult>& results) {
   results.clear();
-  std::vector<Canvas*> roots = Canvas::RootsInDrawOrder();
-  std::vector<Graphic*> graphics;
+  // Scratch lists kept between calls (the hit test never re-enters itself).
+  static std::vector<Canvas*> roots;
+  static std::vector<Graphic*> graphics;
+  Canvas::RootsInDrawOrder(roots);
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
     Canvas* canvas = *it;
     Camera* cam = canvas->eventCamera();
@@ -99,9 +101,8 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
   } else {
     return false;
   }
-  std::vector<RaycastResult> hits;
-  UIRaycastAll(position, hits);
-  return !hits.empty();
+  UIRaycastAll(position, hits_);
+  return !hits_.empty();
 }
 
 const PointerEventData* EventSystem::GetPointerEventData(int pointerId) const {
@@ -110,9 +111,8 @@ const PointerEventData* EventSystem::GetPointerEventData(int pointerId) const {
 }
 
 RaycastResult EventSystem::TopHit(const Vector2& position) const {
-  std::vector<RaycastResult> hits;
-  UIRaycastAll(position, hits);
-  return hits.empty() ? RaycastResult{} : hits.front();
+  UIRaycastAll(position, hits_);
+  return hits_.empty() ? RaycastResult{} : hits_.front();
 }
 
 void EventSystem::Process(const std::vector<PointerEvent>& events) {

@@ -47,15 +47,24 @@ GameObject* GetEventHandler(GameObject* go) {
   return nullptr;
 }
 // Calls fn on every active, enabled H of the object; true when any was called.
+// The handlers are listed first (a handler may add or destroy components);
+// the usual few fit on the stack, so routing an event allocates nothing.
 template <class H, class Fn>
 bool Execute(GameObject* go, Fn&& fn) {
   if (!go || go->IsDestroyed()) return false;
-  std::vector<Ref<Component>> targets;
-  for (auto& c : go->components())
-    if (dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+  constexpr size_t kOnStack = 8;
+  Ref<Component> first[kOnStack];
+  std::vector<Ref<Component>> more;
+  size_t count = 0;
+  for (auto& c : go->components()) {
+    if (!dynamic_cast<H*>(c.get())) continue;
+    if (count < kOnStack) first[count] = c.get();
+    else more.emplace_back(c.get());
+    ++count;
+  }
   bool any = false;
-  for (auto& ref : targets) {
-    Component* c = ref.Get();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = (i < kOnStack ? first[i] : more[i - kOnStack]).Get();
     if (!c || !c->isActiveAndEnabled()) continue;
     fn(*dynamic_cast<H*>(c));
     any = true;
@@ -121,4 +130,5 @@ class EventSystem : public Component {
   RaycastResult TopHit(const Vector2& position) const;
 
   std::map<int, Press> presses_;
+  mutable std::vector<RaycastResult> hits_;  // the hit test's list, kept between calls
 };
