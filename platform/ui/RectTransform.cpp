@@ -13,7 +13,12 @@ std::vector<RectTransform*>& Registry() {
 // Bumped whenever a rectangle is destroyed, so a walk over a copy of the
 // registry knows when it must check that an entry still exists.
 uint64_t removals = 0;
+// Bumped whenever any rectangle's size may have changed (its anchors,
+// pivot or size, or a rectangle made or destroyed): an element whose
+// parent and Transform are as it left them needs no new layout until then.
+uint64_t layoutChanges = 1;
 bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(const Vector2& a, const Vector2& b) { return a.x == b.x && a.y == b.y; }
 }  // namespace
 
 uint64_t RectTransform::creations = 0;
@@ -21,10 +26,12 @@ uint64_t RectTransform::creations = 0;
 RectTransform::RectTransform() {
   Registry().push_back(this);
   ++creations;
+  ++layoutChanges;
 }
 RectTransform::~RectTransform() {
   std::erase(Registry(), this);
   ++removals;
+  ++layoutChanges;
 }
 
 void RectTransform::Awake() { Sync(); }
@@ -84,21 +91,45 @@ void RectTransform::Sync() const {
   appliedParent_ = p;
   appliedParentTransform_ = t->parent();
   appliedParentRect_ = parent;
+  appliedLayout_ = layoutChanges;
   syncing_ = false;
+}
+
+bool RectTransform::LaidOut() const {
+  return applied_ && !driver_ && transform && transform->version == appliedVersion_ &&
+         appliedLayout_ == layoutChanges && transform->parent() == appliedParentTransform_ &&
+         parentRect() == appliedParent_;
 }
 
 void RectTransform::SyncTree() {
   if (!transform) return;
-  std::vector<Transform*> stack(transform->children().begin(), transform->children().end());
+  // One kept list per nesting level (a sync below may lay out another tree),
+  // so laying out a tree makes no heap allocation once the lists have grown.
+  static std::vector<std::vector<Transform*>> stacks;
+  static size_t depth = 0;
+  if (stacks.size() <= depth) stacks.resize(depth + 1);
+  std::vector<Transform*> stack = std::move(stacks[depth]);
+  ++depth;
+  stack.assign(transform->children().begin(), transform->children().end());
   while (!stack.empty()) {
     Transform* c = stack.back();
     stack.pop_back();
     if (auto* rt = c->gameObject->GetComponent<RectTransform>()) rt->Sync();
     stack.insert(stack.end(), c->children().begin(), c->children().end());
   }
+  --depth;
+  stacks[depth] = std::move(stack);
 }
 
 void RectTransform::Changed() {
+  if (!Same(anchorMin_, laidAnchorMin_) || !Same(anchorMax_, laidAnchorMax_) || !Same(pivot_, laidPivot_) ||
+      !Same(sizeDelta_, laidSizeDelta_)) {
+    ++layoutChanges;
+    laidAnchorMin_ = anchorMin_;
+    laidAnchorMax_ = anchorMax_;
+    laidPivot_ = pivot_;
+    laidSizeDelta_ = sizeDelta_;
+  }
   if (!transform) return;
   Sync();
   SyncTree();
@@ -113,11 +144,17 @@ void RectTransform::UpdateAll() {
   static std::vector<RectTransform*> all;
   all.assign(Registry().begin(), Registry().end());
   const uint64_t removalsBefore = removals;
-  for (RectTransform* rt : all) {
+  auto live = [&](RectTransform* rt) {
     if (removals != removalsBefore && std::find(Registry().begin(), Registry().end(), rt) == Registry().end())
-      continue;
-    if (rt->gameObject && !rt->IsDestroyed()) rt->Sync();
-  }
+      return false;
+    return rt->gameObject && !rt->IsDestroyed();
+  };
+  // Driven rectangles first (a canvas follows the screen, which changes
+  // sizes below it); then only the elements whose layout may have changed.
+  for (RectTransform* rt : all)
+    if (rt->driver_ && live(rt)) rt->Sync();
+  for (RectTransform* rt : all)
+    if (!rt->driver_ && live(rt) && !rt->LaidOut()) rt->Sync();
 }
 
 Vector2 RectTransform::anchorMin() const { return anchorMin_; }

@@ -92,6 +92,8 @@ class RectTransform : public Component {
 
  private:
   void Sync() const;
+  // Whether the last layout still holds: nothing it used has changed since.
+  bool LaidOut() const;
   void Changed();
   void SyncTree();
   Vector2 AnchorReference(const Rect& parent) const;
@@ -109,6 +111,10 @@ class RectTransform : public Component {
   mutable const RectTransform* appliedParent_ = nullptr;
   mutable const void* appliedParentTransform_ = nullptr;
   mutable Rect appliedParentRect_;
+  mutable uint64_t appliedLayout_ = 0;
+  // The size values as of the last count in layoutChanges.
+  Vector2 laidAnchorMin_{0.5f, 0.5f}, laidAnchorMax_{0.5f, 0.5f}, laidPivot_{0.5f, 0.5f},
+      laidSizeDelta_{100.0f, 100.0f};
   mutable bool syncing_ = false;
   mutable bool driverRefreshing_ = false;
   RectTransformDriver* driver_ = nullptr;

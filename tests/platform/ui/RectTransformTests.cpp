@@ -65,3 +65,35 @@ TEST_F(RectTransformTest, ReparentingKeepsWhatTheTransformSays) {
   EXPECT_EQ(item->anchoredPosition(), Vector2(-10, -10));
   ExpectNear(item->position(), {190, 90, 0});
 }
+
+TEST_F(RectTransformTest, TheFramePassLaysOutWhatChangedWithoutBeingAsked) {
+  // Only the per-frame pass runs here; the Transforms are read directly.
+  RectTransform* small = Element("small", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
+  RectTransform* large = Element("large", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400});
+  RectTransform* item = Element("item", small->transform, {1, 1}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {20, 20});
+  RectTransform::UpdateAll();
+  ExpectNear(item->transform->localPosition(), {90, 90, 0});
+  RectTransform::UpdateAll();  // nothing changed: nothing moves
+  ExpectNear(item->transform->localPosition(), {90, 90, 0});
+
+  // A new parent, local values kept: laid out in the new parent's rectangle.
+  item->transform->SetParent(large->transform, false);
+  RectTransform::UpdateAll();
+  ExpectNear(item->transform->localPosition(), {190, 190, 0});
+
+  // A parent that gains a rectangle: its child is laid out in it.
+  GameObject* plain = GameObject::Create("plain");
+  auto* inner = GameObject::Create("inner", plain->transform())->AddComponent<RectTransform>();
+  inner->SetAnchors({1, 1}, {1, 1});
+  inner->SetAnchoredPosition({-10, -10});
+  RectTransform::UpdateAll();
+  ExpectNear(inner->transform->localPosition(), {-10, -10, 0});
+  plain->AddComponent<RectTransform>()->SetSizeDelta({300, 100});
+  RectTransform::UpdateAll();
+  ExpectNear(inner->transform->localPosition(), {140, 40, 0});
+
+  // A parent's new size: its child follows, and the pass keeps it there.
+  large->SetSizeDelta({600, 400});
+  RectTransform::UpdateAll();
+  ExpectNear(item->transform->localPosition(), {290, 190, 0});
+}
