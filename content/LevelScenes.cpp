@@ -323,6 +323,10 @@ const Framing kDriveFraming{{-2, 12, -18}, {1, 0, 6}, true};
 const Framing kCraneFraming{{0, 22, 14}, {0, -1, 1}, false};
 // The same from behind, for a level whose crane work lies ahead (the gate).
 const Framing kForwardCraneFraming{{0, 22, -14}, {0, -1, -1}, false};
+// Further out in front and lower, for the bridge: the blocks beside the truck
+// stay above the thumb-stick and the finish on the far bank, well behind it,
+// shows below the top bar and the banner on a 9:16 phone.
+const Framing kBridgeFraming{{0, 20, 22}, {0, -1, -1}, false};
 
 LevelTruck Truck(CameraController* cc, int level, const Vector3& position, float yaw, bool fixedJointGrabs,
                  const Framing& framing = kCraneFraming) {
@@ -700,7 +704,7 @@ void BuildBridge() {
       Look("Crown", Meshes::Cone(1.3f, 2.6f, 7), kTree, {0, 1.2f, 0}, tree->transform());
     }
   Manager(180);
-  LevelTruck truck = Truck(cc, 5, {0, 0.4f, 0}, 0, true);
+  LevelTruck truck = Truck(cc, 5, {0, 0.4f, 0}, 0, true, kBridgeFraming);
 
   // The river loses: the gap from the water up to just above the road, so a
   // truck that drives or backs into the gap, or lies wedged across it with

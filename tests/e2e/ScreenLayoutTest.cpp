@@ -17,6 +17,7 @@
 #include "game/flow/Live.h"
 #include "game/ui/UIManager.h"
 #include "game/vehicle/CameraController.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/AmbientOcclusion.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderBackend.h"
@@ -32,6 +33,9 @@ struct ScreenCase {
   int width, height, level;
   // The player's layout settings, as saved before the run.
   bool large = false, mirrored = false;
+  // A goal that must show from the start, clear of the top bar, the
+  // walkthrough banner and every control (by its object's name).
+  const char* goal = nullptr;
 };
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
@@ -147,6 +151,40 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
     for (const ScreenRect& r : controls) EXPECT_FALSE(r.Contains(p.x, p.y)) << r.name << " covers the truck";
   }
 
+  // The goal's ground plate, all four corners, once the banner is in.
+  if (c.goal) {
+    GameObject* banner = GameObject::Find("TutorialBanner");
+    for (int i = 0; i < 100 && !(banner && banner->activeInHierarchy()); ++i) {
+      Seconds(0.1f);
+      banner = GameObject::Find("TutorialBanner");
+    }
+    ASSERT_TRUE(banner && banner->activeInHierarchy()) << "the walkthrough banner is shown";
+    Seconds(1);
+    std::vector<ScreenRect> covers = ShownControls();
+    Vector3 b[4];
+    banner->GetComponent<RectTransform>()->GetWorldCorners(b);
+    covers.push_back({"TutorialBanner", b[0].x, b[0].y, b[2].x, b[2].y});
+    GameObject* goal = GameObject::Find(c.goal);
+    ASSERT_NE(goal, nullptr) << c.goal;
+    BoxCollider* volume = nullptr;
+    for (Transform* child : goal->transform()->children())
+      if (BoxCollider* box = child->gameObject->GetComponent<BoxCollider>(); box && box->isTrigger() && !volume)
+        volume = box;
+    ASSERT_NE(volume, nullptr) << c.goal << " has its volume";
+    const Vector3 half = volume->size() * 0.5f;
+    for (float x : {-half.x, half.x})
+      for (float z : {-half.z, half.z}) {
+        const Vector3 p = cam->WorldToScreenPoint(goal->transform()->TransformPoint(Vector3(x, 0, z)));
+        EXPECT_GT(p.z, 0) << c.goal << " in front of the camera";
+        EXPECT_GT(p.x, 0);
+        EXPECT_LT(p.x, c.width);
+        EXPECT_GT(p.y, 0);
+        EXPECT_LT(p.y, c.height);
+        for (const ScreenRect& r : covers)
+          EXPECT_FALSE(r.Contains(p.x, p.y)) << r.name << " covers " << c.goal << "'s corner (" << x << ", " << z << ")";
+      }
+  }
+
   // The frame as a player sees it.
   std::string error;
   std::unique_ptr<RenderBackend> window = RenderBackend::CreateWindowed(c.width, c.height, &error);
@@ -170,14 +208,16 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout,
                          ::testing::Values(ScreenCase{"Phone916Level1", 540, 960, 1},
                                            ScreenCase{"Phone916Level3", 540, 960, 3},
-                                           ScreenCase{"Phone9195Level5", 1080, 2340, 5},
+                                           ScreenCase{"Phone9195Level5", 1080, 2340, 5, false, false, "FinishZone"},
+                                           ScreenCase{"Phone916Level5", 540, 960, 5, false, false, "FinishZone"},
                                            ScreenCase{"Tablet34Level6", 768, 1024, 6},
                                            ScreenCase{"Landscape169Level4", 1280, 720, 4},
                                            ScreenCase{"Landscape169Level1", 1280, 720, 1},
                                            ScreenCase{"LargePhone916Level1", 540, 960, 1, true},
                                            ScreenCase{"LargePhone916Level3", 540, 960, 3, true},
                                            ScreenCase{"LargeLeftPhone916Level3", 540, 960, 3, true, true},
-                                           ScreenCase{"LargePhone9195Level5", 1080, 2340, 5, true},
+                                           ScreenCase{"LargePhone9195Level5", 1080, 2340, 5, true, false, "FinishZone"},
+                                           ScreenCase{"LargePhone916Level5", 540, 960, 5, true, false, "FinishZone"},
                                            ScreenCase{"LargeLeftPhone9195Level5", 1080, 2340, 5, true, true},
                                            ScreenCase{"LargeTablet34Level6", 768, 1024, 6, true},
                                            ScreenCase{"LargeLeftTablet34Level6", 768, 1024, 6, true, true},
