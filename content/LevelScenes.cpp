@@ -323,10 +323,11 @@ const Framing kDriveFraming{{-2, 12, -18}, {1, 0, 6}, true};
 const Framing kCraneFraming{{0, 22, 14}, {0, -1, 1}, false};
 // The same from behind, for a level whose crane work lies ahead (the gate).
 const Framing kForwardCraneFraming{{0, 22, -14}, {0, -1, -1}, false};
-// Further out in front and lower, for the bridge: the blocks beside the truck
-// stay above the thumb-stick and the finish on the far bank, well behind it,
-// shows below the top bar and the banner on a 9:16 phone.
-const Framing kBridgeFraming{{0, 20, 22}, {0, -1, -1}, false};
+// Further out in front and lower, for the bridge: the finish on the far bank,
+// well behind the truck, shows below the top bar and the banner on a 9:16
+// phone, and the blocks beside the truck stay as high above the thumb-stick
+// and the large grab button as the crane framing has them.
+const Framing kBridgeFraming{{0, 20, 24}, {0, -1, 0}, false};
 
 LevelTruck Truck(CameraController* cc, int level, const Vector3& position, float yaw, bool fixedJointGrabs,
                  const Framing& framing = kCraneFraming) {
