@@ -9,7 +9,6 @@
 #include "game/objectives/LayerExtensions.h"
 #include "game/objectives/ParticlesManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
@@ -30,10 +29,8 @@ int LayerNamed(const char* name) { return LayerMask::NameToLayer(name); }
 
 std::string TruckController::Name() const { return "TruckController on '" + gameObject->name + "'"; }
 
-void TruckController::ReportOnce(const std::string& message) {
-  if (std::find(reported_.begin(), reported_.end(), message) != reported_.end()) return;
-  reported_.push_back(message);
-  Debug::LogError(Name() + ": " + message);
+void TruckController::ErrorOnce(const std::string& message) {
+  reported_.Error({"TruckController", gameObject}, "", message);
 }
 
 void TruckController::Awake() { Instance = this; }
@@ -49,12 +46,12 @@ void TruckController::Start() {
       if (TruckController* t = Live(self)) t->HandleLevelComplete(win);
     });
   } else {
-    ReportOnce("GameManager.Instance is missing; the win confetti will not play");
+    ErrorOnce("GameManager.Instance is missing; the win confetti will not play");
   }
 
-  if (grappleJoints.empty()) ReportOnce("grappleJoints is empty; the claw has no fingers to move");
+  if (grappleJoints.empty()) ErrorOnce("grappleJoints is empty; the claw has no fingers to move");
   if (!(descentJoint.changeSpeed > 0.0f))
-    ReportOnce("descentJoint.changeSpeed must be above 0; the hook could never be raised again");
+    ErrorOnce("descentJoint.changeSpeed must be above 0; the hook could never be raised again");
 
   OpenClaw();
 
@@ -63,14 +60,14 @@ void TruckController::Start() {
       if (TruckController* t = Live(self)) t->touchedDetected = status;
     });
   } else {
-    ReportOnce("objectOfInterestDetector is not set; the hook cannot feel items");
+    ErrorOnce("objectOfInterestDetector is not set; the hook cannot feel items");
   }
   if (CraneTriggerDetector* d = Live(groundDetector)) {
     d->OnTriggerStatusChanged.Add([self](bool status) {
       if (TruckController* t = Live(self)) t->groundDetected = status;
     });
   } else {
-    ReportOnce("groundDetector is not set; the hook cannot feel the ground");
+    ErrorOnce("groundDetector is not set; the hook cannot feel the ground");
   }
 }
 
@@ -81,27 +78,27 @@ void TruckController::LinkControls(ControlHandOut& controls) {
   if (!controls.LinkSliderOne([self](float v) {
         if (TruckController* t = Live(self)) t->reachJoint.HandleSlidervalue(v);
       }))
-    ReportOnce("UIManager.sliderjoystick1 is not set; the reach cannot be moved");
+    ErrorOnce("UIManager.sliderjoystick1 is not set; the reach cannot be moved");
   controls.LinkRotatingWheel([self](float v) {
     if (TruckController* t = Live(self)) t->baseJoint.HandleSlidervalue(v);
   });
   if (!controls.LinkSliderTwo([self](float v) {
         if (TruckController* t = Live(self)) t->bendingJoint.HandleSlidervalue(v);
       }))
-    ReportOnce("UIManager.sliderjoystick2 is not set; the boom cannot be moved");
+    ErrorOnce("UIManager.sliderjoystick2 is not set; the boom cannot be moved");
   // Places the boom at its stored value.
   bendingJoint.HandleSlidervalue(0.0f);
   if (Button* b = controls.GrabButton()) {
     b->onClick.AddListener(this, &TruckController::PickUp);
     linkedGrabButton_ = b;
   } else {
-    ReportOnce("UIManager.grabButton is not set; nothing can be grabbed");
+    ErrorOnce("UIManager.grabButton is not set; nothing can be grabbed");
   }
   if (Button* b = controls.DropButton()) {
     b->onClick.AddListener(this, &TruckController::OpenClaw);
     linkedDropButton_ = b;
   } else {
-    ReportOnce("UIManager.dropButton is not set; nothing can be dropped");
+    ErrorOnce("UIManager.dropButton is not set; nothing can be dropped");
   }
 }
 
@@ -128,7 +125,7 @@ void TruckController::CastRays() {
   const char* originField = isGrabbing ? "closedClawRayastTransform" : "openClawRayastTransform";
   Transform* originTransform = isGrabbing ? closedClawRayastTransform.Get() : openClawRayastTransform.Get();
   if (!originTransform || originTransform->IsDestroyed()) {
-    ReportOnce(std::string(originField) + " is not set; the claw cannot aim");
+    ErrorOnce(std::string(originField) + " is not set; the claw cannot aim");
     canGrab = false;
     return;
   }
@@ -144,7 +141,7 @@ void TruckController::CastRays() {
       marker->gameObject->SetActive(false);
     }
   } else {
-    ReportOnce("grabPreviewPositionModel is not set; no aim marker is shown");
+    ErrorOnce("grabPreviewPositionModel is not set; no aim marker is shown");
   }
 
   if (Physics::Raycast(origin, down, hit, rayCastDist, itemOfInterestLayermask)) {
@@ -153,7 +150,7 @@ void TruckController::CastRays() {
       if (Rigidbody* body = hit.collider ? hit.collider->attachedRigidbody() : nullptr)
         grabbableObject = body->gameObject;
       else
-        ReportOnce("the item ray hit '" + (hit.collider ? hit.collider->gameObject->name : std::string("?")) +
+        ErrorOnce("the item ray hit '" + (hit.collider ? hit.collider->gameObject->name : std::string("?")) +
                    "', which has no Rigidbody; it cannot be welded to the hook");
     }
   } else {
@@ -280,11 +277,11 @@ void TruckController::WeldGrabbableObject() {
   Rigidbody* hook = mainHookRb.Get();
   if (!hook || hook->IsDestroyed()) {
     // A weld without the hook would pin the item to the world.
-    ReportOnce("mainHookRb is not set; '" + item->name + "' is not welded");
+    ErrorOnce("mainHookRb is not set; '" + item->name + "' is not welded");
     return;
   }
   if (!item->GetComponent<Rigidbody>()) {
-    ReportOnce("'" + item->name + "' has no Rigidbody; it is not welded");
+    ErrorOnce("'" + item->name + "' has no Rigidbody; it is not welded");
     return;
   }
   grabbedObject = item;
@@ -292,7 +289,7 @@ void TruckController::WeldGrabbableObject() {
   if (layer >= 0)
     ExtensionMethods::SetLayerRecursive(item, layer);
   else
-    ReportOnce("there is no layer named \"GrabbedObject\"; the welded item keeps its layer");
+    ErrorOnce("there is no layer named \"GrabbedObject\"; the welded item keeps its layer");
   FixedJoint* weld = item->AddComponent<FixedJoint>();
   weld->SetConnectedBody(hook);
   grabbedObjJoint = weld;
@@ -310,7 +307,7 @@ void TruckController::ReleaseWeld() {
     if (layer >= 0)
       ExtensionMethods::SetLayerRecursive(item, layer);
     else
-      ReportOnce("there is no layer named \"ItemOfInterest\"; the released item keeps its layer");
+      ErrorOnce("there is no layer named \"ItemOfInterest\"; the released item keeps its layer");
   }
   grabbedObject = nullptr;
 }
@@ -319,7 +316,7 @@ void TruckController::HandleLevelComplete(bool win) {
   if (!win) return;
   Transform* at = confettiSpawnTransform.Get();
   if (!at || at->IsDestroyed()) {
-    ReportOnce("confettiSpawnTransform is not set; no win confetti");
+    ErrorOnce("confettiSpawnTransform is not set; no win confetti");
     return;
   }
   if (ParticlesManager* particles = ParticlesManager::Instance()) particles->SpawnParticle("Confetti", at->position());

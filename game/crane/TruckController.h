@@ -22,6 +22,7 @@
 #include "platform/core/Callback.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/Report.h"
 #include "platform/core/Routine.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
@@ -140,12 +141,12 @@ class TruckController : public Component {
   void HandleLevelComplete(bool win);
   void LinkControls(ControlHandOut& controls);
   // One error line per distinct message for this truck.
-  void ReportOnce(const std::string& message);
+  void ErrorOnce(const std::string& message);
   std::string Name() const;
 
   float clawValueWithoutFingers_ = 1.0f;
   // The buttons our grab and drop were added to, to take them off again.
   Ref<Button> linkedGrabButton_;
   Ref<Button> linkedDropButton_;
-  std::vector<std::string> reported_;
+  ReportOnce reported_;
 };

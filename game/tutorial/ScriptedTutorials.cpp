@@ -14,7 +14,6 @@
 #include "game/flow/Live.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/math/Mathf.h"
@@ -69,7 +68,7 @@ void ScriptedTutorials::Start() {
   if (LevelManager* lm = Live(LevelManager::Instance))
     lm->OnLevelLoaded.Add(this, &ScriptedTutorials::HandleTutorials);
   else
-    ReportOnce("no live LevelManager.Instance; no walkthrough will start");
+    ErrorOnce("no live LevelManager.Instance; no walkthrough will start");
 }
 
 void ScriptedTutorials::OnDestroy() {
@@ -80,15 +79,10 @@ void ScriptedTutorials::OnDestroy() {
 
 UIManager* ScriptedTutorials::Ui() {
   if (UIManager* ui = Live(ui_)) return ui;
-  ReportOnce("no UIManager on its object; the walkthroughs have no controls to teach");
+  ErrorOnce("no UIManager on its object; the walkthroughs have no controls to teach");
   return nullptr;
 }
 
-void ScriptedTutorials::ReportOnce(const std::string& message) {
-  // Once per message: some checks run at every level load.
-  if (!reported_.insert(message).second) return;
-  Debug::LogError("ScriptedTutorials on '" + gameObject->name + "': " + message);
-}
 
 // --- Start after every level load -------------------------------------------
 
@@ -102,22 +96,22 @@ void ScriptedTutorials::HandleTutorials() {
   if (GameObject* c = ui->controlsContainer.Get())
     c->SetActive(true);
   else
-    ReportOnce("UIManager.controlsContainer is not set");
+    ErrorOnce("UIManager.controlsContainer is not set");
   if (Joystick* j = ui->joystick.Get()) {
     j->gameObject->SetActive(true);
     // The walkthroughs move the disc; every other level has it at home.
     ui->PutStickHome();
   } else {
-    ReportOnce("UIManager.joystick is not set");
+    ErrorOnce("UIManager.joystick is not set");
   }
   if (RectTransform* hand = joystickTutorialHand.Get())
     hand->gameObject->SetActive(false);
   else
-    ReportOnce("joystickTutorialHand is not set");
+    ErrorOnce("joystickTutorialHand is not set");
 
   LevelManager* lm = Live(LevelManager::Instance);
   if (!lm) {
-    ReportOnce("no live LevelManager.Instance");
+    ErrorOnce("no live LevelManager.Instance");
     return;
   }
   if (lm->CurrentLevel() == 2)
@@ -138,7 +132,7 @@ bool ScriptedTutorials::TutorialFieldsSet(bool crane) {
   if (!ui) return false;
   bool ok = true;
   auto require = [&](bool present, const char* field) {
-    if (!present) ReportOnce(std::string(field) + " is not set");
+    if (!present) ErrorOnce(std::string(field) + " is not set");
     ok &= present;
   };
   require(ui->controlsContainer.Get() != nullptr, "UIManager.controlsContainer");
@@ -153,7 +147,7 @@ bool ScriptedTutorials::TutorialFieldsSet(bool crane) {
   }
   if (Joystick* j = ui->joystick.Get()) {
     if (!j->background) {
-      ReportOnce("UIManager.joystick has no background");
+      ErrorOnce("UIManager.joystick has no background");
       ok = false;
     }
   } else {
@@ -165,19 +159,19 @@ bool ScriptedTutorials::TutorialFieldsSet(bool crane) {
 bool ScriptedTutorials::TutorialTruckReady(TruckController*& t) {
   t = Live(TruckController::Instance);
   if (!t) {
-    ReportOnce("no live TruckController.Instance; the crane walkthrough does not run");
+    ErrorOnce("no live TruckController.Instance; the crane walkthrough does not run");
     return false;
   }
   bool ok = true;
   if (!t->CanBeFrozen()) {
-    ReportOnce("the truck '" + t->gameObject->name + "' has no Rigidbody; the crane walkthrough does not run");
+    ErrorOnce("the truck '" + t->gameObject->name + "' has no Rigidbody; the crane walkthrough does not run");
     ok = false;
   }
   for (auto [part, name] : {std::pair<ControllableJoint*, const char*>{&t->baseJoint, "baseJoint"},
                             {&t->bendingJoint, "bendingJoint"},
                             {&t->reachJoint, "reachJoint"}}) {
     if (!part->joint) {
-      ReportOnce("the truck's " + std::string(name) + ".joint is not set; the crane walkthrough does not run");
+      ErrorOnce("the truck's " + std::string(name) + ".joint is not set; the crane walkthrough does not run");
       ok = false;
     }
   }

@@ -18,6 +18,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/Report.h"
 #include "platform/core/Routine.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
@@ -89,7 +90,8 @@ class ScriptedTutorials : public Component {
   void HideHand();
   // The UI manager this works through, or null after one error line.
   UIManager* Ui();
-  void ReportOnce(const std::string& message);
+  // One line per message (some checks run at every level load).
+  void ErrorOnce(const std::string& message) { reported_.Error({"ScriptedTutorials", gameObject}, "", message); }
 
   Ref<UIManager> ui_;
   // The pending start of a walkthrough, and its routine and current wait.
@@ -109,5 +111,5 @@ class ScriptedTutorials : public Component {
   // Seconds the truck has stood over the drop zone without a break.
   float timer_ = 0.0f;
   Ref<TruckController> truck_;
-  std::set<std::string> reported_;
+  ReportOnce reported_;
 };

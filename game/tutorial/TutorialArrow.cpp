@@ -7,7 +7,7 @@
 #include "game/ui/UIPanel.h"
 #include "game/vehicle/CameraController.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Mathf.h"
@@ -23,7 +23,7 @@ constexpr float kBobTime = 1.5f;
 
 bool TutorialArrow::Fail(const std::string& problem) {
   if (problem != reported_) {
-    Debug::LogError("TutorialArrow on '" + gameObject->name + "': " + problem);
+    Report::Error({"TutorialArrow", gameObject}, "", problem);
     reported_ = problem;
   }
   return false;
@@ -62,8 +62,7 @@ void TutorialArrow::ShowTutorial(const TutorialData& data) {
     if (UIPanel* panel = ui->tutorialPanel.Get())
       panel->TogglePanel(false);
     else
-      Debug::LogError("TutorialArrow on '" + gameObject->name +
-                      "': UIManager.tutorialPanel is missing; the tutorial panel stays as it is");
+      Report::Error({"TutorialArrow", gameObject}, "UIManager.tutorialPanel", "is missing; the tutorial panel stays as it is");
   }
 }
 

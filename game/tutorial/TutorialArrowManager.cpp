@@ -7,7 +7,7 @@
 #include "game/tutorial/TutorialArrow.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/tween/Tween.h"
 
 Ref<TutorialArrowManager> TutorialArrowManager::Instance;
@@ -32,8 +32,8 @@ TutorialArrow* TutorialArrowManager::Arrow(const char* call) {
   // manager's first frame.
   if (!tutorialArrow) tutorialArrow = GetComponent<TutorialArrow>();
   if (TutorialArrow* arrow = tutorialArrow.Get()) return arrow;
-  Debug::LogError("TutorialArrowManager on '" + gameObject->name +
-                  "': no TutorialArrow on its object (tutorialArrow); " + call + " shows nothing");
+  Report::Error({"TutorialArrowManager", gameObject}, "",
+                "no TutorialArrow on its object (tutorialArrow); " + std::string(call) + " shows nothing");
   return nullptr;
 }
 

@@ -6,7 +6,7 @@
 #include "game/flow/Live.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/RectTransform.h"
 
@@ -40,8 +40,7 @@ void ControlLayout::Update() {
 void ControlLayout::Apply() {
   RectTransform* area = Live(canvas);
   if (!area) {
-    if (!reported_) Debug::LogError("ControlLayout on '" + gameObject->name + "': canvas is missing; the controls stay where they are");
-    reported_ = true;
+    if (reported_.First("missing")) Report::Error({"ControlLayout", gameObject}, "canvas", "is missing; the controls stay where they are");
     return;
   }
   mirrored_ = GameSettings::Mirrored();
@@ -61,8 +60,7 @@ void ControlLayout::Apply() {
   if (RectTransform* disc = Live(stick)) {
     UIManager* manager = Live(ui);
     if (!manager) {
-      if (!reported_) Debug::LogError("ControlLayout on '" + gameObject->name + "': ui is missing; the thumb-stick stays where it is");
-      reported_ = true;
+      if (reported_.First("missing")) Report::Error({"ControlLayout", gameObject}, "ui", "is missing; the thumb-stick stays where it is");
       return;
     }
     // The disc is placed by a canvas point from the lower-left corner.

@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/Report.h"
 #include "platform/math/Vector2.h"
 
 class RectTransform;
@@ -58,5 +59,5 @@ class ControlLayout : public Component {
  private:
   bool applied_ = false, mirrored_ = false, large_ = false;
   float width_ = 0;
-  bool reported_ = false;
+  ReportOnce reported_;  // the first missing collaborator, said once
 };

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 
@@ -23,9 +23,8 @@ Routine FPSText::CalcFPS() {
       // Clamped first: a float far out of range does not convert to an int.
       const float shown = fps < 1e9f ? fps : 1e9f;
       label->text = "FPS : " + std::to_string(static_cast<long long>(shown));
-    } else if (!reportedMissingText) {
-      reportedMissingText = true;
-      Debug::LogError("FPSText on '" + gameObject->name + "' has no text label (fpsText)");
+    } else {
+      reported_.Error("FPSText on '" + gameObject->name + "' has no text label (fpsText)");
     }
     co_await WaitForSecondsRealtime{1};
   }

@@ -2,6 +2,7 @@
 // Shows the frame rate in a text label, refreshed once per real-time second:
 // the rate of the single frame sampled, not an average.
 #include "platform/core/Component.h"
+#include "platform/core/Report.h"
 
 class Text;
 
@@ -17,5 +18,5 @@ class FPSText : public Component {
  private:
   Routine CalcFPS();
   RoutineHandle sampling;
-  bool reportedMissingText = false;
+  ReportOnce reported_;
 };

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
 
@@ -13,11 +13,11 @@ void GIFPlayer::OnEnable() {
   StopCoroutine(playing);
   playing = {};
   if (!image) {
-    Debug::LogError("GIFPlayer on '" + gameObject->name + "' has no image to animate (image)");
+    Report::Error({"GIFPlayer", gameObject}, "", "has no image to animate (image)");
     return;
   }
   if (sprites.empty()) {
-    Debug::LogError("GIFPlayer on '" + gameObject->name + "' has no frames to show (sprites)");
+    Report::Error({"GIFPlayer", gameObject}, "", "has no frames to show (sprites)");
     return;
   }
   playing = StartCoroutine(PlayGIF());
@@ -28,7 +28,7 @@ Routine GIFPlayer::PlayGIF() {
   currSpriteIdx = 0;
   UpdateSprite(0);
   if (!(playbackSpeed > 0)) {
-    Debug::LogError("GIFPlayer on '" + gameObject->name + "' needs a playbackSpeed above 0; showing its first frame");
+    Report::Error({"GIFPlayer", gameObject}, "playbackSpeed", "must be above 0; showing its first frame");
     co_return;
   }
   const float interval = 1.0f / playbackSpeed;

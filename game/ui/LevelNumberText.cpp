@@ -3,7 +3,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/Live.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/ui/Text.h"
 
 void LevelNumberText::Update() {
@@ -11,8 +11,7 @@ void LevelNumberText::Update() {
   if (!lm || lm->CurrentLevel() == shownLevel) return;
   Text* label = levelText.Get();
   if (!label) {
-    if (!reportedMissingText) Debug::LogError("LevelNumberText on '" + gameObject->name + "': levelText is not set");
-    reportedMissingText = true;
+    reported_.Missing({"LevelNumberText", gameObject}, "levelText");
     return;
   }
   shownLevel = lm->CurrentLevel();

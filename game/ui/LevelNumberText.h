@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/Report.h"
 
 class Text;
 
@@ -18,5 +19,5 @@ class LevelNumberText : public Component {
 
  private:
   int shownLevel = -1;
-  bool reportedMissingText = false;
+  ReportOnce reported_;
 };

@@ -12,7 +12,7 @@
 #include "game/ui/ControlLayout.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -72,8 +72,7 @@ void LevelSelectMenu::Open() {
   GameObject* p = Live(panel);
   LevelManager* lm = Live(LevelManager::Instance);
   if (!p || !lm) {
-    Debug::LogError("LevelSelectMenu on '" + gameObject->name + "': " + (p ? "LevelManager.Instance" : "panel") +
-                    " is missing; no level select");
+    Report::Error({"LevelSelectMenu", gameObject}, p ? "LevelManager.Instance" : "panel", "is missing; no level select");
     return;
   }
   TapSound();
@@ -102,8 +101,8 @@ void LevelSelectMenu::Pick(int index) {
   if (level == 0) return;
   UIManager* ui = Live(UIManager::Instance);
   if (!ui) {
-    Debug::LogError("LevelSelectMenu on '" + gameObject->name + "': UIManager.Instance is missing; level " +
-                    std::to_string(level) + " is not played");
+    Report::Error({"LevelSelectMenu", gameObject}, "UIManager.Instance",
+                  "is missing; level " + std::to_string(level) + " is not played");
     return;
   }
   if (ui->PlaySelectedLevel(level)) Close();
@@ -161,14 +160,14 @@ void SettingsMenu::ApplyLayout() {
   if (ControlLayout* l = Live(layout)) {
     l->Apply();
   } else {
-    Debug::LogError("SettingsMenu on '" + gameObject->name + "': layout is missing; the controls stay where they are");
+    Report::Error({"SettingsMenu", gameObject}, "layout", "is missing; the controls stay where they are");
   }
 }
 
 void SettingsMenu::Open() {
   GameObject* p = Live(panel);
   if (!p) {
-    Debug::LogError("SettingsMenu on '" + gameObject->name + "': panel is missing; no settings");
+    Report::Error({"SettingsMenu", gameObject}, "panel", "is missing; no settings");
     return;
   }
   TapSound();

@@ -5,7 +5,7 @@
 
 #include "game/ui/UIMoves.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/ui/Image.h"
@@ -45,7 +45,7 @@ void UIAnimationAction::PlayAction(std::function<void()> callback) {
     Tweens::Cancel(last.id(), true);
   }
   if (!InitializeForAction()) {
-    Debug::LogError("UIAnimationAction on '" + gameObject->name + "' has no RectTransform on its object (rt)");
+    Report::Error({"UIAnimationAction", gameObject}, "", "has no RectTransform on its object (rt)");
     gameObject->SetActive(true);
     if (callback) callback();
     return;
@@ -124,7 +124,7 @@ Tween UIAnimationAction::FadeImageAlpha(RectTransform* rt, float targetAlpha, fl
                                         std::function<void()> callback) {
   Image* image = rt->GetComponent<Image>();
   if (!image) {
-    Debug::LogError("UIAnimationAction on '" + gameObject->name + "' fades in but has no Image on its object (image)");
+    Report::Error({"UIAnimationAction", gameObject}, "", "fades in but has no Image on its object (image)");
     if (callback) callback();
     return {};
   }

@@ -7,7 +7,7 @@
 
 #include "game/ui/UIAnimationAction.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/tween/Tween.h"
 
 namespace {
@@ -66,12 +66,12 @@ void UIAnimationSeqeunce::PlayAction(std::function<void()> callback) {
   }
   // A scene mistake must not hang the caller: release it and play nothing.
   if (ContainsItself()) {
-    Debug::LogError("UIAnimationSeqeunce on '" + gameObject->name + "' contains itself (animationSequence); not played");
+    Report::Error({"UIAnimationSeqeunce", gameObject}, "", "contains itself (animationSequence); not played");
     if (callback) callback();
     return;
   }
   if (!gameObject->activeInHierarchy()) {
-    Debug::LogError("UIAnimationSeqeunce on '" + gameObject->name + "' cannot play while its object is inactive");
+    Report::Error({"UIAnimationSeqeunce", gameObject}, "", "cannot play while its object is inactive");
     if (callback) callback();
     return;
   }
@@ -84,8 +84,8 @@ Routine UIAnimationSeqeunce::PlaySequence(std::function<void()> callback) {
     GameObject* go = EntryObject(animationSequence[i]);
     IUIAnimation* animation = go ? go->GetComponent<IUIAnimation>() : nullptr;
     if (!animation) {
-      Debug::LogError("UIAnimationSeqeunce on '" + gameObject->name + "': entry " + std::to_string(i) +
-                      " of animationSequence has no UIAnimationAction or UIAnimationSeqeunce; skipped");
+      Report::Error({"UIAnimationSeqeunce", gameObject}, "", "entry " + std::to_string(i) +
+                    " of animationSequence has no UIAnimationAction or UIAnimationSeqeunce; skipped");
       continue;
     }
     // Shared, because a release may arrive after this routine has been

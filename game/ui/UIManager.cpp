@@ -11,7 +11,6 @@
 #include "game/ui/UIPanel.h"
 #include "game/vehicle/CameraController.h"
 #include "platform/core/Application.h"
-#include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/render/AmbientOcclusion.h"
@@ -85,11 +84,11 @@ void UIManager::Initialise() {
   Button* drop = Require(dropButton, "dropButton");
   if (grab) {
     grabButtonText = grab->gameObject->GetComponentInChildren<Text>(true);
-    if (!grabButtonText) ReportOnce("grabButton has no text label in its children");
+    if (!grabButtonText) ErrorOnce("grabButton has no text label in its children");
   }
   if (drop) {
     dropButtonText = drop->gameObject->GetComponentInChildren<Text>(true);
-    if (!dropButtonText) ReportOnce("dropButton has no text label in its children");
+    if (!dropButtonText) ErrorOnce("dropButton has no text label in its children");
   }
   auto mechanicalTap = [] {
     if (AudioManager* audio = AudioManager::Require("UIManager grab/drop button")) audio->mechanicalTapAudio.Play();
@@ -149,7 +148,7 @@ void UIManager::PlayTapAndPulse() {
   if (GameManager* gm = Live(GameManager::Instance))
     gm->Vibrate();
   else
-    ReportOnce("no live GameManager.Instance; the button gives no pulse");
+    ErrorOnce("no live GameManager.Instance; the button gives no pulse");
 }
 
 // Panel out, then the fade to black, then the load. The button stays
@@ -339,7 +338,7 @@ void UIManager::ShowSpotlightTutorial(RectTransform* focusRt) {
     spot->transform->SetPosition(focusRt->position());
     FitSpotlight(*spot, *focusRt);
   }
-  if (!focusRt) ReportOnce("ShowSpotlightTutorial was given no rectangle");
+  if (!focusRt) ErrorOnce("ShowSpotlightTutorial was given no rectangle");
   ChangeTutorialImagesAlpha(0, tutorialSpotLightmaxAlpha, kSpotlightFadeTime, false);
 }
 
@@ -367,7 +366,7 @@ void UIManager::HideSpotLightTutorial(bool instant, bool keepActiveAtEnd) {
 
 Tween UIManager::moveTo(RectTransform* rt, const Vector2& targetPos, float transitionTime) {
   if (!rt) {
-    ReportOnce("moveTo was given no rectangle");
+    ErrorOnce("moveTo was given no rectangle");
     return Tween();
   }
   return Tweens::Move(rt, Vector3(targetPos.x, targetPos.y, 0), transitionTime);
@@ -394,14 +393,8 @@ void UIManager::Update() {
 
 // --- Reporting ----------------------------------------------------------------
 
-void UIManager::ReportOnce(const std::string& message) const {
-  // Once per message: some callers run every frame.
-  if (!reported_.insert(message).second) return;
-  Debug::LogError("UIManager on '" + gameObject->name + "': " + message);
-}
-
 LevelManager* UIManager::RequireLevelManager() const {
   if (LevelManager* lm = Live(LevelManager::Instance)) return lm;
-  ReportOnce("no live LevelManager.Instance");
+  ErrorOnce("no live LevelManager.Instance");
   return nullptr;
 }

@@ -25,6 +25,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/Report.h"
 #include "platform/core/Routine.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
@@ -256,13 +257,15 @@ class UIManager : public ControlHandOut {
     ReportMissing(field);
     return nullptr;
   }
-  void ReportMissing(const std::string& field) const { ReportOnce(field + " is not set"); }
-  void ReportOnce(const std::string& message) const;
+  // One line per message, "UIManager on '<object>': <message>": some callers
+  // run every frame.
+  void ReportMissing(const std::string& field) const { reported_.Missing({"UIManager", gameObject}, field); }
+  void ErrorOnce(const std::string& message) const { reported_.Error({"UIManager", gameObject}, "", message); }
   LevelManager* RequireLevelManager() const;
   // The value callbacks, reached here so the templates above need only the
   // forward declarations.
   static Callback<float>& WheelValue(SteeringWheel& wheel);
   static Callback<Vector2>& JoystickInput(Joystick& joystick);
 
-  mutable std::set<std::string> reported_;
+  mutable ReportOnce reported_;
 };

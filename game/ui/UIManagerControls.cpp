@@ -42,12 +42,12 @@ T* HandOut(const std::string& templateName, RectTransform* container, const char
 
 CustomSlider* UIManager::GetSlider() {
   return HandOut<CustomSlider>(slidersPrefab, slidersContainer.Get(), "slidersPrefab", "CustomSlider",
-                               [this](const std::string& m) { ReportOnce(m); });
+                               [this](const std::string& m) { ErrorOnce(m); });
 }
 
 Button* UIManager::GetToggleButton() {
   return HandOut<Button>(toggleButtonPrefab, slidersContainer.Get(), "toggleButtonPrefab", "Button",
-                         [this](const std::string& m) { ReportOnce(m); });
+                         [this](const std::string& m) { ErrorOnce(m); });
 }
 
 void UIManager::GetAndLinkSlider(std::function<void(float)> linkMethod) {
@@ -95,7 +95,7 @@ void UIManager::SetButtonStatus(Button* button, Text* text, bool enabled, const 
   if (ButtonAnimator* pulse = button->GetComponent<ButtonAnimator>())
     pulse->SetEnabled(enabled);
   else
-    ReportOnce(std::string(buttonField) + " has no ButtonAnimator");
+    ErrorOnce(std::string(buttonField) + " has no ButtonAnimator");
 }
 
 void UIManager::SetGrabButtonStatus(bool _enabled) {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {
@@ -20,7 +20,7 @@ Tween MoveAnchors(const char* operation, RectTransform* rt, Vector2 targetMin, V
                   float _transitionTime, std::function<void()> callback) {
   if (!rt) {
     // The caller still goes on: a chain waiting for this move is not stranded.
-    Debug::LogError(std::string("ExtensionMethods.") + operation + ": no RectTransform to move (rt)");
+    Report::Error({"ExtensionMethods." + std::string(operation)}, "", "no RectTransform to move (rt)");
     if (callback) callback();
     return {};
   }

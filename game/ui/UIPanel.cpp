@@ -6,7 +6,7 @@
 #include "game/ui/UIAnimationSeqeunce.h"
 #include "game/ui/UIMoves.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Report.h"
 #include "platform/ui/RectTransform.h"
 
 Vector2 UIPanel::DirectionVector(Direction direction) {
@@ -109,7 +109,7 @@ Tween UIPanel::Movement(MovementDirection direction, float time, std::function<v
 
 Tween UIPanel::MovementSubFunc(Direction direction, float time, std::function<void()> callback) {
   if (!TakeRect()) {
-    Debug::LogError("UIPanel on '" + gameObject->name + "' has no RectTransform on its object (rt); it cannot move");
+    Report::Error({"UIPanel", gameObject}, "", "has no RectTransform on its object (rt); it cannot move");
     if (callback) callback();
     return {};
   }
