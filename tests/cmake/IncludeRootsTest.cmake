@@ -1,0 +1,55 @@
+# cmake -DMODULES=<layering-modules.cmake> -P IncludeRootsTest.cmake
+# Reads the modules as the build graph has them (in the order added: each
+# one's folder, the modules it links, publicly or not, and its include path)
+# and checks, for every module and every module folder, that the folder is
+# on the include path exactly when the module is that one or links it (or
+# links a module that links it publicly). So an include of a folder a module
+# does not link cannot be found, in platform/ and game/ alike.
+cmake_minimum_required(VERSION 3.25)
+include("${MODULES}")
+set(added "")
+set(bad "")
+foreach(m IN LISTS modules)
+  # What m may see: itself and, for each module it links, that module and
+  # what that one links publicly, in turn.
+  set(seen ${m})
+  foreach(d IN LISTS ${m}_links)
+    if(d IN_LIST modules)
+      if(NOT d IN_LIST added)
+        string(APPEND bad "\n  ${m} links ${d}, which is added after it")
+      endif()
+      list(APPEND seen ${d} ${${d}_reach})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES seen)
+  # What a module hands on to those linking it.
+  set(${m}_reach "")
+  foreach(d IN LISTS ${m}_public)
+    if(d IN_LIST modules)
+      list(APPEND ${m}_reach ${d} ${${d}_reach})
+    endif()
+  endforeach()
+
+  foreach(other IN LISTS modules)
+    set(where "")
+    foreach(dir IN LISTS ${m}_includes)
+      if(EXISTS "${dir}/${${other}_folder}")
+        list(APPEND where "${dir}")
+      endif()
+    endforeach()
+    if(other IN_LIST seen AND NOT where)
+      string(APPEND bad "\n  ${m} links ${other} but does not see ${${other}_folder}/")
+    elseif(NOT other IN_LIST seen AND where)
+      string(APPEND bad "\n  ${m} does not link ${other} but sees ${${other}_folder}/ through ${where}")
+    endif()
+  endforeach()
+  list(APPEND added ${m})
+endforeach()
+list(LENGTH modules count)
+if(count LESS 2)
+  message(FATAL_ERROR "no modules to check in ${MODULES}")
+endif()
+if(bad)
+  message(FATAL_ERROR "the include roots do not follow the links:${bad}")
+endif()
+message(STATUS "${count} modules: each sees only its own folder and the folders it links")
