@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages in packages.txt that are missing. As root it
-# runs apt-get itself; otherwise it stops with the exact command to run.
+# Installs the Debian packages in packages.txt (or the ones named as
+# arguments) that are missing. As root it runs apt-get itself; otherwise it
+# stops with the exact command to run.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed 's/\s.*//' | grep -v '^$')
+if [ $# -gt 0 ]; then
+  wanted=("$@")
+else
+  mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed 's/\s.*//' | grep -v '^$')
+fi
 missing=()
 for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -24,21 +24,7 @@ export CRANETRUCK_WEB_DEPS="$deps"
 # Debian's emscripten finds its node modules (acorn) there, whichever node runs.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-need_packages() {
-  local missing=()
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  if [ "$(id -u)" -eq 0 ]; then
-    echo "Installing: ${missing[*]}"
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-  else
-    echo "Missing packages; run: sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-    exit 1
-  fi
-}
+need_packages() { bash "$here/scripts/deps.sh" "$@"; }
 
 # Debian's source packages of Bullet and SDL2, without touching the system's
 # apt configuration: a private deb-src list and private package lists.
