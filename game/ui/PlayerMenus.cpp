@@ -34,16 +34,22 @@ void TapSound() {
 
 void RewardsDisplay::Update() {
   LevelManager* lm = Live(LevelManager::Instance);
-  if (Text* coins = Live(coinsText)) coins->SetText(std::to_string(lm ? lm->Coins() : 0));
   GameManager* gm = Live(GameManager::Instance);
   // Only a win pays stars; until then the card is not shown anyway.
   const int earned = gm && gm->gameOverInvoked ? gm->earnedStars : 0;
+  Shown now{lm ? lm->Coins() : 0, earned, 0, 0};
+  if (earned > 0) {
+    now.earnedCoins = gm->earnedCoins;
+    now.seconds = static_cast<int>(std::lround(gm->levelTime));
+  }
+  if (now == shown_) return;
+  shown_ = now;
+  if (Text* coins = Live(coinsText)) coins->SetText(std::to_string(now.coins));
   if (Text* s = Live(starsText); s && earned > 0) s->SetText(StarsText(earned));
   if (Text* text = Live(earnedText)) {
     if (earned > 0) {
-      const int seconds = static_cast<int>(std::lround(gm->levelTime));
-      const std::string ss = std::to_string(seconds % 60);
-      text->SetText("+" + std::to_string(gm->earnedCoins) + " coins   " + std::to_string(seconds / 60) + ":" +
+      const std::string ss = std::to_string(now.seconds % 60);
+      text->SetText("+" + std::to_string(now.earnedCoins) + " coins   " + std::to_string(now.seconds / 60) + ":" +
                     (ss.size() < 2 ? "0" : "") + ss);
     } else {
       text->SetText("");

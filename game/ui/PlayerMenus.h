@@ -25,6 +25,14 @@ class RewardsDisplay : public Component {
   Ref<Text> earnedText;
 
   void Update() override;
+
+ private:
+  // What the texts show now: they are written again only when it changes.
+  struct Shown {
+    int coins = -1, stars = -1, earnedCoins = -1, seconds = -1;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown shown_;
 };
 
 // The level select: a panel of level buttons, one per level from 1 up to the
