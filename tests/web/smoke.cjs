@@ -216,10 +216,21 @@ async function developmentChecks(context, page, base, errors) {
   // the steering wheel's knob dragged to the right, held for a while.
   await page.goto(base + '?fixed-step&level=4');
   await waitFor(page, 'level 4 starts', async () => /"progression":"level_004"/.test(await readGameFile(page, analyticsFile)), 60);
-  await page.waitForTimeout(2000);
-  const idleA = await page.screenshot();
+  // The level's opening moves (the camera settling) take a number of frames,
+  // so a wall-clock wait covers more or less of them as the page runs faster
+  // or slower: wait until the scene stands still. The band compared starts
+  // below the caption, which comes in a while after the level starts.
+  let idleB = await page.screenshot();
+  await waitFor(page, 'level 4 comes to rest', async () => {
+    await page.waitForTimeout(1000);
+    const next = await page.screenshot();
+    const still = (await compare(page, idleB, next, 0.24, 0.62)).changed < 0.02;
+    idleB = next;
+    return still;
+  }, 60);
+  const idleA = idleB;
   await page.waitForTimeout(4000);
-  const idleB = await page.screenshot();
+  idleB = await page.screenshot();
   const stick = [78, 412];
   const knob = [78, 497];
   await touch(cdp, 'touchStart', [stick, knob]);
@@ -230,8 +241,8 @@ async function developmentChecks(context, page, base, errors) {
   await page.waitForTimeout(3800);
   const held = await page.screenshot({ path: '/tmp/cranetruck-web-two-fingers.png' });
   await touch(cdp, 'touchEnd', []);
-  const idle = await compare(page, idleA, idleB, 0.12, 0.62);
-  const driven = await compare(page, idleB, held, 0.12, 0.62);
+  const idle = await compare(page, idleA, idleB, 0.24, 0.62);
+  const driven = await compare(page, idleB, held, 0.24, 0.62);
   console.log('     scene change: idle ' + (100 * idle.changed).toFixed(1) + '%, two fingers ' + (100 * driven.changed).toFixed(1) + '%');
   check(driven.changed > 0.08 && driven.changed > 3 * idle.changed, 'two fingers drive the truck and turn the crane (the scene moves)');
 
