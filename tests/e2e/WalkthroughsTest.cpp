@@ -37,15 +37,26 @@ class Walkthroughs : public GameUITest {
     return {p.x, p.y};
   }
 
+  // Boots the game into level 1 and lets its walkthrough place the stick;
+  // the UI manager, or null (with a failure) when the level did not start.
+  UIManager* StartLevelOneWalkthrough() {
+    RegisterContent();
+    SceneManager::LoadScene(0);
+    if (!RunUntilLevelStarted()) {
+      ADD_FAILURE() << "level 1 did not start";
+      return nullptr;
+    }
+    Seconds(1.2f);
+    UIManager* ui = Live(UIManager::Instance);
+    EXPECT_NE(ui, nullptr);
+    return ui;
+  }
+
   LogCapture log;
 };
 
 TEST_F(Walkthroughs, LevelOneSpotlightsTheStickInTheControlBandAndLeavesTheBayBright) {
-  RegisterContent();
-  SceneManager::LoadScene(0);
-  ASSERT_TRUE(RunUntilLevelStarted());
-  Seconds(1.2f);
-  UIManager* ui = Live(UIManager::Instance);
+  UIManager* ui = StartLevelOneWalkthrough();
   ASSERT_NE(ui, nullptr);
   RectTransform* disc = ui->joystick->background.Get();
   // Mid-width, low on the screen the hidden crane controls leave free.
@@ -90,11 +101,7 @@ class StickHome : public Walkthroughs, public ::testing::WithParamInterface<bool
 TEST_P(StickHome, FollowsTheLayoutChosenMidWalkthrough) {
   const bool mirroredAtEnd = GetParam();
   PlayerPrefs::SetInt(GameSettings::MirroredKey, mirroredAtEnd ? 0 : 1);
-  RegisterContent();
-  SceneManager::LoadScene(0);
-  ASSERT_TRUE(RunUntilLevelStarted());
-  Seconds(1.2f);
-  UIManager* ui = Live(UIManager::Instance);
+  UIManager* ui = StartLevelOneWalkthrough();
   ASSERT_NE(ui, nullptr);
   RectTransform* disc = ui->joystick->background.Get();
   ASSERT_NEAR(ScreenCentre(disc).x, 540, 1) << "the walkthrough's place";
