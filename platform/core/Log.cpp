@@ -74,3 +74,14 @@ int LogCapture::CountErrors() const {
 // buffers that system libraries keep for the whole run (D-Bus's after SDL's
 // video, audio or game-controller start-up), which are not ours.
 extern "C" const char* __lsan_default_suppressions() { return kLeakSuppressions; }
+
+// The address checker's own defaults (sanitizer builds; ASAN_OPTIONS adds to
+// them). intercept_tls_get_addr=0: the runtime of GCC 13 and older guesses
+// that a dynamically loaded library's thread-local block (the GL driver's)
+// starts with a header that glibc stopped writing in 2.25, and when a block
+// happens to sit 16 bytes past a page boundary it records a made-up range;
+// the leak check at exit then reads that range and dies ("Tracer caught
+// signal 11") after every test has passed, about once in a few hundred
+// windowed runs. Without the interception those blocks are not searched for
+// pointers, which no allocation of ours depends on.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
