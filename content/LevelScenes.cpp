@@ -321,13 +321,14 @@ const Framing kDriveFraming{{-2, 12, -18}, {1, 0, 6}, true};
 // In front of the truck and high, looking back over it at the crane's work
 // behind it, so the work shows above the crane controls.
 const Framing kCraneFraming{{0, 22, 14}, {0, -1, 1}, false};
-// The same from behind, for a level whose crane work lies ahead (the gate).
-const Framing kForwardCraneFraming{{0, 22, -14}, {0, -1, -1}, false};
 // Further out in front and lower, for the bridge: the finish on the far bank,
 // well behind the truck, shows below the top bar and the banner on a 9:16
 // phone, and the blocks beside the truck stay as high above the thumb-stick
 // and the large grab button as the crane framing has them.
 const Framing kBridgeFraming{{0, 20, 24}, {0, -1, 0}, false};
+// The same from behind, for the gate, whose crane work lies ahead: the
+// finish beyond the gate shows over it, below the top bar and the banner.
+const Framing kGateFraming{{0, 20, -24}, {0, -1, 0}, false};
 
 LevelTruck Truck(CameraController* cc, int level, const Vector3& position, float yaw, bool fixedJointGrabs,
                  const Framing& framing = kCraneFraming) {
@@ -745,7 +746,7 @@ void BuildGate() {
   Yard({50, 70}, {0, 0, 10});
   Paint("Road", {7, 50}, {0, 0.005f, 8}, kRoad);
   Manager(120);
-  LevelTruck truck = Truck(cc, 6, {0, 0.4f, 0}, 0, true, kForwardCraneFraming);
+  LevelTruck truck = Truck(cc, 6, {0, 0.4f, 0}, 0, true, kGateFraming);
 
   const float gateZ = 5.5f;
   // The wall runs from the gate to the yard's fence on both sides, and the
