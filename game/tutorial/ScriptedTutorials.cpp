@@ -121,10 +121,9 @@ void ScriptedTutorials::HandleTutorials() {
 }
 
 void ScriptedTutorials::OnLevelComplete(bool) {
-  // The walkthrough's caption does not stay over the outcome card.
-  if (!captionShown_) return;
-  if (UIManager* ui = Live(ui_)) ui->HideTutorial();
-  captionShown_ = false;
+  // The walkthrough ends with its level's outcome: no caption, step or
+  // pointing hand comes over the outcome card.
+  EndTutorials();
 }
 
 bool ScriptedTutorials::TutorialFieldsSet(bool crane) {
@@ -239,7 +238,7 @@ void ScriptedTutorials::ShowLevel2Tutorial() {
   ui->sliderjoystick1->SetEnabled(false);
   ui->sliderjoystick2->SetEnabled(false);
   t->SetFrozen(true);
-  // Its captions go with the level's outcome.
+  // It goes with the level's outcome.
   if (GameManager* gm = Live(GameManager::Instance)) {
     Ref<ScriptedTutorials> self(this);
     gm->OnLevelComplete.Add([self](bool win) {
@@ -323,6 +322,10 @@ Routine ScriptedTutorials::Level2TutorialRoutine() {
     co_await NextFrame{};
     if (gone()) co_return;
   }
+  // A drop from here on is the one the walkthrough leads to, even one made
+  // before it asks for it.
+  dropped_ = false;
+  level->OnDrop.AddListener(this, &ScriptedTutorials::OnDropped);
 
   // Drive to the drop place.
   level->SetFrozen(false);
@@ -352,6 +355,13 @@ Routine ScriptedTutorials::Level2TutorialRoutine() {
   }
   if (gone()) co_return;
   level->SetFrozen(true);
+  if (dropped_) {
+    // Dropped over the cart before the drop step could ask for it: nothing
+    // is left to teach.
+    ui.HideTutorial();
+    captionShown_ = false;
+    co_return;
+  }
   Button* drop = ui.dropButton.Get();
   ShowStep(drop, kDropCaption);
   dropButtonPressed_ = false;
@@ -377,6 +387,8 @@ void ScriptedTutorials::DropButtonClickHandler() {
 }
 
 void ScriptedTutorials::OnGrabbed() { grabbed_ = true; }
+
+void ScriptedTutorials::OnDropped() { dropped_ = true; }
 
 // --- The waits ---------------------------------------------------------------
 // Each checks once as it starts and then once per frame.

@@ -73,6 +73,7 @@ class ScriptedTutorials : public Component {
   void GrabButtonClickHandler();
   void DropButtonClickHandler();
   void OnGrabbed();
+  void OnDropped();
   void OnLevelComplete(bool win);
   // Whether every field a walkthrough uses is set (one error line each
   // otherwise; crane: the crane walkthrough's too), and the truck's parts
@@ -104,6 +105,7 @@ class ScriptedTutorials : public Component {
   bool grabButtonPressed_ = false;
   bool dropButtonPressed_ = false;
   bool grabbed_ = false;
+  bool dropped_ = false;
   // The joint being taught and the pose it must reach.
   Ref<ConfigurableJoint> joint_;
   Quaternion targetRot_;

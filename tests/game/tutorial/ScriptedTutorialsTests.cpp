@@ -331,15 +331,56 @@ TEST_F(TutorialTest, LeavingLevelTwoMidWalkthroughEndsItAndGivesTheControlsBack)
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
-TEST_F(TutorialTest, ALevelWonMidWalkthroughTakesTheCaptionWithIt) {
+// A level won mid-walkthrough: the caption, the spotlight and the pointing
+// hand all go with it, and no later step comes over the card.
+TEST_F(TutorialTest, ALevelWonMidWalkthroughTakesTheCaptionAndTheHandWithIt) {
   StartOn(2);
   Seconds(1.2f);
   ASSERT_TRUE(StepOn(Ui().rotatingWheel.Get(), "Turn the crane towards the gem"));
   Game().GameOver(true);
   Seconds(1);
   EXPECT_FALSE(Ui().tutorialPanel->isOpen) << "no caption over the win card";
+  EXPECT_FALSE(HandShown()) << "no pointing hand over the win card";
   EXPECT_TRUE(Ui().levelWinPanel->isOpen);
   EXPECT_FALSE(SpotImagesActive());
+  TapOn(Ui().rotatingWheel.Get());
+  Seconds(2);
+  EXPECT_FALSE(HandShown());
+  EXPECT_FALSE(SpotImagesActive());
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+// The drop button lights up as soon as the claw is over the cart, before the
+// walkthrough's drop step: a player who drops then has done the step, and
+// the walkthrough does not go on to ask for it.
+TEST_F(TutorialTest, LevelTwoDropMadeBeforeItsStepEndsTheWalkthrough) {
+  StartOn(2);
+  UIManager& ui = Ui();
+  ui.grabButton->onClick.AddListener([] { Truck().OnGrab.Invoke(); });
+  Truck().baseJoint.joint->targetRotation = Quaternion::Euler(kBasePose);
+  Truck().reachJoint.joint->targetPosition = kReachPose;
+  Truck().bendingJoint.joint->targetRotation = Quaternion::Euler(kBendPose);
+  Seconds(1);
+  for (const Component* c : {static_cast<const Component*>(ui.rotatingWheel.Get()), static_cast<const Component*>(ui.sliderjoystick2.Get()),
+                             static_cast<const Component*>(ui.sliderjoystick1.Get()), static_cast<const Component*>(ui.grabButton.Get())})
+    TapOn(c);
+  Frames(1);
+  ASSERT_TRUE(StepOn(ui.joystick->background.Get(), "Drive to the cart"));
+  TapNowhere();
+
+  Truck().canDrop = true;
+  Frames(5);
+  Truck().OnDrop.Invoke();
+  Seconds(1.5f);
+  EXPECT_FALSE(HandShown());
+  EXPECT_FALSE(SpotImagesActive()) << "no spotlight on the drop button";
+  EXPECT_FALSE(ui.tutorialPanel->isOpen) << "no caption left asking for the drop";
+  ExpectRow({true, true, true, true, true});
+
+  Game().GameOver(true);
+  Seconds(1);
+  EXPECT_TRUE(ui.levelWinPanel->isOpen);
+  EXPECT_FALSE(HandShown());
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
