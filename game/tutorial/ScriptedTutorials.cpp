@@ -20,6 +20,7 @@
 #include "platform/physics/Joint.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 Ref<ScriptedTutorials> ScriptedTutorials::Instance;
@@ -192,10 +193,46 @@ void ScriptedTutorials::PointHandAt(RectTransform* target) {
   RectTransform::UpdateAll();
   hand->transform->SetPosition(target->worldCenter());
   hand->gameObject->SetActive(true);
+  Vector3 c[4];
+  target->GetWorldCorners(c);
+  pointedAt_ = target;
+  pointedMin_ = {c[0].x, c[0].y};
+  pointedMax_ = {c[2].x, c[2].y};
 }
 
 void ScriptedTutorials::HideHand() {
+  pointedAt_ = nullptr;
   if (RectTransform* hand = joystickTutorialHand.Get()) hand->gameObject->SetActive(false);
+}
+
+Vector2 ScriptedTutorials::Level1StickPlace() {
+  return {UIManager::screen.x * 0.5f, UIManager::screen.y * kLevel1StickHeight};
+}
+
+void ScriptedTutorials::LateUpdate() {
+  if (Instance.Get() != this || (!stickPlaced_ && !pointedAt_)) return;
+  UIManager* ui = Live(ui_);
+  if (!ui) return;
+  if (stickPlaced_) {
+    const Canvas* canvas = ui->uiCanvas.Get();
+    const Joystick* stick = ui->joystick.Get();
+    RectTransform* disc = stick ? stick->background.Get() : nullptr;
+    if (canvas && disc) {
+      const Rect r = canvas->rectTransform()->rect();
+      if (r.width != UIManager::screen.x || r.height != UIManager::screen.y) {
+        ui->MeasureScreen();
+        disc->SetAnchoredPosition(Level1StickPlace());
+      }
+    }
+  }
+  RectTransform* target = pointedAt_.Get();
+  if (!target) return;
+  RectTransform::UpdateAll();
+  Vector3 c[4];
+  target->GetWorldCorners(c);
+  if (Vector2(c[0].x, c[0].y) == pointedMin_ && Vector2(c[2].x, c[2].y) == pointedMax_) return;
+  PointHandAt(target);
+  ui->AimSpotlight(target);
 }
 
 // --- Level 1: the thumb-stick ------------------------------------------------
@@ -210,7 +247,8 @@ void ScriptedTutorials::ShowLevel1Tutorial() {
     // Mid-width, low: with the crane controls hidden the stick has the
     // bottom of the screen to itself, and the view above it (the truck, the
     // bay) stays clear and bright.
-    disc->SetAnchoredPosition({UIManager::screen.x * 0.5f, UIManager::screen.y * kLevel1StickHeight});
+    disc->SetAnchoredPosition(Level1StickPlace());
+    stickPlaced_ = true;
     ui->ShowSpotlightTutorial(disc);
     disc->gameObject->SetActive(true);
     PointHandAt(disc);
@@ -443,6 +481,7 @@ void ScriptedTutorials::EndTutorials() {
   StopCoroutine(routine_);
   wait_ = {};
   routine_ = {};
+  stickPlaced_ = false;
   UIManager* ui = Live(ui_);
   // A caption left by a walkthrough that stopped with its level.
   if (captionShown_ && ui) ui->HideTutorial();

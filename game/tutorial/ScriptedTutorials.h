@@ -21,6 +21,7 @@
 #include "platform/core/Report.h"
 #include "platform/core/Routine.h"
 #include "platform/math/Quaternion.h"
+#include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
 class ConfigurableJoint;
@@ -54,6 +55,10 @@ class ScriptedTutorials : public Component {
 
   void Awake() override;
   void Start() override;
+  // A window that changes shape mid-walkthrough (a phone turned): level 1's
+  // stick keeps its place mid-width, and the pointing hand and the spotlight
+  // stay on the control they point at.
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
@@ -86,8 +91,11 @@ class ScriptedTutorials : public Component {
   // A walkthrough step: the caption in the tutorial banner, the spotlight
   // and the pointing hand on the control to press.
   void ShowStep(Component* control, const char* caption);
-  // Puts the pointing hand's fingertip on the rectangle and shows it.
+  // Puts the pointing hand's fingertip on the rectangle and shows it; the
+  // hand follows the rectangle until hidden.
   void PointHandAt(RectTransform* target);
+  // Level 1's place for the stick on the canvas as it is now.
+  static Vector2 Level1StickPlace();
   void HideHand();
   // The UI manager this works through, or null after one error line.
   UIManager* Ui();
@@ -101,6 +109,13 @@ class ScriptedTutorials : public Component {
   RoutineHandle wait_;
   // The crane walkthrough has put its captions in the tutorial banner.
   bool captionShown_ = false;
+  // Level 1's walkthrough has put the stick mid-width (for the rest of the
+  // level).
+  bool stickPlaced_ = false;
+  // The control the hand points at, and its screen corners when it was last
+  // pointed at.
+  Ref<RectTransform> pointedAt_;
+  Vector2 pointedMin_, pointedMax_;
   // Set by the crane walkthrough's click and grab handlers.
   bool grabButtonPressed_ = false;
   bool dropButtonPressed_ = false;

@@ -333,13 +333,16 @@ void UIManager::ChangeTutorialImagesAlpha(float from, float to, float transition
 }
 
 void UIManager::ShowSpotlightTutorial(RectTransform* focusRt) {
-  RectTransform* spot = Require(tutorialSpotLightRt, "tutorialSpotLightRt");
-  if (spot && focusRt) {
-    spot->transform->SetPosition(focusRt->position());
-    FitSpotlight(*spot, *focusRt);
-  }
   if (!focusRt) ErrorOnce("ShowSpotlightTutorial was given no rectangle");
+  AimSpotlight(focusRt);
   ChangeTutorialImagesAlpha(0, tutorialSpotLightmaxAlpha, kSpotlightFadeTime, false);
+}
+
+void UIManager::AimSpotlight(RectTransform* focusRt) {
+  RectTransform* spot = Require(tutorialSpotLightRt, "tutorialSpotLightRt");
+  if (!spot || !focusRt) return;
+  spot->transform->SetPosition(focusRt->position());
+  FitSpotlight(*spot, *focusRt);
 }
 
 void UIManager::FitSpotlight(RectTransform& spot, RectTransform& focus) {

@@ -153,6 +153,9 @@ class UIManager : public ControlHandOut {
   // seen through the follow camera, and fades it in over 0.5 s.
   void ShowSpotlightTutorial(RectTransform* focusRt);
   void ShowSpotlightTutorial(const Vector3& worldPos);
+  // Moves and sizes the opening onto a UI rectangle as it is now, without a
+  // fade (a control that moved while the spotlight is on it).
+  void AimSpotlight(RectTransform* focusRt);
   // Fades the spotlight out over 0.5 s (at once when instant); its images
   // are hidden at the end unless keepActiveAtEnd.
   void HideSpotLightTutorial(bool instant, bool keepActiveAtEnd);

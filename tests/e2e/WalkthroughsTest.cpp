@@ -8,6 +8,7 @@
 
 #include "content/Content.h"
 #include "game/controls/Joystick.h"
+#include "game/controls/SteeringWheel.h"
 #include "game/flow/GameAnalyticsController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameSettings.h"
@@ -139,5 +140,58 @@ TEST_P(StickHome, FollowsTheLayoutChosenMidWalkthrough) {
 INSTANTIATE_TEST_SUITE_P(Layouts, StickHome, ::testing::Values(false, true), [](const auto& info) {
   return info.param ? std::string("LeftHanded") : std::string("RightHanded");
 });
+
+// A window that changes shape while a walkthrough points at a control (a
+// phone turned, a browser window resized): level 1's stick moves to the
+// middle of the new screen, and the hand and the spotlight stay on the
+// control (level 1's stick, level 2's wheel).
+struct TurnCase {
+  const char* name;
+  int level, width, height;
+};
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
+class TurnedMidWalkthrough : public Walkthroughs, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(TurnedMidWalkthrough, KeepsTheHandAndTheSpotlightOnTheControl) {
+  const TurnCase& c = GetParam();
+  ContentOptions options;
+  options.levelOverride = c.level;
+  RegisterContent(options);
+  SceneManager::LoadScene(0);
+  ASSERT_TRUE(RunUntilLevelStarted());
+  Seconds(1.2f);
+  UIManager* ui = Live(UIManager::Instance);
+  ASSERT_NE(ui, nullptr);
+  RectTransform* control = c.level == 1 ? ui->joystick->background.Get()
+                                        : ui->rotatingWheel->GetComponent<RectTransform>();
+  RectTransform* hand = ScriptedTutorials::Instance->joystickTutorialHand.Get();
+  ASSERT_TRUE(hand->gameObject->activeInHierarchy());
+
+  Screen::Set(c.width, c.height, 160, 60);
+  Frames(2);
+  RectTransform::UpdateAll();
+  const Vector2 centre = ScreenCentre(control);
+  EXPECT_GT(centre.x, 0);
+  EXPECT_LT(centre.x, c.width);
+  EXPECT_GT(centre.y, 0);
+  EXPECT_LT(centre.y, c.height);
+  if (c.level == 1) {
+    EXPECT_NEAR(centre.x, c.width * 0.5f, 1) << "the stick mid-width";
+    EXPECT_NEAR(centre.y, c.height * 0.15f, 1);
+  }
+  const Vector2 spot = ScreenCentre(ui->tutorialSpotLightRt.Get());
+  EXPECT_NEAR(spot.x, centre.x, 1);
+  EXPECT_NEAR(spot.y, centre.y, 1);
+  EXPECT_TRUE(hand->gameObject->activeInHierarchy());
+  EXPECT_NEAR(ScreenCentre(hand).x, centre.x, 1);
+  EXPECT_NEAR(ScreenCentre(hand).y, centre.y, 1);
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TurnedMidWalkthrough,
+                         ::testing::Values(TurnCase{"Level1Landscape", 1, 1920, 1080},
+                                           TurnCase{"Level1TallPhone", 1, 1080, 2340},
+                                           TurnCase{"Level2Landscape", 2, 1920, 1080}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
