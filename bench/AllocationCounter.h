@@ -1,9 +1,9 @@
 #pragma once
 // Counts heap allocations made by the whole program, so a benchmark can
-// report how many a steady frame makes. Include in exactly one .cpp of a
-// benchmark executable: it replaces the global operator new.
-#include <benchmark/benchmark.h>
-
+// report how many a steady frame makes and a test can check that a path
+// makes none. Include in exactly one .cpp of an executable: it replaces the
+// global operator new. (Bullet allocates through malloc, which is not
+// counted; it keeps its contact memory in pools.)
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -19,20 +19,36 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
+// The no-throw forms too (std::stable_sort's buffer): a sanitizer's own
+// operator new must not be paired with these free()s.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
-// The timed loop: runs step once per iteration and reports the heap
-// allocations it made per iteration under the counter name.
-template <class Step>
-void TimeCountingAllocations(benchmark::State& state, const char* counter, Step&& step) {
+// The heap allocations fn makes.
+template <class Fn>
+long long AllocationsDuring(Fn&& fn) {
+  const long long before = gAllocations.load();
+  fn();
+  return gAllocations.load() - before;
+}
+
+// The timed loop of a benchmark (a benchmark::State): runs step once per
+// iteration and reports the heap allocations it made per iteration under the
+// counter name.
+template <class State, class Step>
+void TimeCountingAllocations(State& state, const char* counter, Step&& step) {
   long long allocations = 0, iterations = 0;
   for (auto _ : state) {
-    const long long before = gAllocations.load();
-    step();
-    allocations += gAllocations.load() - before;
+    allocations += AllocationsDuring(step);
     ++iterations;
   }
   state.counters[counter] = iterations ? static_cast<double>(allocations) / static_cast<double>(iterations) : 0.0;

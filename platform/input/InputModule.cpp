@@ -19,7 +19,7 @@ void InputModule::QueuePointer(int pointerId, PointerAction action, Vector2 scre
 void InputModule::QueueMouseButton(int button, bool down) {
   if (button == 0) {
     // The left button is the mouse pointer itself.
-    QueuePointer(0, down ? PointerAction::Down : PointerAction::Up, pointers_[0].position);
+    QueuePointer(0, down ? PointerAction::Down : PointerAction::Up, Slot(0).position);
     return;
   }
   if (button < 0 || button > 2) return;
@@ -78,6 +78,16 @@ void InputModule::Record(const std::string& what) {
 
 void InputModule::RecordTimeStep(float dt) { Record("dt " + Number(dt)); }
 
+InputModule::Pointer& InputModule::Slot(int id) {
+  if (auto it = pointers_.find(id); it != pointers_.end()) return it->second;
+  if (sparePointers_.empty()) return pointers_[id];
+  Pointers::node_type node = std::move(sparePointers_.back());
+  sparePointers_.pop_back();
+  node.key() = id;
+  node.mapped() = Pointer{};
+  return pointers_.insert(std::move(node)).position->second;
+}
+
 const InputModule::Pointer* InputModule::pointer(int id) const {
   auto it = pointers_.find(id);
   return it == pointers_.end() ? nullptr : &it->second;
@@ -124,8 +134,8 @@ void InputModule::Gather() {
 
   // Fingers lifted last frame are gone now; the mouse pointer stays.
   std::erase_if(fingerOrder_, [&](int id) {
-    if (pointers_[id].held) return false;
-    pointers_.erase(id);
+    if (const Pointer* p = pointer(id); p && p->held) return false;
+    if (Pointers::node_type node = pointers_.extract(id)) sparePointers_.push_back(std::move(node));
     return true;
   });
   for (auto& [id, p] : pointers_) {
@@ -175,7 +185,7 @@ void InputModule::Gather() {
 
   touches_.clear();
   for (int id : fingerOrder_) {
-    const Pointer& p = pointers_[id];
+    const Pointer& p = Slot(id);
     Touch t;
     t.fingerId = id;
     t.position = p.position;
@@ -192,7 +202,7 @@ void InputModule::Apply(const PointerEvent& e) {
     const Pointer* finger = pointer(e.pointerId);
     if (!finger || !finger->held) return;
   }
-  Pointer& p = pointers_[e.pointerId];
+  Pointer& p = Slot(e.pointerId);
   switch (e.action) {
     case PointerAction::Down: {
       if (p.held) return;  // a repeated down changes nothing

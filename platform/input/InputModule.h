@@ -97,6 +97,9 @@ class InputModule : public EngineModule {
   void ApplyScriptFrame();
   void Apply(const PointerEvent& e);
   void Record(const std::string& what);
+  // The pointer's state, made when it is new (from a lifted finger's spare
+  // entry when there is one, so fingers going down allocate nothing).
+  Pointer& Slot(int id);
 
   struct Queued {
     enum class Kind { Pointer, MouseButton, Key } kind = Kind::Pointer;
@@ -109,7 +112,9 @@ class InputModule : public EngineModule {
   std::vector<Queued> applying_;  // this frame's events while they are applied
   int64_t gatheredFrame_ = -1;
 
-  std::unordered_map<int, Pointer> pointers_;
+  using Pointers = std::unordered_map<int, Pointer>;
+  Pointers pointers_;
+  std::vector<Pointers::node_type> sparePointers_;  // entries of lifted fingers, for reuse
   std::vector<int> fingerOrder_;  // fingers in the order they went down
   std::vector<PointerEvent> frameEvents_;
   std::vector<Touch> touches_;

@@ -66,17 +66,21 @@ struct OverlapFilter : btOverlapFilterCallback {
 };
 
 
-void ForEachRecipient(Collider* c, const std::function<void(Component&)>& call) {
+// Calls call on every component of the collider's object and of its body's
+// object. The components are listed first (a call may add or destroy
+// components) on top of the stack, which keeps its memory between calls.
+template <class Fn>
+void ForEachRecipient(std::vector<Ref<Component>>& stack, Collider* c, const Fn& call) {
   GameObject* own = c->gameObject;
   Rigidbody* rb = c->attachedRigidbody();
   GameObject* targets[2] = {own, rb && rb->gameObject != own ? rb->gameObject : nullptr};
   for (GameObject* go : targets) {
     if (!go || go->IsDestroyed()) continue;
-    std::vector<Ref<Component>> components;
-    components.reserve(go->components().size());
-    for (const auto& comp : go->components()) components.emplace_back(comp.get());
-    for (auto& ref : components) {
-      Component* comp = ref.Get();
+    const size_t first = stack.size();
+    for (const auto& comp : go->components()) stack.emplace_back(comp.get());
+    const size_t end = stack.size();
+    for (size_t i = first; i < end; ++i) {
+      Component* comp = stack[i].Get();  // by index: a nested call may grow the stack
       if (!comp || comp->IsDestroyed()) continue;
       try {
         call(*comp);
@@ -86,6 +90,7 @@ void ForEachRecipient(Collider* c, const std::function<void(Component&)>& call) 
         Report::Error("Unknown error in a physics callback of '" + go->name + "'");
       }
     }
+    stack.resize(first);
   }
 }
 
@@ -889,41 +894,45 @@ void PhysicsWorld::CollectEvents() {
   // one volume into a touching one is inside the second before it leaves the
   // first.
   events_.clear();
-  std::vector<Event> exits, collisions;
+  exits_.clear();
+  collisions_.clear();
   size_t i = 0, j = 0;
   while (i < current_.size() || j < previous_.size()) {
     if (j == previous_.size() || (i < current_.size() && current_[i] < previous_[j])) {
       const PairEntry& p = current_[i++];
       if (p.trigger) {
-        events_.push_back({Event::TriggerEnter, p.id0, p.id1, {}});
+        events_.emplace_back(Event::TriggerEnter, p.id0, p.id1);
         continue;
       }
-      Event e{Event::CollisionEnter, p.id0, p.id1, {}};
+      Event& e = collisions_.emplace_back(Event::CollisionEnter, p.id0, p.id1);
       const ObjectTag& t0 = *TagOf(p.manifold->getBody0());
       const ObjectTag& t1 = *TagOf(p.manifold->getBody1());
-      for (int k = 0; k < p.manifold->getNumContacts(); ++k) {
+      const int points = std::min(p.manifold->getNumContacts(), static_cast<int>(std::size(e.contacts)));
+      for (int k = 0; k < points; ++k) {
         const btManifoldPoint& pt = p.manifold->getContactPoint(k);
         if (ColliderIdAt(t0, pt.m_index0) != p.id0 || ColliderIdAt(t1, pt.m_index1) != p.id1) continue;
-        e.contacts.push_back({pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB, pt.getDistance()});
+        e.contacts[e.contactCount++] = {pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
+                                        pt.getDistance()};
       }
-      collisions.push_back(std::move(e));
     } else if (i == current_.size() || previous_[j] < current_[i]) {
       const PairEntry& p = previous_[j++];
-      if (p.trigger) exits.push_back({Event::TriggerExit, p.id0, p.id1, {}});
+      if (p.trigger) exits_.emplace_back(Event::TriggerExit, p.id0, p.id1);
     } else {
       ++i;
       ++j;
     }
   }
-  for (Event& e : exits) events_.push_back(std::move(e));
-  for (Event& e : collisions) events_.push_back(std::move(e));
+  events_.insert(events_.end(), exits_.begin(), exits_.end());
+  events_.insert(events_.end(), collisions_.begin(), collisions_.end());
   previous_.swap(current_);
 }
 
 void PhysicsWorld::DispatchEvents() {
-  std::vector<Event> events = std::move(events_);
-  events_.clear();
-  for (const Event& e : events) Deliver(e);
+  // The two lists trade places, so both keep their memory from step to step.
+  delivering_.clear();
+  delivering_.swap(events_);
+  for (const Event& e : delivering_) Deliver(e);
+  delivering_.clear();
 }
 
 void PhysicsWorld::Deliver(const Event& e) {
@@ -937,21 +946,24 @@ void PhysicsWorld::Deliver(const Event& e) {
   if (!a || !b) return;
   switch (e.kind) {
     case Event::TriggerEnter:
-      ForEachRecipient(a, [&](Component& c) { c.OnTriggerEnter(b); });
-      if ((b = live(e.b)) && (a = live(e.a))) ForEachRecipient(b, [&](Component& c) { c.OnTriggerEnter(a); });
+      ForEachRecipient(recipients_, a, [&](Component& c) { c.OnTriggerEnter(b); });
+      if ((b = live(e.b)) && (a = live(e.a))) ForEachRecipient(recipients_, b, [&](Component& c) { c.OnTriggerEnter(a); });
       break;
     case Event::TriggerExit:
-      ForEachRecipient(a, [&](Component& c) { c.OnTriggerExit(b); });
-      if ((b = live(e.b)) && (a = live(e.a))) ForEachRecipient(b, [&](Component& c) { c.OnTriggerExit(a); });
+      ForEachRecipient(recipients_, a, [&](Component& c) { c.OnTriggerExit(b); });
+      if ((b = live(e.b)) && (a = live(e.a))) ForEachRecipient(recipients_, b, [&](Component& c) { c.OnTriggerExit(a); });
       break;
     case Event::CollisionEnter: {
-      auto build = [&](Collider* self, Collider* other, bool selfIsA) {
-        Collision col;
+      // Built in the kept collision, so its contact list keeps its memory.
+      auto build = [&](Collider* self, Collider* other, bool selfIsA) -> const Collision& {
+        Collision& col = collision_;
+        col.contacts.clear();
         col.collider = other;
         col.rigidbody = other->attachedRigidbody();
         col.gameObject = col.rigidbody ? col.rigidbody->gameObject : other->gameObject;
         col.transform = col.gameObject->transform();
-        for (const RawContact& rc : e.contacts) {
+        for (int k = 0; k < e.contactCount; ++k) {
+          const RawContact& rc = e.contacts[k];
           ContactPoint cp;
           cp.point = ToVector3((rc.onA + rc.onB) * btScalar(0.5));
           // Bullet's normal points from B to A.
@@ -961,6 +973,7 @@ void PhysicsWorld::Deliver(const Event& e) {
           cp.otherCollider = other;
           col.contacts.push_back(cp);
         }
+        col.relativeVelocity = Vector3();
         if (!col.contacts.empty()) {
           const btVector3 p = ToBt(col.contacts[0].point);
           col.relativeVelocity = ToVector3(StepStartPointVelocity(*other, p) - StepStartPointVelocity(*self, p));
@@ -968,12 +981,12 @@ void PhysicsWorld::Deliver(const Event& e) {
         return col;
       };
       {
-        const Collision forA = build(a, b, true);
-        ForEachRecipient(a, [&](Component& c) { c.OnCollisionEnter(forA); });
+        const Collision& forA = build(a, b, true);
+        ForEachRecipient(recipients_, a, [&](Component& c) { c.OnCollisionEnter(forA); });
       }
       if ((b = live(e.b)) && (a = live(e.a))) {
-        const Collision forB = build(b, a, false);
-        ForEachRecipient(b, [&](Component& c) { c.OnCollisionEnter(forB); });
+        const Collision& forB = build(b, a, false);
+        ForEachRecipient(recipients_, b, [&](Component& c) { c.OnCollisionEnter(forB); });
       }
       break;
     }

@@ -183,11 +183,16 @@ class PhysicsWorld : public EngineModule {
     btVector3 onA, onB, normalOnB;
     float distance;
   };
+  // One event with its contact points (a manifold holds at most
+  // MANIFOLD_CACHE_SIZE), kept inline so that collecting events allocates
+  // nothing.
   struct Event {
     enum Kind : uint8_t { TriggerEnter, TriggerExit, CollisionEnter };
+    Event(Kind kind, uint32_t a, uint32_t b) : kind(kind), a(a), b(b) {}
     Kind kind;
     uint32_t a, b;  // a is the manifold's body 0 side
-    std::vector<RawContact> contacts;
+    int contactCount = 0;
+    RawContact contacts[MANIFOLD_CACHE_SIZE];
   };
 
   // Structure.
@@ -242,6 +247,13 @@ class PhysicsWorld : public EngineModule {
 
   std::vector<PairEntry> previous_, current_;
   std::vector<Event> events_;
+  // Kept between steps (cleared, not freed) so that a step's events make no
+  // heap allocation: the exits and first contacts while they are sorted,
+  // the list being delivered, the collision a recipient is told about, and
+  // the recipients of the calls being made (a stack; calls may nest).
+  std::vector<Event> exits_, collisions_, delivering_;
+  Collision collision_;
+  std::vector<Ref<Component>> recipients_;
 };
 
 // Hash of the transforms from t up to (not including) stop, with their

@@ -141,12 +141,34 @@ void EventSystem::Refresh(Press& p) {
   d.enterEventCamera = nullptr;
 }
 
+EventSystem::Press& EventSystem::StartPress(int id) {
+  if (sparePresses_.empty()) return presses_[id];
+  Presses::node_type node = std::move(sparePresses_.back());
+  sparePresses_.pop_back();
+  node.key() = id;
+  Press& p = node.mapped();
+  p.data = PointerEventData();
+  p.press.Reset();
+  p.rawPress.Reset();
+  p.drag.Reset();
+  p.pressCamera.Reset();
+  p.watched.clear();
+  p.upHandlers.clear();
+  p.endHandlers.clear();
+  p.lost = false;
+  return presses_.insert(std::move(node)).position->second;
+}
+
+void EventSystem::Retire(Presses::node_type node) {
+  if (node) sparePresses_.push_back(std::move(node));
+}
+
 void EventSystem::Down(int id, const Vector2& position) {
   if (auto it = presses_.find(id); it != presses_.end()) {
     Release(it->second);
-    presses_.erase(it);
+    Retire(presses_.extract(id));
   }
-  Press& p = presses_[id];
+  Press& p = StartPress(id);
   PointerEventData& d = p.data;
   d = PointerEventData(this);
   d.pointerId = id;
@@ -234,7 +256,7 @@ void EventSystem::Up(int id, const Vector2& position) {
     if (d.pointerDrag && d.dragging)
       ExecuteEvents::Execute<IEndDragHandler>(d.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
   }
-  presses_.erase(id);
+  Retire(presses_.extract(id));
 }
 
 void EventSystem::Release(Press& p) {
@@ -270,5 +292,5 @@ void EventSystem::CheckPresses() {
 
 void EventSystem::ReleaseAll() {
   for (auto& [id, p] : presses_) Release(p);
-  presses_.clear();
+  while (!presses_.empty()) Retire(presses_.extract(presses_.begin()));
 }

@@ -121,6 +121,7 @@ class EventSystem : public Component {
     std::vector<Ref<Component>> endHandlers;  // end-drag handlers of the dragged object
     bool lost = false;
   };
+  using Presses = std::map<int, Press>;
   void Down(int id, const Vector2& position);
   void Move(int id, const Vector2& position);
   void Up(int id, const Vector2& position);
@@ -128,7 +129,14 @@ class EventSystem : public Component {
   void CheckPresses();
   void Release(Press& p);
   RaycastResult TopHit(const Vector2& position) const;
+  // A fresh press for the pointer (none must be held), made from a spare
+  // one when there is one; Retire keeps a finished press as a spare.
+  Press& StartPress(int id);
+  void Retire(Presses::node_type node);
 
-  std::map<int, Press> presses_;
+  Presses presses_;
+  // Finished presses, kept with their lists' memory so that pressing again
+  // allocates nothing.
+  std::vector<Presses::node_type> sparePresses_;
   mutable std::vector<RaycastResult> hits_;  // the hit test's list, kept between calls
 };
