@@ -227,7 +227,7 @@ void ScriptedTutorials::LateUpdate() {
   }
   RectTransform* target = pointedAt_.Get();
   if (!target) return;
-  RectTransform::UpdateAll();
+  // (The corners bring the rectangle up to date themselves.)
   Vector3 c[4];
   target->GetWorldCorners(c);
   if (Vector2(c[0].x, c[0].y) == pointedMin_ && Vector2(c[2].x, c[2].y) == pointedMax_) return;

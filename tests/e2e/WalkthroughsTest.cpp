@@ -142,12 +142,14 @@ INSTANTIATE_TEST_SUITE_P(Layouts, StickHome, ::testing::Values(false, true), [](
 });
 
 // A window that changes shape while a walkthrough points at a control (a
-// phone turned, a browser window resized): level 1's stick moves to the
-// middle of the new screen, and the hand and the spotlight stay on the
-// control (level 1's stick, level 2's wheel).
+// phone turned, a browser window resized), or the left-handed layout
+// switched on then: level 1's stick moves to the middle of the new screen,
+// and the hand and the spotlight stay on the control (level 1's stick,
+// level 2's wheel).
 struct TurnCase {
   const char* name;
   int level, width, height;
+  bool mirror = false;
 };
 void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 class TurnedMidWalkthrough : public Walkthroughs, public ::testing::WithParamInterface<TurnCase> {};
@@ -167,6 +169,11 @@ TEST_P(TurnedMidWalkthrough, KeepsTheHandAndTheSpotlightOnTheControl) {
   RectTransform* hand = ScriptedTutorials::Instance->joystickTutorialHand.Get();
   ASSERT_TRUE(hand->gameObject->activeInHierarchy());
 
+  if (c.mirror) {
+    SettingsMenu* settings = ui->GetComponent<SettingsMenu>();
+    ASSERT_NE(settings, nullptr);
+    settings->Flip(SettingsMenu::Setting::Mirrored);
+  }
   Screen::Set(c.width, c.height, 160, 60);
   Frames(2);
   RectTransform::UpdateAll();
@@ -191,7 +198,8 @@ TEST_P(TurnedMidWalkthrough, KeepsTheHandAndTheSpotlightOnTheControl) {
 INSTANTIATE_TEST_SUITE_P(Windows, TurnedMidWalkthrough,
                          ::testing::Values(TurnCase{"Level1Landscape", 1, 1920, 1080},
                                            TurnCase{"Level1TallPhone", 1, 1080, 2340},
-                                           TurnCase{"Level2Landscape", 2, 1920, 1080}),
+                                           TurnCase{"Level2Landscape", 2, 1920, 1080},
+                                           TurnCase{"Level2LeftHanded", 2, 1080, 1920, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
