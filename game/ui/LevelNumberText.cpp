@@ -4,6 +4,7 @@
 #include "game/flow/Live.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Report.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 void LevelNumberText::Update() {
@@ -15,5 +16,17 @@ void LevelNumberText::Update() {
     return;
   }
   shownLevel = lm->CurrentLevel();
-  label->SetText(prefix + std::to_string(shownLevel));
+  if (fullSize_ <= 0.0f) fullSize_ = label->fontSize;
+  SetFitted(*label, prefix + std::to_string(shownLevel), fullSize_);
+}
+
+void LevelNumberText::SetFitted(Text& label, const std::string& text, float fullSize) {
+  label.SetText(text);
+  label.fontSize = fullSize;
+  const float room = label.rectTransform()->rect().width;
+  const float width = label.preferredWidth();
+  if (!(room > 0.0f) || width <= room) return;
+  label.fontSize = fullSize * room / width;
+  // Glyph widths round with the size: a step or two more where it still spills.
+  for (int i = 0; i < 4 && label.preferredWidth() > room; ++i) label.fontSize *= 0.97f;
 }

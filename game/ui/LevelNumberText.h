@@ -17,7 +17,13 @@ class LevelNumberText : public Component {
 
   void Update() override;
 
+  // Sets a label's text on one line of its box: at fullSize where it fits,
+  // smaller where it would not (a long number in a small pill).
+  static void SetFitted(Text& label, const std::string& text, float fullSize);
+
  private:
   int shownLevel = -1;
+  // The label's own font size, taken at the first update.
+  float fullSize_ = 0.0f;
   ReportOnce reported_;
 };

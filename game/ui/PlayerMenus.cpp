@@ -10,6 +10,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/Live.h"
 #include "game/ui/ControlLayout.h"
+#include "game/ui/LevelNumberText.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Report.h"
@@ -44,7 +45,10 @@ void RewardsDisplay::Update() {
   }
   if (now == shown_) return;
   shown_ = now;
-  if (Text* coins = Live(coinsText)) coins->SetText(std::to_string(now.coins));
+  if (Text* coins = Live(coinsText)) {
+    if (coinsFullSize_ <= 0.0f) coinsFullSize_ = coins->fontSize;
+    LevelNumberText::SetFitted(*coins, std::to_string(now.coins), coinsFullSize_);
+  }
   if (Text* s = Live(starsText); s && earned > 0) s->SetText(StarsText(earned));
   if (Text* text = Live(earnedText)) {
     if (earned > 0) {

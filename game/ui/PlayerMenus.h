@@ -33,6 +33,8 @@ class RewardsDisplay : public Component {
     bool operator==(const Shown&) const = default;
   };
   Shown shown_;
+  // The coin count's own font size, taken at the first update.
+  float coinsFullSize_ = 0.0f;
 };
 
 // The level select: a panel of level buttons, one per level from 1 up to the

@@ -204,4 +204,49 @@ TEST_F(PlayerMenus, LargeControlsGrowTheBandMidLevelAndAreKept) {
   EXPECT_EQ(nlohmann::json::parse(in).value("largeControls", -1), 1);
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
+// Long numbers in the top bar's small pills (a player far round the loop,
+// a big purse): each stays on one line inside its box, smaller, and a short
+// one is back at full size.
+struct PillCase {
+  const char* name;
+  int level, coins;
+};
+void PrintTo(const PillCase& c, std::ostream* os) { *os << c.name; }
+class TopBarNumbers : public PlayerMenus, public ::testing::WithParamInterface<PillCase> {};
+
+TEST_P(TopBarNumbers, FitOnOneLineOfTheirPill) {
+  const PillCase& c = GetParam();
+  StorePrefs("{\"currentLevel\": " + std::to_string(c.level) + ", \"currentCoins\": " + std::to_string(c.coins) + "}");
+  UIManager* ui = Boot();
+  ASSERT_NE(ui, nullptr);
+  Text* level = GameObject::Find("LevelLabel")->GetComponent<Text>();
+  Text* coins = ui->GetComponent<RewardsDisplay>()->coinsText.Get();
+  ASSERT_TRUE(level && coins);
+  EXPECT_EQ(level->text, "Level " + std::to_string(c.level));
+  EXPECT_EQ(coins->text, std::to_string(c.coins));
+  for (const auto& [label, full] : {std::pair<Text*, float>{level, 56}, {coins, 38}}) {
+    const float room = label->rectTransform()->rect().width;
+    EXPECT_LE(label->preferredWidth(), room) << label->text;
+    EXPECT_EQ(label->Lines(room).size(), 1u) << label->text;
+    if (full * label->preferredWidth() / label->fontSize <= room)
+      EXPECT_EQ(label->fontSize, full) << label->text << " fits at full size";
+    else
+      EXPECT_LT(label->fontSize, full) << label->text;
+  }
+  // Back to a short number: full size again.
+  LevelManager::Instance->SetCurrentLevel(8);
+  ui->SetCoins(5);
+  Frames(1);
+  EXPECT_EQ(level->text, "Level 8");
+  EXPECT_EQ(level->fontSize, 56);
+  EXPECT_EQ(coins->text, "5");
+  EXPECT_EQ(coins->fontSize, 38);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pills, TopBarNumbers,
+                         ::testing::Values(PillCase{"Short", 7, 40}, PillCase{"LevelPastOneHundred", 123, 40},
+                                           PillCase{"FiveDigitCoins", 7, 99990},
+                                           PillCase{"BothLong", 12345, 1234567}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
