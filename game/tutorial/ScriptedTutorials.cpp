@@ -10,6 +10,7 @@
 #include "game/controls/SteeringWheel.h"
 #include "game/crane/TruckController.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameSettings.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Live.h"
 #include "game/ui/UIManager.h"
@@ -191,13 +192,12 @@ void ScriptedTutorials::PointHandAt(RectTransform* target) {
   if (!hand || !target) return;
   // The hand's pivot is its fingertip: on the control's centre.
   RectTransform::UpdateAll();
-  hand->transform->SetPosition(target->worldCenter());
+  const Vector3 centre = target->worldCenter();
+  hand->transform->SetPosition(centre);
   hand->gameObject->SetActive(true);
-  Vector3 c[4];
-  target->GetWorldCorners(c);
   pointedAt_ = target;
-  pointedMin_ = {c[0].x, c[0].y};
-  pointedMax_ = {c[2].x, c[2].y};
+  pointedCentre_ = {centre.x, centre.y};
+  pointedLarge_ = GameSettings::LargeControls();
 }
 
 void ScriptedTutorials::HideHand() {
@@ -227,10 +227,10 @@ void ScriptedTutorials::LateUpdate() {
   }
   RectTransform* target = pointedAt_.Get();
   if (!target) return;
-  // (The corners bring the rectangle up to date themselves.)
-  Vector3 c[4];
-  target->GetWorldCorners(c);
-  if (Vector2(c[0].x, c[0].y) == pointedMin_ && Vector2(c[2].x, c[2].y) == pointedMax_) return;
+  // Moved (a new screen, the other hand's layout) or grown: not the pulse of
+  // a grab or drop button, which keeps its centre.
+  const Vector3 centre = target->worldCenter();
+  if (Vector2(centre.x, centre.y) == pointedCentre_ && GameSettings::LargeControls() == pointedLarge_) return;
   PointHandAt(target);
   ui->AimSpotlight(target);
 }

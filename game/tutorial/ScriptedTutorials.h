@@ -112,10 +112,11 @@ class ScriptedTutorials : public Component {
   // Level 1's walkthrough has put the stick mid-width (for the rest of the
   // level).
   bool stickPlaced_ = false;
-  // The control the hand points at, and its screen corners when it was last
-  // pointed at.
+  // The control the hand points at, with its screen centre and the large
+  // controls setting when it was last pointed at.
   Ref<RectTransform> pointedAt_;
-  Vector2 pointedMin_, pointedMax_;
+  Vector2 pointedCentre_;
+  bool pointedLarge_ = false;
   // Set by the crane walkthrough's click and grab handlers.
   bool grabButtonPressed_ = false;
   bool dropButtonPressed_ = false;

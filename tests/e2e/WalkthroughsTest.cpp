@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, StickHome, ::testing::Values(false, true), [](
 struct TurnCase {
   const char* name;
   int level, width, height;
-  bool mirror = false;
+  bool mirror = false, large = false;
 };
 void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 class TurnedMidWalkthrough : public Walkthroughs, public ::testing::WithParamInterface<TurnCase> {};
@@ -174,6 +174,11 @@ TEST_P(TurnedMidWalkthrough, KeepsTheHandAndTheSpotlightOnTheControl) {
     ASSERT_NE(settings, nullptr);
     settings->Flip(SettingsMenu::Setting::Mirrored);
   }
+  if (c.large) {
+    SettingsMenu* settings = ui->GetComponent<SettingsMenu>();
+    ASSERT_NE(settings, nullptr);
+    settings->Flip(SettingsMenu::Setting::LargeControls);
+  }
   Screen::Set(c.width, c.height, 160, 60);
   Frames(2);
   RectTransform::UpdateAll();
@@ -192,6 +197,10 @@ TEST_P(TurnedMidWalkthrough, KeepsTheHandAndTheSpotlightOnTheControl) {
   EXPECT_TRUE(hand->gameObject->activeInHierarchy());
   EXPECT_NEAR(ScreenCentre(hand).x, centre.x, 1);
   EXPECT_NEAR(ScreenCentre(hand).y, centre.y, 1);
+  // The opening sized to the control as it is drawn now.
+  RectTransform* opening = ui->tutorialSpotLightRt.Get();
+  EXPECT_NEAR(opening->rect().width * opening->transform->lossyScale().x,
+              control->rect().width * control->transform->lossyScale().x * ui->tutorialSpotLightFocusScale, 1);
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
@@ -199,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, TurnedMidWalkthrough,
                          ::testing::Values(TurnCase{"Level1Landscape", 1, 1920, 1080},
                                            TurnCase{"Level1TallPhone", 1, 1080, 2340},
                                            TurnCase{"Level2Landscape", 2, 1920, 1080},
-                                           TurnCase{"Level2LeftHanded", 2, 1080, 1920, true}),
+                                           TurnCase{"Level2LeftHanded", 2, 1080, 1920, true},
+                                           TurnCase{"Level1LargeControls", 1, 1080, 1920, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -38,9 +38,11 @@ void BuildTruck() {
 
 class TutorialTest : public UIManagerTest {
  protected:
-  void StartOn(int level, bool withTruck = true) {
+  void StartOn(int level, bool withTruck = true, float spotlightFocusScale = 0) {
     UISetup setup;
     setup.startLevel = level;
+    if (spotlightFocusScale > 0)
+      setup.tweak = [spotlightFocusScale](UIManager& ui) { ui.tutorialSpotLightFocusScale = spotlightFocusScale; };
     setup.tweakTutorials = [](ScriptedTutorials& w) {
       w.baseJointTutorialTargetRotation = kBasePose;
       w.bendJointTutorialTargetRotation = kBendPose;
@@ -348,6 +350,27 @@ TEST_F(TutorialTest, ALevelWonMidWalkthroughTakesTheCaptionAndTheHandWithIt) {
   EXPECT_FALSE(HandShown());
   EXPECT_FALSE(SpotImagesActive());
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+// The grab button pulses while it can be pressed: the spotlight's opening
+// and the hand stay as they were put on it, not breathing with it.
+TEST_F(TutorialTest, TheSpotlightOnThePulsingGrabButtonKeepsItsSize) {
+  StartOn(2, true, 1.42f);
+  UIManager& ui = Ui();
+  Truck().baseJoint.joint->targetRotation = Quaternion::Euler(kBasePose);
+  Truck().reachJoint.joint->targetPosition = kReachPose;
+  Truck().bendingJoint.joint->targetRotation = Quaternion::Euler(kBendPose);
+  Seconds(1);
+  TapOn(ui.rotatingWheel.Get());
+  TapOn(ui.sliderjoystick2.Get());
+  TapOn(ui.sliderjoystick1.Get());
+  ASSERT_TRUE(StepOn(ui.grabButton.Get(), "Grab it"));
+  const Vector2 opening = ui.tutorialSpotLightRt->sizeDelta();
+  const Vector3 scale = ui.grabButton->transform->localScale();
+  Seconds(0.4f);
+  ASSERT_NE(ui.grabButton->transform->localScale(), scale) << "the button pulses";
+  EXPECT_EQ(ui.tutorialSpotLightRt->sizeDelta(), opening);
+  EXPECT_TRUE(StepOn(ui.grabButton.Get(), "Grab it"));
 }
 
 // The drop button lights up as soon as the claw is over the cart, before the
