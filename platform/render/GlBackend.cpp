@@ -5,6 +5,9 @@
 //   see-through surfaces; multisampled at high quality) -> resolve ->
 //   ambient occlusion (half resolution, blurred, multiplied in) ->
 //   particles -> 2D layer -> window.
+// Shader programs are built, and drawn once into a single pixel, before the
+// frames that need them (see Prewarm), so no frame of play waits for the
+// driver to compile one.
 // The finished frame stays in an offscreen target, so a screenshot can read
 // the last frame at any time.
 #include "platform/core/Report.h"
@@ -33,6 +36,7 @@
 #include "platform/render/GlShaders.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
 #include "stb_image_write.h"
@@ -138,6 +142,28 @@ int LitKey(int itemFlags, const FrameData& f, int fogMode) {
   return key;
 }
 
+int FogModeOf(const RenderSettings& env) {
+  return !env.fog ? 0 : env.fogMode == FogMode::Linear ? 1 : env.fogMode == FogMode::Exponential ? 2 : 3;
+}
+
+// An item's lit variant drawn into a target, opaque or see-through: the
+// state a driver compiles a program for on its first draw.
+constexpr int kLitDraws = kLitVariants * 4;
+int LitDrawSlot(uint8_t itemFlags, const FrameData& f, int fogMode) {
+  return (LitKey(itemFlags, f, fogMode) * 2 + (itemFlags & DrawItem::kTransparent ? 1 : 0)) * 2 +
+         (f.multisample ? 1 : 0);
+}
+
+// One program's first draw, done ahead of the frames that need it: a pass,
+// or an item's lit variant, in the lighting and quality it is drawn with.
+struct WarmPiece {
+  enum Part : uint8_t { kUi, kShadowMap, kSky, kOcclusion, kParticles, kLit };
+  Part part = kUi;
+  uint8_t itemFlags = 0;
+  RenderSettings environment;
+  bool light = false, shadows = false, softShadows = false, multisample = false;
+};
+
 std::string LitDefines(int key) {
   auto line = [](const char* name, int value) { return std::string("#define ") + name + " " + std::to_string(value) + "\n"; };
   return line("EMISSIVE", key & 1) + line("FLAT", (key >> 1) & 1) + line("DOUBLE_SIDED", (key >> 2) & 1) +
@@ -222,11 +248,20 @@ class GlBackend final : public RenderBackend {
   void Draw(const FrameData& frame) override;
   bool SaveScreenshot(const std::string& path) override;
   int framesDrawn() const override { return frames_; }
+  int shaderProgramsBuilt() const override { return programsBuilt_; }
   std::string description() const override { return description_; }
 
   void Release(GpuResourceKind kind, const GpuHandle& handle);
 
  private:
+  GLuint Build(const char* vs, const char* fs, const char* name, const std::string& fragmentDefines = {}) {
+    ++programsBuilt_;
+    return Program(vs, fs, name, fragmentDefines);
+  }
+  void Prewarm(const FrameData& like) override;
+  void QueueWarm(const FrameData& like, bool everyKind);
+  void RunWarm(size_t pieces);
+  void DrawWarm(const WarmPiece& piece);
   void UpdateScreen();
   void EnsureTargets(int w, int h, bool multisample);
   void EnsureShadowMap(int size);
@@ -250,6 +285,15 @@ class GlBackend final : public RenderBackend {
   uint32_t owner_;
   std::string description_;
   int frames_ = 0;
+  int programsBuilt_ = 0;
+  // First draws done or waiting in warmQueue_: lit variants by LitDrawSlot,
+  // passes by Part (the sky, whose target follows the quality, by
+  // kSky + multisample).
+  std::vector<bool> litWarm_ = std::vector<bool>(kLitDraws);
+  uint32_t passesWarm_ = 0;
+  std::vector<WarmPiece> warmQueue_;
+  size_t warmNext_ = 0;
+  Mesh warmMesh_;  // one triangle each way round
 
   std::vector<LitProgram> lits_ = std::vector<LitProgram>(kLitVariants);  // built when first needed
   DepthProgram depth_;
@@ -301,12 +345,12 @@ bool GlBackend::Init(std::string* error) {
   description_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " on " +
                  SDL_GetCurrentVideoDriver();
   {
-    GLuint p = depth_.program = Program(GlShaders::kDepthVertex, GlShaders::kDepthFragment, "depth");
+    GLuint p = depth_.program = Build(GlShaders::kDepthVertex, GlShaders::kDepthFragment, "depth");
     depth_.model = At(p, "uModel");
     depth_.viewProjection = At(p, "uViewProjection");
   }
   {
-    GLuint p = sky_.program = Program(GlShaders::kSkyVertex, GlShaders::kSkyFragment, "sky");
+    GLuint p = sky_.program = Build(GlShaders::kSkyVertex, GlShaders::kSkyFragment, "sky");
     sky_.inverseViewProjection = At(p, "uInverseViewProjection");
     sky_.cameraPosition = At(p, "uCameraPosition");
     sky_.top = At(p, "uTop");
@@ -316,7 +360,7 @@ bool GlBackend::Init(std::string* error) {
     sky_.sunColor = At(p, "uSunColor");
   }
   {
-    GLuint p = ssao_.program = Program(GlShaders::kFullscreenVertex, GlShaders::kSsaoFragment, "ssao");
+    GLuint p = ssao_.program = Build(GlShaders::kFullscreenVertex, GlShaders::kSsaoFragment, "ssao");
     ssao_.depth = At(p, "uDepth");
     ssao_.projection = At(p, "uProjection");
     ssao_.inverseProjection = At(p, "uInverseProjection");
@@ -326,7 +370,7 @@ bool GlBackend::Init(std::string* error) {
     ssao_.kernel = At(p, "uKernel");
   }
   {
-    GLuint p = blur_.program = Program(GlShaders::kFullscreenVertex, GlShaders::kBlurFragment, "blur");
+    GLuint p = blur_.program = Build(GlShaders::kFullscreenVertex, GlShaders::kBlurFragment, "blur");
     blur_.source = At(p, "uSource");
     blur_.depth = At(p, "uDepth");
     blur_.step = At(p, "uStep");
@@ -334,7 +378,7 @@ bool GlBackend::Init(std::string* error) {
   }
   {
     GLuint p = composite_.program =
-        Program(GlShaders::kFullscreenVertex, GlShaders::kAoCompositeFragment, "ao composite");
+        Build(GlShaders::kFullscreenVertex, GlShaders::kAoCompositeFragment, "ao composite");
     composite_.ao = At(p, "uAo");
     composite_.depth = At(p, "uDepth");
     composite_.aoSize = At(p, "uAoSize");
@@ -342,29 +386,33 @@ bool GlBackend::Init(std::string* error) {
     composite_.inverseProjection = At(p, "uInverseProjection");
   }
   {
-    GLuint p = particle_.program = Program(GlShaders::kParticleVertex, GlShaders::kParticleFragment, "particles");
+    GLuint p = particle_.program = Build(GlShaders::kParticleVertex, GlShaders::kParticleFragment, "particles");
     particle_.viewProjection = At(p, "uViewProjection");
   }
   for (int kind = 0; kind < kUIShaderKinds; ++kind) {
     const std::string defines = "#define UI_KIND " + std::to_string(kind) + "\n";
-    GLuint p = ui_[kind].program = Program(GlShaders::kUiVertex, GlShaders::kUiFragment, "ui", defines);
+    GLuint p = ui_[kind].program = Build(GlShaders::kUiVertex, GlShaders::kUiFragment, "ui", defines);
     ui_[kind].screen = At(p, "uScreen");
     ui_[kind].atlas = At(p, "uAtlas");
     ui_[kind].image = At(p, "uImage");
   }
 
   glGenVertexArrays(1, &emptyVao_);
+  // One white texel each, sampled as the game's textures are (linear,
+  // clamped; the same value either way), so a program's first draw with
+  // either compiles what the textured draws use too.
   const uint8_t whitePixel[4] = {255, 255, 255, 255};
-  glGenTextures(1, &white_);
-  glBindTexture(GL_TEXTURE_2D, white_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glGenTextures(1, &whiteR8_);
-  glBindTexture(GL_TEXTURE_2D, whiteR8_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, whitePixel);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  for (GLuint* t : {&white_, &whiteR8_}) {
+    const bool r8 = t == &whiteR8_;
+    glGenTextures(1, t);
+    glBindTexture(GL_TEXTURE_2D, *t);
+    glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, 1, 1, 0, r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                 whitePixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
 
   // Particles: position + colour.
   glGenVertexArrays(1, &particleVao_);
@@ -418,7 +466,175 @@ bool GlBackend::Init(std::string* error) {
   GpuResources::SetReleaser(ReleaseHook);
   UpdateScreen();
   CheckGl("initialisation");
+
+  // The frames to come, as far as they can be foreseen: the environment's
+  // fog, a sun with shadows, the current quality. The first frames (the
+  // loading screen) draw these a piece a frame.
+  FrameData like;
+  like.hasCamera = true;
+  like.environment = RenderSettings::current();
+  like.hasLight = true;
+  like.shadows = true;
+  like.multisample = RenderQuality::multisampling();
+  like.softShadows = RenderQuality::level() == RenderQuality::kHigh;
+  QueueWarm(like, true);
   return true;
+}
+
+// Queues the first draws a frame like this one needs and no frame has done:
+// the 2D layer, the shadow map, particles and ambient occlusion (which the
+// player may switch on at any time) once; the sky once per target; and the
+// lit variants of its visible items' kinds, or of every kind (opaque and
+// see-through) where everyKind is set. A frame without a camera needs only
+// the 2D layer.
+void GlBackend::QueueWarm(const FrameData& like, bool everyKind) {
+  auto pass = [&](WarmPiece::Part part, int bit) {
+    if (passesWarm_ & (1u << bit)) return;
+    passesWarm_ |= 1u << bit;
+    WarmPiece piece;
+    piece.part = part;
+    piece.multisample = like.multisample;
+    warmQueue_.push_back(piece);
+  };
+  pass(WarmPiece::kUi, WarmPiece::kUi);
+  if (!like.hasCamera) return;
+  pass(WarmPiece::kSky, WarmPiece::kSky + (like.multisample ? 8 : 0));
+  if (like.hasLight && like.shadows) pass(WarmPiece::kShadowMap, WarmPiece::kShadowMap);
+  pass(WarmPiece::kParticles, WarmPiece::kParticles);
+  pass(WarmPiece::kOcclusion, WarmPiece::kOcclusion);
+  const int fogMode = FogModeOf(like.environment);
+  auto lit = [&](uint8_t flags) {
+    const size_t slot = static_cast<size_t>(LitDrawSlot(flags, like, fogMode));
+    if (litWarm_[slot]) return;
+    litWarm_[slot] = true;
+    WarmPiece piece;
+    piece.part = WarmPiece::kLit;
+    piece.itemFlags = flags & (DrawItem::kEmissive | DrawItem::kFlat | DrawItem::kDoubleSided |
+                               DrawItem::kReceiveShadows | DrawItem::kTransparent);
+    piece.environment = like.environment;
+    piece.light = like.hasLight;
+    piece.shadows = like.hasLight && like.shadows;
+    piece.softShadows = like.softShadows;
+    piece.multisample = like.multisample;
+    warmQueue_.push_back(piece);
+  };
+  if (everyKind) {
+    for (uint8_t see : {uint8_t{0}, uint8_t{DrawItem::kTransparent}})
+      for (uint8_t kind : {uint8_t{DrawItem::kFlat}, uint8_t{DrawItem::kEmissive}, uint8_t{0},
+                           uint8_t{DrawItem::kDoubleSided}}) {
+        lit(kind | see | DrawItem::kReceiveShadows);
+        if (kind != DrawItem::kEmissive) lit(kind | see);
+      }
+  }
+  for (const DrawItem& item : like.items)
+    if (item.flags & DrawItem::kVisible) lit(item.flags);
+}
+
+// A window queues, at start-up, the first draws the frames it foresees need
+// (the environment's fog, a sun with shadows, the current quality, items of
+// every kind) and draws them a piece a frame while the frames have no camera
+// (the loading screen). Each scene load asks for the rest, and for its own
+// lighting, behind the load; a frame with a camera draws whatever it needs
+// that is still missing (another quality, an item of a kind made later)
+// before it is drawn. The pixel drawn into is cleared and redrawn by the
+// frame.
+void GlBackend::Prewarm(const FrameData& like) {
+  QueueWarm(like, true);
+  if (like.hasCamera) RunWarm(warmQueue_.size());  // a 2D scene's frames draw the rest a piece at a time
+}
+
+void GlBackend::RunWarm(size_t pieces) {
+  if (warmNext_ >= warmQueue_.size()) return;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  if (w <= 0 || h <= 0) return;  // minimised: a frame shown does them
+  // The last frame's pixel drawn into, kept for a screenshot taken before
+  // the next frame.
+  uint8_t kept[4] = {0, 0, 0, 255};
+  const bool keep = frames_ > 0 && finalFbo_;
+  if (keep) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, kept);
+  }
+  const int frameWidth = width_, frameHeight = height_;
+  const bool multisample = multisampleWanted_;
+  for (; pieces > 0 && warmNext_ < warmQueue_.size(); --pieces) DrawWarm(warmQueue_[warmNext_++]);
+  if (warmNext_ == warmQueue_.size()) {
+    warmQueue_.clear();
+    warmNext_ = 0;
+  }
+  if (keep) {
+    EnsureTargets(frameWidth, frameHeight, multisample);  // as the frames had them
+    glBindTexture(GL_TEXTURE_2D, finalColor_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, kept);
+  }
+  for (LitProgram& p : lits_) p.frame = -1;
+  CheckGl("prewarm");
+}
+
+void GlBackend::DrawWarm(const WarmPiece& piece) {
+  if (warmMesh_.vertexCount() == 0) {
+    warmMesh_.SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}});
+    warmMesh_.SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
+    warmMesh_.SetTriangles({0, 1, 2, 0, 2, 1});
+  }
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  FrameData f;  // identity matrices: the triangles cover the pixel at the origin
+  f.width = w;
+  f.height = h;
+  f.hasCamera = piece.part != WarmPiece::kUi;
+  f.skybox = piece.part == WarmPiece::kSky;
+  f.environment = piece.environment;
+  f.hasLight = piece.light;
+  f.lightColor = Color::white();
+  f.shadows = piece.part == WarmPiece::kShadowMap || (piece.part == WarmPiece::kLit && piece.shadows);
+  f.shadowStrength = 1.0f;
+  f.shadowMapSize = shadowSize_ > 0 ? shadowSize_ : RenderQuality::ShadowMapSize(w, h);
+  f.multisample = piece.multisample;
+  f.softShadows = piece.softShadows;
+  f.ambientOcclusion = piece.part == WarmPiece::kOcclusion;
+  DrawItem item;
+  item.mesh = &warmMesh_;
+  item.color = Color::white();
+  switch (piece.part) {
+    case WarmPiece::kUi: f.ui.AddShaderSamples(0, 0, 4); break;
+    case WarmPiece::kParticles:
+      f.particles = {{-1, -1, 0, 0xffffffffu}, {-1, 1, 0, 0xffffffffu}, {1, -1, 0, 0xffffffffu}};
+      break;
+    case WarmPiece::kShadowMap:
+      item.flags = DrawItem::kCastShadows;
+      f.items.push_back(item);
+      break;
+    case WarmPiece::kLit:
+      item.flags = piece.itemFlags | DrawItem::kVisible;
+      if (item.flags & DrawItem::kTransparent) item.color.a = 0.5f;
+      else f.opaqueOrder.push_back(0);
+      f.items.push_back(item);
+      break;
+    default: break;
+  }
+  // Only the shadow piece draws into the map; the others leave the frames' map.
+  const bool shadowPass = piece.part == WarmPiece::kShadowMap;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  EnsureTargets(w, h, f.multisample);
+  EnsureShadowMap(f.shadowMapSize);
+  if (shadowPass) DrawShadows(f);
+  DrawScene(f);
+  if (samples_ > 1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo_);
+    glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  }
+  if (f.ambientOcclusion) DrawAmbientOcclusion(f);
+  DrawParticles(f);
+  DrawUi(f);
+  glDisable(GL_SCISSOR_TEST);
+  glFinish();  // the compile happens here, not in a frame
+  if (shadowPass) shadowDrawn_ = 0;
 }
 
 GlBackend::~GlBackend() {
@@ -797,7 +1013,7 @@ void GlBackend::DrawShadows(const FrameData& f) {
 LitProgram& GlBackend::Lit(int key) {
   LitProgram& p = lits_[static_cast<size_t>(key)];
   if (p.program) return p;
-  const GLuint id = p.program = Program(GlShaders::kLitVertex, GlShaders::kLitFragment, "lit", LitDefines(key));
+  const GLuint id = p.program = Build(GlShaders::kLitVertex, GlShaders::kLitFragment, "lit", LitDefines(key));
   p.model = At(id, "uModel");
   p.normalMatrix = At(id, "uNormalMatrix");
   p.color = At(id, "uColor");
@@ -860,7 +1076,7 @@ void GlBackend::DrawScene(const FrameData& f) {
   glCullFace(GL_BACK);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex_ ? shadowTex_ : white_);
-  const int fogMode = !env.fog ? 0 : env.fogMode == FogMode::Linear ? 1 : env.fogMode == FogMode::Exponential ? 2 : 3;
+  const int fogMode = FogModeOf(env);
 
   float normal[9];
   GLuint inUse = 0;
@@ -1056,8 +1272,15 @@ void GlBackend::Draw(const FrameData& f) {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   if (w <= 0 || h <= 0) return;  // minimised
+  // What this frame draws first that no piece foresaw; without a camera (a
+  // loading screen), one piece of what is foreseen.
+  if (f.hasCamera) {
+    QueueWarm(f, false);
+    RunWarm(warmQueue_.size());
+  } else if (frames_ > 0) {  // the first frame shows at once
+    RunWarm(1);
+  }
   EnsureTargets(w, h, f.multisample);
-
   EnsureShadowMap(f.shadowMapSize);
   if (f.hasCamera && f.shadows) DrawShadows(f);
   DrawScene(f);

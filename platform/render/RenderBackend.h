@@ -60,6 +60,18 @@ class RenderBackend {
   // nothing was drawn yet, the backend is headless or the file can't be written.
   virtual bool SaveScreenshot(const std::string& path) = 0;
   virtual int framesDrawn() const = 0;
+  // Builds, and draws once out of sight, every shader program frames like
+  // this one can need (its fog, sun and shadows, its quality, items of every
+  // kind, particles, ambient occlusion, the 2D layer) that no frame has
+  // drawn yet, and what is still waiting of the start-up set (a window
+  // foresees the default lighting at the current quality and draws it a piece
+  // a frame while frames have no camera, as on the loading screen). The render
+  // system asks at each scene load; a frame with a camera does the same for
+  // whatever it draws that is still missing, before drawing it. So no frame of
+  // play waits for a shader to compile.
+  virtual void Prewarm(const FrameData& /*like*/) {}
+  // Shader programs built so far.
+  virtual int shaderProgramsBuilt() const { return 0; }
   // Renderer description ("llvmpipe (LLVM 15.0.6, 256 bits)"), "none" headless.
   virtual std::string description() const = 0;
 

@@ -53,6 +53,24 @@ uint32_t Pack(const Color& c) {
 
 Color Scaled(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, 1.0f}; }
 
+// The flags a renderer's material gives its draw item (the kind of item it is).
+uint8_t KindFlags(const Renderer& r) {
+  const Material& m = r.material;
+  uint8_t flags = 0;
+  if (m.emissive) flags |= DrawItem::kEmissive;
+  if (m.flatShading) flags |= DrawItem::kFlat;
+  if (m.doubleSided) flags |= DrawItem::kDoubleSided;
+  if (r.receiveShadows) flags |= DrawItem::kReceiveShadows;
+  if (m.transparent()) flags |= DrawItem::kTransparent;
+  return flags;
+}
+
+Light* Sun() {
+  for (Light* l : RenderRegistry::lights.items)
+    if (l->isActiveAndEnabled() && l->type == LightType::Directional) return l;
+  return nullptr;
+}
+
 // FNV-1a over raw bytes.
 constexpr uint64_t kFnvBasis = 1469598103934665603ull;
 uint64_t Fnv(uint64_t h, const void* data, size_t size) {
@@ -69,6 +87,22 @@ void RenderSystem::OnRender() {
   if (!backend || backend->isHeadless()) return;
   BuildFrame(Screen::width(), Screen::height());
   backend->Draw(frame_);
+}
+
+void RenderSystem::OnSceneLoaded(int /*buildIndex*/) {
+  RenderBackend* backend = RenderBackend::active();
+  if (!backend || backend->isHeadless()) return;
+  // The lighting the scene's frames will have (a scene with neither a
+  // camera nor a sun draws only its 2D layer).
+  FrameData like;
+  const Light* sun = Sun();
+  like.hasCamera = sun || !RenderRegistry::cameras.items.empty();
+  like.environment = RenderSettings::current();
+  like.hasLight = sun != nullptr;
+  like.shadows = sun && sun->shadows != LightShadows::None && sun->shadowStrength > 0.0f;
+  like.multisample = RenderQuality::multisampling();
+  like.softShadows = RenderQuality::level() == RenderQuality::kHigh;
+  backend->Prewarm(like);
 }
 
 Matrix4x4 RenderSystem::ShadowMatrix(const Camera& camera, const Vector3& lightDirection, float shadowDistance,
@@ -134,12 +168,7 @@ void RenderSystem::BuildFrame(int width, int height) {
     }
   }
 
-  Light* sun = nullptr;
-  for (Light* l : RenderRegistry::lights.items)
-    if (l->isActiveAndEnabled() && l->type == LightType::Directional) {
-      sun = l;
-      break;
-    }
+  Light* sun = Sun();
   f.hasLight = sun != nullptr;
   f.shadows = false;
   f.multisample = RenderQuality::multisampling();
@@ -190,12 +219,7 @@ void RenderSystem::GatherMeshes() {
     if (f.shadows && r->castShadows && !m.transparent() && SphereInside(shadow, centre, radius))
       flags |= DrawItem::kCastShadows;
     if (!(flags & (DrawItem::kVisible | DrawItem::kCastShadows))) continue;
-    if (m.emissive) flags |= DrawItem::kEmissive;
-    if (m.flatShading) flags |= DrawItem::kFlat;
-    if (m.doubleSided) flags |= DrawItem::kDoubleSided;
-    if (r->receiveShadows) flags |= DrawItem::kReceiveShadows;
-    if (m.transparent()) flags |= DrawItem::kTransparent;
-    item.flags = flags;
+    item.flags = flags | KindFlags(*r);
     item.color = m.color;
     f.items.push_back(item);
   }

@@ -18,6 +18,10 @@ class RenderSystem : public EngineModule {
   static RenderSystem& Install();
 
   void OnRender() override;
+  // Has the window build, behind the load, every shader the scene's frames
+  // can need: its lighting, the current quality, items of any kind
+  // (RenderBackend::Prewarm).
+  void OnSceneLoaded(int buildIndex) override;
 
   // Fills frame() for a width x height target, with no GPU work.
   void BuildFrame(int width, int height);

@@ -178,6 +178,23 @@ void UIDrawList::AddRect(float x, float y, float width, float height, const Colo
   AddQuad(c, color, sprite, fill, pixelScale);
 }
 
+void UIDrawList::AddShaderSamples(float x, float y, float size) {
+  const uint32_t white = Pack(Color::white());
+  auto quad = [&](float kind, float param, float sweep) {
+    const float st[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    UIVertex v[4];
+    for (int i = 0; i < 4; ++i) {
+      const float s = st[i][0], t = st[i][1];
+      v[i] = UIVertex{x + s * size, y + t * size, s, t, s, t, size, size, white, kind, param, {0.5f, 0.5f, 0.0f, sweep}};
+    }
+    PushQuad(v, nullptr, nullptr);
+  };
+  quad(kUIPlain, 0.0f, 0.0f);
+  quad(kUIText, 0.0f, 0.0f);
+  quad(kUIRounded, 0.25f * size, 0.0f);
+  quad(kUIPlain, 0.0f, 3.0f);  // a radial fill
+}
+
 bool UIDrawList::OffScreen(const Vector2 (&p)[4]) const {
   float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
   for (const Vector2& q : p) {

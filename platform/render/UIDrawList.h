@@ -86,6 +86,11 @@ class UIDrawList {
   float AddText(const Font& font, std::string_view utf8, const Vector2& origin, float size, const Color& color,
                 const Vector2& xAxis = {1, 0}, const Vector2& yAxis = {0, 1});
 
+  // One quad of each 2D shader kind (UIShaderKind 0 to 3, in that order),
+  // size pixels a side at (x, y), untextured: what a backend draws to build
+  // its 2D shaders before the first frame needs them.
+  void AddShaderSamples(float x, float y, float size);
+
   const std::vector<UIVertex>& vertices() const { return vertices_; }  // four per quad
   const std::vector<UIBatch>& batches() const { return batches_; }
   int quadCount() const { return static_cast<int>(vertices_.size() / 4); }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/core/Core.h"
 #include "platform/render/AmbientOcclusion.h"
@@ -17,6 +18,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
@@ -157,6 +160,66 @@ TEST_F(ScreenshotTest, ShadowFallsOnTheGroundAwayFromTheSun) {
   const Rgb dark = At(*shot, int(s.x), int(s.y)), lit = At(*shot, int(l.x), int(l.y));
   EXPECT_LT(dark.g + 30, lit.g) << "shadow " << dark.g << " vs lit " << lit.g;
   EXPECT_GT(dark.g, dark.r) << "the shadow is darker ground, not the box";
+}
+
+TEST_F(ScreenshotTest, ShadersAreBuiltWhenTheSceneLoadsAndNoFrameBuildsOne) {
+  // An item of every kind besides the box and the ground (flat, lit, shadowed).
+  struct Kind {
+    const char* name;
+    bool emissive, flat, doubleSided, receives;
+  } kinds[] = {{"Lamp", true, true, false, true},
+               {"Smooth", false, false, false, true},
+               {"Ribbon", false, true, true, false},
+               {"Unshadowed", false, false, true, true}};
+  std::vector<MeshRenderer*> renderers;
+  float x = -1.5f;
+  for (const Kind& k : kinds) {
+    auto* go = GameObject::Create(k.name);
+    go->transform()->SetPosition({x += 0.75f, 0.3f, -1});
+    go->transform()->SetLocalScale({0.3f, 0.3f, 0.3f});
+    go->AddComponent<MeshFilter>()->sharedMesh = Meshes::Box();
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->material.emissive = k.emissive;
+    r->material.flatShading = k.flat;
+    r->material.doubleSided = k.doubleSided;
+    r->receiveShadows = k.receives;
+    renderers.push_back(r);
+  }
+  struct QualityBack {
+    ~QualityBack() { RenderQuality::SetLevel(RenderQuality::kHigh); }
+  } back;
+  for (RenderQuality::Level level : {RenderQuality::kHigh, RenderQuality::kLow}) {
+    RenderQuality::SetLevel(level);
+    const int before = backend->shaderProgramsBuilt();
+    RenderSystem::Install().OnSceneLoaded(0);  // the scene-load hook, as a load runs it
+    const int built = backend->shaderProgramsBuilt();
+    EXPECT_GT(built, before) << "the load builds the lit variants of quality " << level;
+    // Frames with every kind shown opaque, then see-through, with and without
+    // ambient occlusion: nothing more to build.
+    for (float alpha : {1.0f, 0.5f})
+      for (bool occlusion : {false, true}) {
+        for (MeshRenderer* r : renderers) r->material.color.a = alpha;
+        ao->SetEnabled(occlusion);
+        ASSERT_TRUE(Shoot("render_prewarm.png"));
+        EXPECT_EQ(backend->shaderProgramsBuilt(), built)
+            << "quality " << level << ", alpha " << alpha << ", occlusion " << occlusion;
+      }
+  }
+  // A scene of another fog loading between a frame and a screenshot builds
+  // its variants into one of the frame's pixels, and leaves the frame as drawn.
+  const std::string path = (std::filesystem::temp_directory_path() / "render_prewarm_kept.png").string();
+  ASSERT_TRUE(backend->SaveScreenshot(path));
+  auto drawn = Texture::Load(path);
+  const int built = backend->shaderProgramsBuilt();
+  RenderSettings::current().fogMode = FogMode::Exponential;
+  RenderSystem::Install().OnSceneLoaded(0);
+  RenderSettings::ResetToDefaults();
+  EXPECT_GT(backend->shaderProgramsBuilt(), built);
+  ASSERT_TRUE(backend->SaveScreenshot(path));
+  auto kept = Texture::Load(path);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(drawn && kept);
+  EXPECT_TRUE(drawn->pixels() == kept->pixels());
 }
 
 TEST(ScreenshotWithoutFrame, ReportsThatNothingWasDrawn) {

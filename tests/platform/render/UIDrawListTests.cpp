@@ -163,6 +163,23 @@ TEST(UIDrawListTest, EachQuadNamesTheLightestShaderThatDrawsIt) {
   EXPECT_EQ(UIShaderKind(text.vertices()[0]), 1) << "text";
 }
 
+TEST(UIDrawListTest, ShaderSamplesAreOneQuadOfEachKindWhereAsked) {
+  UIDrawList list;
+  list.AddShaderSamples(2, 3, 4);
+  ASSERT_EQ(list.quadCount(), kUIShaderKinds);
+  ASSERT_EQ(list.batches().size(), 1u);
+  EXPECT_EQ(list.batches()[0].atlas, nullptr);
+  EXPECT_EQ(list.batches()[0].image, nullptr);
+  for (int q = 0; q < kUIShaderKinds; ++q) {
+    const UIVertex* v = &list.vertices()[q * 4];
+    EXPECT_EQ(UIShaderKind(v[0]), q) << "quad " << q;
+    EXPECT_FLOAT_EQ(v[0].x, 2);
+    EXPECT_FLOAT_EQ(v[0].y, 3);
+    EXPECT_FLOAT_EQ(v[2].x, 6);
+    EXPECT_FLOAT_EQ(v[2].y, 7);
+  }
+}
+
 TEST(FontTest, MetricsWorkWithoutAGpuAndMatchTheDrawnLine) {
   const Font& font = *Font::Default();
   ASSERT_TRUE(font.valid());
