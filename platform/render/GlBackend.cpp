@@ -1272,10 +1272,13 @@ void GlBackend::Draw(const FrameData& f) {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   if (w <= 0 || h <= 0) return;  // minimised
-  // What this frame draws first that no piece foresaw; without a camera (a
-  // loading screen), one piece of what is foreseen.
+  // What this frame draws first that no piece foresaw (every kind, where its
+  // lighting or quality is new); without a camera (a loading screen), one
+  // piece of what is foreseen.
   if (f.hasCamera) {
-    QueueWarm(f, false);
+    const size_t probe = static_cast<size_t>(
+        LitDrawSlot(DrawItem::kFlat | DrawItem::kReceiveShadows, f, FogModeOf(f.environment)));
+    QueueWarm(f, !litWarm_[probe]);
     RunWarm(warmQueue_.size());
   } else if (frames_ > 0) {  // the first frame shows at once
     RunWarm(1);

@@ -220,6 +220,18 @@ TEST_F(ScreenshotTest, ShadersAreBuiltWhenTheSceneLoadsAndNoFrameBuildsOne) {
   std::filesystem::remove(path);
   ASSERT_TRUE(drawn && kept);
   EXPECT_TRUE(drawn->pixels() == kept->pixels());
+
+  // Lighting no load foresaw (the quality switched, a fog changed in play):
+  // its first frame builds every kind, so the kinds it did not show yet
+  // build nothing later.
+  RenderSettings::current().fogMode = FogMode::ExponentialSquared;
+  for (MeshRenderer* r : renderers) r->material.color.a = 1.0f;
+  ASSERT_TRUE(Shoot("render_prewarm.png"));
+  const int unforeseen = backend->shaderProgramsBuilt();
+  for (MeshRenderer* r : renderers) r->material.color.a = 0.5f;
+  ASSERT_TRUE(Shoot("render_prewarm.png"));
+  RenderSettings::ResetToDefaults();
+  EXPECT_EQ(backend->shaderProgramsBuilt(), unforeseen);
 }
 
 TEST(ScreenshotWithoutFrame, ReportsThatNothingWasDrawn) {
