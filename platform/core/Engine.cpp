@@ -168,15 +168,19 @@ void Engine::EndBuild() {
 }
 
 void Engine::OnActiveChanged(GameObject* root) {
-  std::vector<GameObject*> subtree;
-  CollectSubtree(root, subtree);
-  std::vector<std::pair<GameObject*, bool>> changed;
-  for (GameObject* go : subtree) {
+  const size_t walkStart = activeWalk_.size();
+  CollectSubtree(root, activeWalk_);
+  const size_t changesStart = activeChanges_.size();
+  for (size_t i = walkStart; i < activeWalk_.size(); ++i) {
+    GameObject* go = activeWalk_[i];
     bool before = go->activeInHierarchy_;
     go->RefreshActiveInHierarchy();
-    if (before != go->activeInHierarchy_) changed.push_back({go, go->activeInHierarchy_});
+    if (before != go->activeInHierarchy_) activeChanges_.push_back({go, go->activeInHierarchy_});
   }
-  for (auto [go, nowActive] : changed) {
+  activeWalk_.resize(walkStart);
+  const size_t changesEnd = activeChanges_.size();
+  for (size_t k = changesStart; k < changesEnd; ++k) {
+    const auto [go, nowActive] = activeChanges_[k];  // by index: a nested call may grow the list
     for (size_t i = 0; i < go->components_.size(); ++i) {
       Component* c = go->components_[i].get();
       if (c->destroyed_ || c == go->transform_) continue;
@@ -188,6 +192,7 @@ void Engine::OnActiveChanged(GameObject* root) {
       }
     }
   }
+  activeChanges_.resize(changesStart);
 }
 
 void Engine::OnEnabledChanged(Component* c) {

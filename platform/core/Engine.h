@@ -123,5 +123,9 @@ class Engine {
   double accumulator_ = 0;
   int pendingLoad_ = -1;
   std::vector<std::pair<std::shared_ptr<AsyncOperation>, int>> asyncLoads_;
+  // OnActiveChanged's lists, kept between calls and used as stacks (an
+  // OnEnable may show or hide another object, nesting the call).
+  std::vector<GameObject*> activeWalk_;
+  std::vector<std::pair<GameObject*, bool>> activeChanges_;
   friend class GameObject;
 };

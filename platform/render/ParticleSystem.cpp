@@ -19,6 +19,13 @@ void CollectChildren(Transform* t, std::vector<ParticleSystem*>& out) {
     CollectChildren(child, out);
   }
 }
+
+// The child systems being walked, kept between calls and used as a stack
+// (each call lists its own on top), so playing an effect allocates nothing.
+std::vector<ParticleSystem*>& ChildWalk() {
+  static std::vector<ParticleSystem*> list;
+  return list;
+}
 }  // namespace
 
 ParticleSystem::~ParticleSystem() { RenderRegistry::particleSystems.Remove(this); }
@@ -27,9 +34,12 @@ template <class Fn>
 void ParticleSystem::ForSelfAndChildren(bool withChildren, Fn fn) {
   fn(*this);
   if (!withChildren || !transform) return;
-  std::vector<ParticleSystem*> children;
-  CollectChildren(transform, children);
-  for (ParticleSystem* ps : children) fn(*ps);
+  std::vector<ParticleSystem*>& walk = ChildWalk();
+  const size_t first = walk.size();
+  CollectChildren(transform, walk);
+  const size_t end = walk.size();
+  for (size_t i = first; i < end; ++i) fn(*walk[i]);  // by index: a nested walk may grow the list
+  walk.resize(first);
 }
 
 void ParticleSystem::Awake() {
@@ -49,6 +59,13 @@ void ParticleSystem::Restart() {
   time_ = 0.0f;
   rateCarry_ = 0.0f;
   emitting_ = true;
+  // Room for what a cycle emits (its bursts, and a lifetime's worth of the
+  // steady rate) within maxParticles, so emitting allocates nothing.
+  double expected = 0.0;
+  for (const ParticleBurst& b : bursts) expected += std::max(b.count, 0);
+  if (rateOverTime > 0.0f)
+    expected += std::ceil(static_cast<double>(rateOverTime) * std::max(startLifetime.min, startLifetime.max)) + 1.0;
+  particles_.reserve(static_cast<size_t>(std::min(expected, static_cast<double>(std::max(maxParticles, 0)))));
 }
 
 void ParticleSystem::Play(bool withChildren) {

@@ -62,7 +62,7 @@ void UIModule::PaintUI(UIDrawList& list) {
   }
 }
 
-std::optional<Vector2> UIModule::ScreenCenterOf(const std::string& name) {
+std::optional<Vector2> UIModule::ScreenCenterOf(std::string_view name) {
   GameObject* go = GameObject::Find(name);
   if (!go) return std::nullopt;
   const RectTransform* rt = go->GetComponent<RectTransform>();

@@ -6,6 +6,7 @@
 // graphic or event system.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/EngineModule.h"
@@ -26,7 +27,7 @@ class UIModule : public EngineModule, public UIPainter {
 
   // The screen point at the centre of the active UI object with this name
   // (how input scripts press '@name'); nothing when there is none.
-  static std::optional<Vector2> ScreenCenterOf(const std::string& name);
+  static std::optional<Vector2> ScreenCenterOf(std::string_view name);
 
  private:
   ReportOnce once_;  // the missing event system, said once

@@ -1,0 +1,47 @@
+// A pooled effect (warmed up as the particle pools do it) plays its whole
+// cycle, bursts and child systems included, without a heap allocation,
+// counted as the level benchmark counts them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "bench/AllocationCounter.h"
+#include "platform/core/Core.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace {
+class ParticleAllocationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Engine::Reset(); }
+  void TearDown() override { Engine::Reset(); }
+  static ParticleSystem* Make(Transform* parent, float rate) {
+    return GameObject::Create("Confetti", parent)->AddComponent<ParticleSystem>([&](ParticleSystem& ps) {
+      ps.playOnAwake = false;
+      ps.bursts = {{0.0f, 120}, {0.12f, 60}};  // the second comes after the warm-up's one step
+      ps.rateOverTime = rate;
+      ps.maxParticles = 400;
+      ps.startLifetime = {0.5f, 1.0f};
+    });
+  }
+};
+
+TEST_F(ParticleAllocationTest, ThePlayAfterThePoolsWarmUpAllocatesNothing) {
+  ParticleSystem* parent = Make(nullptr, 0.0f);
+  ParticleSystem* child = Make(parent->transform, 50.0f);
+  parent->Simulate(Time::fixedDeltaTime());
+  parent->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+  parent->Clear();
+  int most = 0;
+  const long long made = AllocationsDuring([&] {
+    for (int round = 0; round < 2; ++round) {
+      parent->Play();
+      for (int i = 0; i < 60; ++i) {
+        Engine::Get().Frame(0.02f);
+        most = std::max(most, child->particleCount());
+      }
+    }
+  });
+  EXPECT_EQ(made, 0);
+  EXPECT_GE(most, 180);  // both bursts and the steady rate did come out
+}
+}  // namespace
