@@ -3,7 +3,13 @@
 // (culling, matrices, particles, the 2D layer). Reports microseconds per
 // frame and heap allocations per steady frame (target: none).
 //  - BM_LevelFrame/N: level N standing (the truck parked, nothing pressed).
-//  - BM_LevelFrameAutoplay/N: the bot playing level N through the controls.
+//  - BM_LevelFrameAutoplay/N: the bot playing from level N through the
+//    controls. It wins levels and goes on to the next ones, so the frames
+//    of a level load and the kSettleFrames after it (the new level's first
+//    layouts, lists growing to its size) are counted apart: allocs_per_frame
+//    counts the steady frames only; level_loads, settling_frames and
+//    allocs_per_settling_frame tell the rest. The particle pools, built once
+//    a run at the first pop, are built before timing.
 //  - BM_LevelDrawList/N: the draw-list build of level N's view.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -15,6 +21,7 @@
 #include "AllocationCounter.h"
 #include "content/AutoplayBot.h"
 #include "content/Content.h"
+#include "game/objectives/ParticlesManager.h"
 #include "platform/core/Core.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -53,13 +60,41 @@ class Level {
   std::filesystem::path dir_;
 };
 
-void RunFrames(benchmark::State& state, bool autoplay) {
-  Level level(static_cast<int>(state.range(0)), autoplay);
+void BM_LevelFrame(benchmark::State& state) {
+  Level level(static_cast<int>(state.range(0)), false);
   TimeCountingAllocations(state, "allocs_per_frame", [] { Engine::Get().Frame(1.f / 60.f); });
 }
 
-void BM_LevelFrame(benchmark::State& state) { RunFrames(state, false); }
-void BM_LevelFrameAutoplay(benchmark::State& state) { RunFrames(state, true); }
+// The same settling as the fixture gives the first level.
+constexpr long long kSettleFrames = 300;
+
+void BM_LevelFrameAutoplay(benchmark::State& state) {
+  Level level(static_cast<int>(state.range(0)), true);
+  ParticlesManager::Instance();
+  long long frame = 0, lastLoad = -kSettleFrames - 1, loads = 0;
+  const uint64_t listener = SceneManager::sceneLoaded().Add([&](int) {
+    lastLoad = frame;
+    ++loads;
+  });
+  long long steadyFrames = 0, steadyAllocations = 0, settlingFrames = 0, settlingAllocations = 0;
+  for (auto _ : state) {
+    const long long made = AllocationsDuring([] { Engine::Get().Frame(1.f / 60.f); });
+    if (frame - lastLoad <= kSettleFrames) {
+      ++settlingFrames;
+      settlingAllocations += made;
+    } else {
+      ++steadyFrames;
+      steadyAllocations += made;
+    }
+    ++frame;
+  }
+  SceneManager::sceneLoaded().Remove(listener);
+  auto per = [](long long n, long long frames) { return frames ? static_cast<double>(n) / static_cast<double>(frames) : 0.0; };
+  state.counters["allocs_per_frame"] = per(steadyAllocations, steadyFrames);
+  state.counters["level_loads"] = static_cast<double>(loads);
+  state.counters["settling_frames"] = static_cast<double>(settlingFrames);
+  state.counters["allocs_per_settling_frame"] = per(settlingAllocations, settlingFrames);
+}
 
 void BM_LevelDrawList(benchmark::State& state) {
   Level level(static_cast<int>(state.range(0)), false);
@@ -88,7 +123,9 @@ void BM_LevelDrawList(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LevelFrame)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LevelFrameAutoplay)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames (100 s of play), so the bot's run, and with it
+// the count of level loads and allocations, is the same every time.
+BENCHMARK(BM_LevelFrameAutoplay)->DenseRange(1, 6)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelDrawList)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
