@@ -11,7 +11,30 @@
 #include "platform/core/Report.h"
 #include "platform/core/Time.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ROUTINE_FRAME_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ROUTINE_FRAME_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define ROUTINE_FRAME_POISON(p, n) ((void)(p), (void)(n))
+#define ROUTINE_FRAME_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
+// Ended routines' frames by size, in 64-byte steps up to 4 KB (larger ones
+// go back to the heap). Never destroyed, so a frame freed during exit still
+// has somewhere to go; a kept frame is poisoned for the address checker
+// until it is handed out again.
+struct FramePool {
+  static constexpr std::size_t kStep = 64, kClasses = 64;
+  std::vector<void*> kept[kClasses];
+  static std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep; }
+};
+FramePool& Frames() {
+  static FramePool* pool = new FramePool;
+  return *pool;
+}
+
 struct Entry {
   uint64_t id = 0;
   Routine::Handle handle;
@@ -24,11 +47,14 @@ struct Entry {
 
 struct Scheduler {
   std::vector<std::unique_ptr<Entry>> entries;
+  std::vector<std::unique_ptr<Entry>> spare;  // ended entries, for reuse
   uint64_t nextId = 1;
   uint64_t current = 0;
   int ticking = 0;
   // Conditions of WaitUntil waits not yet awaited, by number.
-  std::unordered_map<uint64_t, std::function<bool()>> conditions;
+  using Conditions = std::unordered_map<uint64_t, std::function<bool()>>;
+  Conditions conditions;
+  std::vector<Conditions::node_type> spareConditions;  // taken conditions' entries, for reuse
   uint64_t nextConditionId = 1;
 
   Entry* Find(uint64_t id) {
@@ -119,7 +145,19 @@ struct Scheduler {
   }
 
   void Compact() {
-    if (ticking == 0) std::erase_if(entries, [](const std::unique_ptr<Entry>& e) { return e->finished; });
+    if (ticking != 0) return;
+    std::erase_if(entries, [this](std::unique_ptr<Entry>& e) {
+      if (!e->finished) return false;
+      spare.push_back(std::move(e));
+      return true;
+    });
+  }
+  std::unique_ptr<Entry> NewEntry() {
+    if (spare.empty()) return std::make_unique<Entry>();
+    std::unique_ptr<Entry> e = std::move(spare.back());
+    spare.pop_back();
+    *e = Entry{};
+    return e;
   }
 };
 
@@ -151,7 +189,7 @@ RoutineHandle Start(Component* owner, Routine routine) {
     return {};
   }
   auto& s = S();
-  auto e = std::make_unique<Entry>();
+  auto e = s.NewEntry();
   e->id = s.nextId++;
   e->handle = h;
   e->owner = owner;
@@ -224,7 +262,15 @@ bool Suspend(Routine::promise_type& p, const WaitForSecondsRealtime& w) {
 uint64_t StoreCondition(std::function<bool()> condition) {
   auto& s = S();
   uint64_t id = s.nextConditionId++;
-  s.conditions.emplace(id, std::move(condition));
+  if (s.spareConditions.empty()) {
+    s.conditions.emplace(id, std::move(condition));
+  } else {
+    Scheduler::Conditions::node_type node = std::move(s.spareConditions.back());
+    s.spareConditions.pop_back();
+    node.key() = id;
+    node.mapped() = std::move(condition);
+    s.conditions.insert(std::move(node));
+  }
   return id;
 }
 
@@ -233,7 +279,7 @@ bool Suspend(Routine::promise_type& p, const WaitUntil& w) {
   std::function<bool()> condition;
   if (auto it = s.conditions.find(w.id()); it != s.conditions.end()) {
     condition = std::move(it->second);
-    s.conditions.erase(it);
+    s.spareConditions.push_back(s.conditions.extract(it));
   }
   if (!condition || condition()) return false;
   WaitOf(p, RoutineWait::Until).condition = std::move(condition);
@@ -262,3 +308,29 @@ bool Suspend(Routine::promise_type& p, Routine& child) {
 }
 
 }  // namespace Routines
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = FramePool::ClassOf(size);
+  if (c >= FramePool::kClasses) return ::operator new(size);
+  std::vector<void*>& kept = Frames().kept[c];
+  if (kept.empty()) return ::operator new(c * FramePool::kStep);
+  void* frame = kept.back();
+  kept.pop_back();
+  ROUTINE_FRAME_UNPOISON(frame, c * FramePool::kStep);
+  return frame;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = FramePool::ClassOf(size);
+  if (c >= FramePool::kClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  try {
+    Frames().kept[c].push_back(frame);
+  } catch (...) {  // no room to keep it: back to the heap
+    ::operator delete(frame);
+    return;
+  }
+  ROUTINE_FRAME_POISON(frame, c * FramePool::kStep);
+}

@@ -8,6 +8,7 @@
 //     co_await LoadSomething();          // waits for another routine
 //   }
 //   StartCoroutine(Boot());
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -88,6 +89,10 @@ class Routine {
     Awaiter<WaitUntil> await_transform(WaitUntil w) { return {this, w}; }
     Awaiter<RoutineHandle> await_transform(RoutineHandle w) { return {this, w}; }
     Awaiter<Routine> await_transform(Routine&& w) { return {this, std::move(w)}; }
+    // Frames are kept for reuse by size, so starting a routine allocates
+    // nothing once one of its size has ended.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Routine() = default;
