@@ -223,6 +223,9 @@ Joystick* BuildJoystick(Transform* parent) {
   RectTransform* root = Stretch("Joystick", parent);
   Image* disc = Picture("JoystickBackground", root->transform, {0, 0}, {235, kControlBandTop - 160}, {320, 320},
                         Color(1, 1, 1, 0.32f), Sprite::Circle(), true);
+  // A thin dark edge round the white ring, so the stick reads on a white yard too.
+  Picture("JoystickEdge", disc->transform, {0.5f, 0.5f}, {0, 0}, {334, 334}, Color(0.13f, 0.17f, 0.30f, 0.55f),
+          Sprite::Ring(0.05f));
   Picture("JoystickRing", disc->transform, {0.5f, 0.5f}, {0, 0}, {320, 320}, Color(1, 1, 1, 0.8f), Sprite::Ring(0.06f));
   Image* thumb = Picture("JoystickHandle", disc->transform, {0.5f, 0.5f}, {0, 0}, {140, 140}, kBlue, Sprite::Circle());
   Picture("JoystickHandleShine", thumb->transform, {0.5f, 0.5f}, {0, 0}, {90, 90}, Color(1, 1, 1, 0.35f),

@@ -3,6 +3,7 @@
 #include "GameTest.h"
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -86,6 +88,17 @@ TEST_F(ManagersUI, TheFirstLevelOpensWithTheInGameUIAndTheControlsInPlace) {
     EXPECT_NE((*b)->gameObject->GetComponentInChildren<Text>(true), nullptr);
   }
   EXPECT_NE(ui->enabledButtonColor, ui->disabledButtonColor);
+  // The stick's rim reads on a white yard: a ring round its disc is dark
+  // enough over white (the white ring alone vanishes there).
+  float rimOverWhite = 1;
+  const RectTransform* disc = ui->joystick->background.Get();
+  for (Image* im : disc->gameObject->GetComponentsInChildren<Image>(true))
+    if (im->sprite && im->sprite->shape == SpriteShape::Ring && Size(im).x >= disc->rect().size().x) {
+      const Color c = im->color;
+      const float over = (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b) * c.a + (1 - c.a);
+      rimOverWhite = std::min(rimOverWhite, over);
+    }
+  EXPECT_LT(rimOverWhite, 0.65f);
 
   Text* level = nullptr;
   for (Text* t : ui->ingamePanel->gameObject->GetComponentsInChildren<Text>())
