@@ -13,6 +13,7 @@
 #include "app/Flags.h"
 #include "content/AutoplayBot.h"
 #include "content/Content.h"
+#include "game/flow/GameSettings.h"
 #include "game/flow/HapticFeedback.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Core.h"
@@ -141,6 +142,8 @@ bool StartRecording(const Flags& flags, std::unique_ptr<std::ofstream>& out) {
                        std::to_string(Screen::height());
   if (flags.level) replay += " --level " + std::to_string(*flags.level);
   *out << "# input recorded by cranetruck\n" << replay << " --script FILE\n";
+  // The player's settings as the run begins: the replay plays with them.
+  for (const auto& [key, on] : GameSettings::All()) *out << "0 setting " << key << (on ? " 1\n" : " 0\n");
   std::ofstream* file = out.get();
   // Line by line, flushed, so a run that dies still leaves its recording.
   InputModule::Get().StartRecording([file](const std::string& line) { *file << line << '\n' << std::flush; });
@@ -210,6 +213,15 @@ int main(int argc, char** argv) {
   Application::SetPersistentDataPath(flags->dataDir.empty() ? DataDirectory::Default().string() : flags->dataDir);
   if (PlayerPrefs::HasKey(kRenderQualityKey))
     RenderQuality::SetLevel(RenderQuality::FromInt(PlayerPrefs::GetInt(kRenderQualityKey)));
+
+  // A script's settings (a recording's) hold for this run only.
+  if (script)
+    for (const auto& [key, on] : script->settings())
+      if (!GameSettings::PlayWith(key, on)) {
+        std::fprintf(stderr, "%s: unknown setting '%s'\n", script->source().c_str(),
+                     InputScript::Excerpt(key).c_str());
+        return 2;
+      }
 
   auto run = std::make_unique<Run>();
   run->flags = *flags;

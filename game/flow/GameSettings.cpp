@@ -4,16 +4,67 @@
 #include "game/flow/Live.h"
 #include "platform/storage/PlayerPrefs.h"
 
+#include <array>
+#include <cstring>
+#include <optional>
+
 namespace {
+struct Setting {
+  const char* key;
+  bool defaultValue;
+  std::optional<bool> runOnly;  // set by PlayWith: read and changed in memory
+};
+std::array<Setting, 6>& Settings() {
+  static std::array<Setting, 6> all{{{GameSettings::SoundKey, true, {}},
+                                     {GameSettings::TouchDriveKey, false, {}},
+                                     {GameSettings::VibrationKey, true, {}},
+                                     {GameSettings::MirroredKey, false, {}},
+                                     {GameSettings::LargeControlsKey, false, {}},
+                                     {GameSettings::ReducedMotionKey, false, {}}}};
+  return all;
+}
+Setting& Find(const char* key) {
+  for (Setting& s : Settings())
+    if (std::strcmp(s.key, key) == 0) return s;
+  return Settings()[0];  // unreachable: every key above is in the table
+}
+
 void Store(const char* key, bool on) {
+  if (Setting& s = Find(key); s.runOnly) {
+    s.runOnly = on;
+    return;
+  }
   PlayerPrefs::SetInt(key, on ? 1 : 0);
   PlayerPrefs::Save();
 }
 
 // Read every frame by some (the camera): the key is made into a string once,
 // not on each read (longer keys would go to the heap each time).
-bool Read(const std::string& key, int defaultValue) { return PlayerPrefs::GetInt(key, defaultValue) != 0; }
+bool Read(const std::string& key, int defaultValue) {
+  if (const Setting& s = Find(key.c_str()); s.runOnly) return *s.runOnly;
+  return PlayerPrefs::GetInt(key, defaultValue) != 0;
+}
 }  // namespace
+
+std::vector<std::pair<const char*, bool>> GameSettings::All() {
+  std::vector<std::pair<const char*, bool>> out;
+  for (const Setting& s : Settings())
+    out.emplace_back(s.key, s.runOnly ? *s.runOnly : PlayerPrefs::GetInt(s.key, s.defaultValue ? 1 : 0) != 0);
+  return out;
+}
+
+bool GameSettings::PlayWith(std::string_view key, bool on) {
+  for (Setting& s : Settings())
+    if (key == s.key) {
+      s.runOnly = on;
+      return true;
+    }
+  return false;
+}
+
+void GameSettings::ForgetRunOnlyValues() {
+  for (Setting& s : Settings()) s.runOnly.reset();
+}
 
 bool GameSettings::Sound() {
   static const std::string key = SoundKey;

@@ -1,6 +1,10 @@
 #pragma once
 // The player's own choices, kept in the preferences store (saved as they
 // change) and read where they apply, so a change takes effect at once.
+#include <string_view>
+#include <utility>
+#include <vector>
+
 class GameSettings {
  public:
   // 1 or 0; sound on when absent.
@@ -35,4 +39,14 @@ class GameSettings {
   static void SetLargeControls(bool on);
   static bool ReducedCameraMotion();
   static void SetReducedCameraMotion(bool on);
+
+  // Every setting above by its key, with the value it reads now: what a
+  // recording states so that its replay plays with the same choices.
+  static std::vector<std::pair<const char*, bool>> All();
+  // For the rest of this run only (a replay): the setting reads `on`, and a
+  // change made in play stays in memory; the player's saved choice is left
+  // as it is. False for a key that is not one of the settings above.
+  static bool PlayWith(std::string_view key, bool on);
+  // Back to the saved choices (tests).
+  static void ForgetRunOnlyValues();
 };

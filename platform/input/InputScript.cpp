@@ -173,6 +173,19 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
       script.timeSteps_.emplace_back(e.frame, step);
       continue;
     }
+    if (action == "setting") {
+      std::string_view name = NextWord(line);
+      std::string_view valueWord = NextWord(line);
+      if (e.frame != 0) return fail("a setting is given at frame 0, not " + std::to_string(e.frame));
+      if (name.empty()) return fail("setting needs a name and 0 or 1");
+      if (valueWord != "0" && valueWord != "1")
+        return fail("setting " + Excerpt(name) + " needs 0 or 1, got '" + Excerpt(valueWord) + "'");
+      if (!Trim(line).empty()) return fail("unexpected '" + Excerpt(Trim(line)) + "' after the setting's value");
+      for (const auto& [known, value] : script.settings_)
+        if (known == name) return fail("a second value for setting " + Excerpt(name));
+      script.settings_.emplace_back(std::string(name), valueWord == "1");
+      continue;
+    }
     if (action == "key" || action == "keydown" || action == "keyup") {
       std::string_view name = NextWord(line);
       if (name.empty()) return fail(action + " needs a key name");
@@ -206,9 +219,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     else if (action == "up")
       e.action = ScriptEvent::Action::Up;
     else if (action.empty())
-      return fail("expected an action after the frame number (down, move, up, key, keydown, keyup)");
+      return fail("expected an action after the frame number (down, move, up, key, keydown, keyup, dt, setting)");
     else
-      return fail("unknown action '" + Excerpt(action) + "' (expected down, move, up, key, keydown or keyup)");
+      return fail("unknown action '" + Excerpt(action) + "' (expected down, move, up, key, keydown, keyup, dt or setting)");
 
     std::string_view idWord = NextWord(line);
     long id = 0;

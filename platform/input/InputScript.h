@@ -13,6 +13,10 @@
 //   dt SECONDS     the time step of that frame, as a window measured it (a
 //                  recording made in a window keeps them; the engine caps
 //                  long ones itself; frames without one use the run's own)
+//   setting NAME 0|1   (frame 0 only) a player's setting the run is played
+//                  with: a recording states the settings it began with, so
+//                  its replay makes the same choices; the replay keeps them
+//                  for itself and saves none of them
 //
 // FRAME counts the frames run since the script started (0 = the first).
 // Frames must not decrease from one line to the next. Pointer 0 is the mouse
@@ -69,9 +73,12 @@ class InputScript {
   // The recorded time step of `frame`, if the script gives one.
   std::optional<float> TimeStepAt(long frame) const;
   bool hasTimeSteps() const { return !timeSteps_.empty(); }
+  // The settings the script is played with, by name, in file order.
+  const std::vector<std::pair<std::string, bool>>& settings() const { return settings_; }
 
  private:
   std::string source_;
   std::vector<ScriptEvent> events_;
   std::vector<std::pair<long, float>> timeSteps_;  // by frame, increasing
+  std::vector<std::pair<std::string, bool>> settings_;
 };

@@ -1,5 +1,7 @@
 // A run recorded with --record and played back with --script ends the same:
 // the same analytics lines and the same final poses of every body.
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -74,4 +76,48 @@ TEST_F(Replay, TimeStepsOfAScriptAreKeptInTheRecordingAndSteppedAgain) {
   std::ofstream(fixed) << "120 down 1 @JoystickBackground\n130 move 1 300 980\n400 up 1 300 980\n";
   Play("fixed", "--level 3 --script " + Quoted(fixed));
   EXPECT_NE(Dump("fixed"), Dump("first"));
+}
+
+TEST_F(Replay, ARecordingCarriesThePlayersSettingsAndItsReplayPlaysWithThemWithoutSavingThem) {
+  // Touch drive and the left-handed layout on: the same touches drive
+  // differently and land on other controls than with the defaults.
+  const auto withSettings = [&](const std::string& name, const std::string& prefs) {
+    std::filesystem::create_directories(dir / name);
+    std::ofstream(dir / name / "prefs.json") << prefs;
+  };
+  withSettings("player", R"({"touchDrive": 1, "mirroredControls": 1})");
+  const std::filesystem::path script = dir / "drive.txt";
+  std::ofstream(script) << "120 down 1 @JoystickBackground\n130 move 1 300 980\n400 up 1 300 980\n";
+  const std::filesystem::path recording = dir / "recorded.txt";
+  std::vector<std::string> played =
+      Play("player", "--level 3 --script " + Quoted(script) + " --record " + Quoted(recording));
+  std::vector<std::string> lines = ReadLines(recording);
+  EXPECT_EQ(CountContaining(lines, "0 setting touchDrive 1"), 1);
+  EXPECT_EQ(CountContaining(lines, "0 setting mirroredControls 1"), 1);
+  EXPECT_EQ(CountContaining(lines, "0 setting largeControls 0"), 1);
+
+  // Replayed by someone whose own choices are the defaults, saved.
+  withSettings("replayer", R"({"touchDrive": 0, "mirroredControls": 0})");
+  EXPECT_EQ(Play("replayer", "--level 3 --script " + Quoted(recording)), played);
+  EXPECT_EQ(Dump("replayer"), Dump("player"));
+  std::string prefs;
+  for (const auto& l : ReadLines(dir / "replayer" / "prefs.json")) prefs += l;
+  EXPECT_NE(prefs.find("\"touchDrive\": 0"), std::string::npos) << prefs;
+  EXPECT_NE(prefs.find("\"mirroredControls\": 0"), std::string::npos) << prefs;
+  // Without the settings the same touches end elsewhere.
+  std::vector<std::string> bare;
+  for (const auto& l : lines)
+    if (l.find(" setting ") == std::string::npos) bare.push_back(l);
+  std::ofstream out(dir / "bare.txt");
+  for (const auto& l : bare) out << l << "\n";
+  out.close();
+  Play("bare", "--level 3 --script " + Quoted(dir / "bare.txt"));
+  EXPECT_NE(Dump("bare"), Dump("player"));
+
+  // A setting the game does not have stops the run with one line.
+  std::ofstream(dir / "unknown.txt") << "0 setting turbo 1\n";
+  Exe run = RunExecutable("--headless --frames 10 --data-dir " + Quoted(dir / "u") + " --script " +
+                          Quoted(dir / "unknown.txt"));
+  EXPECT_EQ(WEXITSTATUS(run.status), 2);
+  EXPECT_NE(run.output.find("unknown.txt: unknown setting 'turbo'"), std::string::npos) << run.output;
 }

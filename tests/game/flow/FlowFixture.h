@@ -17,6 +17,7 @@
 
 #include "game/flow/AudioManager.h"
 #include "game/flow/GameAnalyticsController.h"
+#include "game/flow/GameSettings.h"
 #include "game/flow/GameInit.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/HapticFeedback.h"
@@ -81,6 +82,7 @@ class FlowTest : public ::testing::Test {
 
   void TearDown() override {
     Engine::Reset();
+    GameSettings::ForgetRunOnlyValues();
     PlayerPrefs::Close();
     MainThreadDispatcher::Clear();
     HapticFeedback::vibrator.reset();

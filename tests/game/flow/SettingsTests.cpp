@@ -33,3 +33,30 @@ TEST_F(FlowTest, TheTouchDriveIsOffUntilChosenAndSaved) {
   NewRun();
   EXPECT_TRUE(GameSettings::TouchDrive());
 }
+
+TEST_F(FlowTest, AReplaysSettingsHoldForItsRunAndLeaveThePlayersSavedOnesAsTheyAre) {
+  GameSettings::SetTouchDrive(false);
+  GameSettings::SetMirrored(true);
+  EXPECT_TRUE(GameSettings::PlayWith(GameSettings::TouchDriveKey, true));
+  EXPECT_TRUE(GameSettings::PlayWith(GameSettings::MirroredKey, false));
+  EXPECT_FALSE(GameSettings::PlayWith("currentLevel", true));  // not a setting
+  EXPECT_TRUE(GameSettings::TouchDrive());
+  EXPECT_FALSE(GameSettings::Mirrored());
+  GameSettings::SetMirrored(true);  // a toggle tapped in the replay
+  EXPECT_TRUE(GameSettings::Mirrored());
+  const auto all = GameSettings::All();
+  EXPECT_EQ(all.size(), 6u);
+  for (const auto& [key, on] : all) {
+    if (std::string(key) == GameSettings::TouchDriveKey) {
+      EXPECT_TRUE(on);
+    }
+  }
+  EXPECT_EQ(PrefsOnDisk().value("touchDrive", -1), 0);
+  EXPECT_EQ(PrefsOnDisk().value("mirroredControls", -1), 1);
+  GameSettings::SetMirrored(false);
+  EXPECT_EQ(PrefsOnDisk().value("mirroredControls", -1), 1);
+
+  GameSettings::ForgetRunOnlyValues();
+  EXPECT_FALSE(GameSettings::TouchDrive());
+  EXPECT_TRUE(GameSettings::Mirrored());
+}

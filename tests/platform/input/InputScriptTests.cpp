@@ -19,8 +19,8 @@ TEST(InputScriptTest, MalformedLinesNameTheFileAndLine) {
       {"0 down 1 10 20\nx down 1 1 1\n", "s.txt:2: expected a frame number (0 or more) first, got 'x'"},
       {"-1 down 0 1 1\n", "s.txt:1: expected a frame number (0 or more) first, got '-1'"},
       {"3 key R\n1 key R\n", "s.txt:2: frame 1 comes after frame 3; frames must not decrease"},
-      {"0 tap 1 1 1\n", "s.txt:1: unknown action 'tap' (expected down, move, up, key, keydown or keyup)"},
-      {"0\n", "s.txt:1: expected an action after the frame number (down, move, up, key, keydown, keyup)"},
+      {"0 tap 1 1 1\n", "s.txt:1: unknown action 'tap' (expected down, move, up, key, keydown, keyup, dt or setting)"},
+      {"0\n", "s.txt:1: expected an action after the frame number (down, move, up, key, keydown, keyup, dt, setting)"},
       {"0 down 1 10\n", "s.txt:1: down needs X Y screen pixels or @name, got '10'"},
       {"0 down 1 10 abc\n", "s.txt:1: down needs X Y screen pixels or @name, got '10 abc'"},
       {"0 down 1 1 2 3\n", "s.txt:1: unexpected '3' after the coordinates"},
@@ -32,6 +32,11 @@ TEST(InputScriptTest, MalformedLinesNameTheFileAndLine) {
       {"# ok\n\n0 key Banana\n", "s.txt:3: unknown key 'Banana'"},
       {"0 key\n", "s.txt:1: key needs a key name"},
       {"0 keyup R\n", "s.txt:1: keyup R without a keydown"},
+      {"5 setting touchDrive 1\n", "s.txt:1: a setting is given at frame 0, not 5"},
+      {"0 setting\n", "s.txt:1: setting needs a name and 0 or 1"},
+      {"0 setting touchDrive yes\n", "s.txt:1: setting touchDrive needs 0 or 1, got 'yes'"},
+      {"0 setting touchDrive 1 2\n", "s.txt:1: unexpected '2' after the setting's value"},
+      {"0 setting soundOn 1\n0 setting soundOn 0\n", "s.txt:2: a second value for setting soundOn"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -41,6 +46,15 @@ TEST(InputScriptTest, MalformedLinesNameTheFileAndLine) {
   std::string error;
   EXPECT_FALSE(InputScript::Load("/nonexistent/dir/script.txt", error));
   EXPECT_EQ(error, "/nonexistent/dir/script.txt: cannot open the input script");
+}
+
+TEST(InputScriptTest, SettingsAtTheStartAreKeptInFileOrderApartFromTheEvents) {
+  std::string error;
+  auto script = InputScript::Parse("0 setting touchDrive 1\n0 setting soundOn 0\n0 key Space\n", "s.txt", error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_EQ(script->settings(),
+            (std::vector<std::pair<std::string, bool>>{{"touchDrive", true}, {"soundOn", false}}));
+  EXPECT_EQ(script->events().size(), 2u);  // the key's press and release only
 }
 
 TEST(InputScriptTest, AScriptPlaysFrameByFrame) {
@@ -92,7 +106,7 @@ TEST(InputScriptTest, BadInputIsQuotedShortAndEscaped) {
       {"99999999999999999 key R\n", "s.txt:1: frame 99999999999999999 is past the last frame a script may use (1000000000)"},
       {"1000000001 down 1 5 5\n", "s.txt:1: frame 1000000001 is past the last frame a script may use (1000000000)"},
       {"0 " + huge + " 1 1 1\n", "s.txt:1: unknown action '" + std::string(40, 'z') + "...' (expected down, move, up, "
-                                "key, keydown or keyup)"},
+                                "key, keydown, keyup, dt or setting)"},
       {"0 key \x01\xff\\\n", "s.txt:1: unknown key '\\x01\\xff\\\\'"},
       {"0 down 1 " + huge + " 5\n", "s.txt:1: down needs X Y screen pixels or @name, got '" + std::string(40, 'z') +
                                       "...'"},
