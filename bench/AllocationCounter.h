@@ -3,15 +3,15 @@
 // report how many a steady frame makes and a test can check that a path
 // makes none. Include in exactly one .cpp of an executable: it replaces the
 // global operator new. (Bullet allocates through malloc, which is not
-// counted; it keeps its contact memory in pools.)
-#include <atomic>
+// counted; it keeps its contact memory in pools.) The other files of the
+// executable read the count through AllocationCount.h.
 #include <cstdlib>
 #include <new>
 
+#include "AllocationCount.h"
+
 // The replacements pair malloc with free on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-inline std::atomic<long long> gAllocations{0};
 
 void* operator new(std::size_t size) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -32,24 +32,3 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
-// The heap allocations fn makes.
-template <class Fn>
-long long AllocationsDuring(Fn&& fn) {
-  const long long before = gAllocations.load();
-  fn();
-  return gAllocations.load() - before;
-}
-
-// The timed loop of a benchmark (a benchmark::State): runs step once per
-// iteration and reports the heap allocations it made per iteration under the
-// counter name.
-template <class State, class Step>
-void TimeCountingAllocations(State& state, const char* counter, Step&& step) {
-  long long allocations = 0, iterations = 0;
-  for (auto _ : state) {
-    allocations += AllocationsDuring(step);
-    ++iterations;
-  }
-  state.counters[counter] = iterations ? static_cast<double>(allocations) / static_cast<double>(iterations) : 0.0;
-}

@@ -2,8 +2,8 @@
 // system has seen a press like it (its press records and the input's
 // pointer entries are kept for reuse), counted as the level benchmark
 // counts them.
-#include "UITest.h"
-#include "bench/AllocationCounter.h"
+#include "bench/AllocationCount.h"
+#include "tests/platform/ui/UITest.h"
 
 namespace {
 // Counts what it receives, without allocating.

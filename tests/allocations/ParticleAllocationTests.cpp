@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "bench/AllocationCounter.h"
+#include "bench/AllocationCount.h"
 #include "platform/core/Core.h"
 #include "platform/render/ParticleSystem.h"
 

@@ -1,8 +1,8 @@
 // Bodies starting and stopping to touch (trigger entries and exits, first
 // contacts) make no heap allocation once the world has seen events like
 // them, counted as the level benchmark counts them.
-#include "PhysicsTestSupport.h"
-#include "bench/AllocationCounter.h"
+#include "bench/AllocationCount.h"
+#include "tests/platform/physics/PhysicsTestSupport.h"
 
 namespace {
 // Counts what it receives, without allocating.

@@ -4,7 +4,7 @@
 // level benchmark counts them.
 #include <gtest/gtest.h>
 
-#include "bench/AllocationCounter.h"
+#include "bench/AllocationCount.h"
 #include "platform/core/Core.h"
 
 namespace {

@@ -1,0 +1,28 @@
+#pragma once
+// The count of heap allocations the whole program has made, and the ways a
+// benchmark or a test reads it. The count moves only in an executable that
+// replaces operator new with AllocationCounter.h's (in one of its .cpp files).
+#include <atomic>
+
+inline std::atomic<long long> gAllocations{0};
+
+// The heap allocations fn makes.
+template <class Fn>
+long long AllocationsDuring(Fn&& fn) {
+  const long long before = gAllocations.load();
+  fn();
+  return gAllocations.load() - before;
+}
+
+// The timed loop of a benchmark (a benchmark::State): runs step once per
+// iteration and reports the heap allocations it made per iteration under the
+// counter name.
+template <class State, class Step>
+void TimeCountingAllocations(State& state, const char* counter, Step&& step) {
+  long long allocations = 0, iterations = 0;
+  for (auto _ : state) {
+    allocations += AllocationsDuring(step);
+    ++iterations;
+  }
+  state.counters[counter] = iterations ? static_cast<double>(allocations) / static_cast<double>(iterations) : 0.0;
+}
