@@ -71,6 +71,13 @@ class TutorialTest : public UIManagerTest {
   static void TapNowhere() { Tap({540, 1400}); }
 
   static TruckController& Truck() { return *TruckController::Instance.Get(); }
+  // The crane held at level 2's walkthrough poses, as a player who has
+  // already turned, bent and reached would have it.
+  static void HoldTheWalkthroughsPoses() {
+    Truck().baseJoint.joint->targetRotation = Quaternion::Euler(kBasePose);
+    Truck().reachJoint.joint->targetPosition = kReachPose;
+    Truck().bendingJoint.joint->targetRotation = Quaternion::Euler(kBendPose);
+  }
   static bool Kinematic() { return Truck().gameObject->GetComponent<Rigidbody>()->isKinematic(); }
   static bool HandShown() { return Walkthroughs().joystickTutorialHand->gameObject->activeSelf(); }
   static bool StickShown() { return Ui().joystick->gameObject->activeSelf(); }
@@ -291,9 +298,7 @@ TEST_F(TutorialTest, LevelTwoPosesAlreadyMetPassWithoutInputAndAGrabInsideTheCli
   // A hook already touching its item closes the claw inside the click: the
   // truck's own grab listener runs before the walkthrough's.
   ui.grabButton->onClick.AddListener([] { Truck().OnGrab.Invoke(); });
-  Truck().baseJoint.joint->targetRotation = Quaternion::Euler(kBasePose);
-  Truck().reachJoint.joint->targetPosition = kReachPose;
-  Truck().bendingJoint.joint->targetRotation = Quaternion::Euler(kBendPose);
+  HoldTheWalkthroughsPoses();
   Seconds(1);
   TapOn(ui.rotatingWheel.Get());
   // The base pose is met: straight on to the boom slider.
@@ -357,9 +362,7 @@ TEST_F(TutorialTest, ALevelWonMidWalkthroughTakesTheCaptionAndTheHandWithIt) {
 TEST_F(TutorialTest, TheSpotlightOnThePulsingGrabButtonKeepsItsSize) {
   StartOn(2, true, 1.42f);
   UIManager& ui = Ui();
-  Truck().baseJoint.joint->targetRotation = Quaternion::Euler(kBasePose);
-  Truck().reachJoint.joint->targetPosition = kReachPose;
-  Truck().bendingJoint.joint->targetRotation = Quaternion::Euler(kBendPose);
+  HoldTheWalkthroughsPoses();
   Seconds(1);
   TapOn(ui.rotatingWheel.Get());
   TapOn(ui.sliderjoystick2.Get());
@@ -380,9 +383,7 @@ TEST_F(TutorialTest, LevelTwoDropMadeBeforeItsStepEndsTheWalkthrough) {
   StartOn(2);
   UIManager& ui = Ui();
   ui.grabButton->onClick.AddListener([] { Truck().OnGrab.Invoke(); });
-  Truck().baseJoint.joint->targetRotation = Quaternion::Euler(kBasePose);
-  Truck().reachJoint.joint->targetPosition = kReachPose;
-  Truck().bendingJoint.joint->targetRotation = Quaternion::Euler(kBendPose);
+  HoldTheWalkthroughsPoses();
   Seconds(1);
   for (const Component* c : {static_cast<const Component*>(ui.rotatingWheel.Get()), static_cast<const Component*>(ui.sliderjoystick2.Get()),
                              static_cast<const Component*>(ui.sliderjoystick1.Get()), static_cast<const Component*>(ui.grabButton.Get())})
