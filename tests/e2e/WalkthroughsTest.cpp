@@ -38,13 +38,16 @@ class Walkthroughs : public GameUITest {
     return {p.x, p.y};
   }
 
-  // Boots the game into level 1 and lets its walkthrough place the stick;
-  // the UI manager, or null (with a failure) when the level did not start.
-  UIManager* StartLevelOneWalkthrough() {
-    RegisterContent();
+  // Boots the game into a level (the saved one, level 1 on a fresh store,
+  // unless another is named) and lets its walkthrough place its hand; the UI
+  // manager, or null (with a failure) when the level did not start.
+  UIManager* StartWalkthrough(int level = 1) {
+    ContentOptions options;
+    if (level != 1) options.levelOverride = level;
+    RegisterContent(options);
     SceneManager::LoadScene(0);
     if (!RunUntilLevelStarted()) {
-      ADD_FAILURE() << "level 1 did not start";
+      ADD_FAILURE() << "level " << level << " did not start";
       return nullptr;
     }
     Seconds(1.2f);
@@ -57,7 +60,7 @@ class Walkthroughs : public GameUITest {
 };
 
 TEST_F(Walkthroughs, LevelOneSpotlightsTheStickInTheControlBandAndLeavesTheBayBright) {
-  UIManager* ui = StartLevelOneWalkthrough();
+  UIManager* ui = StartWalkthrough();
   ASSERT_NE(ui, nullptr);
   RectTransform* disc = ui->joystick->background.Get();
   // Mid-width, low on the screen the hidden crane controls leave free.
@@ -102,7 +105,7 @@ class StickHome : public Walkthroughs, public ::testing::WithParamInterface<bool
 TEST_P(StickHome, FollowsTheLayoutChosenMidWalkthrough) {
   const bool mirroredAtEnd = GetParam();
   PlayerPrefs::SetInt(GameSettings::MirroredKey, mirroredAtEnd ? 0 : 1);
-  UIManager* ui = StartLevelOneWalkthrough();
+  UIManager* ui = StartWalkthrough();
   ASSERT_NE(ui, nullptr);
   RectTransform* disc = ui->joystick->background.Get();
   ASSERT_NEAR(ScreenCentre(disc).x, 540, 1) << "the walkthrough's place";
@@ -156,13 +159,7 @@ class TurnedMidWalkthrough : public Walkthroughs, public ::testing::WithParamInt
 
 TEST_P(TurnedMidWalkthrough, KeepsTheHandAndTheSpotlightOnTheControl) {
   const TurnCase& c = GetParam();
-  ContentOptions options;
-  options.levelOverride = c.level;
-  RegisterContent(options);
-  SceneManager::LoadScene(0);
-  ASSERT_TRUE(RunUntilLevelStarted());
-  Seconds(1.2f);
-  UIManager* ui = Live(UIManager::Instance);
+  UIManager* ui = StartWalkthrough(c.level);
   ASSERT_NE(ui, nullptr);
   RectTransform* control = c.level == 1 ? ui->joystick->background.Get()
                                         : ui->rotatingWheel->GetComponent<RectTransform>();
