@@ -30,7 +30,7 @@
 #include "platform/services/Haptics.h"
 #include "platform/services/SocialSdk.h"
 #include "platform/storage/DataDirectory.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
 
 namespace {
 // The render quality the game chose on this machine (0 low, 1 high).
@@ -94,8 +94,8 @@ bool Frame(Run& run) {
   const auto end = Clock::now();
   if (!run.qualityKept && RenderQuality::level() == RenderQuality::kHigh &&
       run.governor.Observe(seconds(end) - seconds(begin), Application::targetFrameRate())) {
-    PlayerPrefs::SetInt(kRenderQualityKey, RenderQuality::level());
-    PlayerPrefs::Save();
+    Preferences::SetInt(kRenderQualityKey, RenderQuality::level());
+    Preferences::Save();
   }
   if (FrameLoopReturnsEarly()) return true;  // the page paces the frames
   const double wait = run.pacer.WaitAfterFrame(seconds(end), Application::targetFrameRate());
@@ -163,7 +163,7 @@ bool WriteDump(const std::string& path) {
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
     return std::string(text);
   };
-  out << "scene " << SceneManager::GetActiveScene().buildIndex << " frame " << Time::frameCount() << "\n";
+  out << "scene " << SceneLoader::ActiveScene().buildIndex << " frame " << Time::frameCount() << "\n";
   for (const auto& go : Engine::Get().objects()) {
     if (!go || go->IsDestroyed()) continue;
     for (Rigidbody* body : go->GetComponents<Rigidbody>()) {
@@ -211,8 +211,8 @@ int main(int argc, char** argv) {
   }
 
   Application::SetPersistentDataPath(flags->dataDir.empty() ? DataDirectory::Default().string() : flags->dataDir);
-  if (PlayerPrefs::HasKey(kRenderQualityKey))
-    RenderQuality::SetLevel(RenderQuality::FromInt(PlayerPrefs::GetInt(kRenderQualityKey)));
+  if (Preferences::HasKey(kRenderQualityKey))
+    RenderQuality::SetLevel(RenderQuality::FromInt(Preferences::GetInt(kRenderQualityKey)));
 
   // A script's settings (a recording's) hold for this run only.
   if (script)
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
 
   auto run = std::make_unique<Run>();
   run->flags = *flags;
-  run->qualityKept = PlayerPrefs::HasKey(kRenderQualityKey);
+  run->qualityKept = Preferences::HasKey(kRenderQualityKey);
   std::unique_ptr<RenderBackend>& backend = run->backend;
   backend = flags->headless ? RenderBackend::CreateHeadless(flags->screenWidth, flags->screenHeight)
                             : RenderBackend::Create(false, flags->windowWidth, flags->windowHeight);
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
   options.levelOverride = flags->level;
   options.controlTest = flags->controlTest;
   RegisterContent(options);
-  SceneManager::LoadScene(StartScene(options));
+  SceneLoader::LoadScene(StartScene(options));
   if (flags->autoplay) content::StartAutoplay();
 
   if (windowed) run->background = std::make_unique<BackgroundPause>();

@@ -8,21 +8,21 @@
 namespace {
 struct Spin : Component {
   float angle = 0;
-  void Update() override { angle += Time::deltaTime() * 90.f; }
+  void OnFrame() override { angle += Time::deltaTime() * 90.f; }
 };
 struct Bob : Component {
   float phase = 0;
-  void Update() override { phase = Mathf::Repeat(phase + Time::deltaTime(), 1.f); }
+  void OnFrame() override { phase = Scalar::Repeat(phase + Time::deltaTime(), 1.f); }
 };
 struct Count : Component {
   int frames = 0;
-  void Update() override { ++frames; }
+  void OnFrame() override { ++frames; }
 };
 
 void BM_SteadyFrame(benchmark::State& state) {
   Engine::Reset();
   for (int i = 0; i < 1000; ++i) {
-    auto* go = GameObject::Create("obj");
+    auto* go = SceneObject::Create("obj");
     go->AddComponent<Spin>();
     go->AddComponent<Bob>();
     go->AddComponent<Count>();

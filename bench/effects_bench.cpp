@@ -39,7 +39,7 @@ void BM_SpawnWithoutPool(benchmark::State& state) {
   Engine::Reset();
   RegisterParticleTemplates();
   for (auto _ : state) {
-    GameObject* go = Resources::Instantiate("PopParticles");
+    SceneObject* go = Templates::Spawn("PopParticles");
     go->transform()->SetPosition({0, 1, 0});
     go->GetComponent<ParticleSystem>()->Play();
     Object::Destroy(go);
@@ -52,12 +52,12 @@ BENCHMARK(BM_SpawnWithoutPool)->Unit(benchmark::kNanosecond);
 void BM_StripRender(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Engine::Reset();
-  GameObject* go = GameObject::Create("ribbon");
+  SceneObject* go = SceneObject::Create("ribbon");
   go->AddComponent<MeshFilter>();
   auto* strip = go->AddComponent<StripMeshRenderer>();
   std::vector<Transform*> points;
   for (int i = 0; i < n; ++i) {
-    GameObject* p = GameObject::Create("point");
+    SceneObject* p = SceneObject::Create("point");
     p->transform()->SetPosition({0, 0, static_cast<float>(i)});
     points.push_back(p->transform());
   }

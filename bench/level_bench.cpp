@@ -24,7 +24,7 @@
 #include "game/objectives/ParticlesManager.h"
 #include "platform/core/Core.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
 
 namespace {
 // Opens level N from the boot in a data directory of its own and lets it
@@ -35,19 +35,19 @@ class Level {
     std::string pattern = (std::filesystem::temp_directory_path() / "cranetruck-bench-XXXXXX").string();
     if (mkdtemp(pattern.data())) dir_ = pattern;
     Engine::Reset();
-    PlayerPrefs::Close();
+    Preferences::Close();
     Application::SetPersistentDataPath(dir_.string());
     Screen::Set(540, 960, 160, 60);
     ContentOptions options;
     options.levelOverride = level;
     RegisterContent(options);
-    SceneManager::LoadScene(StartScene(options));
+    SceneLoader::LoadScene(StartScene(options));
     if (autoplay) content::StartAutoplay();
     Frames(300);
   }
   ~Level() {
     Engine::Reset();
-    PlayerPrefs::Close();
+    Preferences::Close();
     Application::SetPersistentDataPath("");
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
@@ -72,7 +72,7 @@ void BM_LevelFrameAutoplay(benchmark::State& state) {
   Level level(static_cast<int>(state.range(0)), true);
   ParticlesManager::Instance();
   long long frame = 0, lastLoad = -kSettleFrames - 1, loads = 0;
-  const uint64_t listener = SceneManager::sceneLoaded().Add([&](int) {
+  const uint64_t listener = SceneLoader::sceneLoaded().Add([&](int) {
     lastLoad = frame;
     ++loads;
   });
@@ -88,7 +88,7 @@ void BM_LevelFrameAutoplay(benchmark::State& state) {
     }
     ++frame;
   }
-  SceneManager::sceneLoaded().Remove(listener);
+  SceneLoader::sceneLoaded().Remove(listener);
   auto per = [](long long n, long long frames) { return frames ? static_cast<double>(n) / static_cast<double>(frames) : 0.0; };
   state.counters["allocs_per_frame"] = per(steadyAllocations, steadyFrames);
   state.counters["level_loads"] = static_cast<double>(loads);

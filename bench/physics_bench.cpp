@@ -6,7 +6,7 @@
 // 500 steps of 0.02 s, gravity -9.81; with sleeping on, and with it off for
 // every body. Each repetition is a fresh scene; the time is per step.
 //
-// "Ours" runs the whole engine frame (FixedUpdate casting the rays through
+// "Ours" runs the whole engine frame (OnPhysicsStep casting the rays through
 // Physics::Raycast, the physics module's sync, step, write-back and event
 // diff). "Bare" is the same scene made directly in Bullet, with the same
 // material averaging and sleep thresholds, so both simulate the same thing:
@@ -50,7 +50,7 @@ using Clock = std::chrono::steady_clock;
 // ---------------------------------------------------------------- ours
 struct RayCaster : Component {
   int hits = 0;
-  void FixedUpdate() override {
+  void OnPhysicsStep() override {
     RaycastHit hit;
     for (int i = 0; i < 10; ++i)
       if (Physics::Raycast({RayX(i), 8.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit, 10.0f)) ++hits;
@@ -59,15 +59,15 @@ struct RayCaster : Component {
 
 double RunOurs(bool sleeping, std::vector<float>& final) {
   Engine::Reset();
-  GameObject* ground = GameObject::Create("ground");
+  SceneObject* ground = SceneObject::Create("ground");
   ground->transform()->SetPosition({0, -0.5f, 0});
   ground->AddComponent<BoxCollider>([](BoxCollider& b) {
     b.SetSize({100, 1, 100});
     b.SetMaterial({0.5f, 0.0f});
   });
-  std::vector<GameObject*> cubes;
+  std::vector<SceneObject*> cubes;
   for (int i = 0; i < kCubes; ++i) {
-    GameObject* cube = GameObject::Create("cube");
+    SceneObject* cube = SceneObject::Create("cube");
     cube->transform()->SetPosition(CubePosition(i));
     cube->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetMaterial({0.5f, 0.0f}); });
     cube->AddComponent<Rigidbody>([&](Rigidbody& rb) {
@@ -77,13 +77,13 @@ double RunOurs(bool sleeping, std::vector<float>& final) {
     });
     cubes.push_back(cube);
   }
-  GameObject::Create("rays")->AddComponent<RayCaster>();
+  SceneObject::Create("rays")->AddComponent<RayCaster>();
   Engine& engine = Engine::Get();
   const auto start = Clock::now();
   for (int i = 0; i < kSteps; ++i) engine.Frame(kStep);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   final.clear();
-  for (GameObject* c : cubes) {
+  for (SceneObject* c : cubes) {
     const Vector3 p = c->transform()->position();
     final.insert(final.end(), {p.x, p.y, p.z});
   }

@@ -47,32 +47,32 @@ struct BenchUI : UIPainter {
 void BuildScene() {
   Engine::Reset();
   Screen::Set(540, 960, 96, 60);
-  auto* rig = GameObject::Create("Rig");
+  auto* rig = SceneObject::Create("Rig");
   rig->transform()->SetPosition({0, 12, -22});
   rig->transform()->SetRotation(Quaternion::Euler(28, 0, 0));
   rig->AddComponent<AmbientOcclusion>();
-  GameObject::Create("Camera", rig->transform())->AddComponent<Camera>();
-  GameObject::Create("Sun")->AddComponent<Light>()->transform->SetRotation(Quaternion::Euler(50, -30, 0));
+  SceneObject::Create("Camera", rig->transform())->AddComponent<Camera>();
+  SceneObject::Create("Sun")->AddComponent<Light>()->transform->SetRotation(Quaternion::Euler(50, -30, 0));
   const std::shared_ptr<Mesh> meshes[] = {Meshes::Box(), Meshes::Cylinder(), Meshes::Sphere(), Meshes::Capsule()};
   for (int i = 0; i < 450; ++i) {
-    auto* go = GameObject::Create("Prop");
+    auto* go = SceneObject::Create("Prop");
     go->transform()->SetPosition({static_cast<float>(i % 30 - 15) * 2.0f, 0.5f, static_cast<float>(i / 30) * 3.0f});
     go->AddComponent<MeshFilter>()->sharedMesh = meshes[i % 4];
     go->AddComponent<MeshRenderer>()->material.color = {0.9f, 0.5f + 0.001f * i, 0.2f, 1};
   }
   for (int i = 0; i < 10; ++i) {  // truck-like groups: a parent with four children
-    auto* root = GameObject::Create("Group");
+    auto* root = SceneObject::Create("Group");
     root->transform()->SetPosition({static_cast<float>(i) * 3.0f - 15.0f, 1.0f, 5.0f});
     root->AddComponent<MeshFilter>()->sharedMesh = Meshes::Box({2, 1, 4});
     root->AddComponent<MeshRenderer>();
     for (int k = 0; k < 4; ++k) {
-      auto* child = GameObject::Create("Part", root->transform());
+      auto* child = SceneObject::Create("Part", root->transform());
       child->transform()->SetLocalPosition({k < 2 ? -1.0f : 1.0f, -0.5f, k % 2 ? -1.5f : 1.5f});
       child->AddComponent<MeshFilter>()->sharedMesh = Meshes::Cylinder(0.4f, 0.3f);
       child->AddComponent<MeshRenderer>()->material.color = {0.2f, 0.2f, 0.2f, 1};
     }
   }
-  auto* pop = GameObject::Create("Confetti")->AddComponent<ParticleSystem>([](ParticleSystem& ps) {
+  auto* pop = SceneObject::Create("Confetti")->AddComponent<ParticleSystem>([](ParticleSystem& ps) {
     ps.bursts = {{0, 200}};
     ps.startLifetime = 100.0f;  // stays for the whole run
     ps.startSpeed = 0.0f;
@@ -108,7 +108,7 @@ void BM_DrawFrameWindowed(benchmark::State& state) {
   }
   BuildScene();
   const bool occlusion = state.range(0) != 0;
-  GameObject::Find("Rig")->GetComponent<AmbientOcclusion>()->SetEnabled(occlusion);
+  SceneObject::Find("Rig")->GetComponent<AmbientOcclusion>()->SetEnabled(occlusion);
   BenchUI ui;
   UIPainter::Register(&ui);
   RenderSystem system;

@@ -18,8 +18,8 @@ constexpr int kObjects = 1000;  // ten tweens per object
 void BM_ValueTweensFrame(benchmark::State& state) {
   const bool pingPong = state.range(0) == 1;
   Engine::Reset();
-  std::vector<GameObject*> objects;
-  for (int i = 0; i < kObjects; ++i) objects.push_back(GameObject::Create("tweened"));
+  std::vector<SceneObject*> objects;
+  for (int i = 0; i < kObjects; ++i) objects.push_back(SceneObject::Create("tweened"));
   std::vector<float> sinks(kTweens);
   for (int i = 0; i < kTweens; ++i) {
     float* sink = &sinks[i];

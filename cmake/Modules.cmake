@@ -1,6 +1,6 @@
 # cranetruck_module(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 # Builds every .cpp of the calling folder into one static library. Headers
-# are included by their path in the repository, as "platform/core/GameObject.h".
+# are included by their path in the repository, as "platform/core/SceneObject.h".
 # Game modules may only depend on platform modules (and each other); they
 # never see SDL, OpenGL or Bullet headers because those come only as PRIVATE
 # dependencies of platform modules.

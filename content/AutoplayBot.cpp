@@ -34,7 +34,7 @@ Vector2 CentreOf(const char* name) {
 }
 
 bool Usable(const char* name) {
-  GameObject* go = GameObject::Find(name);
+  SceneObject* go = SceneObject::Find(name);
   if (!go || !go->activeInHierarchy()) return false;
   Button* b = go->GetComponent<Button>();
   return b && b->interactable();
@@ -42,7 +42,7 @@ bool Usable(const char* name) {
 
 Transform* TruckTransform() {
   TruckController* t = Live(TruckController::Instance);
-  return t ? t->gameObject->transform() : nullptr;
+  return t ? t->sceneObject->transform() : nullptr;
 }
 
 Vector3 Flat(Vector3 v) {
@@ -62,11 +62,11 @@ void CraneAim(const Vector3& world, float& yaw, float& reach) {
   Transform* truck = TruckTransform();
   const Vector3 p = truck ? truck->InverseTransformPoint(world) : world;
   const float dx = -p.x, dz = -(p.z - crane.turntableZ);
-  yaw = std::atan2(dx, dz) * Mathf::Rad2Deg;
+  yaw = std::atan2(dx, dz) * Scalar::Rad2Deg;
   const float radius = std::sqrt(dx * dx + dz * dz);
   TruckController* tc = Live(TruckController::Instance);
   const float bend = tc ? tc->bendingJoint.normalizedValue : crane.boomStoredValue;
-  const float pitch = crane.PitchAt(bend) * Mathf::Deg2Rad;
+  const float pitch = crane.PitchAt(bend) * Scalar::Deg2Rad;
   reach = (radius / std::cos(pitch) - crane.TipDistance(0)) / crane.reachTravel;
 }
 // The base's yaw now (its drive target), in degrees.
@@ -74,7 +74,7 @@ float BaseYaw(TruckController* t) {
   ConfigurableJoint* j = t ? t->baseJoint.joint.Get() : nullptr;
   if (!j) return 0;
   const Vector3 v = j->targetRotation * Vector3::forward();
-  return std::atan2(v.x, v.z) * Mathf::Rad2Deg;
+  return std::atan2(v.x, v.z) * Scalar::Rad2Deg;
 }
 
 // A finger offset for a control: the first one goes at least past the UI's
@@ -175,7 +175,7 @@ Routine AutoplayBot::Aim(Vector3 point) {
     co_await NextFrame{};
     co_await SlideTo("ReachSlider", std::clamp(reach, 0.02f, 0.98f), ReachValue);
   }
-  co_await WaitForSeconds{0.8f};  // the hook's swing settles
+  co_await WaitSeconds{0.8f};  // the hook's swing settles
 }
 
 // Holds a slider off centre until its joint's value is within 0.008 of
@@ -216,7 +216,7 @@ Routine AutoplayBot::DriveTo(Vector3 point, float radius, bool slow) {
     const float dist = to.magnitude();
     if (dist < radius) break;
     float speed = 0;
-    if (CarController* car = truck->gameObject->GetComponent<CarController>()) speed = std::fabs(car->currentCarSpeed);
+    if (CarController* car = truck->sceneObject->GetComponent<CarController>()) speed = std::fabs(car->currentCarSpeed);
     if (slow && speed > std::max(1.2f, dist * 0.7f)) {
       Up();
     } else {
@@ -236,7 +236,7 @@ Routine AutoplayBot::DriveTo(Vector3 point, float radius, bool slow) {
 Routine AutoplayBot::Grab() {
   for (float t = 0; t < 3 && !Usable("GrabButton"); t += Time::deltaTime()) co_await NextFrame{};
   co_await Tap("GrabButton");
-  co_await WaitForSeconds{0.3f};
+  co_await WaitSeconds{0.3f};
   while (Live(TruckController::Instance) && Routines::IsRunning(TruckController::Instance.Get()->pickUpCoroutine))
     co_await NextFrame{};
 }
@@ -246,51 +246,51 @@ Routine AutoplayBot::Drop() {
   for (float t = 0; t < 4 && HookSwinging(); t += Time::deltaTime()) co_await NextFrame{};
   for (float t = 0; t < 3 && !Usable("DropButton"); t += Time::deltaTime()) co_await NextFrame{};
   co_await Tap("DropButton");
-  co_await WaitForSeconds{1.2f};
+  co_await WaitSeconds{1.2f};
 }
 
-void AutoplayBot::Start() { StartCoroutine(Play()); }
+void AutoplayBot::OnFirstFrame() { StartRoutine(Play()); }
 
 Routine AutoplayBot::Play() {
   for (;;) {
     // (Plain frame loops: waits holding a callable are avoided here.)
     while (!Live(GameManager::Instance) || !Live(TruckController::Instance)) co_await NextFrame{};
     Ref<GameManager> level = Live(GameManager::Instance);
-    const int scene = SceneManager::GetActiveScene().buildIndex;
+    const int scene = SceneLoader::ActiveScene().buildIndex;
     auto won = std::make_shared<bool>(false);
     level.Get()->OnLevelComplete.Add([won](bool win) { *won = win; });
     levelStartFrame_ = static_cast<int>(Time::frameCount());
     const int number = Live(LevelManager::Instance) ? LevelManager::Instance.Get()->CurrentLevel() : scene - 1;
-    Debug::Log("autoplay: level " + std::to_string(number) + " started");
+    Log::Line("autoplay: level " + std::to_string(number) + " started");
 
     auto over = [level] { return !level.Get() || level.Get()->gameOverInvoked; };
     // Each plan runs as a routine of its own; this one waits for it.
     RoutineHandle plan;
-    if (scene == 2) plan = StartCoroutine(Drive1());
-    if (scene == 3) plan = StartCoroutine(Lift2());
-    if (scene == 4) plan = StartCoroutine(Barrels3());
-    if (scene == 5) plan = StartCoroutine(Hoops4());
-    if (scene == 6) plan = StartCoroutine(Bridge5());
-    if (scene == 7) plan = StartCoroutine(Gate6());
+    if (scene == 2) plan = StartRoutine(Drive1());
+    if (scene == 3) plan = StartRoutine(Lift2());
+    if (scene == 4) plan = StartRoutine(Barrels3());
+    if (scene == 5) plan = StartRoutine(Hoops4());
+    if (scene == 6) plan = StartRoutine(Bridge5());
+    if (scene == 7) plan = StartRoutine(Gate6());
     while (Routines::IsRunning(plan)) co_await NextFrame{};
     // Give the objective its time to call the win (the parking hold, a gem
     // still falling).
     for (float t = 0; t < 6 && !over(); t += Time::deltaTime()) co_await NextFrame{};
     Up();
     if (!*won) {
-      Debug::Log("autoplay: level " + std::to_string(number) + " not won; the bot stops here");
+      Log::Line("autoplay: level " + std::to_string(number) + " not won; the bot stops here");
       while (level.Get()) co_await NextFrame{};
       continue;
     }
     const int frames = static_cast<int>(Time::frameCount()) - levelStartFrame_;
     if (number > 0 && number < kMaxLevels) wonAtFrame[number] = frames;
-    Debug::Log("autoplay: level " + std::to_string(number) + " won after " + std::to_string(frames) + " frames");
+    Log::Line("autoplay: level " + std::to_string(number) + " won after " + std::to_string(frames) + " frames");
 
     // The win panel: press "Next level" once it can be pressed, until the
     // level is left.
     while (level.Get()) {
       if (Usable("NextLevelButton")) co_await Tap("NextLevelButton");
-      co_await WaitForSeconds{0.5f};
+      co_await WaitSeconds{0.5f};
     }
   }
 }
@@ -299,7 +299,7 @@ Routine AutoplayBot::Play() {
 // its middle), slowing down as the truck comes near, then let it roll to a
 // stop inside.
 Routine AutoplayBot::Drive1() {
-  co_await WaitForSeconds{1.5f};  // the walkthrough puts the stick in the middle after 1 s
+  co_await WaitSeconds{1.5f};  // the walkthrough puts the stick in the middle after 1 s
   const Vector3 waypoints[] = {{9, 0, 11}, {9, 0, 20}};
   for (int w = 0; w < 2; ++w) {
     const bool last = w == 1;
@@ -312,7 +312,7 @@ Routine AutoplayBot::Drive1() {
       const float dist = to.magnitude();
       if (dist < (last ? 0.8f : 3.0f)) break;
       float speed = 0;
-      if (CarController* car = truck->gameObject->GetComponent<CarController>()) speed = std::fabs(car->currentCarSpeed);
+      if (CarController* car = truck->sceneObject->GetComponent<CarController>()) speed = std::fabs(car->currentCarSpeed);
       const bool slowDown = last && speed > std::max(1.2f, dist * 0.7f);
       if (slowDown) {
         Up();
@@ -340,7 +340,7 @@ Routine AutoplayBot::Lift2() {
   Ref<TruckController> truckRef = truck;
   const content::CranePose pose = content::Level2TutorialPose();
 
-  co_await WaitForSeconds{1.6f};
+  co_await WaitSeconds{1.6f};
   // Base: right, until within 2 degrees of the pose (the walkthrough takes
   // it from 5).
   // (Each step is named before it is awaited: its condition must not be a
@@ -350,30 +350,30 @@ Routine AutoplayBot::Lift2() {
     return !t || TargetAngle(t->baseJoint.joint.Get(), pose.baseEuler) < 2.0f;
   });
   co_await std::move(base);
-  co_await WaitForSeconds{0.8f};
+  co_await WaitSeconds{0.8f};
   Routine bend = Hold("BoomSlider", {0, -140}, 10, [truckRef, pose] {
     TruckController* t = truckRef.Get();
     return !t || TargetAngle(t->bendingJoint.joint.Get(), pose.bendEuler) < 2.0f;
   });
   co_await std::move(bend);
-  co_await WaitForSeconds{0.8f};
+  co_await WaitSeconds{0.8f};
   Routine reach = Hold("ReachSlider", {0, 140}, 10, [truckRef, pose] {
     TruckController* t = truckRef.Get();
     ConfigurableJoint* j = t ? t->reachJoint.joint.Get() : nullptr;
     return !j || (j->targetPosition - pose.reachPosition).magnitude() < 0.02f;
   });
   co_await std::move(reach);
-  co_await WaitForSeconds{0.8f};
+  co_await WaitSeconds{0.8f};
 
   // Grab, once the button can be pressed; wait for the lift to finish.
   for (float t = 0; t < 5 && !Usable("GrabButton"); t += Time::deltaTime()) co_await NextFrame{};
   co_await Tap("GrabButton");
-  co_await WaitForSeconds{0.3f};
+  co_await WaitSeconds{0.3f};
   while (truckRef.Get() && Routines::IsRunning(truckRef.Get()->pickUpCoroutine)) co_await NextFrame{};
   if (!truckRef.Get() || !truckRef.Get()->grabbedObject.Get()) co_return;
 
   // The walkthrough asks for a touch anywhere before the drive.
-  co_await WaitForSeconds{0.5f};
+  co_await WaitSeconds{0.5f};
   {
     const Vector2 sky(Screen::width() * 0.5f, Screen::height() * 0.62f);
     Down(sky);
@@ -381,7 +381,7 @@ Routine AutoplayBot::Lift2() {
     Up();
     co_await NextFrame{};
   }
-  co_await WaitForSeconds{0.5f};
+  co_await WaitSeconds{0.5f};
 
   // Swing left over the cart until the drop zone is below the claw.
   Routine swing = Hold("RotatingWheel", {-190, 0}, 12, [truckRef] {
@@ -396,16 +396,16 @@ Routine AutoplayBot::Lift2() {
 // Level 3: each barrel in turn, from where it stands now, into the
 // container.
 Routine AutoplayBot::Barrels3() {
-  co_await WaitForSeconds{1.0f};
-  GameObject* containerGo = GameObject::Find("Container");
+  co_await WaitSeconds{1.0f};
+  SceneObject* containerGo = SceneObject::Find("Container");
   if (!containerGo) co_return;
   const Vector3 container = containerGo->transform()->position();
   Ref<GameManager> level = Live(GameManager::Instance);
   for (int attempt = 0; attempt < 6 && level.Get() && !level.Get()->gameOverInvoked; ++attempt) {
     // The nearest barrel not yet in the container.
-    GameObject* pick = nullptr;
+    SceneObject* pick = nullptr;
     for (const char* name : {"Barrel1", "Barrel2", "Barrel3"}) {
-      GameObject* b = GameObject::Find(name);
+      SceneObject* b = SceneObject::Find(name);
       if (b && (b->transform()->position() - container).magnitude() > 1.6f) {
         pick = b;
         break;
@@ -417,25 +417,25 @@ Routine AutoplayBot::Barrels3() {
     for (float t = 0; t < 3 && !Usable("GrabButton"); t += Time::deltaTime()) co_await NextFrame{};
     if (!Usable("GrabButton")) continue;
     co_await Tap("GrabButton");
-    co_await WaitForSeconds{0.3f};
+    co_await WaitSeconds{0.3f};
     while (Live(TruckController::Instance) && Routines::IsRunning(TruckController::Instance.Get()->pickUpCoroutine))
       co_await NextFrame{};
     co_await Aim(container);
     for (float t = 0; t < 3 && !Usable("DropButton"); t += Time::deltaTime()) co_await NextFrame{};
     co_await Tap("DropButton");
-    co_await WaitForSeconds{1.5f};
+    co_await WaitSeconds{1.5f};
   }
 }
 
 // Level 4: close the claw round the ball, raise the boom so the ball hangs
 // well above the rim, swing over the hoop, let the swing die down and drop.
 Routine AutoplayBot::Hoops4() {
-  co_await WaitForSeconds{1.0f};
-  GameObject* net = GameObject::Find("BasketballNet");
+  co_await WaitSeconds{1.0f};
+  SceneObject* net = SceneObject::Find("BasketballNet");
   Ref<GameManager> level = Live(GameManager::Instance);
   if (!net) co_return;
   for (int attempt = 0; attempt < 4 && level.Get() && !level.Get()->gameOverInvoked; ++attempt) {
-    GameObject* ball = GameObject::Find("Ball");
+    SceneObject* ball = SceneObject::Find("Ball");
     if (!ball) co_return;
     co_await Bend(0.3f);
     const Vector3 at = ball->transform()->position();
@@ -444,16 +444,16 @@ Routine AutoplayBot::Hoops4() {
     co_await Bend(0.6f);
     const Vector3 hoop = net->transform()->position();
     co_await Aim(hoop);
-    co_await WaitForSeconds{1.5f};
+    co_await WaitSeconds{1.5f};
     co_await Drop();
-    co_await WaitForSeconds{2.0f};
+    co_await WaitSeconds{2.0f};
   }
 }
 
 // Level 5: each block from the bank into a slot of the gap, then back
 // across the bridge into the finish.
 Routine AutoplayBot::Bridge5() {
-  co_await WaitForSeconds{1.0f};
+  co_await WaitSeconds{1.0f};
   const int ground = LayerMask::NameToLayer("Ground");
   // Each block lies turned for one slot: the first for the left one, the
   // second for the right one, the third for the middle one. The middle one
@@ -461,16 +461,16 @@ Routine AutoplayBot::Bridge5() {
   auto placed = [ground] {
     int n = 0;
     for (int b = 1; b <= 3; ++b)
-      if (GameObject* block = GameObject::Find("BridgeBlock" + std::to_string(b)); block && block->layer == ground) ++n;
+      if (SceneObject* block = SceneObject::Find("BridgeBlock" + std::to_string(b)); block && block->layer == ground) ++n;
     return n;
   };
   for (int round = 0; round < 2 && placed() < 3; ++round) {
   for (int k : {2, 1, 3}) {
-    GameObject* slot = GameObject::Find("Slot" + std::to_string(k));
+    SceneObject* slot = SceneObject::Find("Slot" + std::to_string(k));
     if (!slot) co_return;
     bool filled = false;  // a snapped block already sits in this slot
     for (int b = 1; b <= 3; ++b)
-      if (GameObject* block = GameObject::Find("BridgeBlock" + std::to_string(b)); block && block->layer == ground) {
+      if (SceneObject* block = SceneObject::Find("BridgeBlock" + std::to_string(b)); block && block->layer == ground) {
         Vector3 d = block->transform()->position() - slot->transform()->position();
         d.y = 0;
         if (d.magnitude() < 0.6f) filled = true;
@@ -480,10 +480,10 @@ Routine AutoplayBot::Bridge5() {
     // again.
     for (int attempt = 0; attempt < 3; ++attempt) {
       // Its own block, or else any block still loose.
-      GameObject* pick = GameObject::Find("BridgeBlock" + std::to_string(k == 1 ? 1 : k == 3 ? 2 : 3));
+      SceneObject* pick = SceneObject::Find("BridgeBlock" + std::to_string(k == 1 ? 1 : k == 3 ? 2 : 3));
       if (pick && pick->layer == ground) pick = nullptr;
       for (int b = 1; b <= 3 && !pick; ++b) {
-        GameObject* block = GameObject::Find("BridgeBlock" + std::to_string(b));
+        SceneObject* block = SceneObject::Find("BridgeBlock" + std::to_string(b));
         if (block && block->layer != ground) pick = block;
       }
       if (!pick) break;
@@ -500,7 +500,7 @@ Routine AutoplayBot::Bridge5() {
       const Vector3 into = slot->transform()->position();
       co_await Aim(into);
       co_await Drop();
-      co_await WaitForSeconds{1.0f};
+      co_await WaitSeconds{1.0f};
       break;
     }
   }
@@ -509,7 +509,7 @@ Routine AutoplayBot::Bridge5() {
   }
   // Backing onto a half-built bridge would end in the river.
   if (placed() < 3) co_return;
-  GameObject* finish = GameObject::Find("FinishZone");
+  SceneObject* finish = SceneObject::Find("FinishZone");
   if (!finish) co_return;
   const Vector3 goal = finish->transform()->position();
   co_await DriveTo(goal, 0.5f, false);
@@ -519,11 +519,11 @@ Routine AutoplayBot::Bridge5() {
 // down beside the truck; once the gate has fallen, drive over it into the
 // finish.
 Routine AutoplayBot::Gate6() {
-  co_await WaitForSeconds{1.0f};
+  co_await WaitSeconds{1.0f};
   Transform* truck = TruckTransform();
   if (!truck) co_return;
   for (const char* name : {"Screw1", "Screw2"}) {
-    GameObject* screw = GameObject::Find(name);
+    SceneObject* screw = SceneObject::Find(name);
     if (!screw) co_return;
     const Vector3 at = screw->transform()->position();
     co_await Aim(at);
@@ -535,8 +535,8 @@ Routine AutoplayBot::Gate6() {
   }
   // The gate is let go a second after both screws are out; give it time to
   // fall.
-  co_await WaitForSeconds{3.0f};
-  GameObject* finish = GameObject::Find("FinishZone");
+  co_await WaitSeconds{3.0f};
+  SceneObject* finish = SceneObject::Find("FinishZone");
   if (!finish) co_return;
   const Vector3 goal = finish->transform()->position();
   co_await DriveTo(goal, 0.5f, false);
@@ -544,8 +544,8 @@ Routine AutoplayBot::Gate6() {
 
 namespace content {
 void StartAutoplay() {
-  GameObject* go = GameObject::Create("AutoplayBot");
-  Object::DontDestroyOnLoad(go);
+  SceneObject* go = SceneObject::Create("AutoplayBot");
+  Object::KeepAcrossLoads(go);
   go->AddComponent<AutoplayBot>();
 }
 }  // namespace content

@@ -26,7 +26,7 @@ class AutoplayBot : public Component {
   static constexpr int kMaxLevels = 64;
   int wonAtFrame[kMaxLevels] = {};
 
-  void Start() override;
+  void OnFirstFrame() override;
 
  private:
   Routine Play();

@@ -8,12 +8,12 @@
 #include "platform/core/Core.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
 namespace {
 Image* AddImage(const char* name, Transform* parent, const Color& color) {
-  GameObject* go = GameObject::Create(name, parent);
-  go->AddComponent<RectTransform>();
+  SceneObject* go = SceneObject::Create(name, parent);
+  go->AddComponent<UIRect>();
   return go->AddComponent<Image>([&](Image& image) {
     image.color = color;
     image.raycastTarget = false;
@@ -21,11 +21,11 @@ Image* AddImage(const char* name, Transform* parent, const Color& color) {
 }
 
 void BuildBoot() {
-  GameObject* canvasObject = GameObject::Create("Canvas");
+  SceneObject* canvasObject = SceneObject::Create("Canvas");
   canvasObject->AddComponent<Canvas>();
 
   Image* background = AddImage("Background", canvasObject->transform(), Color(0.12f, 0.16f, 0.24f, 1.f));
-  RectTransform* backgroundRect = background->gameObject->GetComponent<RectTransform>();
+  UIRect* backgroundRect = background->sceneObject->GetComponent<UIRect>();
   backgroundRect->SetAnchors({0, 0}, {1, 1});
   backgroundRect->SetSizeDelta({0, 0});
 
@@ -33,7 +33,7 @@ void BuildBoot() {
   // the portrait screen.
   Image* track = AddImage("LoadingBarTrack", canvasObject->transform(), Color(1, 1, 1, 0.25f));
   track->sprite = Sprite::RoundedRect(24);
-  RectTransform* trackRect = track->gameObject->GetComponent<RectTransform>();
+  UIRect* trackRect = track->sceneObject->GetComponent<UIRect>();
   trackRect->SetAnchors({0.5f, 0.2f}, {0.5f, 0.2f});
   trackRect->SetSizeDelta({720, 48});
 
@@ -43,29 +43,29 @@ void BuildBoot() {
   bar->fillMethod = FillMethod::Horizontal;
   bar->fillOrigin = 0;
   bar->fillAmount = 0;
-  RectTransform* barRect = bar->gameObject->GetComponent<RectTransform>();
+  UIRect* barRect = bar->sceneObject->GetComponent<UIRect>();
   barRect->SetAnchors({0, 0}, {1, 1});
   barRect->SetSizeDelta({0, 0});
 
-  GameObject* init = GameObject::Create("GameInit");
+  SceneObject* init = SceneObject::Create("GameInit");
   init->AddComponent<GameInit>([&](GameInit& g) { g.progressSlider = bar; });
 
   // The analytics SDK starts once the start-up gate lets the game go on;
   // without that the controller still starts it at its first event.
-  GameObject* analytics = GameObject::Create("GameAnalytics");
+  SceneObject* analytics = SceneObject::Create("GameAnalytics");
   analytics->AddComponent<GameAnalyticsIntegration>();
   analytics->SetActive(false);
 
-  GameObject* gate = GameObject::Create("AppTrackingTransparency");
+  SceneObject* gate = SceneObject::Create("AppTrackingTransparency");
   gate->AddComponent<AppTrackingTransparencyManagerWithFacebook>([&](AppTrackingTransparencyManagerWithFacebook& g) {
-    Ref<GameObject> target(analytics);
+    Ref<SceneObject> target(analytics);
     g.onGameReadyToInit.AddListener([target] {
-      if (GameObject* go = target.Get()) go->SetActive(true);
+      if (SceneObject* go = target.Get()) go->SetActive(true);
     });
   });
 }
 }  // namespace
 
 namespace content {
-void RegisterBootScene() { SceneManager::RegisterScene(0, "Boot", BuildBoot); }
+void RegisterBootScene() { SceneLoader::RegisterScene(0, "Boot", BuildBoot); }
 }  // namespace content

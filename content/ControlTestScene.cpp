@@ -31,9 +31,9 @@
 #include "platform/render/Meshes.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -56,13 +56,13 @@ class ControlTestRig : public Component {
   ControllableScalableModel cable;
   float markerSpeed = 3.0f;
 
-  void Start() override {
+  void OnFirstFrame() override {
     boom.HandleSlidervalue(0);  // the boom's starting pose
     descent.HandleSlidervalue(0);
     cable.HandleSlidervalue(0);
   }
 
-  void Update() override {
+  void OnFrame() override {
     // The slider clears its listeners before its first frame, so the links
     // are made once every control has had its first frame.
     if (!linked_) Link();
@@ -86,11 +86,11 @@ class ControlTestRig : public Component {
     }
   }
 
-  void FixedUpdate() override {
+  void OnPhysicsStep() override {
     if (Rigidbody* body = marker.Get()) {
       Vector3 p = body->position() + Vector3(stickInput_.x, 0, stickInput_.y) * (markerSpeed * Time::deltaTime());
-      p.x = Mathf::Clamp(p.x, -6.f, 6.f);
-      p.z = Mathf::Clamp(p.z, -4.f, 6.f);
+      p.x = Scalar::Clamp(p.x, -6.f, 6.f);
+      p.z = Scalar::Clamp(p.z, -4.f, 6.f);
       body->transform->SetPosition(p);
     }
   }
@@ -131,8 +131,8 @@ const Color kAccent(1.f, 0.78f, 0.2f, 1.f);
 
 // ---- 3D: a small crane on real joints -------------------------------------
 
-GameObject* Block(const char* name, const Vector3& position, const Vector3& size, const Color& color, float mass) {
-  GameObject* go = GameObject::Create(name);
+SceneObject* Block(const char* name, const Vector3& position, const Vector3& size, const Color& color, float mass) {
+  SceneObject* go = SceneObject::Create(name);
   go->transform()->SetPosition(position);
   go->AddComponent<MeshFilter>([&](MeshFilter& f) { f.SetMesh(Meshes::Box(size)); });
   go->AddComponent<MeshRenderer>([&](MeshRenderer& r) { r.material.color = color; });
@@ -154,7 +154,7 @@ JointDrive Servo() {
   return d;
 }
 
-ConfigurableJoint* LockedJoint(GameObject* go, Rigidbody* to, const Vector3& anchor, const Vector3& axis) {
+ConfigurableJoint* LockedJoint(SceneObject* go, Rigidbody* to, const Vector3& anchor, const Vector3& axis) {
   return go->AddComponent<ConfigurableJoint>([&](ConfigurableJoint& j) {
     if (to) j.SetConnectedBody(to);
     j.anchor = anchor;
@@ -170,21 +170,21 @@ ConfigurableJoint* LockedJoint(GameObject* go, Rigidbody* to, const Vector3& anc
 void BuildCrane(ControlTestRig& rig) {
   Physics::SetDefaultSolverIterations(30);  // a four-body chain stays steady
 
-  GameObject* ground = GameObject::Create("Ground");
+  SceneObject* ground = SceneObject::Create("Ground");
   ground->transform()->SetPosition({0, -0.5f, 0});
   ground->AddComponent<MeshFilter>([](MeshFilter& f) { f.SetMesh(Meshes::Box({30, 1, 30})); });
   ground->AddComponent<MeshRenderer>([](MeshRenderer& r) { r.material.color = Color(0.38f, 0.62f, 0.34f, 1.f); });
   ground->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({30, 1, 30}); });
 
   // Turntable on the world, free about y only.
-  GameObject* turntable = Block("Turntable", {0, 0.6f, 0}, {2.2f, 0.8f, 2.2f}, Color(0.95f, 0.6f, 0.15f, 1.f), 100);
+  SceneObject* turntable = Block("Turntable", {0, 0.6f, 0}, {2.2f, 0.8f, 2.2f}, Color(0.95f, 0.6f, 0.15f, 1.f), 100);
   ConfigurableJoint* slew = LockedJoint(turntable, nullptr, {0, 0, 0}, Vector3::right());
   slew->angularYMotion = Motion::Free;
   rig.base.joint = slew;
   rig.base.changeSpeed = 60.0f;  // degrees per second at full lock
 
   // Boom hinged at its back end on top of the turntable, bent about x.
-  GameObject* boomBody = Block("Boom", {0, 1.3f, 1.5f}, {0.45f, 0.45f, 3.0f}, Color(0.95f, 0.8f, 0.2f, 1.f), 40);
+  SceneObject* boomBody = Block("Boom", {0, 1.3f, 1.5f}, {0.45f, 0.45f, 3.0f}, Color(0.95f, 0.8f, 0.2f, 1.f), 40);
   ConfigurableJoint* bend = LockedJoint(boomBody, turntable->GetComponent<Rigidbody>(), {0, 0, -1.5f},
                                         Vector3::right());
   bend->angularXMotion = Motion::Limited;
@@ -198,7 +198,7 @@ void BuildCrane(ControlTestRig& rig) {
   rig.boom.changeSpeed = 0.5f;
 
   // Telescope sliding out of the boom along its length.
-  GameObject* tele = Block("Telescope", {0, 1.3f, 2.2f}, {0.3f, 0.3f, 2.6f}, Color(0.85f, 0.85f, 0.88f, 1.f), 16);
+  SceneObject* tele = Block("Telescope", {0, 1.3f, 2.2f}, {0.3f, 0.3f, 2.6f}, Color(0.85f, 0.85f, 0.88f, 1.f), 16);
   ConfigurableJoint* slide = LockedJoint(tele, boomBody->GetComponent<Rigidbody>(), {0, 0, 0}, Vector3::forward());
   slide->xMotion = Motion::Limited;
   slide->linearLimit.limit = 2.0f;
@@ -208,7 +208,7 @@ void BuildCrane(ControlTestRig& rig) {
   rig.reach.changeSpeed = 0.6f;
 
   // Hook hanging under the telescope's tip, lowered along y.
-  GameObject* hook = Block("Hook", {0, 0.7f, 3.4f}, {0.5f, 0.4f, 0.5f}, Color(0.25f, 0.25f, 0.3f, 1.f), 5);
+  SceneObject* hook = Block("Hook", {0, 0.7f, 3.4f}, {0.5f, 0.4f, 0.5f}, Color(0.25f, 0.25f, 0.3f, 1.f), 5);
   ConfigurableJoint* drop = LockedJoint(hook, tele->GetComponent<Rigidbody>(), {0, 0, 0}, Vector3::right());
   drop->yMotion = Motion::Limited;
   drop->linearLimit.limit = 3.0f;
@@ -218,9 +218,9 @@ void BuildCrane(ControlTestRig& rig) {
   rig.descent.changeSpeed = 0.5f;
 
   // The cable: a pivot at the telescope's tip whose y scale is the length.
-  GameObject* cablePivot = GameObject::Create("CablePivot", tele->transform());
+  SceneObject* cablePivot = SceneObject::Create("CablePivot", tele->transform());
   cablePivot->transform()->SetLocalPosition({0, 0, 1.2f});
-  GameObject* cableMesh = GameObject::Create("Cable", cablePivot->transform());
+  SceneObject* cableMesh = SceneObject::Create("Cable", cablePivot->transform());
   cableMesh->transform()->SetLocalPosition({0, -0.5f, 0});
   cableMesh->AddComponent<MeshFilter>([](MeshFilter& f) { f.SetMesh(Meshes::Box({0.06f, 1.0f, 0.06f})); });
   cableMesh->AddComponent<MeshRenderer>([](MeshRenderer& r) { r.material.color = Color(0.1f, 0.1f, 0.1f, 1.f); });
@@ -229,16 +229,16 @@ void BuildCrane(ControlTestRig& rig) {
   rig.cable.maxScale = {1, 1.95f, 1};
   rig.cable.changeSpeed = 0.5f;
 
-  GameObject* marker = Block("Marker", {-3, 0.3f, 2}, {0.6f, 0.6f, 0.6f}, Color(0.3f, 0.55f, 1.f, 1.f), -1);
+  SceneObject* marker = Block("Marker", {-3, 0.3f, 2}, {0.6f, 0.6f, 0.6f}, Color(0.3f, 0.55f, 1.f, 1.f), -1);
   rig.marker = marker->GetComponent<Rigidbody>();
 }
 
 // ---- UI -------------------------------------------------------------------
 
-RectTransform* Element(const char* name, Transform* parent, const Vector2& anchor, const Vector2& position,
+UIRect* Element(const char* name, Transform* parent, const Vector2& anchor, const Vector2& position,
                        const Vector2& size) {
-  GameObject* go = GameObject::Create(name, parent);
-  RectTransform* rt = go->AddComponent<RectTransform>();
+  SceneObject* go = SceneObject::Create(name, parent);
+  UIRect* rt = go->AddComponent<UIRect>();
   rt->SetAnchors(anchor, anchor);
   rt->SetAnchoredPosition(position);
   rt->SetSizeDelta(size);
@@ -247,8 +247,8 @@ RectTransform* Element(const char* name, Transform* parent, const Vector2& ancho
 
 Image* Picture(const char* name, Transform* parent, const Vector2& anchor, const Vector2& position,
                const Vector2& size, const Color& color, std::shared_ptr<Sprite> sprite, bool takesHits = true) {
-  RectTransform* rt = Element(name, parent, anchor, position, size);
-  return rt->gameObject->AddComponent<Image>([&](Image& i) {
+  UIRect* rt = Element(name, parent, anchor, position, size);
+  return rt->sceneObject->AddComponent<Image>([&](Image& i) {
     i.color = color;
     i.sprite = std::move(sprite);
     i.raycastTarget = takesHits;
@@ -256,8 +256,8 @@ Image* Picture(const char* name, Transform* parent, const Vector2& anchor, const
 }
 
 Text* Label(const char* name, Transform* parent, float y, const std::string& text) {
-  RectTransform* rt = Element(name, parent, {0.5f, 1}, {0, y}, {1000, 56});
-  return rt->gameObject->AddComponent<Text>([&](Text& t) {
+  UIRect* rt = Element(name, parent, {0.5f, 1}, {0, y}, {1000, 56});
+  return rt->sceneObject->AddComponent<Text>([&](Text& t) {
     t.text = text;
     t.fontSize = 36;
     t.alignment = TextAnchor::MiddleLeft;
@@ -292,9 +292,9 @@ SteeringWheel* BuildWheel(Transform* canvas) {
   Picture("WheelSpoke", rim->transform, {0.5f, 0.5f}, {0, 0}, {330, 34}, Color(0.9f, 0.9f, 0.95f, 1),
           Sprite::RoundedRect(12), false);
   Picture("WheelMark", rim->transform, {0.5f, 0.5f}, {0, 150}, {40, 40}, kAccent, Sprite::Circle(), false);
-  return area->gameObject->AddComponent<SteeringWheel>([&](SteeringWheel& w) {
-    w.touchArea = area->gameObject->GetComponent<RectTransform>();
-    w.visualImageRT = rim->gameObject->GetComponent<RectTransform>();
+  return area->sceneObject->AddComponent<SteeringWheel>([&](SteeringWheel& w) {
+    w.touchArea = area->sceneObject->GetComponent<UIRect>();
+    w.visualImageRT = rim->sceneObject->GetComponent<UIRect>();
     w.minValue = -1;
     w.maxValue = 1;
     w.currentValue = 0;  // centred from the start
@@ -308,32 +308,32 @@ CustomJoystick* BuildLever(Transform* canvas) {
   Image* stem = Picture("LeverStem", area->transform, {0.5f, 0.5f}, {0, 0}, {36, 200}, kAccent,
                         Sprite::RoundedRect(14), false);
   Picture("LeverKnob", stem->transform, {0.5f, 0.5f}, {0, 90}, {70, 70}, Color::white(), Sprite::Circle(), false);
-  return area->gameObject->AddComponent<CustomJoystick>([&](CustomJoystick& j) {
+  return area->sceneObject->AddComponent<CustomJoystick>([&](CustomJoystick& j) {
     j.visualHandle = stem->transform;
-    j.slider = area->gameObject->GetComponent<RectTransform>();
+    j.slider = area->sceneObject->GetComponent<UIRect>();
     j.minValue = -1;
     j.maxValue = 1;
   });
 }
 
 Joystick* BuildStick(Transform* canvas) {
-  RectTransform* root = Element("MarkerStick", canvas, {0, 0}, {460, 820}, {300, 300});
+  UIRect* root = Element("MarkerStick", canvas, {0, 0}, {460, 820}, {300, 300});
   Image* disc = Picture("StickBackground", root->transform, {0.5f, 0.5f}, {0, 0}, {260, 260}, Color(1, 1, 1, 0.25f),
                         Sprite::Circle());
   Image* thumb = Picture("StickHandle", disc->transform, {0.5f, 0.5f}, {0, 0}, {110, 110}, Color::white(),
                          Sprite::Circle(), false);
-  return root->gameObject->AddComponent<FixedJoystick>([&](FixedJoystick& j) {
-    j.background = disc->gameObject->GetComponent<RectTransform>();
-    j.handle = thumb->gameObject->GetComponent<RectTransform>();
+  return root->sceneObject->AddComponent<FixedJoystick>([&](FixedJoystick& j) {
+    j.background = disc->sceneObject->GetComponent<UIRect>();
+    j.handle = thumb->sceneObject->GetComponent<UIRect>();
     j.deadZone = 0.1f;
   });
 }
 
 void BuildSoundPlayer() {
-  GameObject* audio = GameObject::Create("AudioManager");
+  SceneObject* audio = SceneObject::Create("AudioManager");
   std::vector<Ref<AudioSource>> pool;
   for (int i = 0; i < 2; ++i)
-    pool.push_back(GameObject::Create("SfxSource " + std::to_string(i), audio->transform())->AddComponent<AudioSource>());
+    pool.push_back(SceneObject::Create("SfxSource " + std::to_string(i), audio->transform())->AddComponent<AudioSource>());
   audio->AddComponent<AudioManager>([&](AudioManager& am) {
     am.sfxSources = pool;
     am.joystickTapAudio.clip = AudioClip::Load("sounds/lever_tap.wav");
@@ -342,18 +342,18 @@ void BuildSoundPlayer() {
 }
 
 void BuildControlTest() {
-  GameObject* camera = GameObject::Create("Main Camera");
+  SceneObject* camera = SceneObject::Create("Main Camera");
   // Aimed below the crane so it shows in the upper half, above the controls.
   const Vector3 eye{9, 8, -12};
   camera->transform()->SetPositionAndRotation(eye, Quaternion::LookRotation(Vector3(0, -4.5f, 2) - eye));
   camera->AddComponent<Camera>();
-  GameObject* sun = GameObject::Create("Directional Light");
+  SceneObject* sun = SceneObject::Create("Directional Light");
   sun->transform()->SetRotation(Quaternion::Euler(50, -30, 0));
   sun->AddComponent<Light>();
 
   BuildSoundPlayer();
-  GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-  GameObject* canvasObject = GameObject::Create("Canvas");
+  SceneObject::Create("PointerRouter")->AddComponent<PointerRouter>();
+  SceneObject* canvasObject = SceneObject::Create("Canvas");
   canvasObject->AddComponent<Canvas>();
   Transform* canvas = canvasObject->transform();
 
@@ -362,7 +362,7 @@ void BuildControlTest() {
   Picture("LabelsPanel", canvas, {0.5f, 1}, {0, -170}, {1080, 340}, kPanel, Sprite::White(), false);
   Label("Title", canvas, -50, "Control test: slider, wheel, lever, stick");
 
-  GameObject* rigObject = GameObject::Create("ControlTestRig");
+  SceneObject* rigObject = SceneObject::Create("ControlTestRig");
   ControlTestRig* rig = rigObject->AddComponent<ControlTestRig>([&](ControlTestRig& r) {
     r.slider = BuildBoomSlider(canvas);
     r.wheel = BuildWheel(canvas);
@@ -379,6 +379,6 @@ void BuildControlTest() {
 
 namespace content {
 void RegisterControlTestScene() {
-  SceneManager::RegisterScene(kControlTestScene, "ControlTest", [] { BuildControlTest(); });
+  SceneLoader::RegisterScene(kControlTestScene, "ControlTest", [] { BuildControlTest(); });
 }
 }  // namespace content

@@ -8,7 +8,7 @@
 // Angles in degrees, lengths in metres.
 #include <cmath>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 #include "platform/math/Vector3.h"
 
 namespace content {
@@ -46,7 +46,7 @@ struct CraneGeometry {
   float TipDistance(float reachValue) const { return pulleyDistance + reachTravel * reachValue; }
   // The claw's horizontal distance from the turntable's axis.
   float ClawRadius(float bendValue, float reachValue) const {
-    return TipDistance(reachValue) * std::cos(PitchAt(bendValue) * Mathf::Deg2Rad);
+    return TipDistance(reachValue) * std::cos(PitchAt(bendValue) * Scalar::Deg2Rad);
   }
   // The joint targets for a bend and a reach value. The boom's target is
   // the inverse of its turn from the build pose; the telescope's is its
@@ -56,12 +56,12 @@ struct CraneGeometry {
   // The claw's ground point for a pose of the truck at the origin facing +z.
   Vector3 ClawGroundPoint(float yaw, float bendValue, float reachValue) const {
     const float radius = ClawRadius(bendValue, reachValue);
-    const float a = yaw * Mathf::Deg2Rad;
+    const float a = yaw * Scalar::Deg2Rad;
     return {-radius * std::sin(a), 0, turntableZ - radius * std::cos(a)};
   }
   // The yaw that turns the boom towards a truck-local point.
   float YawTo(const Vector3& local) const {
-    return std::atan2(-local.x, -(local.z - turntableZ)) * Mathf::Rad2Deg;
+    return std::atan2(-local.x, -(local.z - turntableZ)) * Scalar::Rad2Deg;
   }
 };
 

@@ -75,9 +75,9 @@ constexpr float kWheelRadius = 0.45f;
 constexpr float kWheelHeight = kWheelRadius - content::kCraneTruckRideHeight;
 constexpr float kSuspensionRest = 0.6f;
 
-GameObject* Part(const std::string& name, Transform* parent, const Vector3& localPosition,
+SceneObject* Part(const std::string& name, Transform* parent, const Vector3& localPosition,
                  const Quaternion& localRotation = Quaternion::identity()) {
-  GameObject* go = GameObject::Create(name, parent);
+  SceneObject* go = SceneObject::Create(name, parent);
   go->transform()->SetLocalPosition(localPosition);
   go->transform()->SetLocalRotation(localRotation);
   return go;
@@ -85,10 +85,10 @@ GameObject* Part(const std::string& name, Transform* parent, const Vector3& loca
 
 // A drawn shape on its own child (no collider), so the look can be richer
 // than the colliders.
-GameObject* Look(const std::string& name, Transform* parent, std::shared_ptr<Mesh> mesh, const Color& color,
+SceneObject* Look(const std::string& name, Transform* parent, std::shared_ptr<Mesh> mesh, const Color& color,
                  const Vector3& localPosition, const Quaternion& localRotation = Quaternion::identity(),
                  bool emissive = false) {
-  GameObject* go = Part(name, parent, localPosition, localRotation);
+  SceneObject* go = Part(name, parent, localPosition, localRotation);
   go->AddComponent<MeshFilter>([&](MeshFilter& f) { f.SetMesh(std::move(mesh)); });
   go->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
     r.material.color = color;
@@ -97,7 +97,7 @@ GameObject* Look(const std::string& name, Transform* parent, std::shared_ptr<Mes
   return go;
 }
 
-BoxCollider* Box(GameObject* go, const Vector3& size, const Vector3& center = Vector3::zero()) {
+BoxCollider* Box(SceneObject* go, const Vector3& size, const Vector3& center = Vector3::zero()) {
   return go->AddComponent<BoxCollider>([&](BoxCollider& b) {
     b.SetSize(size);
     b.SetCenter(center);
@@ -105,14 +105,14 @@ BoxCollider* Box(GameObject* go, const Vector3& size, const Vector3& center = Ve
 }
 
 // A solid box on its own child, drawn in one colour.
-GameObject* SolidBox(const std::string& name, Transform* parent, const Vector3& size, const Vector3& localPosition,
+SceneObject* SolidBox(const std::string& name, Transform* parent, const Vector3& size, const Vector3& localPosition,
                      const Color& color) {
-  GameObject* go = Look(name, parent, Meshes::Box(size), color, localPosition);
+  SceneObject* go = Look(name, parent, Meshes::Box(size), color, localPosition);
   Box(go, size);
   return go;
 }
 
-Rigidbody* Body(GameObject* go, float mass, float drag = 0.0f, float angularDrag = 0.05f) {
+Rigidbody* Body(SceneObject* go, float mass, float drag = 0.0f, float angularDrag = 0.05f) {
   return go->AddComponent<Rigidbody>([&](Rigidbody& rb) {
     rb.SetMass(mass);
     rb.SetDrag(drag);
@@ -130,7 +130,7 @@ JointDrive Servo(float force) {
   return d;
 }
 
-ConfigurableJoint* LockedJoint(GameObject* go, Rigidbody* connected) {
+ConfigurableJoint* LockedJoint(SceneObject* go, Rigidbody* connected) {
   return go->AddComponent<ConfigurableJoint>([&](ConfigurableJoint& j) {
     j.SetConnectedBody(connected);
     j.xMotion = j.yMotion = j.zMotion = Motion::Locked;
@@ -140,7 +140,7 @@ ConfigurableJoint* LockedJoint(GameObject* go, Rigidbody* connected) {
 }
 
 // The chassis's look and colliders; returns the four wheels, front first.
-std::vector<Ref<Wheel>> BuildChassis(GameObject* truck) {
+std::vector<Ref<Wheel>> BuildChassis(SceneObject* truck) {
   Transform* t = truck->transform();
   Box(truck, {2.0f, kCrane.deckTop, 6.0f}, {0, kCrane.deckTop * 0.5f, 0});
   Look("Frame", t, Meshes::Box({2.0f, 0.45f, 6.0f}), kFrame, {0, 0.225f, 0});
@@ -153,7 +153,7 @@ std::vector<Ref<Wheel>> BuildChassis(GameObject* truck) {
          Quaternion::identity(), true);
   }
 
-  GameObject* cab = SolidBox("Cab", t, {2.0f, 1.3f, 1.5f}, {0, kCrane.deckTop + 0.65f, 2.15f}, kCabRed);
+  SceneObject* cab = SolidBox("Cab", t, {2.0f, 1.3f, 1.5f}, {0, kCrane.deckTop + 0.65f, 2.15f}, kCabRed);
   Transform* c = cab->transform();
   Look("Windscreen", c, Meshes::Box({1.7f, 0.55f, 0.04f}), kGlass, {0, 0.25f, 0.76f});
   for (float x : {-1.01f, 1.01f})
@@ -168,7 +168,7 @@ std::vector<Ref<Wheel>> BuildChassis(GameObject* truck) {
   for (float z : {1.9f, -1.9f}) {
     for (float x : {-1.0f, 1.0f}) {
       const bool front = z > 0;
-      GameObject* wheel = Part(std::string(front ? "Front" : "Rear") + (x < 0 ? "LeftWheel" : "RightWheel"), t,
+      SceneObject* wheel = Part(std::string(front ? "Front" : "Rear") + (x < 0 ? "LeftWheel" : "RightWheel"), t,
                                {x, kWheelHeight, z});
       Look("Tyre", wheel->transform(), Meshes::Cylinder(kWheelRadius, 0.35f, 14), kTyre, Vector3::zero(),
            Quaternion::Euler(0, 0, 90));
@@ -193,9 +193,9 @@ std::vector<Ref<Wheel>> BuildChassis(GameObject* truck) {
 
 // The chassis's body and its drive: the rigid body (its centre of mass low,
 // so the truck does not tip in turns or under a swinging load) and the car.
-Rigidbody* BuildChassisBody(GameObject* truck, const std::vector<Ref<Wheel>>& wheels) {
+Rigidbody* BuildChassisBody(SceneObject* truck, const std::vector<Ref<Wheel>>& wheels) {
   Rigidbody* chassisRb = Body(truck, 1500.0f, 0.05f, 0.5f);
-  GameObject* centerOfMass = Part("CenterOfMass", truck->transform(), {0, -0.3f, 0.2f});
+  SceneObject* centerOfMass = Part("CenterOfMass", truck->transform(), {0, -0.3f, 0.2f});
   chassisRb->SetCenterOfMass(centerOfMass->transform()->localPosition());
 
   // A toy truck, not a race car: about 8 m/s at most, soft springs that
@@ -221,13 +221,13 @@ struct CraneParts {
   ConfigurableJoint* pitch = nullptr;
   ConfigurableJoint* reach = nullptr;
   Rigidbody* turntableRb = nullptr;
-  GameObject* pulley = nullptr;
+  SceneObject* pulley = nullptr;
   Rigidbody* pulleyRb = nullptr;
 };
 
 // Turntable: a disc on the rear deck and a post carrying the boom's hinge.
-GameObject* BuildTurntable(CraneParts& crane, Transform* root, Rigidbody* chassisRb) {
-  GameObject* turntable = Part("Turntable", root, {0, kCrane.deckTop, kCrane.turntableZ});
+SceneObject* BuildTurntable(CraneParts& crane, Transform* root, Rigidbody* chassisRb) {
+  SceneObject* turntable = Part("Turntable", root, {0, kCrane.deckTop, kCrane.turntableZ});
   Transform* tt = turntable->transform();
   turntable->AddComponent<CylinderCollider>([](CylinderCollider& c) {
     c.SetRadius(0.75f);
@@ -235,7 +235,7 @@ GameObject* BuildTurntable(CraneParts& crane, Transform* root, Rigidbody* chassi
     c.SetCenter({0, 0.15f, 0});
   });
   Look("Disc", tt, Meshes::Cylinder(0.75f, 0.3f, 18), kCraneYellow, {0, 0.15f, 0});
-  GameObject* post = SolidBox("Post", tt, {0.6f, 1.2f, 0.6f}, {0, 0.9f, 0}, kCraneYellow);
+  SceneObject* post = SolidBox("Post", tt, {0.6f, 1.2f, 0.6f}, {0, 0.9f, 0}, kCraneYellow);
   Look("Hinge", post->transform(), Meshes::Cylinder(0.2f, 0.7f, 12), kSteel, {0, 0.6f, 0}, Quaternion::Euler(0, 0, 90));
   crane.turntableRb = Body(turntable, 300.0f, 0.0f, 0.5f);
   ConfigurableJoint* yaw = LockedJoint(turntable, chassisRb);
@@ -252,10 +252,10 @@ GameObject* BuildTurntable(CraneParts& crane, Transform* root, Rigidbody* chassi
 // Boom: hinged at the top of the post, pointing backwards, horizontal at
 // value 0 and at its greatest pitch at value 1; built at its stored value.
 // Telescope: its origin at its outer end, built at its stored reach.
-GameObject* BuildBoomAndTelescope(CraneParts& crane, Transform* turntable) {
+SceneObject* BuildBoomAndTelescope(CraneParts& crane, Transform* turntable) {
   const float buildPitch = kCrane.StoredPitch();
   const float boomLength = kCrane.boomLength;
-  GameObject* boom = Part("Boom", turntable, {0, kCrane.boomPivotHeight, 0}, Quaternion::Euler(buildPitch, 0, 0));
+  SceneObject* boom = Part("Boom", turntable, {0, kCrane.boomPivotHeight, 0}, Quaternion::Euler(buildPitch, 0, 0));
   const Vector3 beamCenter{0, 0, -boomLength * 0.5f + kCrane.boomOverhang};
   Box(boom, {0.45f, 0.45f, boomLength}, beamCenter);
   Look("BoomBeam", boom->transform(), Meshes::Box({0.45f, 0.45f, boomLength}), kCraneYellow, beamCenter);
@@ -272,7 +272,7 @@ GameObject* BuildBoomAndTelescope(CraneParts& crane, Transform* turntable) {
 
   const float buildReach = kCrane.StoredReach();
   const float length = kCrane.telescopeLength;
-  GameObject* telescope =
+  SceneObject* telescope =
       Part("Reach", boom->transform(), {0, 0, -(boomLength - kCrane.boomOverhang) - buildReach});
   Box(telescope, {0.32f, 0.32f, length}, {0, 0, length * 0.5f});
   Look("ReachBeam", telescope->transform(), Meshes::Box({0.32f, 0.32f, length}), kTelescopeOrange,
@@ -291,8 +291,8 @@ GameObject* BuildBoomAndTelescope(CraneParts& crane, Transform* turntable) {
 
 // Pulley: free to swing under the tip (damped), so the hook hangs plumb
 // whatever the boom's pitch.
-void BuildPulley(CraneParts& crane, GameObject* telescope) {
-  GameObject* pulley = Part("Pulley", telescope->transform(), {0, -0.3f, 0},
+void BuildPulley(CraneParts& crane, SceneObject* telescope) {
+  SceneObject* pulley = Part("Pulley", telescope->transform(), {0, -0.3f, 0},
                             Quaternion::Euler(-kCrane.StoredPitch(), 0, 0));  // upright
   Box(pulley, {0.22f, 0.22f, 0.22f});
   Look("PulleyBlock", pulley->transform(), Meshes::Box({0.22f, 0.22f, 0.22f}), kSteel, Vector3::zero());
@@ -322,8 +322,8 @@ void BuildPulley(CraneParts& crane, GameObject* telescope) {
 // The crane on the rear deck: turntable, boom, telescope and pulley.
 CraneParts BuildCrane(Transform* root, Rigidbody* chassisRb) {
   CraneParts crane;
-  GameObject* turntable = BuildTurntable(crane, root, chassisRb);
-  GameObject* telescope = BuildBoomAndTelescope(crane, turntable->transform());
+  SceneObject* turntable = BuildTurntable(crane, root, chassisRb);
+  SceneObject* telescope = BuildBoomAndTelescope(crane, turntable->transform());
   BuildPulley(crane, telescope);
   return crane;
 }
@@ -346,13 +346,13 @@ struct ClawParts {
 void BuildFingers(ClawParts& claw, Transform* hook) {
   for (int i = 0; i < 3; ++i) {
     const Quaternion facing = Quaternion::Euler(0, 120.0f * i, 0);
-    GameObject* finger = Part("Finger" + std::to_string(i), hook,
+    SceneObject* finger = Part("Finger" + std::to_string(i), hook,
                               facing * Vector3(0, 0, kFingerRing) + Vector3(0, -kPalmHeight * 0.5f, 0), facing);
     Box(finger, {0.14f, kFingerLength, 0.08f}, {0, -kFingerLength * 0.5f, 0});
     Look("FingerBar", finger->transform(), Meshes::Box({0.14f, kFingerLength, 0.08f}), kCraneYellow,
          {0, -kFingerLength * 0.5f, 0});
     // A short inward hook at the tip.
-    GameObject* tip = Part("Tip", finger->transform(), {0, -kFingerLength + 0.04f, -0.07f});
+    SceneObject* tip = Part("Tip", finger->transform(), {0, -kFingerLength + 0.04f, -0.07f});
     Box(tip, {0.14f, 0.08f, 0.14f});
     Look("TipMesh", tip->transform(), Meshes::Box({0.14f, 0.08f, 0.14f}), kSteel, Vector3::zero());
     for (Collider* col : finger->GetComponentsInChildren<Collider>()) col->SetMaterial({1.0f, 0.0f});
@@ -372,7 +372,7 @@ void BuildFingers(ClawParts& claw, Transform* hook) {
 // between the two, about 0.45 m, to be felt first). Then the two ray origins.
 void BuildClawSenses(ClawParts& claw, Transform* hook) {
   auto detector = [&](const char* name, const Vector3& at, const Vector3& size, uint32_t mask) {
-    GameObject* go = Part(name, hook, at);
+    SceneObject* go = Part(name, hook, at);
     BoxCollider* box = Box(go, size);
     box->SetIsTrigger(true);
     return go->AddComponent<CraneTriggerDetector>([&](CraneTriggerDetector& d) { d.detectionLayermask = mask; });
@@ -391,13 +391,13 @@ ClawParts BuildClaw(const CraneParts& crane) {
   ClawParts claw;
   Transform* pulley = crane.pulley->transform();
   // Cable: a unit cylinder hanging from the pulley, stretched by its y scale.
-  GameObject* cable = Part("Cable", pulley, Vector3::zero());
+  SceneObject* cable = Part("Cable", pulley, Vector3::zero());
   cable->transform()->SetLocalScale({1, kCrane.cableMin, 1});
   Look("CableMesh", cable->transform(), Meshes::Cylinder(0.035f, 1.0f, 6), kCable, {0, -0.5f, 0});
   claw.cable = cable->transform();
 
   // Hook: the claw's palm, hanging the shortest cable below the pulley.
-  GameObject* hook = Part("Hook", pulley, {0, -kCrane.cableMin - kPalmHeight * 0.5f, 0});
+  SceneObject* hook = Part("Hook", pulley, {0, -kCrane.cableMin - kPalmHeight * 0.5f, 0});
   Transform* h = hook->transform();
   hook->AddComponent<CylinderCollider>([](CylinderCollider& c) {
     c.SetRadius(kPalmRadius);
@@ -464,7 +464,7 @@ void LinkCraneDrivers(TruckController& tc, const CraneParts& crane, const ClawPa
 
 // The truck's sounds: the engine follows the speed, the motor hums while the
 // crane moves, and the chassis knocks when it hits something hard.
-void AddTruckSounds(GameObject* truck) {
+void AddTruckSounds(SceneObject* truck) {
   auto loopSource = [&](const char* name, const char* clip) {
     return Part(name, truck->transform(), {0, 1, 0})->AddComponent<AudioSource>([clip](AudioSource& s) {
       s.clip = AudioClip::Load(clip);
@@ -487,8 +487,8 @@ void AddTruckSounds(GameObject* truck) {
   truck->AddComponent<ImpactSound>();
 }
 
-GameObject* BuildCraneTruck(Transform* parent) {
-  GameObject* truck = GameObject::Create("CraneTruck", parent);
+SceneObject* BuildCraneTruck(Transform* parent) {
+  SceneObject* truck = SceneObject::Create("CraneTruck", parent);
   Transform* root = truck->transform();
   std::vector<Ref<Wheel>> wheels = BuildChassis(truck);
   Rigidbody* chassisRb = BuildChassisBody(truck, wheels);
@@ -496,11 +496,11 @@ GameObject* BuildCraneTruck(Transform* parent) {
   const ClawParts claw = BuildClaw(crane);
 
   // The aim marker: a flat ring moved onto whatever lies under the claw.
-  GameObject* aim = Part("GrabPreview", root, {0, 0, -4.0f});
+  SceneObject* aim = Part("GrabPreview", root, {0, 0, -4.0f});
   Look("AimRing", aim->transform(), Meshes::Ring(0.3f, 0.42f, 28), kAim, {0, 0.03f, 0}, Quaternion::identity(), true)
       ->GetComponent<MeshRenderer>()
       ->castShadows = false;
-  GameObject* confetti = Part("ConfettiSpawn", root, {0, 3.5f, 0});
+  SceneObject* confetti = Part("ConfettiSpawn", root, {0, 3.5f, 0});
 
   truck->AddComponent<TruckController>([&](TruckController& tc) {
     LinkCraneDrivers(tc, crane, claw);
@@ -535,5 +535,5 @@ void ApplyCraneTruckWorld() {
 
 void RegisterCraneTruckTemplate() {
   LayerMask::SetLayerName(content::kTruckLayer, "Truck");
-  Resources::Register("CraneTruck", BuildCraneTruck);
+  Templates::Register("CraneTruck", BuildCraneTruck);
 }

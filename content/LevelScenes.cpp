@@ -76,9 +76,9 @@ const Color kScrew{0.80f, 0.82f, 0.86f, 1};
 const Color kFinish{0.20f, 0.90f, 0.40f, 1};
 const Color kTree{0.20f, 0.62f, 0.30f, 1};
 
-GameObject* Object(const std::string& name, const Vector3& position, Transform* parent = nullptr,
+SceneObject* Object(const std::string& name, const Vector3& position, Transform* parent = nullptr,
                    const Quaternion& rotation = Quaternion::identity()) {
-  GameObject* go = GameObject::Create(name, parent);
+  SceneObject* go = SceneObject::Create(name, parent);
   if (parent) {
     go->transform()->SetLocalPosition(position);
     go->transform()->SetLocalRotation(rotation);
@@ -89,10 +89,10 @@ GameObject* Object(const std::string& name, const Vector3& position, Transform* 
 }
 
 // A drawn shape with no collider.
-GameObject* Look(const std::string& name, std::shared_ptr<Mesh> mesh, const Color& color, const Vector3& position,
+SceneObject* Look(const std::string& name, std::shared_ptr<Mesh> mesh, const Color& color, const Vector3& position,
                  Transform* parent = nullptr, const Quaternion& rotation = Quaternion::identity(),
                  bool emissive = false) {
-  GameObject* go = Object(name, position, parent, rotation);
+  SceneObject* go = Object(name, position, parent, rotation);
   go->AddComponent<MeshFilter>([&](MeshFilter& f) { f.SetMesh(std::move(mesh)); });
   go->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
     r.material.color = color;
@@ -102,22 +102,22 @@ GameObject* Look(const std::string& name, std::shared_ptr<Mesh> mesh, const Colo
 }
 
 // A static box: drawn and solid.
-GameObject* Solid(const std::string& name, const Vector3& size, const Vector3& position, const Color& color,
+SceneObject* Solid(const std::string& name, const Vector3& size, const Vector3& position, const Color& color,
                   Transform* parent = nullptr, const Quaternion& rotation = Quaternion::identity()) {
-  GameObject* go = Look(name, Meshes::Box(size), color, position, parent, rotation);
+  SceneObject* go = Look(name, Meshes::Box(size), color, position, parent, rotation);
   go->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize(size); });
   return go;
 }
 
 // A flat marking drawn just above the ground (no collider, casts no shadow).
-GameObject* Paint(const std::string& name, const Vector2& size, const Vector3& position, const Color& color,
+SceneObject* Paint(const std::string& name, const Vector2& size, const Vector3& position, const Color& color,
                   Transform* parent = nullptr) {
-  GameObject* go = Look(name, Meshes::Box({size.x, 0.02f, size.y}), color, position, parent);
+  SceneObject* go = Look(name, Meshes::Box({size.x, 0.02f, size.y}), color, position, parent);
   go->GetComponent<MeshRenderer>()->castShadows = false;
   return go;
 }
 
-BoxCollider* TriggerBox(GameObject* go, const Vector3& size, const Vector3& center = Vector3::zero()) {
+BoxCollider* TriggerBox(SceneObject* go, const Vector3& size, const Vector3& center = Vector3::zero()) {
   return go->AddComponent<BoxCollider>([&](BoxCollider& b) {
     b.SetSize(size);
     b.SetCenter(center);
@@ -128,25 +128,25 @@ BoxCollider* TriggerBox(GameObject* go, const Vector3& size, const Vector3& cent
 // An invisible volume reporting entries of the layers in mask.
 CraneTriggerDetector* Detector(const std::string& name, const Vector3& position, const Vector3& size, uint32_t mask,
                                Transform* parent = nullptr) {
-  GameObject* go = Object(name, position, parent);
+  SceneObject* go = Object(name, position, parent);
   // Off the layers the claw's ground detector and the truck's rays look
   // for: a volume is neither ground to land on nor a place to aim at.
-  go->layer = Layers::IgnoreRaycast;
+  go->layer = Layers::RayTransparent;
   TriggerBox(go, size);
   return go->AddComponent<CraneTriggerDetector>([&](CraneTriggerDetector& d) { d.detectionLayermask = mask; });
 }
 
 // A volume on layer 10: items that fall into it go back to where they were
 // created.
-GameObject* RespawnVolume(const std::string& name, const Vector3& position, const Vector3& size) {
-  GameObject* go = Object(name, position);
+SceneObject* RespawnVolume(const std::string& name, const Vector3& position, const Vector3& size) {
+  SceneObject* go = Object(name, position);
   go->layer = Layers::Respawn;
   TriggerBox(go, size);
   return go;
 }
 
 // A crane item: a body on the "ItemOfInterest" layer that respawns.
-Rigidbody* MakeItem(GameObject* item, float mass) {
+Rigidbody* MakeItem(SceneObject* item, float mass) {
   Rigidbody* rb = item->AddComponent<Rigidbody>([&](Rigidbody& r) {
     r.SetMass(mass);
     r.SetAngularDrag(0.5f);
@@ -164,7 +164,7 @@ CameraController* Stage(const Vector3& cameraOffset) {
   sky.skyTopColor = Color(0.30f, 0.60f, 0.98f, 1);
   sky.skyHorizonColor = Color(0.82f, 0.93f, 1.0f, 1);
 
-  GameObject* rig = Object("CameraRig", cameraOffset);
+  SceneObject* rig = Object("CameraRig", cameraOffset);
   rig->tag = "MainCamera";
   rig->AddComponent<Camera>([](Camera& c) {
     c.fieldOfView = 55;
@@ -181,7 +181,7 @@ CameraController* Stage(const Vector3& cameraOffset) {
   });
   rig->transform()->LookAt(Vector3(0, 1, 0));
 
-  GameObject* sun = Object("Directional Light", Vector3(0, 20, 0), nullptr, Quaternion::Euler(52, -35, 0));
+  SceneObject* sun = Object("Directional Light", Vector3(0, 20, 0), nullptr, Quaternion::Euler(52, -35, 0));
   sun->AddComponent<Light>([](Light& l) {
     l.shadows = LightShadows::Soft;
     l.intensity = 1.05f;
@@ -197,7 +197,7 @@ void Yard(const Vector2& size, const Vector3& centre = Vector3::zero(), bool gro
   const Vector3 trees[] = {{-hx, 0, -hz}, {hx, 0, -hz}, {-hx, 0, hz}, {hx, 0, hz}, {-hx, 0, 0}, {hx, 0, 0}};
   int i = 0;
   for (const Vector3& t : trees) {
-    GameObject* tree = Object("Tree" + std::to_string(i++), centre + t);
+    SceneObject* tree = Object("Tree" + std::to_string(i++), centre + t);
     Look("Trunk", Meshes::Cylinder(0.25f, 1.2f, 6), kWood, {0, 0.6f, 0}, tree->transform());
     Look("Crown", Meshes::Cone(1.3f, 2.6f, 7), kTree, {0, 1.2f, 0}, tree->transform());
   }
@@ -227,22 +227,22 @@ class ChassisVolume : public Component {
   // before counts the moment it does (it need not drive out and in again).
   std::function<bool()> IsOpen;
 
-  void OnTriggerEnter(Collider* other) override {
+  void OnTriggerEntered(Collider* other) override {
     if (!IsChassis(other)) return;
     ++inside;
     if (!IsOpen || IsOpen()) Act();
   }
-  void OnTriggerExit(Collider* other) override {
+  void OnTriggerExited(Collider* other) override {
     if (IsChassis(other) && inside > 0) --inside;
   }
-  void FixedUpdate() override {
+  void OnPhysicsStep() override {
     if (IsOpen && inside > 0 && !acted && IsOpen()) Act();
   }
 
  private:
   static bool IsChassis(Collider* other) {
     Rigidbody* body = other ? other->attachedRigidbody() : nullptr;
-    return body && body->gameObject->GetComponent<CarController>();
+    return body && body->sceneObject->GetComponent<CarController>();
   }
   void Act() {
     acted = true;
@@ -252,11 +252,11 @@ class ChassisVolume : public Component {
   bool acted = false;
 };
 
-GameObject* ChassisTrigger(const std::string& name, const Vector3& position, const Vector3& size,
+SceneObject* ChassisTrigger(const std::string& name, const Vector3& position, const Vector3& size,
                            std::function<void()> action, Transform* parent = nullptr,
                            std::function<bool()> isOpen = nullptr) {
-  GameObject* go = Object(name, position, parent);
-  go->layer = Layers::IgnoreRaycast;
+  SceneObject* go = Object(name, position, parent);
+  go->layer = Layers::RayTransparent;
   TriggerBox(go, size);
   go->AddComponent<ChassisVolume>([&](ChassisVolume& v) {
     v.OnChassisEnter = std::move(action);
@@ -277,13 +277,13 @@ class PlayArea : public Component {
   Vector2 min, max;  // x and z
   // Below the ground by more than a wheel: fallen, or wedged in a pit.
   float lowest = -0.4f;
-  void FixedUpdate() override {
+  void OnPhysicsStep() override {
     TruckController* truck = Live(TruckController::Instance);
     GameManager* gm = Live(GameManager::Instance);
     if (!truck || !gm || gm->gameOverInvoked) return;
     const Vector3 p = truck->transform->position();
     if (p.x >= min.x && p.x <= max.x && p.z >= min.y && p.z <= max.y && p.y >= lowest) return;
-    Debug::Log("The truck left the play area");
+    Log::Line("The truck left the play area");
     gm->GameOver(false);
   }
 };
@@ -291,7 +291,7 @@ class PlayArea : public Component {
 // The ground of the level: the truck that leaves it loses, and an item that
 // falls off it comes back (well below, so it is plainly gone first).
 void PlayAreaOf(const Vector2& size, const Vector3& centre = Vector3::zero()) {
-  GameObject::Create("PlayArea")->AddComponent<PlayArea>([&](PlayArea& a) {
+  SceneObject::Create("PlayArea")->AddComponent<PlayArea>([&](PlayArea& a) {
     a.min = {centre.x - size.x * 0.5f, centre.z - size.y * 0.5f};
     a.max = {centre.x + size.x * 0.5f, centre.z + size.y * 0.5f};
   });
@@ -299,7 +299,7 @@ void PlayAreaOf(const Vector2& size, const Vector3& centre = Vector3::zero()) {
 }
 
 struct LevelTruck {
-  GameObject* go = nullptr;
+  SceneObject* go = nullptr;
   TruckController* controller = nullptr;
 };
 
@@ -334,7 +334,7 @@ LevelTruck Truck(CameraController* cc, int level, const Vector3& position, float
                  const Framing& framing = kCraneFraming) {
   LevelTruck t;
   content::ApplyCraneTruckWorld();
-  t.go = Resources::Instantiate("CraneTruck");
+  t.go = Templates::Spawn("CraneTruck");
   if (!t.go) {
     Report::Error("Level " + std::to_string(level) + ": the \"CraneTruck\" template is not registered; the level has no truck");
     return t;
@@ -359,7 +359,7 @@ LevelTruck Truck(CameraController* cc, int level, const Vector3& position, float
 
 // The tutorial arrow with its steps, waiting above the truck's cab.
 TutorialArrowManager* Arrow(const LevelTruck& truck, std::vector<TutorialData> steps) {
-  GameObject* go = Object("TutorialArrow", Vector3(0, 5, 0));
+  SceneObject* go = Object("TutorialArrow", Vector3(0, 5, 0));
   go->AddComponent<TutorialArrow>([&](TutorialArrow& a) {
     TutorialArrowModel::Build(go->transform(), a);
     if (truck.go) a.playerTruck = truck.go->transform();
@@ -372,14 +372,14 @@ TutorialArrowManager* Arrow(const LevelTruck& truck, std::vector<TutorialData> s
 
 // Where the arrow flies to point at a place: `height` above it.
 Transform* ArrowPerch(const std::string& name, Transform* target, float height) {
-  GameObject* perch = Object(name, Vector3(0, height, 0), target);
+  SceneObject* perch = Object(name, Vector3(0, height, 0), target);
   return perch->transform();
 }
 
 // A finish zone: a painted square with a trigger that ends the level won
 // when the truck enters it (once `isOpen` holds, where one is given).
 void FinishZone(const Vector3& position, const Vector2& size, std::function<bool()> isOpen = nullptr) {
-  GameObject* zone = Paint("FinishZone", size, position + Vector3(0, 0.01f, 0), kFinish);
+  SceneObject* zone = Paint("FinishZone", size, position + Vector3(0, 0.01f, 0), kFinish);
   zone->GetComponent<MeshRenderer>()->material.emissive = true;
   for (float x : {-0.5f, 0.5f}) {
     Look("FinishFlagPole", Meshes::Cylinder(0.08f, 3.0f, 6), kPole, {x * size.x, 1.5f, 0}, zone->transform());
@@ -393,7 +393,7 @@ void FinishZone(const Vector3& position, const Vector2& size, std::function<bool
 
 // parTime: a win within it earns three stars (a careful player's time, not the bot's).
 void Manager(float parTime) {
-  GameObject::Create("GameManager")->AddComponent<GameManager>([parTime](GameManager& gm) { gm.parTime = parTime; });
+  SceneObject::Create("GameManager")->AddComponent<GameManager>([parTime](GameManager& gm) { gm.parTime = parTime; });
 }
 
 // ---- Level 1: Drive ------------------------------------------------------
@@ -408,7 +408,7 @@ void BuildDrive() {
 
   // The bay: ahead and to the right of the road, lined in yellow.
   const Vector3 bay{9, 0, 20};
-  GameObject* bayRoot = Object("ParkingBay", bay);
+  SceneObject* bayRoot = Object("ParkingBay", bay);
   Paint("BayFloor", {4.4f, 8.2f}, {0, 0.01f, 0}, kRoad, bayRoot->transform());
   for (float x : {-2.2f, 2.2f}) Paint("BayLine", {0.3f, 8.2f}, {x, 0.03f, 0}, kBayPaint, bayRoot->transform());
   Paint("BayLine", {4.7f, 0.3f}, {0, 0.03f, 4.1f}, kBayPaint, bayRoot->transform());
@@ -475,7 +475,7 @@ void BuildFirstLift() {
   // The gem on a low pedestal under the claw's tutorial pose.
   const Vector3 gemSpot = content::Level2GemSpot();
   Solid("Pedestal", {1.2f, 0.4f, 1.2f}, {gemSpot.x, 0.2f, gemSpot.z}, kStone);
-  GameObject* gem = Object("Gem", {gemSpot.x, 0.4f + 0.36f, gemSpot.z});
+  SceneObject* gem = Object("Gem", {gemSpot.x, 0.4f + 0.36f, gemSpot.z});
   Look("GemTop", Meshes::Cone(0.34f, 0.3f, 6), kGem, {0, 0.06f, 0}, gem->transform(), Quaternion::identity(), true);
   Look("GemBottom", Meshes::Cone(0.34f, 0.42f, 6), kGem, {0, 0.06f, 0}, gem->transform(), Quaternion::Euler(180, 0, 0),
        true);
@@ -485,7 +485,7 @@ void BuildFirstLift() {
   // The cart on the other side: open-topped, with the counting volume and
   // the drop zone inside.
   const Vector3 cartSpot = content::Level2CartSpot();
-  GameObject* cart = Object("Cart", cartSpot);
+  SceneObject* cart = Object("Cart", cartSpot);
   Transform* c = cart->transform();
   Solid("CartFloor", {2.2f, 0.3f, 2.2f}, {0, 0.45f, 0}, kCart, c);
   for (float s : {-1.0f, 1.0f}) {
@@ -501,7 +501,7 @@ void BuildFirstLift() {
   // In the cart's floor, where the claw never goes: a ray that starts
   // inside a volume does not see it, so a zone the claw can be lowered into
   // would grey Drop out right over the cart.
-  GameObject* dropZone = Object("DropZone", {0, 0.45f, 0}, c);
+  SceneObject* dropZone = Object("DropZone", {0, 0.45f, 0}, c);
   dropZone->layer = content::kDropZoneLayer;
   TriggerBox(dropZone, {2.0f, 0.2f, 2.0f});
   cart->AddComponent<CartGemsTrigger>([&](CartGemsTrigger& g) {
@@ -537,7 +537,7 @@ void BuildBarrels() {
   const Vector3 spots[] = {{-3.4f, 0, -3.0f}, {-2.4f, 0, -5.4f}, {-0.5f, 0, -6.2f}};
   int i = 0;
   for (const Vector3& s : spots) {
-    GameObject* barrel = Object("Barrel" + std::to_string(++i), s + Vector3(0, 0.5f, 0));
+    SceneObject* barrel = Object("Barrel" + std::to_string(++i), s + Vector3(0, 0.5f, 0));
     Look("BarrelBody", Meshes::Cylinder(0.4f, 1.0f, 10), kBarrel, Vector3::zero(), barrel->transform());
     Look("BarrelBand", Meshes::Cylinder(0.42f, 0.1f, 10), Color(0.2f, 0.2f, 0.22f, 1), {0, 0.25f, 0}, barrel->transform());
     Look("BarrelMark", Meshes::Box({0.3f, 0.3f, 0.05f}), Color(0.15f, 0.15f, 0.15f, 1), {0, 0, -0.41f},
@@ -551,7 +551,7 @@ void BuildBarrels() {
 
   // The container across the yard, behind-right of the truck.
   const Vector3 box{3.3f, 0, -4.8f};
-  GameObject* container = Object("Container", box);
+  SceneObject* container = Object("Container", box);
   Transform* c = container->transform();
   Solid("ContainerFloor", {3, 0.2f, 3}, {0, 0.1f, 0}, kContainer, c);
   for (float s : {-1.0f, 1.0f}) {
@@ -582,7 +582,7 @@ void BuildHoops() {
   const Vector3 stand{-2.6f, 0, -4.8f};
   Solid("BallStand", {0.5f, 0.6f, 0.5f}, stand + Vector3(0, 0.3f, 0), kPole);
   Solid("BallCup", {0.9f, 0.1f, 0.9f}, stand + Vector3(0, 0.65f, 0), kRim);
-  GameObject* ball = Object("Ball", stand + Vector3(0, 0.7f + 0.33f, 0));
+  SceneObject* ball = Object("Ball", stand + Vector3(0, 0.7f + 0.33f, 0));
   Look("BallMesh", Meshes::Sphere(0.33f, 12, 8), kBall, Vector3::zero(), ball->transform());
   Look("BallSeam", Meshes::Torus(0.335f, 0.02f, 16, 4), Color(0.2f, 0.1f, 0.05f, 1), Vector3::zero(), ball->transform());
   ball->AddComponent<SphereCollider>([](SphereCollider& s) { s.SetRadius(0.33f); });
@@ -601,7 +601,7 @@ void BuildHoops() {
   for (int k = 0; k < 8; ++k) {
     Quaternion q = Quaternion::Euler(0, 45.0f * k, 0);
     Vector3 at = hoop + Vector3(0, rimY - 0.05f, 0) + q * Vector3(0, 0, 0.62f);
-    GameObject* post = Object("RimPost", at, nullptr, q);
+    SceneObject* post = Object("RimPost", at, nullptr, q);
     post->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.45f, 0.1f, 0.08f}); });
   }
   Look("Net", Meshes::Cone(0.6f, 0.8f, 10), Color(1, 1, 1, 1), hoop + Vector3(0, rimY - 0.05f, 0),
@@ -609,7 +609,7 @@ void BuildHoops() {
   const uint32_t items = LayerMask::Bit(Layers::ItemOfInterest);
   CraneTriggerDetector* top = Detector("RimVolume", hoop + Vector3(0, rimY + 0.2f, 0), {1.0f, 0.4f, 1.0f}, items);
   CraneTriggerDetector* bottom = Detector("NetVolume", hoop + Vector3(0, rimY - 0.7f, 0), {0.9f, 0.5f, 0.9f}, items);
-  GameObject* net = Object("BasketballNet", hoop + Vector3(0, rimY, 0));
+  SceneObject* net = Object("BasketballNet", hoop + Vector3(0, rimY, 0));
   net->AddComponent<BasketballNetTrigger>([&](BasketballNetTrigger& n) {
     n.topDetector = top;
     n.bottomDetector = bottom;
@@ -627,10 +627,10 @@ Transform* BridgeSlots(float mid, float width) {
   // Three slots across the road, the blocks resting on the ledges. Each
   // block is wider than the truck's track, so a truck crossing straight
   // never has a wheel over the seam between two blocks.
-  GameObject* slots = Object("BridgeSlots", {0, 0, mid});
+  SceneObject* slots = Object("BridgeSlots", {0, 0, mid});
   for (int k = 0; k < 3; ++k) {
     const float x = (k - 1) * 2.55f;
-    GameObject* slot = Object("Slot" + std::to_string(k + 1), {x, -0.4f, 0}, slots->transform());
+    SceneObject* slot = Object("Slot" + std::to_string(k + 1), {x, -0.4f, 0}, slots->transform());
     // Below the road: a block is let go above it and falls in (a block
     // welded to the hook does not count).
     // Narrower than the block, with room between neighbours, so a block
@@ -639,7 +639,7 @@ Transform* BridgeSlots(float mid, float width) {
     // down even when it would land crooked.
     CraneTriggerDetector* d = Detector("SlotVolume", {0, 0.4f, 0}, {1.4f, 1.8f, width - 0.4f},
                                        LayerMask::Bit(Layers::ItemOfInterest), slot->transform());
-    GameObject* fx = Resources::Instantiate("PopParticles", slot->transform());
+    SceneObject* fx = Templates::Spawn("PopParticles", slot->transform());
     slot->AddComponent<BridgeBlockTrigger>([&](BridgeBlockTrigger& b) {
       b.detector = d;
       b.finalTransform = slot->transform();
@@ -673,10 +673,10 @@ void BridgeBlocks(Transform* slots, float width) {
     const float yaw = content::CraneYawTo(s.at) - content::CraneYawTo(slots->GetChild(s.slot)->position());
     // Well taller than the claw's gap between its item and ground
     // detectors, so the claw feels the block before the ground.
-    GameObject* block = Object("BridgeBlock" + std::to_string(++i), s.at + Vector3(0, 0.4f, 0), nullptr,
+    SceneObject* block = Object("BridgeBlock" + std::to_string(++i), s.at + Vector3(0, 0.4f, 0), nullptr,
                                Quaternion::Euler(0, yaw, 0));
     // Child 0: the placed look (a plank deck), child 1: the loose look.
-    GameObject* placed = Look("Placed", Meshes::Box({2.5f, 0.8f, blockLen}), kWood, Vector3::zero(), block->transform());
+    SceneObject* placed = Look("Placed", Meshes::Box({2.5f, 0.8f, blockLen}), kWood, Vector3::zero(), block->transform());
     placed->SetActive(false);
     Look("Loose", Meshes::Box({2.4f, 0.8f, blockLen}), kBlock, Vector3::zero(), block->transform());
     block->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize({2.4f, 0.8f, blockLen}); });
@@ -701,7 +701,7 @@ void BuildBridge() {
   Paint("RoadFar", {7.6f, 14}, {0, 0.005f, gapFar - 7}, kRoad);
   for (float z : {gapNear + 12, gapNear + 22})
     for (float x : {-14.0f, 14.0f}) {
-      GameObject* tree = Object("Tree", {x, 0, z});
+      SceneObject* tree = Object("Tree", {x, 0, z});
       Look("Trunk", Meshes::Cylinder(0.25f, 1.2f, 6), kWood, {0, 0.6f, 0}, tree->transform());
       Look("Crown", Meshes::Cone(1.3f, 2.6f, 7), kTree, {0, 1.2f, 0}, tree->transform());
     }
@@ -716,7 +716,7 @@ void BuildBridge() {
   PlayAreaOf({40, 56}, {0, 0, (gapNear + 30 + gapFar - 24) * 0.5f});
   // The water's surface stops a lowering claw, as the ground does, before
   // the hook reaches the loss volume below.
-  GameObject* surface = Object("WaterSurface", {0, -2.3f, mid});
+  SceneObject* surface = Object("WaterSurface", {0, -2.3f, mid});
   TriggerBox(surface, {40, 0.2f, width});
   RespawnVolume("RiverRespawn", {0, -3.7f, mid}, {40, 0.8f, width});
 
@@ -724,11 +724,11 @@ void BuildBridge() {
   BridgeBlocks(slots, width);
   // The bridge is the puzzle: one block is wide enough to drive over, so the
   // finish waits for all three.
-  FinishZone({0, 0, gapFar - 7}, {6, 4}, [slots = Ref<GameObject>(slots->gameObject)] {
+  FinishZone({0, 0, gapFar - 7}, {6, 4}, [slots = Ref<SceneObject>(slots->sceneObject)] {
     if (!slots) return false;
     for (Transform* slot : slots->transform()->children()) {
       // (the arrow's perch hangs here too)
-      auto* trigger = slot->gameObject->GetComponent<BridgeBlockTrigger>();
+      auto* trigger = slot->sceneObject->GetComponent<BridgeBlockTrigger>();
       if (trigger && !trigger->placedBlock) return false;
     }
     return true;
@@ -757,7 +757,7 @@ void BuildGate() {
   for (float z : {-24.8f, 44.8f}) Solid("Fence", {50, 1.6f, 0.4f}, {0, 0.8f, z}, kWood);
   PlayAreaOf({50, 70}, {0, 0, 10});
   // Leaning a little away from the truck: let go, it falls flat ahead.
-  GameObject* gate = Solid("Gate", {7.6f, 2.6f, 0.3f}, {0, 1.32f, gateZ}, kGate, nullptr, Quaternion::Euler(10, 0, 0));
+  SceneObject* gate = Solid("Gate", {7.6f, 2.6f, 0.3f}, {0, 1.32f, gateZ}, kGate, nullptr, Quaternion::Euler(10, 0, 0));
   for (float x : {-2.8f, 0.0f, 2.8f})
     Look("GateBar", Meshes::Box({0.25f, 2.4f, 0.36f}), Color(0.75f, 0.55f, 0.95f, 1), {x, 0, 0}, gate->transform());
   gate->AddComponent<Rigidbody>([](Rigidbody& rb) {
@@ -771,7 +771,7 @@ void BuildGate() {
     const Vector3 post{x, 0, 1.2f};
     Solid("ScrewPost", {0.6f, 1.2f, 0.6f}, post + Vector3(0, 0.6f, 0), kStone);
     Solid("Bracket", {0.9f, 0.1f, 0.9f}, post + Vector3(0, 1.25f, 0), kScrew);
-    GameObject* screw = Object("Screw" + std::to_string(++i), post + Vector3(0, 1.3f + 0.45f, 0));
+    SceneObject* screw = Object("Screw" + std::to_string(++i), post + Vector3(0, 1.3f + 0.45f, 0));
     Look("ScrewShaft", Meshes::Cylinder(0.12f, 0.9f, 8), kScrew, Vector3::zero(), screw->transform());
     Look("ScrewHead", Meshes::Cylinder(0.3f, 0.18f, 6), kBayPaint, {0, 0.36f, 0}, screw->transform());
     screw->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.35f, 0.9f, 0.35f}); });
@@ -781,7 +781,7 @@ void BuildGate() {
     seats.push_back(Detector("ScrewSeat", post + Vector3(0, 1.75f, 0), {0.6f, 0.7f, 0.6f},
                              LayerMask::Bit(Layers::ItemOfInterest) | LayerMask::Bit(Layers::GrabbedObject)));
   }
-  GameObject* lock = Object("GateLock", {0, 2.5f, gateZ});
+  SceneObject* lock = Object("GateLock", {0, 2.5f, gateZ});
   lock->AddComponent<ScrewoutTrigger>([&](ScrewoutTrigger& s) {
     s.detectors = seats;
     s.confirmTime = 1;
@@ -789,7 +789,7 @@ void BuildGate() {
   });
   RespawnVolume("OffYard", {0, -3, 10}, {60, 1, 80});
   FinishZone({0, 0, gateZ + 8}, {6, 4});
-  Transform* finish = GameObject::Find("FinishZone")->transform();
+  Transform* finish = SceneObject::Find("FinishZone")->transform();
   Transform* seat0 = seats[0]->transform;
   Transform* seat1 = seats[1]->transform;
   Arrow(truck, {TutorialData(seat0, ArrowPerch("ScrewArrowPerch", seat0, 1.8f), "Pull out both screws", 1),
@@ -820,6 +820,6 @@ void RegisterLevelScenes() {
   static const Builder builders[kTotalLevels] = {BuildDrive, BuildFirstLift, BuildBarrels,
                                                  BuildHoops, BuildBridge,    BuildGate};
   for (int level = 1; level <= kTotalLevels; ++level)
-    SceneManager::RegisterScene(level + 1, "Level " + std::to_string(level), builders[level - 1]);
+    SceneLoader::RegisterScene(level + 1, "Level " + std::to_string(level), builders[level - 1]);
 }
 }  // namespace content

@@ -16,7 +16,7 @@ namespace {
 constexpr int kSfxPoolSize = 4;
 
 void BuildManagers(const ContentOptions& options) {
-  GameObject* levels = GameObject::Create("LevelManager");
+  SceneObject* levels = SceneObject::Create("LevelManager");
   levels->AddComponent<LevelManager>([&](LevelManager& lm) {
     lm.totalLevels = content::kTotalLevels;
     lm.loopFromLevel = content::kLoopFromLevel;
@@ -26,10 +26,10 @@ void BuildManagers(const ContentOptions& options) {
     }
   });
 
-  GameObject* audio = GameObject::Create("AudioManager");
+  SceneObject* audio = SceneObject::Create("AudioManager");
   std::vector<Ref<AudioSource>> pool;
   for (int i = 0; i < kSfxPoolSize; ++i) {
-    GameObject* go = GameObject::Create("SfxSource " + std::to_string(i), audio->transform());
+    SceneObject* go = SceneObject::Create("SfxSource " + std::to_string(i), audio->transform());
     pool.push_back(go->AddComponent<AudioSource>());
   }
   audio->AddComponent<AudioManager>([&](AudioManager& am) {
@@ -53,6 +53,6 @@ void RegisterManagersScene(const ContentOptions& options) {
   if (options.levelOverride && !Application::isDevelopmentBuild())
     Report::Warning("--level is honoured only in development builds; playing the saved level");
   RegisterUITemplates();
-  SceneManager::RegisterScene(1, "Managers", [options] { BuildManagers(options); });
+  SceneLoader::RegisterScene(1, "Managers", [options] { BuildManagers(options); });
 }
 }  // namespace content

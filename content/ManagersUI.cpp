@@ -42,9 +42,9 @@
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -65,10 +65,10 @@ const Color kDisabledText(0.22f, 0.24f, 0.30f, 1.f);
 // the bottom edge; the level cameras keep the truck above it.
 constexpr float kControlBandTop = 840;
 
-RectTransform* Element(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
+UIRect* Element(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
                        const Vector2& size) {
-  GameObject* go = GameObject::Create(name, parent);
-  RectTransform* rt = go->AddComponent<RectTransform>();
+  SceneObject* go = SceneObject::Create(name, parent);
+  UIRect* rt = go->AddComponent<UIRect>();
   rt->SetAnchors(anchor, anchor);
   rt->SetAnchoredPosition(position);
   rt->SetSizeDelta(size);
@@ -76,9 +76,9 @@ RectTransform* Element(const std::string& name, Transform* parent, const Vector2
 }
 
 // Fills the parent: anchors (0, 0)-(1, 1), no offsets.
-RectTransform* Stretch(const std::string& name, Transform* parent) {
-  GameObject* go = GameObject::Create(name, parent);
-  RectTransform* rt = go->AddComponent<RectTransform>();
+UIRect* Stretch(const std::string& name, Transform* parent) {
+  SceneObject* go = SceneObject::Create(name, parent);
+  UIRect* rt = go->AddComponent<UIRect>();
   rt->SetAnchors({0, 0}, {1, 1});
   rt->SetSizeDelta({0, 0});
   rt->SetAnchoredPosition({0, 0});
@@ -87,8 +87,8 @@ RectTransform* Stretch(const std::string& name, Transform* parent) {
 
 Image* Picture(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
                const Vector2& size, const Color& color, std::shared_ptr<Sprite> sprite, bool takesHits = false) {
-  RectTransform* rt = Element(name, parent, anchor, position, size);
-  return rt->gameObject->AddComponent<Image>([&](Image& i) {
+  UIRect* rt = Element(name, parent, anchor, position, size);
+  return rt->sceneObject->AddComponent<Image>([&](Image& i) {
     i.color = color;
     i.sprite = std::move(sprite);
     i.raycastTarget = takesHits;
@@ -96,8 +96,8 @@ Image* Picture(const std::string& name, Transform* parent, const Vector2& anchor
 }
 
 Image* Fill(const std::string& name, Transform* parent, const Color& color, bool takesHits) {
-  RectTransform* rt = Stretch(name, parent);
-  return rt->gameObject->AddComponent<Image>([&](Image& i) {
+  UIRect* rt = Stretch(name, parent);
+  return rt->sceneObject->AddComponent<Image>([&](Image& i) {
     i.color = color;
     i.sprite = Sprite::White();
     i.raycastTarget = takesHits;
@@ -113,8 +113,8 @@ struct TextStyle {
 
 Text* Label(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
             const Vector2& size, const std::string& text, const TextStyle& style) {
-  RectTransform* rt = Element(name, parent, anchor, position, size);
-  return rt->gameObject->AddComponent<Text>([&](Text& t) {
+  UIRect* rt = Element(name, parent, anchor, position, size);
+  return rt->sceneObject->AddComponent<Text>([&](Text& t) {
     t.text = text;
     t.fontSize = style.size;
     t.color = style.color;
@@ -137,8 +137,8 @@ Button* MakeButton(const std::string& name, Transform* parent, const Vector2& an
                    const Vector2& size, const Color& color, const std::string& text, float textSize) {
   Image* face = Picture(name, parent, anchor, position, size, color, Sprite::RoundedRect(size.y * 0.3f), true);
   if (!text.empty()) {
-    RectTransform* labelRect = Stretch(name + "Label", face->transform);
-    labelRect->gameObject->AddComponent<Text>([&](Text& t) {
+    UIRect* labelRect = Stretch(name + "Label", face->transform);
+    labelRect->sceneObject->AddComponent<Text>([&](Text& t) {
       t.text = text;
       t.fontSize = textSize;
       t.fontStyle = FontStyle::Bold;
@@ -146,12 +146,12 @@ Button* MakeButton(const std::string& name, Transform* parent, const Vector2& an
       t.raycastTarget = false;
     });
   }
-  return face->gameObject->AddComponent<Button>([&](Button& b) { b.targetGraphic = face; });
+  return face->sceneObject->AddComponent<Button>([&](Button& b) { b.targetGraphic = face; });
 }
 
 UIPanel* MakePanel(const std::string& name, Transform* parent, Dir origin, Dir moveTo, Dir hide, float time) {
-  RectTransform* rt = Stretch(name, parent);
-  return rt->gameObject->AddComponent<UIPanel>([&](UIPanel& p) {
+  UIRect* rt = Stretch(name, parent);
+  return rt->sceneObject->AddComponent<UIPanel>([&](UIPanel& p) {
     p.showMovementDirection = {origin, moveTo};
     p.hideDirection = hide;
     p.transitionTime = time;
@@ -159,7 +159,7 @@ UIPanel* MakePanel(const std::string& name, Transform* parent, Dir origin, Dir m
 }
 
 UIAnimationAction* Entrance(Component* element, UIActionType type, float time) {
-  return element->gameObject->AddComponent<UIAnimationAction>([&](UIAnimationAction& a) {
+  return element->sceneObject->AddComponent<UIAnimationAction>([&](UIAnimationAction& a) {
     a.animationAction = UIAnimationAction::AnimationAction::ScaleUp;
     a.actionType = type;
     a.transitionTime = time;
@@ -170,7 +170,7 @@ UIAnimationAction* Entrance(Component* element, UIActionType type, float time) {
 // ---- The crane controls -----------------------------------------------------
 
 // The band's lever: a groove down the track, a yellow knob.
-GameObject* BuildBandSlider(Transform* parent) {
+SceneObject* BuildBandSlider(Transform* parent) {
   content::SliderLook look;
   look.trackColor = kTrack;
   look.grooveSize = {22, 470};
@@ -178,19 +178,19 @@ GameObject* BuildBandSlider(Transform* parent) {
   look.grooveCorner = 11;
   look.selectedHandleSprite = Sprite::RoundedRect(30);
   look.knobColor = kYellow;
-  return content::BuildSlider(parent, look)->gameObject;
+  return content::BuildSlider(parent, look)->sceneObject;
 }
 
-GameObject* BuildToggleButton(Transform* parent) {
+SceneObject* BuildToggleButton(Transform* parent) {
   Button* b = MakeButton("ToggleButton", parent, {0.5f, 0.5f}, {0, 0}, {180, 180}, kBlue, "On", 52);
-  return b->gameObject;
+  return b->sceneObject;
 }
 
 // Anchored at the lower-right corner: position.x counts from the right edge.
 CustomSlider* PlaceSlider(Transform* parent, const std::string& name, const Vector2& position, const std::string& caption) {
-  GameObject* go = Resources::Instantiate(content::kSliderTemplate, parent);
+  SceneObject* go = Templates::Spawn(content::kSliderTemplate, parent);
   go->name = name;
-  auto* rt = go->GetComponent<RectTransform>();
+  auto* rt = go->GetComponent<UIRect>();
   rt->SetAnchors({1, 0}, {1, 0});
   rt->SetAnchoredPosition(position);
   Caption(name + "Caption", parent, {1, 0}, position + Vector2(0, 312), caption);
@@ -205,9 +205,9 @@ SteeringWheel* BuildWheel(Transform* parent) {
   Picture("WheelHub", rim->transform, {0.5f, 0.5f}, {0, 0}, {110, 110}, kOrange, Sprite::Circle());
   Picture("WheelMark", rim->transform, {0.5f, 0.5f}, {0, 144}, {56, 56}, kYellow, Sprite::Circle());
   Caption("WheelCaption", parent, {0, 0}, {235, 492}, "Turn");
-  return area->gameObject->AddComponent<SteeringWheel>([&](SteeringWheel& w) {
-    w.touchArea = area->gameObject->GetComponent<RectTransform>();
-    w.visualImageRT = rim->gameObject->GetComponent<RectTransform>();
+  return area->sceneObject->AddComponent<SteeringWheel>([&](SteeringWheel& w) {
+    w.touchArea = area->sceneObject->GetComponent<UIRect>();
+    w.visualImageRT = rim->sceneObject->GetComponent<UIRect>();
     w.minValue = -1;
     w.maxValue = 1;
     w.currentValue = 0;
@@ -220,7 +220,7 @@ SteeringWheel* BuildWheel(Transform* parent) {
 // disc is anchored at its lower-left corner, so the disc's anchored position
 // is a canvas point: the walkthroughs place it by one.
 Joystick* BuildJoystick(Transform* parent) {
-  RectTransform* root = Stretch("Joystick", parent);
+  UIRect* root = Stretch("Joystick", parent);
   Image* disc = Picture("JoystickBackground", root->transform, {0, 0}, {235, kControlBandTop - 160}, {320, 320},
                         Color(1, 1, 1, 0.32f), Sprite::Circle(), true);
   // A thin dark edge round the white ring, so the stick reads on a white yard too.
@@ -231,17 +231,17 @@ Joystick* BuildJoystick(Transform* parent) {
   Picture("JoystickHandleShine", thumb->transform, {0.5f, 0.5f}, {0, 0}, {90, 90}, Color(1, 1, 1, 0.35f),
           Sprite::Circle());
 
-  return root->gameObject->AddComponent<FixedJoystick>([&](FixedJoystick& j) {
-    j.background = disc->gameObject->GetComponent<RectTransform>();
-    j.handle = thumb->gameObject->GetComponent<RectTransform>();
+  return root->sceneObject->AddComponent<FixedJoystick>([&](FixedJoystick& j) {
+    j.background = disc->sceneObject->GetComponent<UIRect>();
+    j.handle = thumb->sceneObject->GetComponent<UIRect>();
     j.deadZone = 0.1f;
   });
 }
 
 // A pointing finger: palm and raised index, pulsing. The pivot is the
 // fingertip, so the walkthroughs put the pivot on the control to press.
-RectTransform* BuildTutorialHand(Transform* canvas) {
-  RectTransform* hand = Element("JoystickTutorialHand", canvas, {0.5f, 0.5f}, {0, 0}, {150, 200});
+UIRect* BuildTutorialHand(Transform* canvas) {
+  UIRect* hand = Element("JoystickTutorialHand", canvas, {0.5f, 0.5f}, {0, 0}, {150, 200});
   hand->SetPivot({0.38f, 0.91f});
   // A soft shadow keeps the white hand readable on light controls.
   Picture("HandFingerShadow", hand->transform, {0.5f, 0.5f}, {-12, 29}, {50, 130}, Color(0.05f, 0.1f, 0.25f, 0.35f),
@@ -251,12 +251,12 @@ RectTransform* BuildTutorialHand(Transform* canvas) {
   Picture("HandFinger", hand->transform, {0.5f, 0.5f}, {-18, 35}, {50, 130}, Color::white(), Sprite::RoundedRect(25));
   Picture("HandPalm", hand->transform, {0.5f, 0.5f}, {10, -40}, {120, 110}, Color::white(), Sprite::RoundedRect(46));
   Picture("HandTip", hand->transform, {0.5f, 0.5f}, {-18, 82}, {28, 28}, kOrange, Sprite::Circle());
-  hand->gameObject->AddComponent<ButtonAnimator>([](ButtonAnimator& a) {
+  hand->sceneObject->AddComponent<ButtonAnimator>([](ButtonAnimator& a) {
     a.scale = 0.82f;
     a.transitionTime = 1.0f;
     a.tweenType = Ease::InOutSine;
   });
-  hand->gameObject->SetActive(false);  // the walkthroughs show it
+  hand->sceneObject->SetActive(false);  // the walkthroughs show it
   return hand;
 }
 
@@ -264,11 +264,11 @@ RectTransform* BuildTutorialHand(Transform* canvas) {
 // the control layout moves and scales.
 Button* BuildCraneButton(const std::string& name, Transform* parent, const Vector2& position, const Color& color,
                          const std::string& text) {
-  RectTransform* place = Element(name + "Place", parent, {1, 0}, position, {230, 180});
+  UIRect* place = Element(name + "Place", parent, {1, 0}, position, {230, 180});
   Button* b = MakeButton(name, place->transform, {0.5f, 0.5f}, {0, 0}, {230, 180}, color, text, 54);
   // Unusable: dimmed and greyed, besides the darker text.
   b->colors.disabledColor = Color(0.58f, 0.58f, 0.64f, 0.72f);
-  b->gameObject->AddComponent<ButtonAnimator>([](ButtonAnimator& a) {
+  b->sceneObject->AddComponent<ButtonAnimator>([](ButtonAnimator& a) {
     a.scale = 0.9f;
     a.transitionTime = 1.2f;
     a.tweenType = Ease::InOutSine;
@@ -289,14 +289,14 @@ void BuildIngamePanel(UIManager& ui, Transform* canvas) {
   ui.fpsButton = MakeButton("FpsButton", p, {0, 1}, {150, -120}, {240, 170}, kBar, "", 10);
   Transform* fps = ui.fpsButton->transform;
   Text* fpsLabel = Label("FpsLabel", fps, {0.5f, 0.5f}, {0, 30}, {230, 60}, "FPS : 60", {42, Color::white()});
-  fps->gameObject->AddComponent<FPSText>([&](FPSText& f) { f.fpsText = fpsLabel; });
+  fps->sceneObject->AddComponent<FPSText>([&](FPSText& f) { f.fpsText = fpsLabel; });
   Label("TargetFrameRateCaption", fps, {0.5f, 0.5f}, {-50, -35}, {150, 50}, "target", {32, kYellow, false});
   ui.targetFrameRateText = Label("TargetFrameRateText", fps, {0.5f, 0.5f}, {65, -35}, {100, 50}, "60",
                                  {38, kYellow, true, TextAnchor::MiddleLeft});
 
   Image* levelPill = Picture("LevelPill", p, {0.5f, 1}, {-95, -120}, {290, 130}, kBar, Sprite::RoundedRect(65));
   Text* levelLabel = Label("LevelLabel", levelPill->transform, {0.5f, 0.5f}, {0, 0}, {270, 110}, "Level 1", {56});
-  levelPill->gameObject->AddComponent<LevelNumberText>([&](LevelNumberText& l) { l.levelText = levelLabel; });
+  levelPill->sceneObject->AddComponent<LevelNumberText>([&](LevelNumberText& l) { l.levelText = levelLabel; });
 
   // U+21BB, the clockwise open circle arrow.
   ui.ingameRestartButton = MakeButton("IngameRestartButton", p, {1, 1}, {-110, -120}, {160, 170}, kOrange,
@@ -305,8 +305,8 @@ void BuildIngamePanel(UIManager& ui, Transform* canvas) {
   // The thumb-stick sits outside the crane controls: level 1 shows it alone.
   ui.joystick = BuildJoystick(p);
 
-  RectTransform* controls = Stretch("ControlsContainer", p);
-  ui.controlsContainer = controls->gameObject;
+  UIRect* controls = Stretch("ControlsContainer", p);
+  ui.controlsContainer = controls->sceneObject;
   Transform* c = controls->transform;
   ui.slidersContainer = Stretch("HandedOutControls", c);
   ui.rotatingWheel = BuildWheel(c);
@@ -322,8 +322,8 @@ void BuildIngamePanel(UIManager& ui, Transform* canvas) {
 // a card whose title and buttons pop in one after another.
 Transform* BuildOutcomeCard(UIPanel* panel, const std::string& title, const Color& titleColor,
                             std::vector<Ref<Component>>& entrances) {
-  Fill(panel->gameObject->name + "Backdrop", panel->transform, Color(0.05f, 0.09f, 0.22f, 0.55f), true);
-  Image* card = Picture(panel->gameObject->name + "Card", panel->transform, {0.5f, 0.5f}, {0, 60}, {900, 820}, kCard,
+  Fill(panel->sceneObject->name + "Backdrop", panel->transform, Color(0.05f, 0.09f, 0.22f, 0.55f), true);
+  Image* card = Picture(panel->sceneObject->name + "Card", panel->transform, {0.5f, 0.5f}, {0, 60}, {900, 820}, kCard,
                         Sprite::RoundedRect(70));
   Picture("CardBand", card->transform, {0.5f, 1}, {0, -90}, {900, 180}, titleColor, Sprite::RoundedRect(70));
   // Squares off the band's lower corners against the card.
@@ -345,7 +345,7 @@ Text* BuildWinPanel(UIManager& ui, Transform* canvas) {
   ui.retryButton = MakeButton("RetryButton", card, {0.5f, 0}, {0, 130}, {640, 170}, kBlue, "Retry", 64);
   entrances.push_back(Entrance(ui.nextLevelButton.Get(), UIActionType::Branch, 0.35f));
   entrances.push_back(Entrance(ui.retryButton.Get(), UIActionType::Append, 0.35f));
-  panel->animationSeqeunce = panel->gameObject->AddComponent<UIAnimationSeqeunce>(
+  panel->animationSeqeunce = panel->sceneObject->AddComponent<UIAnimationSeqeunce>(
       [&](UIAnimationSeqeunce& s) { s.animationSequence = entrances; });
   return stars;
 }
@@ -360,7 +360,7 @@ void BuildLosePanel(UIManager& ui, Transform* canvas) {
   entrances.push_back(Entrance(note, UIActionType::Branch, 0.35f));
   ui.loseRetryButton = MakeButton("LoseRetryButton", card, {0.5f, 0}, {0, 180}, {640, 190}, kBlue, "Retry", 76);
   entrances.push_back(Entrance(ui.loseRetryButton.Get(), UIActionType::Append, 0.35f));
-  panel->animationSeqeunce = panel->gameObject->AddComponent<UIAnimationSeqeunce>(
+  panel->animationSeqeunce = panel->sceneObject->AddComponent<UIAnimationSeqeunce>(
       [&](UIAnimationSeqeunce& s) { s.animationSequence = entrances; });
 }
 
@@ -382,19 +382,19 @@ void BuildTutorialPanel(UIManager& ui, Transform* canvas) {
 void BuildSpotlight(UIManager& ui, Transform* canvas) {
   constexpr float kHole = 460;
   constexpr float kFar = 6000;
-  RectTransform* spot = Element("TutorialSpotlight", canvas, {0.5f, 0.5f}, {0, 0}, {kHole, kHole});
+  UIRect* spot = Element("TutorialSpotlight", canvas, {0.5f, 0.5f}, {0, 0}, {kHole, kHole});
   ui.tutorialSpotLightRt = spot;
   ui.tutorialSpotLightFocusScale = 1.42f;  // the control's corners inside the oval opening
   auto cover = [&](const char* name, const Vector2& anchorMin, const Vector2& anchorMax, const Vector2& pivot,
                    const Vector2& size) {
     Image* image = Picture(name, spot->transform, anchorMin, {0, 0}, size, Color(0, 0, 0, 0), Sprite::White());
-    RectTransform* rt = image->gameObject->GetComponent<RectTransform>();
+    UIRect* rt = image->sceneObject->GetComponent<UIRect>();
     rt->SetAnchors(anchorMin, anchorMax);
     rt->SetPivot(pivot);
     ui.tutorialSpotLightImages.push_back(image);
   };
-  RectTransform* hole = Stretch("SpotlightHole", spot->transform);
-  ui.tutorialSpotLightImages.push_back(hole->gameObject->AddComponent<Image>([](Image& i) {
+  UIRect* hole = Stretch("SpotlightHole", spot->transform);
+  ui.tutorialSpotLightImages.push_back(hole->sceneObject->AddComponent<Image>([](Image& i) {
     i.color = Color(0, 0, 0, 0);
     i.sprite = Sprite::CircleHole();
     i.raycastTarget = false;
@@ -423,19 +423,19 @@ const LargePlace kNarrowLargePlaces[] = {
 const ControlLayout::Place kNarrowLargeStick{1, {-223, 1031}};
 
 ControlLayout* BuildControlLayout(UIManager& ui, Transform* canvas) {
-  ControlLayout* layout = canvas->gameObject->AddComponent<ControlLayout>();
-  if (Canvas* c = canvas->gameObject->GetComponent<Canvas>()) layout->canvas = c->rectTransform();
+  ControlLayout* layout = canvas->sceneObject->AddComponent<ControlLayout>();
+  if (Canvas* c = canvas->sceneObject->GetComponent<Canvas>()) layout->canvas = c->uiRect();
   layout->ui = &ui;
-  if (GameObject* band = ui.controlsContainer.Get())
+  if (SceneObject* band = ui.controlsContainer.Get())
     for (const LargePlace& large : kNarrowLargePlaces)
       for (int i = 0; i < band->transform()->childCount(); ++i) {
-        GameObject* control = band->transform()->GetChild(i)->gameObject;
+        SceneObject* control = band->transform()->GetChild(i)->sceneObject;
         if (control->name != large.name) continue;
-        RectTransform* rt = control->GetComponent<RectTransform>();
+        UIRect* rt = control->GetComponent<UIRect>();
         layout->items.push_back({rt, {rt->anchorMin().x, rt->anchoredPosition()}, large.place});
       }
   if (Joystick* stick = ui.joystick.Get())
-    if (RectTransform* disc = stick->background.Get()) {
+    if (UIRect* disc = stick->background.Get()) {
       layout->stick = disc;
       layout->stickNormal = {0, disc->anchoredPosition()};
       layout->stickNarrowLarge = kNarrowLargeStick;
@@ -455,7 +455,7 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
   // The level label opens the level select.
   Button* levels = nullptr;
   for (int i = 0; i < p->childCount(); ++i)
-    if (GameObject* pill = p->GetChild(i)->gameObject; pill->name == "LevelPill")
+    if (SceneObject* pill = p->GetChild(i)->sceneObject; pill->name == "LevelPill")
       levels = pill->AddComponent<Button>([pill](Button& b) { b.targetGraphic = pill->GetComponent<Image>(); });
   if (Image* pillImage = levels ? levels->GetComponent<Image>() : nullptr) pillImage->raycastTarget = true;
   // Options: a gear (U+2699) in the top bar, beside the restart button, so
@@ -465,7 +465,7 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
   Text* earned = nullptr;
   if (UIPanel* win = ui.levelWinPanel.Get())
     for (int i = 0; i < win->transform->childCount(); ++i)
-      if (Transform* card = win->transform->GetChild(i); card->gameObject->name == "LevelWinPanelCard")
+      if (Transform* card = win->transform->GetChild(i); card->sceneObject->name == "LevelWinPanelCard")
         earned = Label("Earned", card, {0.5f, 1}, {0, -380}, {800, 60}, "", {44, kInk});
 
   // An overlay that dims the game and takes its presses, with a card on it.
@@ -478,8 +478,8 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
   };
 
   Transform* levelCard = overlay("LevelSelect", "Levels", 1300);
-  LevelSelectMenu* select = canvas->gameObject->AddComponent<LevelSelectMenu>();
-  select->panel = levelCard->parent()->gameObject;
+  LevelSelectMenu* select = canvas->sceneObject->AddComponent<LevelSelectMenu>();
+  select->panel = levelCard->parent()->sceneObject;
   select->openButton = levels;
   for (int i = 0; i < 12; ++i) {
     const std::string name = "LevelButton" + std::to_string(i + 1);
@@ -493,8 +493,8 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
   select->closeButton = MakeButton("LevelSelectBack", levelCard, {0.5f, 0}, {0, 110}, {500, 150}, kOrange, "Back", 64);
 
   Transform* settingsCard = overlay("Settings", "Options", 1460);
-  SettingsMenu* settings = canvas->gameObject->AddComponent<SettingsMenu>();
-  settings->panel = settingsCard->parent()->gameObject;
+  SettingsMenu* settings = canvas->sceneObject->AddComponent<SettingsMenu>();
+  settings->panel = settingsCard->parent()->sceneObject;
   settings->openButton = options;
   const std::pair<SettingsMenu::Setting, const char*> rows[] = {
       {SettingsMenu::Setting::Sound, "Sound"},
@@ -517,7 +517,7 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
   settings->closeButton = MakeButton("SettingsDone", settingsCard, {0.5f, 0}, {0, 110}, {500, 150}, kOrange, "Done", 64);
   settings->layout = BuildControlLayout(ui, canvas);
 
-  RewardsDisplay* rewards = canvas->gameObject->AddComponent<RewardsDisplay>();
+  RewardsDisplay* rewards = canvas->sceneObject->AddComponent<RewardsDisplay>();
   rewards->coinsText = coins;
   rewards->starsText = winStars;
   rewards->earnedText = earned;
@@ -526,19 +526,19 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
 
 namespace content {
 void RegisterUITemplates() {
-  Resources::Register(kSliderTemplate, [](Transform* parent) { return BuildBandSlider(parent); });
-  Resources::Register(kToggleButtonTemplate, [](Transform* parent) { return BuildToggleButton(parent); });
+  Templates::Register(kSliderTemplate, [](Transform* parent) { return BuildBandSlider(parent); });
+  Templates::Register(kToggleButtonTemplate, [](Transform* parent) { return BuildToggleButton(parent); });
 }
 
 UIManager* BuildManagersUI() {
-  GameObject* root = GameObject::Create("UICanvas");
+  SceneObject* root = SceneObject::Create("UICanvas");
   Canvas* canvas = root->AddComponent<Canvas>();
-  canvas->scaler.screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+  canvas->scaler.screenMatchMode = CanvasFit::ScreenMatchMode::Expand;
   // The event system goes with the canvas: both are kept for the whole run.
-  GameObject::Create("EventSystem", root->transform())->AddComponent<EventSystem>();
+  SceneObject::Create("PointerRouter", root->transform())->AddComponent<PointerRouter>();
 
   Text* winStars = nullptr;
-  RectTransform* hand = nullptr;
+  UIRect* hand = nullptr;
   UIManager* manager = root->AddComponent<UIManager>([&](UIManager& ui) {
     ui.uiCanvas = canvas;
     ui.slidersPrefab = kSliderTemplate;

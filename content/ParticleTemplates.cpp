@@ -3,16 +3,16 @@
 #include <memory>
 
 #include "game/objectives/ParticlesManager.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/ParticleSystem.h"
 
 namespace {
 // A win: a fountain of paper strips in party colours, thrown up, slowed by
 // the air and tumbling as they fall.
-GameObject* BuildConfetti(Transform* parent) {
-  GameObject* go = GameObject::Create("ConfettiParticles", parent);
+SceneObject* BuildConfetti(Transform* parent) {
+  SceneObject* go = SceneObject::Create("ConfettiParticles", parent);
   go->AddComponent<ParticleSystem>([](ParticleSystem& ps) {
     ps.playOnAwake = false;
     ps.duration = 3.5f;
@@ -50,10 +50,10 @@ GameObject* BuildConfetti(Transform* parent) {
 // An item landing in its target: a quick puff of little white-gold balls
 // thrown out in every direction, braking hard and shrinking away, around a
 // soft bubble that swells and fades.
-GameObject* BuildPop(Transform* parent) {
+SceneObject* BuildPop(Transform* parent) {
   // Low-poly, like the rest of the world.
   static const std::shared_ptr<Mesh> ball = Meshes::Sphere(0.5f, 8, 6);
-  GameObject* go = GameObject::Create("PopParticles", parent);
+  SceneObject* go = SceneObject::Create("PopParticles", parent);
   go->AddComponent<ParticleSystem>([](ParticleSystem& ps) {
     ps.playOnAwake = false;
     ps.duration = 0.5f;
@@ -71,7 +71,7 @@ GameObject* BuildPop(Transform* parent) {
     ps.renderMode = ParticleSystemRenderMode::Mesh;
     ps.mesh = ball;
   });
-  GameObject* bubble = GameObject::Create("Bubble", go->transform());
+  SceneObject* bubble = SceneObject::Create("Bubble", go->transform());
   bubble->AddComponent<ParticleSystem>([](ParticleSystem& ps) {
     ps.playOnAwake = false;
     ps.duration = 0.2f;
@@ -91,8 +91,8 @@ GameObject* BuildPop(Transform* parent) {
   return go;
 }
 
-GameObject* BuildParticlesManager(Transform* parent) {
-  GameObject* go = GameObject::Create("ParticlesManager", parent);
+SceneObject* BuildParticlesManager(Transform* parent) {
+  SceneObject* go = SceneObject::Create("ParticlesManager", parent);
   go->AddComponent<ParticlesManager>([](ParticlesManager& m) {
     m.pools = {
         {"Confetti", "ConfettiParticles", 2},
@@ -104,7 +104,7 @@ GameObject* BuildParticlesManager(Transform* parent) {
 }  // namespace
 
 void RegisterParticleTemplates() {
-  Resources::Register("ConfettiParticles", BuildConfetti);
-  Resources::Register("PopParticles", BuildPop);
-  Resources::Register("ParticlesManager", BuildParticlesManager);
+  Templates::Register("ConfettiParticles", BuildConfetti);
+  Templates::Register("PopParticles", BuildPop);
+  Templates::Register("ParticlesManager", BuildParticlesManager);
 }

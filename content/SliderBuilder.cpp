@@ -4,14 +4,14 @@
 #include "platform/core/Core.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
 namespace content {
 namespace {
 Image* Plate(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
              const Vector2& size, const Color& color, std::shared_ptr<Sprite> sprite, bool takesHits) {
-  GameObject* go = GameObject::Create(name, parent);
-  RectTransform* rt = go->AddComponent<RectTransform>();
+  SceneObject* go = SceneObject::Create(name, parent);
+  UIRect* rt = go->AddComponent<UIRect>();
   rt->SetAnchors(anchor, anchor);
   rt->SetAnchoredPosition(position);
   rt->SetSizeDelta(size);
@@ -34,12 +34,12 @@ CustomSlider* BuildSlider(Transform* parent, const SliderLook& look) {
                         Color::white(), Sprite::RoundedRect(look.handleCorner), look.handleTakesHits);
   Image* knob = Plate(look.name + "Knob", button->transform, middle, {0, 0}, look.knobSize, look.knobColor,
                       Sprite::RoundedRect(look.knobCorner), false);
-  return track->gameObject->AddComponent<CustomSlider>([&](CustomSlider& s) {
-    s.handle = button->gameObject->GetComponent<RectTransform>();
+  return track->sceneObject->AddComponent<CustomSlider>([&](CustomSlider& s) {
+    s.handle = button->sceneObject->GetComponent<UIRect>();
     s.visualHandle = knob->transform;
     s.sliderImage = track;
     s.buttonImage = button;
-    s.slider = track->gameObject->GetComponent<RectTransform>();
+    s.slider = track->sceneObject->GetComponent<UIRect>();
     s.normalSliderSprite = track->sprite;
     s.sliderSelectedSprite = Sprite::RoundedRect(look.selectedTrackCorner);
     s.normalButtonSprite = button->sprite;

@@ -6,7 +6,7 @@
 
 #include "platform/core/Component.h"
 
-struct PointerEventData;
+struct UIPointerEvent;
 
 namespace controls {
 // 0 when the range is empty; otherwise where the value lies in it, clamped
@@ -32,10 +32,10 @@ void ReportSetting(const Component& owner, const char* typeName, const std::stri
 class PointerHolder {
  public:
   // Nobody else holds the control: a press from this pointer may take it.
-  bool FreeFor(const PointerEventData& e, const Component& control) const;
-  bool HeldBy(const PointerEventData& e) const;
+  bool FreeFor(const UIPointerEvent& e, const Component& control) const;
+  bool HeldBy(const UIPointerEvent& e) const;
   bool held() const { return pointerId_ >= 0; }
-  void Take(const PointerEventData& e);
+  void Take(const UIPointerEvent& e);
   void Release() { pointerId_ = -1; }
 
  private:

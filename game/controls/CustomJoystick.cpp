@@ -4,16 +4,16 @@
 
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
-#include "platform/ui/PointerEventData.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/UIPointerEvent.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UIRectGeometry.h"
 
 namespace {
 constexpr const char* kType = "CustomJoystick";
 constexpr float kLeverTilt = 51.0f;
 }  // namespace
 
-void CustomJoystick::Start() {
+void CustomJoystick::OnFirstFrame() {
   controls::RequireSetting(*this, kType, "visualHandle", static_cast<bool>(visualHandle));
   if (controls::RequireSetting(*this, kType, "slider", static_cast<bool>(slider))) {
     sliderHeight = slider->rect().height;
@@ -28,7 +28,7 @@ void CustomJoystick::Start() {
   UpdateJoystickUI();
 }
 
-void CustomJoystick::FixedUpdate() {
+void CustomJoystick::OnPhysicsStep() {
   const bool vertical = moveDirection == MoveDirection::Vertical;
   OnHorizontalValueChanged.Invoke(vertical ? 0.0f : currentValue);
   OnVerticalValueChanged.Invoke(vertical ? currentValue : 0.0f);
@@ -43,14 +43,14 @@ void CustomJoystick::ResetJoystick() {
   SetEnabled(true);
 }
 
-bool CustomJoystick::ToArea(const PointerEventData& eventData, Vector2& localPoint) const {
-  RectTransform* area = slider.Get();
+bool CustomJoystick::ToArea(const UIPointerEvent& eventData, Vector2& localPoint) const {
+  UIRect* area = slider.Get();
   if (!area) return false;
-  return RectTransformUtility::ScreenPointToLocalPointInRectangle(area, eventData.position, eventData.pressEventCamera,
+  return UIRectGeometry::ScreenPointToLocalPointInRectangle(area, eventData.position, eventData.pressEventCamera,
                                                                   localPoint);
 }
 
-void CustomJoystick::OnPointerDown(PointerEventData& eventData) {
+void CustomJoystick::OnPointerDown(UIPointerEvent& eventData) {
   if (!holder.FreeFor(eventData, *this)) return;  // another finger has the lever
   Vector2 p;
   if (!ToArea(eventData, p)) {
@@ -62,7 +62,7 @@ void CustomJoystick::OnPointerDown(PointerEventData& eventData) {
   UpdateJoystickUI();
 }
 
-void CustomJoystick::OnDrag(PointerEventData& eventData) {
+void CustomJoystick::OnDrag(UIPointerEvent& eventData) {
   if (!holder.HeldBy(eventData)) return;
   Vector2 p;
   if (!ToArea(eventData, p)) return;  // an ignored drag locks nothing
@@ -82,7 +82,7 @@ void CustomJoystick::OnDrag(PointerEventData& eventData) {
   prevLocalPoint = p;
 }
 
-void CustomJoystick::OnPointerUp(PointerEventData& eventData) {
+void CustomJoystick::OnPointerUp(UIPointerEvent& eventData) {
   if (!holder.FreeFor(eventData, *this)) return;  // a second finger lifting
   holder.Release();
   moveDirection = MoveDirection::Idle;

@@ -14,7 +14,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/ui/EventHandlers.h"
 
-class RectTransform;
+class UIRect;
 class Transform;
 
 class CustomJoystick : public Component, public IDragHandler, public IPointerUpHandler, public IPointerDownHandler {
@@ -24,7 +24,7 @@ class CustomJoystick : public Component, public IDragHandler, public IPointerUpH
   // The decorative lever that tilts about the locked axis.
   Ref<Transform> visualHandle;
   // Scene setting: the area whose local coordinates measure the drag.
-  Ref<RectTransform> slider;
+  Ref<UIRect> slider;
 
   float minValue = 0.0f;
   float maxValue = 1.0f;
@@ -40,16 +40,16 @@ class CustomJoystick : public Component, public IDragHandler, public IPointerUpH
   // The axis locked for the current press (Idle when none).
   MoveDirection LockedDirection() const { return moveDirection; }
 
-  void OnPointerDown(PointerEventData& eventData) override;
-  void OnDrag(PointerEventData& eventData) override;
-  void OnPointerUp(PointerEventData& eventData) override;
+  void OnPointerDown(UIPointerEvent& eventData) override;
+  void OnDrag(UIPointerEvent& eventData) override;
+  void OnPointerUp(UIPointerEvent& eventData) override;
 
-  void Start() override;
-  void FixedUpdate() override;
+  void OnFirstFrame() override;
+  void OnPhysicsStep() override;
 
  private:
   void UpdateJoystickUI();
-  bool ToArea(const PointerEventData& eventData, Vector2& localPoint) const;
+  bool ToArea(const UIPointerEvent& eventData, Vector2& localPoint) const;
   float RestValue() const { return minValue + (maxValue - minValue) * 0.5f; }
 
   float sliderHeight = 0.0f;

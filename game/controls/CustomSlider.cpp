@@ -4,16 +4,16 @@
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/PointerEventData.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/UIPointerEvent.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UIRectGeometry.h"
 
 namespace {
 constexpr const char* kType = "CustomSlider";
 constexpr float kLeverTilt = 60.0f;
 }  // namespace
 
-void CustomSlider::Start() {
+void CustomSlider::OnFirstFrame() {
   controls::RequireSetting(*this, kType, "handle", static_cast<bool>(handle));
   controls::RequireSetting(*this, kType, "visualHandle", static_cast<bool>(visualHandle));
   controls::RequireSetting(*this, kType, "sliderImage", static_cast<bool>(sliderImage));
@@ -26,9 +26,9 @@ void CustomSlider::Start() {
   ResetSlider();
 }
 
-void CustomSlider::Update() { OnValueChanged.Invoke(currentValue); }
+void CustomSlider::OnFrame() { OnValueChanged.Invoke(currentValue); }
 
-void CustomSlider::OnDisable() {
+void CustomSlider::OnDisabled() {
   holder.Release();
   ReserSliderUI();
 }
@@ -39,14 +39,14 @@ void CustomSlider::ResetSlider() {
   SetEnabled(true);
 }
 
-bool CustomSlider::ToTrack(const PointerEventData& eventData, Vector2& localPoint) const {
-  RectTransform* track = slider.Get();
+bool CustomSlider::ToTrack(const UIPointerEvent& eventData, Vector2& localPoint) const {
+  UIRect* track = slider.Get();
   if (!track) return false;
-  return RectTransformUtility::ScreenPointToLocalPointInRectangle(track, eventData.position, eventData.pressEventCamera,
+  return UIRectGeometry::ScreenPointToLocalPointInRectangle(track, eventData.position, eventData.pressEventCamera,
                                                                   localPoint);
 }
 
-void CustomSlider::OnPointerDown(PointerEventData& eventData) {
+void CustomSlider::OnPointerDown(UIPointerEvent& eventData) {
   if (!holder.FreeFor(eventData, *this)) return;  // another finger has the lever
   Vector2 p;
   if (!ToTrack(eventData, p)) {
@@ -63,7 +63,7 @@ void CustomSlider::OnPointerDown(PointerEventData& eventData) {
   OnMouseDownTouched.Invoke();
 }
 
-void CustomSlider::OnDrag(PointerEventData& eventData) {
+void CustomSlider::OnDrag(UIPointerEvent& eventData) {
   if (!holder.HeldBy(eventData) || !(sliderHeight > 0.0f)) return;
   Vector2 p;
   if (!ToTrack(eventData, p)) return;
@@ -74,7 +74,7 @@ void CustomSlider::OnDrag(PointerEventData& eventData) {
   prevLocalPoint = p;
 }
 
-void CustomSlider::OnPointerUp(PointerEventData& eventData) {
+void CustomSlider::OnPointerUp(UIPointerEvent& eventData) {
   if (!holder.FreeFor(eventData, *this)) return;  // a second finger lifting
   holder.Release();
   ReserSliderUI();
@@ -82,7 +82,7 @@ void CustomSlider::OnPointerUp(PointerEventData& eventData) {
 
 void CustomSlider::UpdateSliderUI() {
   const float t = controls::NormalizedPosition(currentValue, minValue, maxValue);
-  if (RectTransform* h = handle.Get()) {
+  if (UIRect* h = handle.Get()) {
     h->SetAnchors({0.0f, t}, {1.0f, t});
     // The vertical anchored position is t itself, in UI units.
     h->SetAnchoredPosition({h->anchoredPosition().x, t});

@@ -19,14 +19,14 @@
 #include "platform/ui/EventHandlers.h"
 
 class Image;
-class RectTransform;
+class UIRect;
 class Sprite;
 class Transform;
 
 class CustomSlider : public Component, public IDragHandler, public IPointerUpHandler, public IPointerDownHandler {
  public:
   // The moving handle; its anchors are placed along the track.
-  Ref<RectTransform> handle;
+  Ref<UIRect> handle;
   // The decorative lever that tilts with the value.
   Ref<Transform> visualHandle;
   // Scene settings: the track's and the handle's images and their sprites.
@@ -34,7 +34,7 @@ class CustomSlider : public Component, public IDragHandler, public IPointerUpHan
   Ref<Image> buttonImage;
   // The track: pointer positions are read in its local coordinates, and its
   // height is the drag scale.
-  Ref<RectTransform> slider;
+  Ref<UIRect> slider;
   std::shared_ptr<Sprite> buttonSelectedSprite;
   std::shared_ptr<Sprite> normalButtonSprite;
   std::shared_ptr<Sprite> sliderSelectedSprite;
@@ -53,18 +53,18 @@ class CustomSlider : public Component, public IDragHandler, public IPointerUpHan
   // OnMouseDownTouched keeps its listeners.
   void ResetSlider();
 
-  void OnPointerDown(PointerEventData& eventData) override;
-  void OnDrag(PointerEventData& eventData) override;
-  void OnPointerUp(PointerEventData& eventData) override;
+  void OnPointerDown(UIPointerEvent& eventData) override;
+  void OnDrag(UIPointerEvent& eventData) override;
+  void OnPointerUp(UIPointerEvent& eventData) override;
 
-  void Start() override;
-  void Update() override;
-  void OnDisable() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnDisabled() override;
 
  private:
   void UpdateSliderUI();
   void ReserSliderUI();
-  bool ToTrack(const PointerEventData& eventData, Vector2& localPoint) const;
+  bool ToTrack(const UIPointerEvent& eventData, Vector2& localPoint) const;
   void SetSprites(const std::shared_ptr<Sprite>& track, const std::shared_ptr<Sprite>& button);
 
   float sliderHeight = 0.0f;

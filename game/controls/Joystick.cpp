@@ -2,22 +2,22 @@
 
 #include <cmath>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/PointerEventData.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/UIPointerEvent.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UIRectGeometry.h"
 
 namespace {
 constexpr const char* kType = "Joystick";
 }  // namespace
 
-void Joystick::Start() {
+void Joystick::OnFirstFrame() {
   handleRange = std::fabs(handleRange);
   deadZone = std::fabs(deadZone);
-  baseRect = GetComponent<RectTransform>();
+  baseRect = GetComponent<UIRect>();
   canvas = Canvas::FindNearest(this);
   if (!canvas) Report::Error("The Joystick is not placed inside a canvas");
 
@@ -30,34 +30,34 @@ void Joystick::Start() {
   }
 }
 
-void Joystick::FixedUpdate() { OnInputChanged.Invoke(input); }
+void Joystick::OnPhysicsStep() { OnInputChanged.Invoke(input); }
 
-void Joystick::OnPointerDown(PointerEventData& eventData) {
+void Joystick::OnPointerDown(UIPointerEvent& eventData) {
   if (!holder.FreeFor(eventData, *this)) return;  // another finger has the stick
   holder.Take(eventData);
   Follow(eventData);
 }
 
-void Joystick::OnDrag(PointerEventData& eventData) {
+void Joystick::OnDrag(UIPointerEvent& eventData) {
   if (holder.HeldBy(eventData)) Follow(eventData);
 }
 
-void Joystick::OnPointerUp(PointerEventData& eventData) {
+void Joystick::OnPointerUp(UIPointerEvent& eventData) {
   if (!holder.FreeFor(eventData, *this)) return;  // a second finger lifting
   holder.Release();
   input = Vector2::zero();
-  if (RectTransform* h = handle.Get()) h->SetAnchoredPosition(Vector2::zero());
+  if (UIRect* h = handle.Get()) h->SetAnchoredPosition(Vector2::zero());
 }
 
-void Joystick::Follow(const PointerEventData& eventData) {
+void Joystick::Follow(const UIPointerEvent& eventData) {
   // Without a canvas (reported at start) or a disc there is no scale to
   // measure the finger by.
   Canvas* c = canvas.Get();
-  RectTransform* disc = background.Get();
+  UIRect* disc = background.Get();
   if (!c || !disc) return;
   cam = nullptr;
   if (c->renderMode == RenderMode::ScreenSpaceCamera) cam = c->worldCamera.Get();
-  const Vector2 centre = RectTransformUtility::WorldToScreenPoint(cam.Get(), disc->position());
+  const Vector2 centre = UIRectGeometry::WorldToScreenPoint(cam.Get(), disc->position());
   const Vector2 radius = disc->rect().size() * 0.5f;
   // The canvas's scale, and the disc's own where it is drawn larger than its
   // rectangle (large controls).
@@ -83,7 +83,7 @@ void Joystick::Follow(const PointerEventData& eventData) {
     v = Vector2::zero();
   }
   input = v;
-  if (RectTransform* h = handle.Get()) h->SetAnchoredPosition(input * radius * handleRange);
+  if (UIRect* h = handle.Get()) h->SetAnchoredPosition(input * radius * handleRange);
 }
 
 float Joystick::Horizontal() const { return snapX ? SnapFloat(input.x, AxisOptions::Horizontal) : input.x; }

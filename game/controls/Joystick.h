@@ -15,7 +15,7 @@
 
 class Camera;
 class Canvas;
-class RectTransform;
+class UIRect;
 
 enum class AxisOptions { Both = 0, Horizontal = 1, Vertical = 2 };
 
@@ -34,8 +34,8 @@ class Joystick : public Component, public IPointerDownHandler, public IDragHandl
   bool snapY = false;
 
   // Scene settings: the disc and the thumb.
-  Ref<RectTransform> background;
-  Ref<RectTransform> handle;
+  Ref<UIRect> background;
+  Ref<UIRect> handle;
 
   // The read-outs: input per axis (snapped when asked) and as a vector.
   float Horizontal() const;
@@ -43,23 +43,23 @@ class Joystick : public Component, public IPointerDownHandler, public IDragHandl
   Vector2 Direction() const { return {Horizontal(), Vertical()}; }
   const Vector2& Input() const { return input; }
 
-  void OnPointerDown(PointerEventData& eventData) override;
-  void OnDrag(PointerEventData& eventData) override;
-  void OnPointerUp(PointerEventData& eventData) override;
+  void OnPointerDown(UIPointerEvent& eventData) override;
+  void OnDrag(UIPointerEvent& eventData) override;
+  void OnPointerUp(UIPointerEvent& eventData) override;
 
-  void Start() override;
-  void FixedUpdate() override;
+  void OnFirstFrame() override;
+  void OnPhysicsStep() override;
 
  protected:
   // Found before the first frame.
-  Ref<RectTransform> baseRect;
+  Ref<UIRect> baseRect;
   Ref<Canvas> canvas;
   // The camera the disc is seen through during a drag, or none.
   Ref<Camera> cam;
   Vector2 input;
 
  private:
-  void Follow(const PointerEventData& eventData);
+  void Follow(const UIPointerEvent& eventData);
   float SnapFloat(float value, AxisOptions snapAxis) const;
 
   PointerHolder holder;

@@ -2,21 +2,21 @@
 
 #include "game/flow/AudioManager.h"
 #include "platform/core/Transform.h"
-#include "platform/ui/PointerEventData.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/UIPointerEvent.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UIRectGeometry.h"
 
 namespace {
 constexpr const char* kType = "SteeringWheel";
 }  // namespace
 
-void SteeringWheel::Awake() {
+void SteeringWheel::OnCreate() {
   // The scene places the image in its centred pose.
   if (controls::RequireSetting(*this, kType, "visualImageRT", static_cast<bool>(visualImageRT)))
     startRotation = visualImageRT->transform->rotation();
 }
 
-void SteeringWheel::Start() {
+void SteeringWheel::OnFirstFrame() {
   if (controls::RequireSetting(*this, kType, "touchArea", static_cast<bool>(touchArea))) {
     // The horizontal drag is scaled by the area's height.
     touchAreaWidth = touchArea->rect().height;
@@ -26,9 +26,9 @@ void SteeringWheel::Start() {
   UpdateSteeringWheelUI();
 }
 
-void SteeringWheel::FixedUpdate() { OnValueChanged.Invoke(currentValue); }
+void SteeringWheel::OnPhysicsStep() { OnValueChanged.Invoke(currentValue); }
 
-void SteeringWheel::OnDisable() {
+void SteeringWheel::OnDisabled() {
   holder.Release();
   Centre();
 }
@@ -44,14 +44,14 @@ void SteeringWheel::Centre() {
   UpdateSteeringWheelUI();
 }
 
-bool SteeringWheel::ToTouchArea(const PointerEventData& eventData, Vector2& localPoint) const {
-  RectTransform* area = touchArea.Get();
+bool SteeringWheel::ToTouchArea(const UIPointerEvent& eventData, Vector2& localPoint) const {
+  UIRect* area = touchArea.Get();
   if (!area) return false;
-  return RectTransformUtility::ScreenPointToLocalPointInRectangle(area, eventData.position, eventData.pressEventCamera,
+  return UIRectGeometry::ScreenPointToLocalPointInRectangle(area, eventData.position, eventData.pressEventCamera,
                                                                   localPoint);
 }
 
-void SteeringWheel::OnPointerDown(PointerEventData& eventData) {
+void SteeringWheel::OnPointerDown(UIPointerEvent& eventData) {
   if (!holder.FreeFor(eventData, *this)) return;  // another finger has the wheel
   Vector2 p;
   if (!ToTouchArea(eventData, p)) {
@@ -65,7 +65,7 @@ void SteeringWheel::OnPointerDown(PointerEventData& eventData) {
   OnMouseDownTouched.Invoke();
 }
 
-void SteeringWheel::OnDrag(PointerEventData& eventData) {
+void SteeringWheel::OnDrag(UIPointerEvent& eventData) {
   if (!holder.HeldBy(eventData) || !(touchAreaWidth > 0.0f)) return;
   Vector2 p;
   if (!ToTouchArea(eventData, p)) return;
@@ -76,14 +76,14 @@ void SteeringWheel::OnDrag(PointerEventData& eventData) {
   prevLocalPoint = p;
 }
 
-void SteeringWheel::OnPointerUp(PointerEventData& eventData) {
+void SteeringWheel::OnPointerUp(UIPointerEvent& eventData) {
   if (!holder.FreeFor(eventData, *this)) return;  // a second finger lifting
   holder.Release();
   Centre();
 }
 
 void SteeringWheel::UpdateSteeringWheelUI() {
-  RectTransform* image = visualImageRT.Get();
+  UIRect* image = visualImageRT.Get();
   if (!image) return;
   const float t = controls::NormalizedPosition(currentValue, minValue, maxValue);
   Quaternion pose;

@@ -17,13 +17,13 @@
 #include "platform/math/Vector2.h"
 #include "platform/ui/EventHandlers.h"
 
-class RectTransform;
+class UIRect;
 
 class SteeringWheel : public Component, public IDragHandler, public IPointerDownHandler, public IPointerUpHandler {
  public:
   // Scene settings: the area that measures the drag, and the wheel image.
-  Ref<RectTransform> touchArea;
-  Ref<RectTransform> visualImageRT;
+  Ref<UIRect> touchArea;
+  Ref<UIRect> visualImageRT;
 
   float minValue = 0.0f;
   float maxValue = 1.0f;
@@ -42,19 +42,19 @@ class SteeringWheel : public Component, public IDragHandler, public IPointerDown
   // enables the component.
   void ResetSteeringWheel();
 
-  void OnPointerDown(PointerEventData& eventData) override;
-  void OnDrag(PointerEventData& eventData) override;
-  void OnPointerUp(PointerEventData& eventData) override;
+  void OnPointerDown(UIPointerEvent& eventData) override;
+  void OnDrag(UIPointerEvent& eventData) override;
+  void OnPointerUp(UIPointerEvent& eventData) override;
 
-  void Awake() override;
-  void Start() override;
-  void FixedUpdate() override;
-  void OnDisable() override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnPhysicsStep() override;
+  void OnDisabled() override;
 
  private:
   void UpdateSteeringWheelUI();
   void Centre();
-  bool ToTouchArea(const PointerEventData& eventData, Vector2& localPoint) const;
+  bool ToTouchArea(const UIPointerEvent& eventData, Vector2& localPoint) const;
 
   Quaternion startRotation;
   float touchAreaWidth = 0.0f;

@@ -7,7 +7,7 @@
 // maximum, at a rate proportional to the value.
 //
 // Every call scales by the time step of the update it is made from (the
-// frame time in Update, the physics step in FixedUpdate), so a control
+// frame time in OnFrame, the physics step in OnPhysicsStep), so a control
 // reporting every frame and one reporting every physics step move a member
 // at the same speed. Nothing is written before the first call.
 #include "platform/core/Object.h"

@@ -9,7 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Joint.h"
 
-void CraneMotorSound::Start() { StartLoop(Live(truck) != nullptr); }
+void CraneMotorSound::OnFirstFrame() { StartLoop(Live(truck) != nullptr); }
 
 // How fast the crane moves now, against full speed, unsmoothed.
 float CraneMotorSound::Sample() {
@@ -32,7 +32,7 @@ float CraneMotorSound::Sample() {
   return std::clamp(rate, 0.0f, 1.0f);
 }
 
-void CraneMotorSound::Update() {
+void CraneMotorSound::OnFrame() {
   AudioSource* s = LiveSource(Live(truck) != nullptr);
   if (!s) return;
   const float target = Sample();

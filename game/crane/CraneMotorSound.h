@@ -27,8 +27,8 @@ class CraneMotorSound : public LoopSound {
   // 0 ... 1: how busy the crane is now (smoothed).
   float activity() const { return activity_; }
 
-  void Start() override;
-  void Update() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
 
  private:
   float Sample();

@@ -4,7 +4,7 @@
 
 #include "game/flow/AudioManager.h"
 #include "game/flow/Live.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collision.h"
 
@@ -15,7 +15,7 @@ float ImpactSound::VolumeFor(float speed) const {
   return minVolume + (1.0f - minVolume) * t;
 }
 
-void ImpactSound::OnCollisionEnter(const Collision& collision) {
+void ImpactSound::OnContactBegin(const Collision& collision) {
   const float volume = VolumeFor(collision.relativeVelocity.magnitude());
   if (volume <= 0.0f) return;
   if (Time::time() - lastTime_ < minInterval) return;

@@ -17,7 +17,7 @@ class ImpactSound : public Component {
   // The loudness (0 = silent) of a hit at `speed`.
   float VolumeFor(float speed) const;
 
-  void OnCollisionEnter(const Collision& collision) override;
+  void OnContactBegin(const Collision& collision) override;
 
  private:
   float lastTime_ = -1e9f;

@@ -1,24 +1,24 @@
 #include "game/crane/ItemOfInterest.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
 
-void ItemOfInterest::Awake() {
+void ItemOfInterest::OnCreate() {
   rb = GetComponent<Rigidbody>();
   // An item made mid-level takes its spawn pose from this moment.
   spawnpos = transform->position();
   spawnRot = transform->rotation();
   if (!rb)
-    Report::Error("ItemOfInterest on '" + gameObject->name + "' has no Rigidbody (rb); a respawn will not stop it");
+    Report::Error("ItemOfInterest on '" + sceneObject->name + "' has no Rigidbody (rb); a respawn will not stop it");
 }
 
 // Called both when the item enters a volume and when something enters the
 // item's own trigger: either way the other side decides.
-void ItemOfInterest::OnTriggerEnter(Collider* other) {
-  if (other && other->gameObject->layer == Layers::Respawn) Respawn();
+void ItemOfInterest::OnTriggerEntered(Collider* other) {
+  if (other && other->sceneObject->layer == Layers::Respawn) Respawn();
 }
 
 void ItemOfInterest::Respawn() {

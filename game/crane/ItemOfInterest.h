@@ -15,8 +15,8 @@ class ItemOfInterest : public Component {
   // hook stays; the next drop releases it.
   void Respawn();
 
-  void Awake() override;
-  void OnTriggerEnter(Collider* other) override;
+  void OnCreate() override;
+  void OnTriggerEntered(Collider* other) override;
 
  private:
   Vector3 spawnpos;

@@ -1,11 +1,11 @@
 #include "game/crane/OnCollisionAction.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/Collision.h"
 
-void OnCollisionAction::OnCollisionEnter(const Collision& collision) {
+void OnCollisionAction::OnContactBegin(const Collision& collision) {
   // Physics reports to disabled components too; a disabled action stays quiet.
   if (!enabled()) return;
   // The other party is its body's object when it has one, else its collider's.
-  if (collision.gameObject && collision.gameObject->layer == targetLayer) OnCollisionEnterEvent.Invoke();
+  if (collision.sceneObject && collision.sceneObject->layer == targetLayer) OnCollisionEnterEvent.Invoke();
 }

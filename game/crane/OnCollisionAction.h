@@ -11,5 +11,5 @@ class OnCollisionAction : public Component {
   // The one layer number that fires the event (compared for equality).
   int targetLayer = 0;
 
-  void OnCollisionEnter(const Collision& collision) override;
+  void OnContactBegin(const Collision& collision) override;
 };

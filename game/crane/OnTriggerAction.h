@@ -12,5 +12,5 @@ class OnTriggerAction : public Component {
   // The one layer number that fires the event (compared for equality).
   int targetLayer = 0;
 
-  void OnTriggerEnter(Collider* other) override;
+  void OnTriggerEntered(Collider* other) override;
 };

@@ -8,7 +8,7 @@
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/LayerExtensions.h"
 #include "game/objectives/ParticlesManager.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
@@ -27,15 +27,15 @@ float Clamp01(float v) { return v < 0.0f ? 0.0f : (v < 1.0f ? v : 1.0f); }
 int LayerNamed(const char* name) { return LayerMask::NameToLayer(name); }
 }  // namespace
 
-std::string TruckController::Name() const { return "TruckController on '" + gameObject->name + "'"; }
+std::string TruckController::Name() const { return "TruckController on '" + sceneObject->name + "'"; }
 
 void TruckController::ErrorOnce(const std::string& message) {
-  reported_.Error({"TruckController", gameObject}, "", message);
+  reported_.Error({"TruckController", sceneObject}, "", message);
 }
 
-void TruckController::Awake() { Instance = this; }
+void TruckController::OnCreate() { Instance = this; }
 
-void TruckController::Start() {
+void TruckController::OnFirstFrame() {
   if (ControlHandOut* controls = ControlHandOut::Current()) LinkControls(*controls);
 
   // The listeners below hold a checked reference: the truck may go before
@@ -102,7 +102,7 @@ void TruckController::LinkControls(ControlHandOut& controls) {
   }
 }
 
-void TruckController::OnDestroy() {
+void TruckController::OnDestroyed() {
   // The buttons belong to the kept-alive canvas: take our actions off them.
   // (Done for the buttons we were added to, so it holds even when the UI
   // manager itself is already gone.)
@@ -112,7 +112,7 @@ void TruckController::OnDestroy() {
   linkedDropButton_ = nullptr;
 }
 
-void TruckController::Update() {
+void TruckController::OnFrame() {
   // From the rays of the previous frame: the buttons follow one frame late.
   if (ControlHandOut* controls = ControlHandOut::Current()) {
     controls->SetGrabButtonStatus(canGrab && !isGrabbing);
@@ -135,10 +135,10 @@ void TruckController::CastRays() {
 
   if (Transform* marker = grabPreviewPositionModel.Get(); marker && !marker->IsDestroyed()) {
     if (Physics::Raycast(origin, down, hit, rayCastDist, grabPointerLayerMask)) {
-      marker->gameObject->SetActive(true);
+      marker->sceneObject->SetActive(true);
       marker->SetPosition(hit.point);
     } else {
-      marker->gameObject->SetActive(false);
+      marker->sceneObject->SetActive(false);
     }
   } else {
     ErrorOnce("grabPreviewPositionModel is not set; no aim marker is shown");
@@ -148,9 +148,9 @@ void TruckController::CastRays() {
     canGrab = true;
     if (usedFixedJointGrabs) {
       if (Rigidbody* body = hit.collider ? hit.collider->attachedRigidbody() : nullptr)
-        grabbableObject = body->gameObject;
+        grabbableObject = body->sceneObject;
       else
-        ErrorOnce("the item ray hit '" + (hit.collider ? hit.collider->gameObject->name : std::string("?")) +
+        ErrorOnce("the item ray hit '" + (hit.collider ? hit.collider->sceneObject->name : std::string("?")) +
                    "', which has no Rigidbody; it cannot be welded to the hook");
     }
   } else {
@@ -162,9 +162,9 @@ void TruckController::CastRays() {
 
 void TruckController::PickUp() {
   if (Routines::IsRunning(pickUpCoroutine)) return;
-  // A routine that has nothing to do ends inside StartCoroutine (after
+  // A routine that has nothing to do ends inside StartRoutine (after
   // clearing pickUpCoroutine itself), so keep only one that still runs.
-  const RoutineHandle started = StartCoroutine(PickUpRoutine());
+  const RoutineHandle started = StartRoutine(PickUpRoutine());
   pickUpCoroutine = Routines::IsRunning(started) ? started : RoutineHandle{};
 }
 
@@ -210,7 +210,7 @@ void TruckController::ApplyClawValue(float v) {
 }
 
 void TruckController::FinishClawTween() {
-  if (Tweens::IsTweening(gameObject)) Tweens::Cancel(clawTweenId, true);
+  if (Tweens::IsTweening(sceneObject)) Tweens::Cancel(clawTweenId, true);
 }
 
 void TruckController::CloseClaw(std::function<void()> callback) {
@@ -221,7 +221,7 @@ void TruckController::CloseClaw(std::function<void()> callback) {
   isGrabbing = true;
   const float s = ClawValue();
   Ref<TruckController> self(this);
-  clawTweenId = Tweens::Value(gameObject, s, 0.0f, clawOpenCloseTime * Clamp01(s))
+  clawTweenId = Tweens::Value(sceneObject, s, 0.0f, clawOpenCloseTime * Clamp01(s))
                     .setOnUpdate([self](float v) {
                       if (TruckController* t = Live(self)) t->ApplyClawValue(v);
                     })
@@ -241,7 +241,7 @@ void TruckController::OpenClaw() {
   if (usedFixedJointGrabs) ReleaseWeld();
   Ref<TruckController> self(this);
   // A part-open claw takes the remaining share of the full time.
-  clawTweenId = Tweens::Value(gameObject, s, 1.0f, clawOpenCloseTime * Clamp01(1.0f - s))
+  clawTweenId = Tweens::Value(sceneObject, s, 1.0f, clawOpenCloseTime * Clamp01(1.0f - s))
                     .setOnUpdate([self](float v) {
                       if (TruckController* t = Live(self)) t->ApplyClawValue(v);
                     })
@@ -251,10 +251,10 @@ void TruckController::OpenClaw() {
                     .id();
 }
 
-bool TruckController::CanBeFrozen() const { return gameObject->GetComponent<Rigidbody>() != nullptr; }
+bool TruckController::CanBeFrozen() const { return sceneObject->GetComponent<Rigidbody>() != nullptr; }
 
 bool TruckController::SetFrozen(bool frozen) {
-  Rigidbody* body = gameObject->GetComponent<Rigidbody>();
+  Rigidbody* body = sceneObject->GetComponent<Rigidbody>();
   if (body) body->SetIsKinematic(frozen);
   return body != nullptr;
 }
@@ -272,7 +272,7 @@ void TruckController::HoldReachAt(const Vector3& position) {
 }
 
 void TruckController::WeldGrabbableObject() {
-  GameObject* item = grabbableObject.Get();
+  SceneObject* item = grabbableObject.Get();
   if (!item || item->IsDestroyed()) return;
   Rigidbody* hook = mainHookRb.Get();
   if (!hook || hook->IsDestroyed()) {
@@ -302,7 +302,7 @@ void TruckController::ReleaseWeld() {
   grabbedObjJoint = nullptr;
   // Also when the weld went some other way: a released item never stays on
   // the grabbed layer.
-  if (GameObject* item = grabbedObject.Get(); item && !item->IsDestroyed()) {
+  if (SceneObject* item = grabbedObject.Get(); item && !item->IsDestroyed()) {
     const int layer = LayerNamed("ItemOfInterest");
     if (layer >= 0)
       ExtensionMethods::SetLayerRecursive(item, layer);

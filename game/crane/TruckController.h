@@ -32,7 +32,7 @@ class Button;
 class ControlHandOut;
 class CraneTriggerDetector;
 class FixedJoint;
-class GameObject;
+class SceneObject;
 class Rigidbody;
 class Transform;
 
@@ -93,9 +93,9 @@ class TruckController : public Component {
   float rayCastDist = 100.0f;
   // Run-time (fixed-joint style): the item last hit by the item ray; kept
   // when the ray misses.
-  Ref<GameObject> grabbableObject;
+  Ref<SceneObject> grabbableObject;
   // Run-time: the item welded to the hook and the weld, or none.
-  Ref<GameObject> grabbedObject;
+  Ref<SceneObject> grabbedObject;
   Ref<FixedJoint> grabbedObjJoint;
   // Run-time: id of the last claw tween.
   int clawTweenId = 0;
@@ -119,10 +119,10 @@ class TruckController : public Component {
   void HoldBendAt(const Quaternion& rotation);
   void HoldReachAt(const Vector3& position);
 
-  void Awake() override;
-  void Start() override;
-  void Update() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnDestroyed() override;
 
  private:
   // Closes the claw; callback (may be empty) runs when it has closed.

@@ -10,7 +10,7 @@ void StartupGate::MoveToGameInit() {
   functionMustCallFromMainThread = [this] { onGameReadyToInit.Invoke(); };
 }
 
-void StartupGate::Update() {
+void StartupGate::OnFrame() {
   if (!functionMustCallFromMainThread) return;
   // Cleared before it runs, so a listener that asks again is not lost.
   auto action = std::move(functionMustCallFromMainThread);
@@ -20,7 +20,7 @@ void StartupGate::Update() {
 
 Ref<AppTrackingTransparencyManager> AppTrackingTransparencyManager::Instance;
 
-void AppTrackingTransparencyManager::Awake() {
+void AppTrackingTransparencyManager::OnCreate() {
   if (Live(Instance) && Instance.Get() != this) {
     Object::Destroy(this);
     return;
@@ -28,11 +28,11 @@ void AppTrackingTransparencyManager::Awake() {
   Instance = this;
 }
 
-void AppTrackingTransparencyManager::Start() { MoveToGameInit(); }
+void AppTrackingTransparencyManager::OnFirstFrame() { MoveToGameInit(); }
 
 Ref<AppTrackingTransparencyManagerWithFacebook> AppTrackingTransparencyManagerWithFacebook::Instance;
 
-void AppTrackingTransparencyManagerWithFacebook::Awake() {
+void AppTrackingTransparencyManagerWithFacebook::OnCreate() {
   if (Live(Instance) && Instance.Get() != this) {
     Report::Error("Duplicate instance AppTrackingTransparencyManagerWithFacebook");
     Object::Destroy(this);
@@ -62,7 +62,7 @@ void AppTrackingTransparencyManagerWithFacebook::FacebookInit() {
 void AppTrackingTransparencyManagerWithFacebook::InitCallback() {
   ISocialSdk& sdk = SocialSdk::Get();
   if (!sdk.IsInitialized()) {
-    Debug::Log("Failed to Initialize the Facebook SDK");
+    Log::Line("Failed to Initialize the Facebook SDK");
     return;
   }
   sdk.ActivateApp();

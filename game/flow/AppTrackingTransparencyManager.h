@@ -19,7 +19,7 @@ class StartupGate : public Component {
  public:
   SceneEvent onGameReadyToInit;
 
-  void Update() override;
+  void OnFrame() override;
 
  protected:
   // Makes raising onGameReadyToInit the pending action (replacing any).
@@ -31,8 +31,8 @@ class StartupGate : public Component {
 
 class AppTrackingTransparencyManager : public StartupGate {
  public:
-  void Awake() override;
-  void Start() override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
 
  protected:
   static Ref<AppTrackingTransparencyManager> Instance;
@@ -40,7 +40,7 @@ class AppTrackingTransparencyManager : public StartupGate {
 
 class AppTrackingTransparencyManagerWithFacebook : public StartupGate {
  public:
-  void Awake() override;
+  void OnCreate() override;
 
  protected:
   static Ref<AppTrackingTransparencyManagerWithFacebook> Instance;

@@ -7,7 +7,7 @@
 #include "game/flow/Live.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 
 Ref<AudioManager> AudioManager::i;
@@ -22,20 +22,20 @@ AudioManager* AudioManager::Require(std::string_view caller) {
   return player;
 }
 
-void AudioManager::Awake() {
+void AudioManager::OnCreate() {
   if (Live(i) && i.Get() != this) {
-    Object::Destroy(gameObject);
+    Object::Destroy(sceneObject);
     return;
   }
   i = this;
-  Object::DontDestroyOnLoad(gameObject);
+  Object::KeepAcrossLoads(sceneObject);
   // The player's sound setting; a scene that mutes the player keeps it muted.
   if (!GameSettings::Sound()) muted = true;
 }
 
 AudioSource* AudioManager::NextSource() {
   if (sfxSources.empty()) {
-    Report::Error({"AudioManager", gameObject}, "sfxSources", "is empty; the sound is not played");
+    Report::Error({"AudioManager", sceneObject}, "sfxSources", "is empty; the sound is not played");
     return nullptr;
   }
   if (sfxPoolIdx < 0 || sfxPoolIdx >= static_cast<int>(sfxSources.size())) sfxPoolIdx = 0;
@@ -43,7 +43,7 @@ AudioSource* AudioManager::NextSource() {
   const int used = sfxPoolIdx;
   sfxPoolIdx = (sfxPoolIdx + 1) % static_cast<int>(sfxSources.size());
   if (!source || source->IsDestroyed()) {
-    Report::Error({"AudioManager", gameObject}, "sfxSources[" + std::to_string(used) + "]",
+    Report::Error({"AudioManager", sceneObject}, "sfxSources[" + std::to_string(used) + "]",
                   "is missing; the sound is not played");
     return nullptr;
   }

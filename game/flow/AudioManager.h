@@ -47,7 +47,7 @@ class AudioManager : public Component {
   // The live player, or null after one error line naming the caller.
   static AudioManager* Require(std::string_view caller);
 
-  void Awake() override;
+  void OnCreate() override;
 
  private:
   // The next source of the pool, or null after one error line.

@@ -5,7 +5,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/services/AnalyticsSdk.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
 
 namespace {
 struct ControllerState {
@@ -41,13 +41,13 @@ void GameAnalyticsController::EnsureInitialized() {
 
   const std::string key = VersionKey();
   const std::string& running = Application::version();
-  if (!PlayerPrefs::HasKey(key))
+  if (!Preferences::HasKey(key))
     s.appState = AppStateType::First_Open;
   else
-    s.appState = IsSameVersion(PlayerPrefs::GetString(key), running) ? AppStateType::Normal_Open
+    s.appState = IsSameVersion(Preferences::GetString(key), running) ? AppStateType::Normal_Open
                                                                           : AppStateType::Version_Update;
   // Saved with the next explicit save or when the app ends.
-  PlayerPrefs::SetString(key, running);
+  Preferences::SetString(key, running);
 }
 
 bool GameAnalyticsController::IsInitialized() {
@@ -103,4 +103,4 @@ void GameAnalyticsController::LevelBasedProgressionRelated::LogLevelRestartEvent
   AnalyticsSdk::Get().DesignEvent(RestartEventId(level));
 }
 
-void GameAnalyticsIntegration::Start() { AnalyticsSdk::Get().Initialize(); }
+void GameAnalyticsIntegration::OnFirstFrame() { AnalyticsSdk::Get().Initialize(); }

@@ -61,5 +61,5 @@ class GameAnalyticsController {
 // Starts the analytics SDK early, before its first frame.
 class GameAnalyticsIntegration : public Component {
  public:
-  void Start() override;
+  void OnFirstFrame() override;
 };

@@ -3,26 +3,26 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/Time.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
 #include "platform/ui/Image.h"
 
-void GameInit::Start() { StartCoroutine(Boot()); }
+void GameInit::OnFirstFrame() { StartRoutine(Boot()); }
 
 Routine GameInit::Boot() {
   for (int frame = 0; frame < 6; ++frame) co_await NextFrame{};
-  co_await WaitForSeconds{1.f};
+  co_await WaitSeconds{1.f};
   InitGame();
 }
 
-void GameInit::InitGame() { asyncOperation = SceneManager::LoadSceneAsync(1); }
+void GameInit::InitGame() { asyncOperation = SceneLoader::LoadInBackground(1); }
 
-void GameInit::VersionText() { Debug::Log("Quendra SDK Verison : 1.0.0"); }
+void GameInit::VersionText() { Log::Line("Quendra SDK Verison : 1.0.0"); }
 
-void GameInit::ClearAll() { PlayerPrefs::DeleteAll(); }
+void GameInit::ClearAll() { Preferences::DeleteAll(); }
 
-void GameInit::OnGUI() {
+void GameInit::OnGuiPass() {
   Image* bar = progressSlider.Get();
   if (!bar) return;
   if (!asyncOperation) {

@@ -6,13 +6,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
-class AsyncOperation;
+class BackgroundLoad;
 class Image;
 
 class GameInit : public Component {
  public:
   // The background load of scene 1; absent until it starts.
-  std::shared_ptr<AsyncOperation> asyncOperation;
+  std::shared_ptr<BackgroundLoad> asyncOperation;
   // The loading bar (may be absent): its fill amount is the bar's length.
   Ref<Image> progressSlider;
 
@@ -21,8 +21,8 @@ class GameInit : public Component {
   void VersionText();
   void ClearAll();
 
-  void Start() override;
-  void OnGUI() override;
+  void OnFirstFrame() override;
+  void OnGuiPass() override;
 
  private:
   Routine Boot();

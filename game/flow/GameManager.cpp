@@ -7,9 +7,9 @@
 #include "game/flow/LevelRewards.h"
 #include "game/flow/LevelTutorial.h"
 #include "game/flow/Live.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/Time.h"
 
 using Progression = GameAnalyticsController::LevelBasedProgressionRelated;
@@ -20,17 +20,17 @@ namespace {
 LevelManager* RequireLevelManager(const GameManager& gm, const char* step) {
   LevelManager* lm = Live(LevelManager::Instance);
   if (!lm)
-    Report::Error({"GameManager", gm.gameObject}, "LevelManager.Instance", "is missing; " + std::string(step) + " stops");
+    Report::Error({"GameManager", gm.sceneObject}, "LevelManager.Instance", "is missing; " + std::string(step) + " stops");
   return lm;
 }
 }  // namespace
 
-void GameManager::Awake() { Instance = this; }
+void GameManager::OnCreate() { Instance = this; }
 
-void GameManager::Start() {
+void GameManager::OnFirstFrame() {
   if (!Live(LevelManager::Instance)) {
     // A level scene opened on its own goes back through the boot.
-    SceneManager::LoadScene(0);
+    SceneLoader::LoadScene(0);
     return;
   }
   currentVibrationsInterval = 0;
@@ -38,7 +38,7 @@ void GameManager::Start() {
   Progression::LogLevelStartEvent(LevelManager::Instance->CurrentLevel());
 }
 
-void GameManager::Update() {
+void GameManager::OnFrame() {
   if (currentVibrationsInterval < vibrationsInterval) currentVibrationsInterval += Time::deltaTime();
 }
 
@@ -60,7 +60,7 @@ void GameManager::GameOver(bool win) {
     if (GameManager* current = Live(Instance))
       current->Vibrate();
     else
-      Report::Error({"GameManager", gameObject}, "GameManager.Instance", "is missing; no win pulse");
+      Report::Error({"GameManager", sceneObject}, "GameManager.Instance", "is missing; no win pulse");
     LevelManager* lm = RequireLevelManager(*this, "GameOver");
     if (!lm) return;
     Progression::LogLevelEndEvent(lm->CurrentLevel());

@@ -33,9 +33,9 @@ class GameManager : public Component {
   float ElapsedTime() const;
   void Vibrate();
 
-  void Awake() override;
-  void Start() override;
-  void Update() override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
 
  private:
   float startTime_ = 0;

@@ -2,7 +2,7 @@
 
 #include "game/flow/AudioManager.h"
 #include "game/flow/Live.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
 
 #include <array>
 #include <cstring>
@@ -34,22 +34,22 @@ void Store(const char* key, bool on) {
     s.runOnly = on;
     return;
   }
-  PlayerPrefs::SetInt(key, on ? 1 : 0);
-  PlayerPrefs::Save();
+  Preferences::SetInt(key, on ? 1 : 0);
+  Preferences::Save();
 }
 
 // Read every frame by some (the camera): the key is made into a string once,
 // not on each read (longer keys would go to the heap each time).
 bool Read(const std::string& key, int defaultValue) {
   if (const Setting& s = Find(key.c_str()); s.runOnly) return *s.runOnly;
-  return PlayerPrefs::GetInt(key, defaultValue) != 0;
+  return Preferences::GetInt(key, defaultValue) != 0;
 }
 }  // namespace
 
 std::vector<std::pair<const char*, bool>> GameSettings::All() {
   std::vector<std::pair<const char*, bool>> out;
   for (const Setting& s : Settings())
-    out.emplace_back(s.key, s.runOnly ? *s.runOnly : PlayerPrefs::GetInt(s.key, s.defaultValue ? 1 : 0) != 0);
+    out.emplace_back(s.key, s.runOnly ? *s.runOnly : Preferences::GetInt(s.key, s.defaultValue ? 1 : 0) != 0);
   return out;
 }
 

@@ -6,56 +6,56 @@
 
 #include "game/flow/Live.h"
 #include "platform/core/Application.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
-#include "platform/core/SceneManager.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/storage/Preferences.h"
 
 Ref<LevelManager> LevelManager::Instance;
 
-void LevelManager::Awake() {
+void LevelManager::OnCreate() {
   if (Live(Instance) && Instance.Get() != this) {
     // A second copy of the managers' scene: the first one stays.
-    Object::Destroy(gameObject);
+    Object::Destroy(sceneObject);
     return;
   }
   Instance = this;
-  Object::DontDestroyOnLoad(gameObject);
+  Object::KeepAcrossLoads(sceneObject);
   LoadData();
   LoadCurrentLevel();
 }
 
-void LevelManager::OnApplicationPause(bool paused) {
+void LevelManager::OnAppPause(bool paused) {
   if (paused) SaveData();
 }
 
-void LevelManager::OnApplicationQuit() { SaveData(); }
+void LevelManager::OnAppQuit() { SaveData(); }
 
 void LevelManager::SetCoins(int value) {
   currentCoins = value;
-  PlayerPrefs::SetInt(CoinsKey, currentCoins);
-  PlayerPrefs::Save();
+  Preferences::SetInt(CoinsKey, currentCoins);
+  Preferences::Save();
 }
 
 void LevelManager::SetCurrentLevel(int value) {
   currentLevel = value;
-  PlayerPrefs::SetInt(LevelKey, currentLevel);
+  Preferences::SetInt(LevelKey, currentLevel);
   if (currentLevel > highestLevel) {
     highestLevel = currentLevel;
-    PlayerPrefs::SetInt(HighestLevelKey, highestLevel);
+    Preferences::SetInt(HighestLevelKey, highestLevel);
   }
-  PlayerPrefs::Save();
+  Preferences::Save();
 }
 
 std::string LevelManager::BestStarsKey(int level) { return "bestStars_" + std::to_string(level); }
 
 int LevelManager::BestStars(int level) const {
-  const int stars = PlayerPrefs::GetInt(BestStarsKey(level), 0);
+  const int stars = Preferences::GetInt(BestStarsKey(level), 0);
   return stars < 0 ? 0 : stars > 3 ? 3 : stars;
 }
 
 void LevelManager::RecordWin(int level, int stars, int coins) {
-  if (stars > BestStars(level)) PlayerPrefs::SetInt(BestStarsKey(level), stars);
+  if (stars > BestStars(level)) Preferences::SetInt(BestStarsKey(level), stars);
   // A stored count near the top of the range stays there instead of wrapping.
   const long long total = static_cast<long long>(Coins()) + coins;
   SetCoins(static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX)));
@@ -63,20 +63,20 @@ void LevelManager::RecordWin(int level, int stars, int coins) {
 
 bool LevelManager::SelectLevel(int level) {
   if (level < 1 || level > HighestLevel()) {
-    Report::Error({"LevelManager", gameObject}, "level", std::to_string(level) +
+    Report::Error({"LevelManager", sceneObject}, "level", std::to_string(level) +
                     " is not open yet (levels 1 ... " + std::to_string(HighestLevel()) + "); nothing loaded");
     return false;
   }
   // The furthest level is stored before the current one goes back.
   highestLevel = HighestLevel();
-  PlayerPrefs::SetInt(HighestLevelKey, highestLevel);
+  Preferences::SetInt(HighestLevelKey, highestLevel);
   SetCurrentLevel(level);
   return true;
 }
 
 void LevelManager::LoadData() {
-  currentCoins = PlayerPrefs::GetInt(CoinsKey, 0);
-  currentLevel = PlayerPrefs::GetInt(LevelKey, 1);
+  currentCoins = Preferences::GetInt(CoinsKey, 0);
+  currentLevel = Preferences::GetInt(LevelKey, 1);
   if (currentLevel < 1) {
     // A damaged store would otherwise load the managers' scene as a level.
     Report::Error({"LevelManager"}, "stored " + std::string(LevelKey), std::to_string(currentLevel) +
@@ -86,26 +86,26 @@ void LevelManager::LoadData() {
   if (Application::isDevelopmentBuild() && canOverrideLevel) currentLevel = overrideLevel;
   // Stores from before the level select kept no highest level: the saved
   // level is the furthest reached.
-  highestLevel = PlayerPrefs::GetInt(HighestLevelKey, 1);
+  highestLevel = Preferences::GetInt(HighestLevelKey, 1);
   if (highestLevel < currentLevel) highestLevel = currentLevel;
 }
 
 void LevelManager::SaveData() {
-  PlayerPrefs::SetInt(CoinsKey, currentCoins);
-  PlayerPrefs::SetInt(LevelKey, currentLevel);
-  PlayerPrefs::Save();
+  Preferences::SetInt(CoinsKey, currentCoins);
+  Preferences::SetInt(LevelKey, currentLevel);
+  Preferences::Save();
 }
 
 void LevelManager::CheckLoopSettings() {
   if (totalLevels < 1) {
-    Report::Error({"LevelManager", gameObject}, "totalLevels", std::to_string(totalLevels) +
+    Report::Error({"LevelManager", sceneObject}, "totalLevels", std::to_string(totalLevels) +
                     " is below 1; using 1");
     totalLevels = 1;
   }
   if (loopFromLevel < 1 || loopFromLevel > totalLevels) {
     // Outside 1 ... totalLevels the loop would never end.
     const int clamped = loopFromLevel < 1 ? 1 : totalLevels;
-    Report::Error({"LevelManager", gameObject}, "loopFromLevel", std::to_string(loopFromLevel) +
+    Report::Error({"LevelManager", sceneObject}, "loopFromLevel", std::to_string(loopFromLevel) +
                     " is outside 1 ... " + std::to_string(totalLevels) + "; using " + std::to_string(clamped));
     loopFromLevel = clamped;
   }
@@ -127,10 +127,10 @@ void LevelManager::LoadCurrentLevel() {
   LoadLevel(SceneForLevel(currentLevel, totalLevels, loopFromLevel));
 }
 
-void LevelManager::LoadLevel(int levelIndex) { StartCoroutine(LoadLevelRoutine(levelIndex)); }
+void LevelManager::LoadLevel(int levelIndex) { StartRoutine(LoadLevelRoutine(levelIndex)); }
 
 Routine LevelManager::LoadLevelRoutine(int sceneIndex) {
-  std::shared_ptr<AsyncOperation> operation = SceneManager::LoadSceneAsync(sceneIndex);
+  std::shared_ptr<BackgroundLoad> operation = SceneLoader::LoadInBackground(sceneIndex);
   if (!operation) co_return;  // not in the build: the scene manager has said so
   while (!operation->isDone) co_await NextFrame{};
   OnLevelLoaded.Invoke();
@@ -138,11 +138,11 @@ Routine LevelManager::LoadLevelRoutine(int sceneIndex) {
 
 void LevelManager::RestartLevel() {
   // The build index names the active scene as well as its name does here.
-  SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex);
+  SceneLoader::LoadScene(SceneLoader::ActiveScene().buildIndex);
 }
 
 // The UI manager's Coins writes through to this one, so going through it or
 // not stores and saves the same.
 void LevelManager::GiveMoney() { SetCoins(Coins() > INT_MAX - 10000 ? INT_MAX : Coins() + 10000); }
 
-void LevelManager::ClearAllPrefs() { PlayerPrefs::DeleteAll(); }
+void LevelManager::ClearAllPrefs() { Preferences::DeleteAll(); }

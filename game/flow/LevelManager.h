@@ -74,9 +74,9 @@ class LevelManager : public Component {
   // level the loop from loopFromLevel repeats). Levels below 1 play level 1.
   static int SceneForLevel(int level, int totalLevels, int loopFromLevel);
 
-  void Awake() override;
-  void OnApplicationPause(bool paused) override;
-  void OnApplicationQuit() override;
+  void OnCreate() override;
+  void OnAppPause(bool paused) override;
+  void OnAppQuit() override;
 
  private:
   void LoadData();

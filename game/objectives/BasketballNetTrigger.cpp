@@ -2,18 +2,18 @@
 
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ObjectiveSupport.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 
-void BasketballNetTrigger::Awake() {
+void BasketballNetTrigger::OnCreate() {
   if (CraneTriggerDetector* top = topDetector.Get())
     top->OnTriggerStatusChanged.Add(this, &BasketballNetTrigger::TopDetected);
   else
-    Report::Error({"BasketballNetTrigger", gameObject}, "topDetector", "is missing; no ball can score");
+    Report::Error({"BasketballNetTrigger", sceneObject}, "topDetector", "is missing; no ball can score");
   if (CraneTriggerDetector* bottom = bottomDetector.Get())
     bottom->OnTriggerStatusChanged.Add(this, &BasketballNetTrigger::BottomDetected);
   else
-    Report::Error({"BasketballNetTrigger", gameObject}, "bottomDetector", "is missing; no ball can score");
+    Report::Error({"BasketballNetTrigger", sceneObject}, "bottomDetector", "is missing; no ball can score");
 }
 
 void BasketballNetTrigger::TopDetected(bool enter) {

@@ -14,7 +14,7 @@ class BasketballNetTrigger : public Component {
   // The volume below the rim.
   Ref<CraneTriggerDetector> bottomDetector;
 
-  void Awake() override;
+  void OnCreate() override;
 
  private:
   void TopDetected(bool enter);

@@ -8,7 +8,7 @@
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/LayerExtensions.h"
 #include "game/objectives/TweenExtensions.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Report.h"
 #include "platform/physics/Collider.h"
@@ -19,10 +19,10 @@
 #include "platform/tween/Tween.h"
 
 void BridgeBlockTrigger::Fail(const char* problem) const {
-  Report::Error({"BridgeBlockTrigger", gameObject}, "", problem);
+  Report::Error({"BridgeBlockTrigger", sceneObject}, "", problem);
 }
 
-void BridgeBlockTrigger::Start() {
+void BridgeBlockTrigger::OnFirstFrame() {
   if (CraneTriggerDetector* d = detector.Get())
     d->OnTriggerEnterEvent.Add(this, &BridgeBlockTrigger::OnBridgeBlockDetected);
   else
@@ -32,23 +32,23 @@ void BridgeBlockTrigger::Start() {
 void BridgeBlockTrigger::OnBridgeBlockDetected(Collider* other) {
   Rigidbody* body = other ? other->attachedRigidbody() : nullptr;
   if (!body) {
-    Report::Error({"BridgeBlockTrigger", gameObject}, "", "the entering collider '" + (other ? other->gameObject->name : "") +
+    Report::Error({"BridgeBlockTrigger", sceneObject}, "", "the entering collider '" + (other ? other->sceneObject->name : "") +
                                                          "' has no rigid body; it is not a block");
     return;
   }
-  GameObject* block = body->gameObject;
+  SceneObject* block = body->sceneObject;
   // Still welded to the hook: it snaps on a new entry once let go.
   if (block->GetComponent<FixedJoint>()) return;
   // One block per slot: a second one is left to fall where it may (the
   // river gives it back).
-  if (GameObject* held = placedBlock.Get(); held && held != block && !held->IsDestroyed()) return;
+  if (SceneObject* held = placedBlock.Get(); held && held != block && !held->IsDestroyed()) return;
   Transform* place = finalTransform.Get();
   if (!place) {
     Fail("finalTransform is missing; the block cannot be placed");
     return;
   }
 
-  Debug::Log("BRIDGE");
+  Log::Line("BRIDGE");
   if (AudioManager* audio = Live(AudioManager::i); audio && audio->blockSnapAudio.clip) audio->blockSnapAudio.Play();
   const int ground = LayerMask::NameToLayer("Ground");
   if (ground >= 0)
@@ -64,12 +64,12 @@ void BridgeBlockTrigger::OnBridgeBlockDetected(Collider* other) {
   body->SetVelocity(Vector3::zero());
   body->SetAngularVelocity(Vector3::zero());
   Ref<BridgeBlockTrigger> self(this);
-  Ref<GameObject> placing(block);
+  Ref<SceneObject> placing(block);
   Tweens::Move(block, place->position(), blockTransitionTime)
       .setEase(tweenType)
       .setOnComplete([self, placing] {
         BridgeBlockTrigger* slot = self.Get();
-        GameObject* b = placing.Get();
+        SceneObject* b = placing.Get();
         if (slot && b && slot->lockPlacedBlock) slot->Lock(b);
       });
   ExtensionMethods::QuaternionTweenLocal(block, place->localRotation(), blockTransitionTime).setEase(tweenType);
@@ -81,17 +81,17 @@ void BridgeBlockTrigger::OnBridgeBlockDetected(Collider* other) {
 
   Transform* look = block->transform();
   if (look->childCount() >= 2) {
-    look->GetChild(0)->gameObject->SetActive(true);
-    look->GetChild(1)->gameObject->SetActive(false);
+    look->GetChild(0)->sceneObject->SetActive(true);
+    look->GetChild(1)->sceneObject->SetActive(false);
   } else {
-    Report::Error({"BridgeBlockTrigger", gameObject}, "", "block '" + block->name +
+    Report::Error({"BridgeBlockTrigger", sceneObject}, "", "block '" + block->name +
                                                          "' has fewer than two children; its look is not swapped");
   }
 
   if (LevelTutorial* arrow = LevelTutorial::Current()) arrow->HideTutorial();
 }
 
-void BridgeBlockTrigger::Lock(GameObject* block) {
+void BridgeBlockTrigger::Lock(SceneObject* block) {
   Rigidbody* body = block->GetComponent<Rigidbody>();
   Transform* place = finalTransform.Get();
   if (!body || !place) return;

@@ -7,7 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
-class GameObject;
+class SceneObject;
 #include "platform/tween/Easing.h"
 
 class Collider;
@@ -31,12 +31,12 @@ class BridgeBlockTrigger : public Component {
   // cannot work it out of place.
   bool lockPlacedBlock = false;
   // Run-time: the block this slot holds, or none.
-  Ref<GameObject> placedBlock;
+  Ref<SceneObject> placedBlock;
 
-  void Start() override;
+  void OnFirstFrame() override;
 
  private:
   void OnBridgeBlockDetected(Collider* other);
   void Fail(const char* problem) const;
-  void Lock(GameObject* block);
+  void Lock(SceneObject* block);
 };

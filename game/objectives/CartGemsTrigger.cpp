@@ -4,14 +4,14 @@
 
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ObjectiveSupport.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 
-void CartGemsTrigger::Awake() {
+void CartGemsTrigger::OnCreate() {
   for (size_t i = 0; i < detectors.size(); ++i) {
     CraneTriggerDetector* d = detectors[i].Get();
     if (!d) {
-      Report::Error({"CartGemsTrigger", gameObject}, "detectors[" + std::to_string(i) + "]", "is missing; it counts nothing");
+      Report::Error({"CartGemsTrigger", sceneObject}, "detectors[" + std::to_string(i) + "]", "is missing; it counts nothing");
       continue;
     }
     d->OnTriggerStatusChanged.Add(this, &CartGemsTrigger::UpdateGemsCount);

@@ -18,7 +18,7 @@ class CartGemsTrigger : public Component {
   // The cart's volumes; their masks accept the gems' layer.
   std::vector<Ref<CraneTriggerDetector>> detectors;
 
-  void Awake() override;
+  void OnCreate() override;
 
  private:
   void UpdateGemsCount(bool add);

@@ -2,13 +2,13 @@
 
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ObjectiveSupport.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 
-void ChemicalBarrelTrigger::Awake() {
+void ChemicalBarrelTrigger::OnCreate() {
   CraneTriggerDetector* d = detector.Get();
   if (!d) {
-    Report::Error({"ChemicalBarrelTrigger", gameObject}, "detector", "is missing; it counts nothing");
+    Report::Error({"ChemicalBarrelTrigger", sceneObject}, "detector", "is missing; it counts nothing");
     return;
   }
   d->OnTriggerStatusChanged.Add(this, &ChemicalBarrelTrigger::UpdateBarrelsCount);

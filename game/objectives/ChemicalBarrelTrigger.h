@@ -14,7 +14,7 @@ class ChemicalBarrelTrigger : public Component {
   // The container's volume.
   Ref<CraneTriggerDetector> detector;
 
-  void Awake() override;
+  void OnCreate() override;
 
  private:
   void UpdateBarrelsCount(bool add);

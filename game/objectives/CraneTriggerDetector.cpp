@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 
 bool CraneTriggerDetector::LayerMaskContainsLayer(LayerMask mask, int layerNumberToMatch) {
@@ -12,7 +12,7 @@ bool CraneTriggerDetector::LayerMaskContainsLayer(LayerMask mask, int layerNumbe
 // The layer is that of the collider's own object, not its body's, read at
 // the moment of the judgement.
 bool CraneTriggerDetector::Accepts(const Collider* other) const {
-  return LayerMaskContainsLayer(detectionLayermask, other->gameObject->layer);
+  return LayerMaskContainsLayer(detectionLayermask, other->sceneObject->layer);
 }
 
 void CraneTriggerDetector::Accept(Collider* other) {
@@ -29,7 +29,7 @@ void CraneTriggerDetector::Release() {
 
 // Neither handler looks at `enabled`: a disabled detector still reports
 // (and judges layer changes again on its next report).
-void CraneTriggerDetector::OnTriggerEnter(Collider* other) {
+void CraneTriggerDetector::OnTriggerEntered(Collider* other) {
   if (!other) return;
   Rejudge();
   // A collider the physics forgot (switched off and on inside) enters afresh.
@@ -39,7 +39,7 @@ void CraneTriggerDetector::OnTriggerEnter(Collider* other) {
   if (accepted) Accept(other);
 }
 
-void CraneTriggerDetector::OnTriggerExit(Collider* other) {
+void CraneTriggerDetector::OnTriggerExited(Collider* other) {
   if (!other) return;
   Rejudge();
   auto it = std::find_if(inside_.begin(), inside_.end(), [other](const Occupant& o) { return o.collider.Get() == other; });
@@ -54,7 +54,7 @@ void CraneTriggerDetector::OnTriggerExit(Collider* other) {
   if (accepted) Release();
 }
 
-void CraneTriggerDetector::FixedUpdate() { Rejudge(); }
+void CraneTriggerDetector::OnPhysicsStep() { Rejudge(); }
 
 void CraneTriggerDetector::Rejudge() {
   // Colliders that went away inside (destroyed, switched off) are forgotten

@@ -33,10 +33,10 @@ class CraneTriggerDetector : public Component {
   // Whether bit (layerNumberToMatch mod 32) is set in the mask.
   static bool LayerMaskContainsLayer(LayerMask mask, int layerNumberToMatch);
 
-  void OnTriggerEnter(Collider* other) override;
-  void OnTriggerExit(Collider* other) override;
+  void OnTriggerEntered(Collider* other) override;
+  void OnTriggerExited(Collider* other) override;
   // Judges the colliders inside again by their layers now.
-  void FixedUpdate() override;
+  void OnPhysicsStep() override;
 
   // How many colliders inside are accepted now (after the last judgement).
   int AcceptedInside() const;

@@ -3,15 +3,15 @@
 // own folders' headers). Header-only, and kept here below the crane so that
 // both the bridge blocks and the truck, which move items between layers,
 // can use it.
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
 namespace ExtensionMethods {
 // Sets the layer of g and of all its descendants, depth first, parent
 // before children, children in order.
-inline void SetLayerRecursive(GameObject* g, int layerid) {
+inline void SetLayerRecursive(SceneObject* g, int layerid) {
   if (!g) return;
   g->layer = layerid;
-  for (Transform* child : g->transform()->children()) SetLayerRecursive(child->gameObject, layerid);
+  for (Transform* child : g->transform()->children()) SetLayerRecursive(child->sceneObject, layerid);
 }
 }  // namespace ExtensionMethods

@@ -6,7 +6,7 @@
 #include "game/flow/LevelTutorial.h"
 #include "game/flow/Live.h"
 #include "game/objectives/ParticlesManager.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -25,7 +25,7 @@ void PopAt(const Vector3& position) {
 void PopAtItem(const Component& objective, const char* type, Collider* other) {
   Rigidbody* body = other ? other->attachedRigidbody() : nullptr;
   if (!body) {
-    Report::Error({type, objective.gameObject}, "", "the entering collider '" + (other ? other->gameObject->name : "") +
+    Report::Error({type, objective.sceneObject}, "", "the entering collider '" + (other ? other->sceneObject->name : "") +
                                                           "' has no rigid body; no pop");
     return;
   }
@@ -45,7 +45,7 @@ void CountItem(const Component& objective, const char* type, int& count, bool ad
   LevelTutorial* arrow = LevelTutorial::Current();
   if (!arrow) {
     if (arrowRequired)
-      Report::Error({type, objective.gameObject}, "TutorialArrowManager.Instance",
+      Report::Error({type, objective.sceneObject}, "TutorialArrowManager.Instance",
                     "is missing; progress " + std::string(message) + " not shown");
     return;
   }

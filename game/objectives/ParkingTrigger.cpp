@@ -4,16 +4,16 @@
 
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ObjectiveSupport.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/core/Transform.h"
 
-void ParkingTrigger::Start() {
+void ParkingTrigger::OnFirstFrame() {
   for (size_t i = 0; i < detectors.size(); ++i) {
     CraneTriggerDetector* d = detectors[i].Get();
     if (!d) {
       // The bay then can never be covered in full.
-      Report::Error({"ParkingTrigger", gameObject}, "detectors[" + std::to_string(i) + "]",
+      Report::Error({"ParkingTrigger", sceneObject}, "detectors[" + std::to_string(i) + "]",
                     "is missing; the bay cannot be filled");
       continue;
     }
@@ -22,7 +22,7 @@ void ParkingTrigger::Start() {
   for (size_t i = 0; i < lineDetectors.size(); ++i) {
     CraneTriggerDetector* d = lineDetectors[i].Get();
     if (!d) {
-      Report::Error({"ParkingTrigger", gameObject}, "lineDetectors[" + std::to_string(i) + "]",
+      Report::Error({"ParkingTrigger", sceneObject}, "lineDetectors[" + std::to_string(i) + "]",
                     "is missing; that line is not watched");
       continue;
     }
@@ -43,11 +43,11 @@ void ParkingTrigger::UpdateParkingTriggersCount(bool add) {
 
 void ParkingTrigger::RestartHold() {
   if (Routines::IsRunning(parkingDetectCoroutine)) {
-    StopCoroutine(parkingDetectCoroutine);
+    StopRoutine(parkingDetectCoroutine);
     parkingDetectCoroutine = {};
   }
   if (triggeredItems == static_cast<int>(detectors.size()) && linesTouched <= 0)
-    parkingDetectCoroutine = StartCoroutine(objectives::HoldTimer(static_cast<float>(parkingTime), [] {
+    parkingDetectCoroutine = StartRoutine(objectives::HoldTimer(static_cast<float>(parkingTime), [] {
       // Without a game manager the hold ends silently.
       objectives::DeclareWin();
     }));

@@ -30,7 +30,7 @@ class ParkingTrigger : public Component {
   // The running hold timer, or none.
   RoutineHandle parkingDetectCoroutine;
 
-  void Start() override;
+  void OnFirstFrame() override;
 
  private:
   void UpdateParkingTriggersCount(bool add);

@@ -1,8 +1,8 @@
 #include "game/objectives/ParticlePool.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/Time.h"
 #include "platform/render/ParticleSystem.h"
 
@@ -11,13 +11,13 @@ namespace {
 // at the end of the frame, taking its burst with it.
 ParticleSystem* Live(const Ref<ParticleSystem>& ref) {
   ParticleSystem* ps = ref.Get();
-  if (!ps || ps->IsDestroyed() || ps->gameObject->IsDestroyed()) return nullptr;
+  if (!ps || ps->IsDestroyed() || ps->sceneObject->IsDestroyed()) return nullptr;
   return ps;
 }
 }  // namespace
 
 ParticleSystem* ParticlePool::Build() {
-  GameObject* go = Resources::Instantiate(particlePrefab);
+  SceneObject* go = Templates::Spawn(particlePrefab);
   if (!go) return nullptr;  // Resources has said which template is missing
   if (!prefabPoseKnown) {
     prefabScale = go->transform()->localScale();
@@ -44,8 +44,8 @@ void ParticlePool::InitializePool(Transform* _parentTransform) {
     ParticleSystem* ps = Build();
     slot = ps;
     if (!ps) continue;
-    // Only the pool plays its instances. Built from inside an Awake, an
-    // instance's own OnEnable may come after this warm-up and would start
+    // Only the pool plays its instances. Built from inside an OnCreate, an
+    // instance's own OnEnabled may come after this warm-up and would start
     // the burst on its own.
     ps->playOnAwake = false;
     // Warm up once so the first real spawn costs no first-run work, then

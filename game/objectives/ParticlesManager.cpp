@@ -1,8 +1,8 @@
 #include "game/objectives/ParticlesManager.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/Time.h"
 
 Ref<ParticlesManager> ParticlesManager::instance;
@@ -10,15 +10,15 @@ Ref<ParticlesManager> ParticlesManager::instance;
 namespace {
 bool Present(const Ref<ParticlesManager>& ref) {
   ParticlesManager* m = ref.Get();
-  return m && !m->IsDestroyed() && !m->gameObject->IsDestroyed();
+  return m && !m->IsDestroyed() && !m->sceneObject->IsDestroyed();
 }
 }  // namespace
 
 ParticlesManager* ParticlesManager::Instance() {
   if (Present(instance)) return instance.Get();
-  // Building the template runs the manager's Awake, which registers it and
+  // Building the template runs the manager's OnCreate, which registers it and
   // fills every pool before we return.
-  GameObject* go = Resources::Instantiate("ParticlesManager");
+  SceneObject* go = Templates::Spawn("ParticlesManager");
   if (!go) return nullptr;
   auto* manager = go->GetComponent<ParticlesManager>();
   if (!manager) {
@@ -26,17 +26,17 @@ ParticlesManager* ParticlesManager::Instance() {
     Object::Destroy(go);
     return nullptr;
   }
-  // Asked for from inside another component's Awake, the engine may hold
-  // the new manager's Awake back until that one returns; callers still get
+  // Asked for from inside another component's OnCreate, the engine may hold
+  // the new manager's OnCreate back until that one returns; callers still get
   // a filled manager.
   manager->Initialise();
   return manager;
 }
 
-void ParticlesManager::Awake() {
+void ParticlesManager::OnCreate() {
   if (Present(instance) && instance.Get() != this) {
     // A second copy (placed in a scene): the first one keeps serving.
-    Object::Destroy(gameObject);
+    Object::Destroy(sceneObject);
     return;
   }
   Initialise();
@@ -46,19 +46,19 @@ void ParticlesManager::Initialise() {
   if (initialised) return;
   initialised = true;
   instance = this;
-  Object::DontDestroyOnLoad(gameObject);
+  Object::KeepAcrossLoads(sceneObject);
   for (ParticlePool& p : pools) p.InitializePool(transform);
-  SceneManager::sceneLoaded().Add(this, &ParticlesManager::OnSceneLoaded);
+  SceneLoader::sceneLoaded().Add(this, &ParticlesManager::OnSceneLoaded);
   listening_ = true;
 }
 
-void ParticlesManager::OnDestroy() {
-  if (listening_) SceneManager::sceneLoaded().Remove(this, &ParticlesManager::OnSceneLoaded);
+void ParticlesManager::OnDestroyed() {
+  if (listening_) SceneLoader::sceneLoaded().Remove(this, &ParticlesManager::OnSceneLoaded);
   listening_ = false;
 }
 
 void ParticlesManager::OnSceneLoaded(int) {
-  // The scene's own building (an Awake) may already have played some: this
+  // The scene's own building (an OnCreate) may already have played some: this
   // frame's spawns stay.
   for (ParticlePool& p : pools) p.StopSpawnedBefore(Time::frameCount());
 }

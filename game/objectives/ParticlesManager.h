@@ -25,8 +25,8 @@ class ParticlesManager : public Component {
   // system playing it, or null for an unknown name.
   ParticleSystem* SpawnParticle(const std::string& _name, const Vector3& _pos);
 
-  void Awake() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnDestroyed() override;
 
  private:
   // A new scene starts clean: effects still playing (the win's confetti)

@@ -9,11 +9,11 @@
 #include "platform/core/Report.h"
 #include "platform/physics/Rigidbody.h"
 
-void ScrewoutTrigger::Awake() {
+void ScrewoutTrigger::OnCreate() {
   for (size_t i = 0; i < detectors.size(); ++i) {
     CraneTriggerDetector* d = detectors[i].Get();
     if (!d) {
-      Report::Error({"ScrewoutTrigger", gameObject}, "detectors[" + std::to_string(i) + "]",
+      Report::Error({"ScrewoutTrigger", sceneObject}, "detectors[" + std::to_string(i) + "]",
                     "is missing; its screw is not watched");
       continue;
     }
@@ -24,7 +24,7 @@ void ScrewoutTrigger::Awake() {
 void ScrewoutTrigger::UpdateParkingTriggersCount(bool add) {
   triggeredItems += add ? 1 : -1;
   if (Routines::IsRunning(screwoutDetectionCoroutine)) {
-    StopCoroutine(screwoutDetectionCoroutine);
+    StopRoutine(screwoutDetectionCoroutine);
     screwoutDetectionCoroutine = {};
   }
   if (!add && !screwOneOut && triggeredItems == 1) {
@@ -32,7 +32,7 @@ void ScrewoutTrigger::UpdateParkingTriggersCount(bool add) {
     NextTutorial();
   }
   if (triggeredItems == 0)
-    screwoutDetectionCoroutine = StartCoroutine(objectives::HoldTimer(confirmTime, [this] {
+    screwoutDetectionCoroutine = StartRoutine(objectives::HoldTimer(confirmTime, [this] {
       NextTutorial();
       ReleaseGate();
     }));
@@ -42,11 +42,11 @@ void ScrewoutTrigger::NextTutorial() {
   if (LevelTutorial* arrow = LevelTutorial::Current())
     arrow->NextTutorial();
   else
-    Report::Error({"ScrewoutTrigger", gameObject}, "TutorialArrowManager.Instance", "is missing; the tutorial cannot move on");
+    Report::Error({"ScrewoutTrigger", sceneObject}, "TutorialArrowManager.Instance", "is missing; the tutorial cannot move on");
 }
 
 void ScrewoutTrigger::ReleaseGate() {
-  GameObject* g = gate.Get();
+  SceneObject* g = gate.Get();
   if (!g) return;
   // A gate that already has a body (say, kinematic until now) is handed to
   // physics; a second body on one object would fight the first.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
@@ -22,11 +22,11 @@ class ScrewoutTrigger : public Component {
   // Running count of status reports.
   int triggeredItems = 0;
   // The gate the screws hold; optional.
-  Ref<GameObject> gate;
+  Ref<SceneObject> gate;
   // The running confirm timer, or none.
   RoutineHandle screwoutDetectionCoroutine;
 
-  void Awake() override;
+  void OnCreate() override;
 
  private:
   void UpdateParkingTriggersCount(bool add);

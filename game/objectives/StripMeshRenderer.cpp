@@ -1,11 +1,11 @@
 #include "game/objectives/StripMeshRenderer.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 
-void StripMeshRenderer::Start() {
+void StripMeshRenderer::OnFirstFrame() {
   if (!mesh) SetUp();
 }
 
@@ -20,14 +20,14 @@ void StripMeshRenderer::SetUp() {
   if (MeshFilter* filter = meshFilter.Get())
     filter->SetMesh(mesh);
   else
-    Report::Error("StripMeshRenderer on '" + gameObject->name + "' needs a MeshFilter (meshFilter); the ribbon is not shown");
+    Report::Error("StripMeshRenderer on '" + sceneObject->name + "' needs a MeshFilter (meshFilter); the ribbon is not shown");
 }
 
 void StripMeshRenderer::Render(const std::vector<Transform*>& points) {
   if (points.size() < 2) return;
   for (size_t j = 0; j < points.size(); ++j) {
     if (!points[j] || points[j]->IsDestroyed()) {
-      Report::Error({"StripMeshRenderer", gameObject}, "point " + std::to_string(j), "is missing; the ribbon is left as it was");
+      Report::Error({"StripMeshRenderer", sceneObject}, "point " + std::to_string(j), "is missing; the ribbon is left as it was");
       return;
     }
   }

@@ -22,7 +22,7 @@ class StripMeshRenderer : public Component {
   // points leave the last ribbon as it is.
   void Render(const std::vector<Transform*>& points);
 
-  void Start() override;
+  void OnFirstFrame() override;
 
  private:
   void SetUp();

@@ -4,7 +4,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/tween/Tween.h"
 
-class GameObject;
+class SceneObject;
 
 namespace ExtensionMethods {
 // Turns g's local rotation from what it is now (read once, here) to
@@ -13,5 +13,5 @@ namespace ExtensionMethods {
 // curve over-rotates past the target and swings back. No easing is set;
 // the caller sets it on the returned tween. A null g gives an error line
 // and no tween (id 0).
-Tween QuaternionTweenLocal(GameObject* g, Quaternion targetRot, float transitionTime);
+Tween QuaternionTweenLocal(SceneObject* g, Quaternion targetRot, float transitionTime);
 }  // namespace ExtensionMethods

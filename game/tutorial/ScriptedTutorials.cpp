@@ -14,15 +14,15 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/Live.h"
 #include "game/ui/UIManager.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 #include "platform/physics/Joint.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
 Ref<ScriptedTutorials> ScriptedTutorials::Instance;
 
@@ -46,22 +46,22 @@ constexpr const char* kDropCaption = "Drop it in";
 float AngleBetween(const Quaternion& a, const Quaternion& b) {
   const float d = std::fabs(Quaternion::Dot(Quaternion::Normalize(a), Quaternion::Normalize(b)));
   if (d > 0.999999f) return 0.0f;
-  return 2.0f * std::acos(std::min(d, 1.0f)) * Mathf::Rad2Deg;
+  return 2.0f * std::acos(std::min(d, 1.0f)) * Scalar::Rad2Deg;
 }
 
-RectTransform* RectOf(Component* control) { return control ? control->GetComponent<RectTransform>() : nullptr; }
+UIRect* RectOf(Component* control) { return control ? control->GetComponent<UIRect>() : nullptr; }
 }  // namespace
 
 // --- Life on the kept-alive canvas ----------------------------------------------
 
-void ScriptedTutorials::Awake() {
+void ScriptedTutorials::OnCreate() {
   // A second copy of the managers' scene goes with its UI manager.
   if (Live(Instance) && Instance.Get() != this) return;
   Instance = this;
-  ui_ = gameObject->GetComponent<UIManager>();
+  ui_ = sceneObject->GetComponent<UIManager>();
 }
 
-void ScriptedTutorials::Start() {
+void ScriptedTutorials::OnFirstFrame() {
   if (Instance.Get() != this) return;
   UIManager* ui = Ui();
   if (ui) ui->OnLeavingLevel.Add(this, &ScriptedTutorials::EndTutorials);
@@ -73,7 +73,7 @@ void ScriptedTutorials::Start() {
     ErrorOnce("no live LevelManager.Instance; no walkthrough will start");
 }
 
-void ScriptedTutorials::OnDestroy() {
+void ScriptedTutorials::OnDestroyed() {
   if (Instance.Get() != this) return;
   if (LevelManager* lm = Live(LevelManager::Instance)) lm->OnLevelLoaded.Remove(this, &ScriptedTutorials::HandleTutorials);
   if (UIManager* ui = ui_.Get()) ui->OnLeavingLevel.Remove(this, &ScriptedTutorials::EndTutorials);
@@ -95,19 +95,19 @@ void ScriptedTutorials::HandleTutorials() {
   // The window may have changed shape since start-up: the walkthroughs place
   // the stick on the canvas as it is now.
   ui->MeasureScreen();
-  if (GameObject* c = ui->controlsContainer.Get())
+  if (SceneObject* c = ui->controlsContainer.Get())
     c->SetActive(true);
   else
     ErrorOnce("UIManager.controlsContainer is not set");
   if (Joystick* j = ui->joystick.Get()) {
-    j->gameObject->SetActive(true);
+    j->sceneObject->SetActive(true);
     // The walkthroughs move the disc; every other level has it at home.
     ui->PutStickHome();
   } else {
     ErrorOnce("UIManager.joystick is not set");
   }
-  if (RectTransform* hand = joystickTutorialHand.Get())
-    hand->gameObject->SetActive(false);
+  if (UIRect* hand = joystickTutorialHand.Get())
+    hand->sceneObject->SetActive(false);
   else
     ErrorOnce("joystickTutorialHand is not set");
 
@@ -165,7 +165,7 @@ bool ScriptedTutorials::TutorialTruckReady(TruckController*& t) {
   }
   bool ok = true;
   if (!t->CanBeFrozen()) {
-    ErrorOnce("the truck '" + t->gameObject->name + "' has no Rigidbody; the crane walkthrough does not run");
+    ErrorOnce("the truck '" + t->sceneObject->name + "' has no Rigidbody; the crane walkthrough does not run");
     ok = false;
   }
   for (auto [part, name] : {std::pair<ControllableJoint*, const char*>{&t->baseJoint, "baseJoint"},
@@ -187,14 +187,14 @@ void ScriptedTutorials::ShowStep(Component* control, const char* caption) {
   PointHandAt(RectOf(control));
 }
 
-void ScriptedTutorials::PointHandAt(RectTransform* target) {
-  RectTransform* hand = joystickTutorialHand.Get();
+void ScriptedTutorials::PointHandAt(UIRect* target) {
+  UIRect* hand = joystickTutorialHand.Get();
   if (!hand || !target) return;
   // The hand's pivot is its fingertip: on the control's centre.
-  RectTransform::UpdateAll();
+  UIRect::UpdateAll();
   const Vector3 centre = target->worldCenter();
   hand->transform->SetPosition(centre);
-  hand->gameObject->SetActive(true);
+  hand->sceneObject->SetActive(true);
   pointedAt_ = target;
   pointedCentre_ = {centre.x, centre.y};
   pointedLarge_ = GameSettings::LargeControls();
@@ -202,30 +202,30 @@ void ScriptedTutorials::PointHandAt(RectTransform* target) {
 
 void ScriptedTutorials::HideHand() {
   pointedAt_ = nullptr;
-  if (RectTransform* hand = joystickTutorialHand.Get()) hand->gameObject->SetActive(false);
+  if (UIRect* hand = joystickTutorialHand.Get()) hand->sceneObject->SetActive(false);
 }
 
 Vector2 ScriptedTutorials::Level1StickPlace() {
   return {UIManager::screen.x * 0.5f, UIManager::screen.y * kLevel1StickHeight};
 }
 
-void ScriptedTutorials::LateUpdate() {
+void ScriptedTutorials::OnAfterFrame() {
   if (Instance.Get() != this || (!stickPlaced_ && !pointedAt_)) return;
   UIManager* ui = Live(ui_);
   if (!ui) return;
   if (stickPlaced_) {
     const Canvas* canvas = ui->uiCanvas.Get();
     const Joystick* stick = ui->joystick.Get();
-    RectTransform* disc = stick ? stick->background.Get() : nullptr;
+    UIRect* disc = stick ? stick->background.Get() : nullptr;
     if (canvas && disc) {
-      const Rect r = canvas->rectTransform()->rect();
+      const Rect r = canvas->uiRect()->rect();
       if (r.width != UIManager::screen.x || r.height != UIManager::screen.y) {
         ui->MeasureScreen();
         disc->SetAnchoredPosition(Level1StickPlace());
       }
     }
   }
-  RectTransform* target = pointedAt_.Get();
+  UIRect* target = pointedAt_.Get();
   if (!target) return;
   // Moved (a new screen, the other hand's layout) or grown: not the pulse of
   // a grab or drop button, which keeps its centre.
@@ -240,19 +240,19 @@ void ScriptedTutorials::LateUpdate() {
 void ScriptedTutorials::ShowLevel1Tutorial() {
   if (!TutorialFieldsSet(false)) return;
   ui_->controlsContainer->SetActive(false);
-  Tween start = Tweens::DelayedCall(gameObject, kTutorialStartDelay, [this] {
+  Tween start = Tweens::DelayedCall(sceneObject, kTutorialStartDelay, [this] {
     delayTween_ = 0;
     UIManager* ui = ui_.Get();
-    RectTransform* disc = ui->joystick->background.Get();
+    UIRect* disc = ui->joystick->background.Get();
     // Mid-width, low: with the crane controls hidden the stick has the
     // bottom of the screen to itself, and the view above it (the truck, the
     // bay) stays clear and bright.
     disc->SetAnchoredPosition(Level1StickPlace());
     stickPlaced_ = true;
     ui->ShowSpotlightTutorial(disc);
-    disc->gameObject->SetActive(true);
+    disc->sceneObject->SetActive(true);
     PointHandAt(disc);
-    routine_ = StartCoroutine(Level1TutorialRoutine());
+    routine_ = StartRoutine(Level1TutorialRoutine());
   });
   delayTween_ = start.id();
 }
@@ -272,7 +272,7 @@ void ScriptedTutorials::ShowLevel2Tutorial() {
   if (!TutorialTruckReady(t) || !fields) return;
   UIManager* ui = ui_.Get();
   ui->rotatingWheel->SetEnabled(false);
-  ui->joystick->gameObject->SetActive(false);
+  ui->joystick->sceneObject->SetActive(false);
   ui->sliderjoystick1->SetEnabled(false);
   ui->sliderjoystick2->SetEnabled(false);
   t->SetFrozen(true);
@@ -283,9 +283,9 @@ void ScriptedTutorials::ShowLevel2Tutorial() {
       if (ScriptedTutorials* w = Live(self)) w->OnLevelComplete(win);
     });
   }
-  Tween start = Tweens::DelayedCall(gameObject, kTutorialStartDelay, [this] {
+  Tween start = Tweens::DelayedCall(sceneObject, kTutorialStartDelay, [this] {
     delayTween_ = 0;
-    routine_ = StartCoroutine(Level2TutorialRoutine());
+    routine_ = StartRoutine(Level2TutorialRoutine());
   });
   delayTween_ = start.id();
 }
@@ -367,12 +367,12 @@ Routine ScriptedTutorials::Level2TutorialRoutine() {
 
   // Drive to the drop place.
   level->SetFrozen(false);
-  ui.joystick->gameObject->SetActive(true);
-  RectTransform* disc = ui.joystick->background.Get();
+  ui.joystick->sceneObject->SetActive(true);
+  UIRect* disc = ui.joystick->background.Get();
   // The stick's own place in the control band, clear of every other
   // control: any press on the disc drives.
   disc->SetAnchoredPosition(ui.StickHome());
-  disc->gameObject->SetActive(true);
+  disc->sceneObject->SetActive(true);
   ui.ShowTutorial(kDriveCaption);
   PointHandAt(disc);
   co_await TutorialWait(WaitForMouseDown());
@@ -432,7 +432,7 @@ void ScriptedTutorials::OnDropped() { dropped_ = true; }
 // Each checks once as it starts and then once per frame.
 
 RoutineHandle ScriptedTutorials::TutorialWait(Routine wait) {
-  wait_ = StartCoroutine(std::move(wait));
+  wait_ = StartRoutine(std::move(wait));
   return wait_;
 }
 
@@ -477,8 +477,8 @@ void ScriptedTutorials::EndTutorials() {
   const bool running = Routines::IsRunning(routine_);
   Tweens::Cancel(delayTween_);
   delayTween_ = 0;
-  StopCoroutine(wait_);
-  StopCoroutine(routine_);
+  StopRoutine(wait_);
+  StopRoutine(routine_);
   wait_ = {};
   routine_ = {};
   stickPlaced_ = false;

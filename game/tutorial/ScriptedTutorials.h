@@ -26,7 +26,7 @@
 
 class ConfigurableJoint;
 class CustomSlider;
-class RectTransform;
+class UIRect;
 class SteeringWheel;
 class TruckController;
 class UIManager;
@@ -37,7 +37,7 @@ class ScriptedTutorials : public Component {
   static Ref<ScriptedTutorials> Instance;
 
   // The pointing hand; its pivot is the fingertip.
-  Ref<RectTransform> joystickTutorialHand;
+  Ref<UIRect> joystickTutorialHand;
   // The crane pose level 2 asks for: the Euler angles (degrees) of the base
   // joint's and of the bending joint's target rotation, and the reach
   // joint's target position. Set by the level scene.
@@ -53,13 +53,13 @@ class ScriptedTutorials : public Component {
   void ShowLevel1Tutorial();
   void ShowLevel2Tutorial();
 
-  void Awake() override;
-  void Start() override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
   // A window that changes shape mid-walkthrough (a phone turned): level 1's
   // stick keeps its place mid-width, and the pointing hand and the spotlight
   // stay on the control they point at.
-  void LateUpdate() override;
-  void OnDestroy() override;
+  void OnAfterFrame() override;
+  void OnDestroyed() override;
 
  private:
   Routine Level1TutorialRoutine();
@@ -93,14 +93,14 @@ class ScriptedTutorials : public Component {
   void ShowStep(Component* control, const char* caption);
   // Puts the pointing hand's fingertip on the rectangle and shows it; the
   // hand follows the rectangle until hidden.
-  void PointHandAt(RectTransform* target);
+  void PointHandAt(UIRect* target);
   // Level 1's place for the stick on the canvas as it is now.
   static Vector2 Level1StickPlace();
   void HideHand();
   // The UI manager this works through, or null after one error line.
   UIManager* Ui();
   // One line per message (some checks run at every level load).
-  void ErrorOnce(const std::string& message) { reported_.Error({"ScriptedTutorials", gameObject}, "", message); }
+  void ErrorOnce(const std::string& message) { reported_.Error({"ScriptedTutorials", sceneObject}, "", message); }
 
   Ref<UIManager> ui_;
   // The pending start of a walkthrough, and its routine and current wait.
@@ -114,7 +114,7 @@ class ScriptedTutorials : public Component {
   bool stickPlaced_ = false;
   // The control the hand points at, with its screen centre and the large
   // controls setting when it was last pointed at.
-  Ref<RectTransform> pointedAt_;
+  Ref<UIRect> pointedAt_;
   Vector2 pointedCentre_;
   bool pointedLarge_ = false;
   // Set by the crane walkthrough's click and grab handlers.

@@ -6,11 +6,11 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPanel.h"
 #include "game/vehicle/CameraController.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tween.h"
@@ -23,19 +23,19 @@ constexpr float kBobTime = 1.5f;
 
 bool TutorialArrow::Fail(const std::string& problem) {
   if (problem != reported_) {
-    Report::Error({"TutorialArrow", gameObject}, "", problem);
+    Report::Error({"TutorialArrow", sceneObject}, "", problem);
     reported_ = problem;
   }
   return false;
 }
 
-void TutorialArrow::Start() {
+void TutorialArrow::OnFirstFrame() {
   Transform* m = model.Get();
   if (!m) {
     Fail("model is missing; the arrow cannot bob or show");
     return;
   }
-  Tweens::MoveLocalZ(m->gameObject, kBobLocalZ, kBobTime).setEase(Ease::InOutSine).setLoopPingPong();
+  Tweens::MoveLocalZ(m->sceneObject, kBobLocalZ, kBobTime).setEase(Ease::InOutSine).setLoopPingPong();
 }
 
 void TutorialArrow::ShowTutorial(const TutorialData& data) {
@@ -48,10 +48,10 @@ void TutorialArrow::ShowTutorial(const TutorialData& data) {
     // does not show its message over the next one. A hidden (inactive)
     // arrow still shows it, but not once the level is over or the tutorial
     // has been dismissed: the banner would sit over the outcome card.
-    Ref<GameObject> owner(gameObject);
-    Tweens::DelayedCall(gameObject, data.messageDelay, [owner, msg = data.tutorialMessage] {
+    Ref<SceneObject> owner(sceneObject);
+    Tweens::DelayedCall(sceneObject, data.messageDelay, [owner, msg = data.tutorialMessage] {
       if (GameManager* gm = Live(GameManager::Instance); gm && gm->gameOverInvoked) return;
-      if (GameObject* go = owner.Get())
+      if (SceneObject* go = owner.Get())
         if (TutorialArrowManager* manager = go->GetComponent<TutorialArrowManager>(); manager && !manager->enabled())
           return;
       if (UIManager* ui = Live(UIManager::Instance)) ui->ShowTutorial(msg);
@@ -62,7 +62,7 @@ void TutorialArrow::ShowTutorial(const TutorialData& data) {
     if (UIPanel* panel = ui->tutorialPanel.Get())
       panel->TogglePanel(false);
     else
-      Report::Error({"TutorialArrow", gameObject}, "UIManager.tutorialPanel", "is missing; the tutorial panel stays as it is");
+      Report::Error({"TutorialArrow", sceneObject}, "UIManager.tutorialPanel", "is missing; the tutorial panel stays as it is");
   }
 }
 
@@ -77,14 +77,14 @@ bool TutorialArrow::TargetIsInView() {
   return v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1;
 }
 
-void TutorialArrow::Update() {
+void TutorialArrow::OnFrame() {
   Transform* m = model.Get();
   if (!m) {
     Fail("model is missing; the arrow cannot bob or show");
     return;
   }
   Transform* target = lookAtTarget.Get();
-  m->gameObject->SetActive(target != nullptr);
+  m->sceneObject->SetActive(target != nullptr);
   if (!target) return;
 
   Transform* turner = lookAtModel.Get();
@@ -120,5 +120,5 @@ void TutorialArrow::Update() {
   const float dt = Time::deltaTime();
   transform->SetPosition(Vector3::MoveTowards(transform->position(), goal, moveSpeed * dt));
   const Quaternion facing = Quaternion::LookRotation(look.normalized(), Vector3::up());
-  turner->SetRotation(Quaternion::Slerp(turner->rotation(), facing, Mathf::Min(lookAtSpeed * dt, 1.0f)));
+  turner->SetRotation(Quaternion::Slerp(turner->rotation(), facing, Scalar::Min(lookAtSpeed * dt, 1.0f)));
 }

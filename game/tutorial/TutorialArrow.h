@@ -37,8 +37,8 @@ class TutorialArrow : public Component {
   // camera or the final position is missing.
   bool TargetIsInView();
 
-  void Start() override;
-  void Update() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
 
  private:
   // One error line per problem: repeated every frame it would flood the log.

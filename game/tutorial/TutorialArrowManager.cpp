@@ -6,7 +6,7 @@
 #include "game/flow/Live.h"
 #include "game/tutorial/TutorialArrow.h"
 #include "game/ui/UIManager.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/tween/Tween.h"
 
@@ -16,13 +16,13 @@ namespace {
 constexpr float kShrinkTime = 0.3f;
 }  // namespace
 
-void TutorialArrowManager::Awake() {
+void TutorialArrowManager::OnCreate() {
   Instance = this;
   // So the level outcome hides this tutorial when the level ends.
   SetCurrent(this);
 }
 
-void TutorialArrowManager::Start() {
+void TutorialArrowManager::OnFirstFrame() {
   tutorialArrow = GetComponent<TutorialArrow>();
   NextTutorial();
 }
@@ -32,7 +32,7 @@ TutorialArrow* TutorialArrowManager::Arrow(const char* call) {
   // manager's first frame.
   if (!tutorialArrow) tutorialArrow = GetComponent<TutorialArrow>();
   if (TutorialArrow* arrow = tutorialArrow.Get()) return arrow;
-  Report::Error({"TutorialArrowManager", gameObject}, "",
+  Report::Error({"TutorialArrowManager", sceneObject}, "",
                 "no TutorialArrow on its object (tutorialArrow); " + std::string(call) + " shows nothing");
   return nullptr;
 }
@@ -54,8 +54,8 @@ void TutorialArrowManager::ShowTutorial(TutorialData data) {
 
 void TutorialArrowManager::HideTutorial() {
   if (UIManager* ui = Live(UIManager::Instance)) ui->HideTutorial();
-  Tweens::Scale(gameObject, Vector3::zero(), kShrinkTime).setOnComplete([go = Ref<GameObject>(gameObject)] {
-    if (GameObject* g = go.Get()) g->SetActive(false);
+  Tweens::Scale(sceneObject, Vector3::zero(), kShrinkTime).setOnComplete([go = Ref<SceneObject>(sceneObject)] {
+    if (SceneObject* g = go.Get()) g->SetActive(false);
   });
   SetEnabled(false);
 }

@@ -31,8 +31,8 @@ class TutorialArrowManager : public LevelTutorial {
   // deactivates its object; the manager is disabled at once.
   void HideTutorial() override;
 
-  void Awake() override;
-  void Start() override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
 
  private:
   TutorialArrow* Arrow(const char* call);

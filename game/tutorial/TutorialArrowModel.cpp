@@ -1,7 +1,7 @@
 #include "game/tutorial/TutorialArrowModel.h"
 
 #include "game/tutorial/TutorialArrow.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Color.h"
 #include "platform/render/MeshFilter.h"
@@ -16,9 +16,9 @@ const Color kArrowColor{1.0f, 0.55f, 0.05f, 1.0f};
 
 namespace TutorialArrowModel {
 void Build(Transform* root, TutorialArrow& arrow) {
-  GameObject* lookAt = GameObject::Create("LookAt", root);
-  GameObject* model = GameObject::Create("Model", lookAt->transform());
-  GameObject* mesh = GameObject::Create("ArrowMesh", model->transform());
+  SceneObject* lookAt = SceneObject::Create("LookAt", root);
+  SceneObject* model = SceneObject::Create("Model", lookAt->transform());
+  SceneObject* mesh = SceneObject::Create("ArrowMesh", model->transform());
   // The mesh runs from its tail at z = 0 to its tip at z = length: pulled
   // back by its length, the tip sits on the model's origin.
   mesh->transform()->SetLocalPosition({0, 0, -kLength});

@@ -1,17 +1,17 @@
 #include "game/ui/ButtonAnimator.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/Tween.h"
 
-void ButtonAnimator::OnEnable() {
+void ButtonAnimator::OnEnabled() {
   // Every enabling restarts the pulse from full size.
-  Tweens::Cancel(gameObject);
+  Tweens::Cancel(sceneObject);
   transform->SetLocalScale(Vector3::one());
-  Tweens::Scale(gameObject, Vector3(scale, scale, scale), transitionTime * 0.5f).setLoopPingPong().setEase(tweenType);
+  Tweens::Scale(sceneObject, Vector3(scale, scale, scale), transitionTime * 0.5f).setLoopPingPong().setEase(tweenType);
 }
 
-void ButtonAnimator::OnDisable() {
-  Tweens::Cancel(gameObject);
+void ButtonAnimator::OnDisabled() {
+  Tweens::Cancel(sceneObject);
   transform->SetLocalScale(Vector3::one());
 }

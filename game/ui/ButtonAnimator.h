@@ -13,6 +13,6 @@ class ButtonAnimator : public Component {
   // Curve of each half of the pulse.
   Ease tweenType = Ease::Linear;
 
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 };

@@ -5,10 +5,10 @@
 #include "game/flow/GameSettings.h"
 #include "game/flow/Live.h"
 #include "game/ui/UIManager.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/core/Transform.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
 ControlLayout::Place ControlLayout::PlaceFor(const Place& normal, const Place& narrowLarge, bool mirrored, bool large,
                                              float width) const {
@@ -27,10 +27,10 @@ ControlLayout::Place ControlLayout::PlaceFor(const Place& normal, const Place& n
   return p;
 }
 
-void ControlLayout::Start() { Apply(); }
+void ControlLayout::OnFirstFrame() { Apply(); }
 
-void ControlLayout::Update() {
-  const RectTransform* area = Live(canvas);
+void ControlLayout::OnFrame() {
+  const UIRect* area = Live(canvas);
   const float width = area ? area->rect().width : 0.0f;
   if (!applied_ || GameSettings::Mirrored() != mirrored_ || GameSettings::LargeControls() != large_ ||
       width != width_)
@@ -38,9 +38,9 @@ void ControlLayout::Update() {
 }
 
 void ControlLayout::Apply() {
-  RectTransform* area = Live(canvas);
+  UIRect* area = Live(canvas);
   if (!area) {
-    if (reported_.First("missing")) Report::Error({"ControlLayout", gameObject}, "canvas", "is missing; the controls stay where they are");
+    if (reported_.First("missing")) Report::Error({"ControlLayout", sceneObject}, "canvas", "is missing; the controls stay where they are");
     return;
   }
   mirrored_ = GameSettings::Mirrored();
@@ -49,7 +49,7 @@ void ControlLayout::Apply() {
   applied_ = true;
   const float scale = large_ ? largeScale : 1.0f;
   for (const Item& item : items) {
-    RectTransform* rt = Live(item.control);
+    UIRect* rt = Live(item.control);
     if (!rt) continue;
     const Place p = PlaceFor(item.normal, item.narrowLarge, mirrored_, large_, width_);
     rt->SetAnchorMin({p.corner, rt->anchorMin().y});
@@ -57,10 +57,10 @@ void ControlLayout::Apply() {
     rt->SetAnchoredPosition(p.offset);
     rt->transform->SetLocalScale({scale, scale, 1.0f});
   }
-  if (RectTransform* disc = Live(stick)) {
+  if (UIRect* disc = Live(stick)) {
     UIManager* manager = Live(ui);
     if (!manager) {
-      if (reported_.First("missing")) Report::Error({"ControlLayout", gameObject}, "ui", "is missing; the thumb-stick stays where it is");
+      if (reported_.First("missing")) Report::Error({"ControlLayout", sceneObject}, "ui", "is missing; the thumb-stick stays where it is");
       return;
     }
     // The disc is placed by a canvas point from the lower-left corner.

@@ -12,7 +12,7 @@
 #include "platform/core/Report.h"
 #include "platform/math/Vector2.h"
 
-class RectTransform;
+class UIRect;
 class UIManager;
 
 class ControlLayout : public Component {
@@ -25,7 +25,7 @@ class ControlLayout : public Component {
     Vector2 offset;
   };
   struct Item {
-    Ref<RectTransform> control;
+    Ref<UIRect> control;
     Place normal;
     // Large controls on a canvas narrower than `wideWidth` (phones in
     // portrait), where the band is arranged anew; on a wider one the normal
@@ -34,10 +34,10 @@ class ControlLayout : public Component {
   };
   std::vector<Item> items;
   // Required: the canvas the places are measured on.
-  Ref<RectTransform> canvas;
+  Ref<UIRect> canvas;
   // The thumb-stick's disc and its places; its home is kept by the UI
   // manager (required with a stick), since the walkthroughs move it.
-  Ref<RectTransform> stick;
+  Ref<UIRect> stick;
   Ref<UIManager> ui;
   Place stickNormal;
   Place stickNarrowLarge;
@@ -53,8 +53,8 @@ class ControlLayout : public Component {
   // offset already mirrored.
   Place PlaceFor(const Place& normal, const Place& narrowLarge, bool mirrored, bool large, float width) const;
 
-  void Start() override;
-  void Update() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
 
  private:
   bool applied_ = false, mirrored_ = false, large_ = false;

@@ -2,17 +2,17 @@
 
 #include <string>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 
-void FPSText::Start() { sampling = StartCoroutine(CalcFPS()); }
+void FPSText::OnFirstFrame() { sampling = StartRoutine(CalcFPS()); }
 
-void FPSText::OnEnable() {
+void FPSText::OnEnabled() {
   // Deactivating the object stops the routine; sampling resumes when it is
-  // shown again (Start runs only once).
-  if (started() && !Routines::IsRunning(sampling)) sampling = StartCoroutine(CalcFPS());
+  // shown again (OnFirstFrame runs only once).
+  if (started() && !Routines::IsRunning(sampling)) sampling = StartRoutine(CalcFPS());
 }
 
 Routine FPSText::CalcFPS() {
@@ -24,8 +24,8 @@ Routine FPSText::CalcFPS() {
       const float shown = fps < 1e9f ? fps : 1e9f;
       label->text = "FPS : " + std::to_string(static_cast<long long>(shown));
     } else {
-      reported_.Error("FPSText on '" + gameObject->name + "' has no text label (fpsText)");
+      reported_.Error("FPSText on '" + sceneObject->name + "' has no text label (fpsText)");
     }
-    co_await WaitForSecondsRealtime{1};
+    co_await WaitRealSeconds{1};
   }
 }

@@ -12,8 +12,8 @@ class FPSText : public Component {
   float fps = 0;
   Ref<Text> fpsText;
 
-  void Start() override;
-  void OnEnable() override;
+  void OnFirstFrame() override;
+  void OnEnabled() override;
 
  private:
   Routine CalcFPS();

@@ -2,25 +2,25 @@
 
 #include <string>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
 
-void GIFPlayer::OnEnable() {
+void GIFPlayer::OnEnabled() {
   // Disabling the component alone leaves its routine running; a second one
   // would double the rate.
-  StopCoroutine(playing);
+  StopRoutine(playing);
   playing = {};
   if (!image) {
-    Report::Error({"GIFPlayer", gameObject}, "", "has no image to animate (image)");
+    Report::Error({"GIFPlayer", sceneObject}, "", "has no image to animate (image)");
     return;
   }
   if (sprites.empty()) {
-    Report::Error({"GIFPlayer", gameObject}, "", "has no frames to show (sprites)");
+    Report::Error({"GIFPlayer", sceneObject}, "", "has no frames to show (sprites)");
     return;
   }
-  playing = StartCoroutine(PlayGIF());
+  playing = StartRoutine(PlayGIF());
 }
 
 Routine GIFPlayer::PlayGIF() {
@@ -28,7 +28,7 @@ Routine GIFPlayer::PlayGIF() {
   currSpriteIdx = 0;
   UpdateSprite(0);
   if (!(playbackSpeed > 0)) {
-    Report::Error({"GIFPlayer", gameObject}, "playbackSpeed", "must be above 0; showing its first frame");
+    Report::Error({"GIFPlayer", sceneObject}, "playbackSpeed", "must be above 0; showing its first frame");
     co_return;
   }
   const float interval = 1.0f / playbackSpeed;

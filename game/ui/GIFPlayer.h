@@ -21,7 +21,7 @@ class GIFPlayer : public Component {
   // The sprite shown.
   int currSpriteIdx = 0;
 
-  void OnEnable() override;
+  void OnEnabled() override;
 
  private:
   Routine PlayGIF();

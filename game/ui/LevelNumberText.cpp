@@ -2,17 +2,17 @@
 
 #include "game/flow/LevelManager.h"
 #include "game/flow/Live.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/Text.h"
 
-void LevelNumberText::Update() {
+void LevelNumberText::OnFrame() {
   LevelManager* lm = Live(LevelManager::Instance);
   if (!lm || lm->CurrentLevel() == shownLevel) return;
   Text* label = levelText.Get();
   if (!label) {
-    reported_.Missing({"LevelNumberText", gameObject}, "levelText");
+    reported_.Missing({"LevelNumberText", sceneObject}, "levelText");
     return;
   }
   shownLevel = lm->CurrentLevel();
@@ -23,7 +23,7 @@ void LevelNumberText::Update() {
 void LevelNumberText::SetFitted(Text& label, const std::string& text, float fullSize) {
   label.SetText(text);
   label.fontSize = fullSize;
-  const float room = label.rectTransform()->rect().width;
+  const float room = label.uiRect()->rect().width;
   const float width = label.preferredWidth();
   if (!(room > 0.0f) || width <= room) return;
   label.fontSize = fullSize * room / width;

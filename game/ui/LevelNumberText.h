@@ -15,7 +15,7 @@ class LevelNumberText : public Component {
   Ref<Text> levelText;
   std::string prefix = "Level ";
 
-  void Update() override;
+  void OnFrame() override;
 
   // Sets a label's text on one line of its box: at fullSize where it fits,
   // smaller where it would not (a long number in a small pill).

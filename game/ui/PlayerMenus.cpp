@@ -12,11 +12,11 @@
 #include "game/ui/ControlLayout.h"
 #include "game/ui/LevelNumberText.h"
 #include "game/ui/UIManager.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -33,7 +33,7 @@ void TapSound() {
 
 // --- Rewards -------------------------------------------------------------------
 
-void RewardsDisplay::Update() {
+void RewardsDisplay::OnFrame() {
   LevelManager* lm = Live(LevelManager::Instance);
   GameManager* gm = Live(GameManager::Instance);
   // Only a win pays stars; until then the card is not shown anyway.
@@ -63,7 +63,7 @@ void RewardsDisplay::Update() {
 
 // --- Level select ----------------------------------------------------------------
 
-void LevelSelectMenu::Start() {
+void LevelSelectMenu::OnFirstFrame() {
   if (Button* b = Live(openButton)) b->onClick.AddListener([this] { Open(); });
   if (Button* b = Live(closeButton)) b->onClick.AddListener([this] {
       TapSound();
@@ -71,7 +71,7 @@ void LevelSelectMenu::Start() {
     });
   for (size_t i = 0; i < buttons.size(); ++i)
     if (Button* b = Live(buttons[i])) b->onClick.AddListener([this, i] { Pick(static_cast<int>(i)); });
-  if (GameObject* p = Live(panel)) p->SetActive(false);
+  if (SceneObject* p = Live(panel)) p->SetActive(false);
 }
 
 int LevelSelectMenu::LevelAt(int index) const {
@@ -79,10 +79,10 @@ int LevelSelectMenu::LevelAt(int index) const {
 }
 
 void LevelSelectMenu::Open() {
-  GameObject* p = Live(panel);
+  SceneObject* p = Live(panel);
   LevelManager* lm = Live(LevelManager::Instance);
   if (!p || !lm) {
-    Report::Error({"LevelSelectMenu", gameObject}, p ? "LevelManager.Instance" : "panel", "is missing; no level select");
+    Report::Error({"LevelSelectMenu", sceneObject}, p ? "LevelManager.Instance" : "panel", "is missing; no level select");
     return;
   }
   TapSound();
@@ -92,7 +92,7 @@ void LevelSelectMenu::Open() {
   shown_ = std::min(slots, highest - firstLevel_ + 1);
   for (int i = 0; i < slots; ++i) {
     const int level = LevelAt(i);
-    if (Button* b = Live(buttons[static_cast<size_t>(i)])) b->gameObject->SetActive(level > 0);
+    if (Button* b = Live(buttons[static_cast<size_t>(i)])) b->sceneObject->SetActive(level > 0);
     if (level == 0) continue;
     if (static_cast<size_t>(i) < numbers.size())
       if (Text* t = Live(numbers[static_cast<size_t>(i)])) t->SetText(std::to_string(level));
@@ -103,7 +103,7 @@ void LevelSelectMenu::Open() {
 }
 
 void LevelSelectMenu::Close() {
-  if (GameObject* p = Live(panel)) p->SetActive(false);
+  if (SceneObject* p = Live(panel)) p->SetActive(false);
 }
 
 void LevelSelectMenu::Pick(int index) {
@@ -111,7 +111,7 @@ void LevelSelectMenu::Pick(int index) {
   if (level == 0) return;
   UIManager* ui = Live(UIManager::Instance);
   if (!ui) {
-    Report::Error({"LevelSelectMenu", gameObject}, "UIManager.Instance",
+    Report::Error({"LevelSelectMenu", sceneObject}, "UIManager.Instance",
                   "is missing; level " + std::to_string(level) + " is not played");
     return;
   }
@@ -152,7 +152,7 @@ void SettingsMenu::Flip(Setting setting) {
   Refresh();
 }
 
-void SettingsMenu::Start() {
+void SettingsMenu::OnFirstFrame() {
   if (Button* b = Live(openButton)) b->onClick.AddListener([this] { Open(); });
   if (Button* b = Live(closeButton)) b->onClick.AddListener([this] {
       TapSound();
@@ -162,7 +162,7 @@ void SettingsMenu::Start() {
     const Setting setting = t.setting;
     if (Button* b = Live(t.button)) b->onClick.AddListener([this, setting] { Flip(setting); });
   }
-  if (GameObject* p = Live(panel)) p->SetActive(false);
+  if (SceneObject* p = Live(panel)) p->SetActive(false);
   Refresh();
 }
 
@@ -170,14 +170,14 @@ void SettingsMenu::ApplyLayout() {
   if (ControlLayout* l = Live(layout)) {
     l->Apply();
   } else {
-    Report::Error({"SettingsMenu", gameObject}, "layout", "is missing; the controls stay where they are");
+    Report::Error({"SettingsMenu", sceneObject}, "layout", "is missing; the controls stay where they are");
   }
 }
 
 void SettingsMenu::Open() {
-  GameObject* p = Live(panel);
+  SceneObject* p = Live(panel);
   if (!p) {
-    Report::Error({"SettingsMenu", gameObject}, "panel", "is missing; no settings");
+    Report::Error({"SettingsMenu", sceneObject}, "panel", "is missing; no settings");
     return;
   }
   TapSound();
@@ -186,7 +186,7 @@ void SettingsMenu::Open() {
 }
 
 void SettingsMenu::Close() {
-  if (GameObject* p = Live(panel)) p->SetActive(false);
+  if (SceneObject* p = Live(panel)) p->SetActive(false);
 }
 
 void SettingsMenu::Refresh() {

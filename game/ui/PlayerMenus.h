@@ -10,8 +10,8 @@
 
 class Button;
 class ControlLayout;
-class GameObject;
-class RectTransform;
+class SceneObject;
+class UIRect;
 class Text;
 
 // Keeps the coin count in the in-game bar and the win card's stars and
@@ -24,7 +24,7 @@ class RewardsDisplay : public Component {
   // "+20 coins  0:42" under the stars.
   Ref<Text> earnedText;
 
-  void Update() override;
+  void OnFrame() override;
 
  private:
   // What the texts show now: they are written again only when it changes.
@@ -42,7 +42,7 @@ class RewardsDisplay : public Component {
 // each with its best stars. Picking one plays it through the UI manager.
 class LevelSelectMenu : public Component {
  public:
-  Ref<GameObject> panel;
+  Ref<SceneObject> panel;
   Ref<Button> openButton;
   Ref<Button> closeButton;
   // Level buttons with their number and star labels, in order.
@@ -55,7 +55,7 @@ class LevelSelectMenu : public Component {
   // The level the button at `index` shows now (0 when hidden).
   int LevelAt(int index) const;
 
-  void Start() override;
+  void OnFirstFrame() override;
 
  private:
   void Pick(int index);
@@ -74,7 +74,7 @@ class SettingsMenu : public Component {
     Ref<Button> button;
     Ref<Text> state;  // "On" / "Off"
   };
-  Ref<GameObject> panel;
+  Ref<SceneObject> panel;
   Ref<Button> openButton;
   Ref<Button> closeButton;
   std::vector<Toggle> toggles;
@@ -89,7 +89,7 @@ class SettingsMenu : public Component {
   void Open();
   void Close();
 
-  void Start() override;
+  void OnFirstFrame() override;
 
  private:
   void Refresh();

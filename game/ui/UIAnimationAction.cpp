@@ -4,16 +4,16 @@
 #include <utility>
 
 #include "game/ui/UIMoves.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/RectTweens.h"
 
-void UIAnimationAction::Awake() {
-  if (!rt) rt = GetComponent<RectTransform>();
+void UIAnimationAction::OnCreate() {
+  if (!rt) rt = GetComponent<UIRect>();
   if (animationAction == AnimationAction::FadeIn) TakeOriginalAlpha();
   OnValidate();
 }
@@ -45,21 +45,21 @@ void UIAnimationAction::PlayAction(std::function<void()> callback) {
     Tweens::Cancel(last.id(), true);
   }
   if (!InitializeForAction()) {
-    Report::Error({"UIAnimationAction", gameObject}, "", "has no RectTransform on its object (rt)");
-    gameObject->SetActive(true);
+    Report::Error({"UIAnimationAction", sceneObject}, "", "has no UIRect on its object (rt)");
+    sceneObject->SetActive(true);
     if (callback) callback();
     return;
   }
   if (actionType == UIActionType::Branch && callback) {
-    Tweens::DelayedCall(gameObject, branchTime, std::move(callback));
+    Tweens::DelayedCall(sceneObject, branchTime, std::move(callback));
     callback = nullptr;
   }
   AnimateAction(std::move(callback));
 }
 
 bool UIAnimationAction::InitializeForAction() {
-  if (!rt) rt = GetComponent<RectTransform>();
-  RectTransform* r = rt.Get();
+  if (!rt) rt = GetComponent<UIRect>();
+  UIRect* r = rt.Get();
   if (!r) return false;
   // Each start state is one step away from where the element stands, so the
   // entrance brings it back exactly there.
@@ -81,8 +81,8 @@ bool UIAnimationAction::InitializeForAction() {
 }
 
 void UIAnimationAction::AnimateAction(std::function<void()> callback) {
-  gameObject->SetActive(true);
-  RectTransform* r = rt.Get();
+  sceneObject->SetActive(true);
+  UIRect* r = rt.Get();
   Tween started;
   switch (animationAction) {
     case AnimationAction::MoveLeft:
@@ -120,11 +120,11 @@ void UIAnimationAction::AnimateAction(std::function<void()> callback) {
   entrance = started;
 }
 
-Tween UIAnimationAction::FadeImageAlpha(RectTransform* rt, float targetAlpha, float _transitionTime,
+Tween UIAnimationAction::FadeImageAlpha(UIRect* rt, float targetAlpha, float _transitionTime,
                                         std::function<void()> callback) {
   Image* image = rt->GetComponent<Image>();
   if (!image) {
-    Report::Error({"UIAnimationAction", gameObject}, "", "fades in but has no Image on its object (image)");
+    Report::Error({"UIAnimationAction", sceneObject}, "", "fades in but has no Image on its object (image)");
     if (callback) callback();
     return {};
   }
@@ -136,14 +136,14 @@ Tween UIAnimationAction::FadeImageAlpha(RectTransform* rt, float targetAlpha, fl
   }
   // Always from alpha 0, linear, with the colour channels as they are now.
   const Ref<Image> target = image;
-  return Tweens::Value(rt->gameObject, 0, targetAlpha, _transitionTime)
+  return Tweens::Value(rt->sceneObject, 0, targetAlpha, _transitionTime)
       .setOnUpdate([target, start](float alpha) {
         if (Image* i = target.Get()) i->color = Color{start.r, start.g, start.b, alpha};
       })
       .setOnComplete(std::move(callback));
 }
 
-Tween UIAnimationAction::ScaleRT(RectTransform* rt, Vector3 targetScale, float _transitionTime,
+Tween UIAnimationAction::ScaleRT(UIRect* rt, Vector3 targetScale, float _transitionTime,
                                  std::function<void()> callback) {
   if (_transitionTime == 0) {
     rt->transform->SetLocalScale(targetScale);
@@ -160,7 +160,7 @@ Tween UIAnimationAction::Spin(float _transitionTime, std::function<void()> callb
   }
   const Ref<Transform> target = transform;
   const Quaternion rest = transform->localRotation();
-  return Tweens::Value(gameObject, 0, 360, _transitionTime)
+  return Tweens::Value(sceneObject, 0, 360, _transitionTime)
       .setEase(easingCurve)
       .setOnUpdate([target, rest](float angle) {
         if (Transform* t = target.Get()) t->SetLocalRotation(rest * Quaternion::Euler(0, 0, angle));

@@ -8,7 +8,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/tween/Tween.h"
 
-class RectTransform;
+class UIRect;
 
 class UIAnimationAction : public Component, public IUIAnimation {
  public:
@@ -32,7 +32,7 @@ class UIAnimationAction : public Component, public IUIAnimation {
   float branchTime = 0.1f;
   UIActionType actionType = UIActionType::Branch;
   AnimationAction animationAction = AnimationAction::ScaleUp;
-  Ref<RectTransform> rt;
+  Ref<UIRect> rt;
   // The image's alpha in the scene: the target of FadeIn.
   float originalAlphaVal = 1;
 
@@ -43,13 +43,13 @@ class UIAnimationAction : public Component, public IUIAnimation {
   // most transitionTime.
   void OnValidate();
 
-  void Awake() override;
+  void OnCreate() override;
 
  private:
   bool InitializeForAction();
   void AnimateAction(std::function<void()> callback);
-  Tween FadeImageAlpha(RectTransform* rt, float targetAlpha, float _transitionTime, std::function<void()> callback);
-  Tween ScaleRT(RectTransform* rt, Vector3 targetScale, float _transitionTime, std::function<void()> callback);
+  Tween FadeImageAlpha(UIRect* rt, float targetAlpha, float _transitionTime, std::function<void()> callback);
+  Tween ScaleRT(UIRect* rt, Vector3 targetScale, float _transitionTime, std::function<void()> callback);
   Tween Spin(float _transitionTime, std::function<void()> callback);
   bool TakeOriginalAlpha();
 

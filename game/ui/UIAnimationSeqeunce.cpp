@@ -6,21 +6,21 @@
 #include <utility>
 
 #include "game/ui/UIAnimationAction.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/tween/Tween.h"
 
 namespace {
 
-GameObject* EntryObject(const Ref<Component>& entry) {
+SceneObject* EntryObject(const Ref<Component>& entry) {
   Component* c = entry.Get();
-  return c ? c->gameObject : nullptr;
+  return c ? c->sceneObject : nullptr;
 }
 
 // Nested sequences reachable from `from`, depth first; stops at ones seen.
 void CollectNested(const UIAnimationSeqeunce* from, std::vector<const UIAnimationSeqeunce*>& seen) {
   for (const Ref<Component>& entry : from->animationSequence) {
-    GameObject* go = EntryObject(entry);
+    SceneObject* go = EntryObject(entry);
     if (!go || go->GetComponent<UIAnimationAction>()) continue;
     const auto* nested = go->GetComponent<UIAnimationSeqeunce>();
     if (!nested || std::find(seen.begin(), seen.end(), nested) != seen.end()) continue;
@@ -33,7 +33,7 @@ void CollectNested(const UIAnimationSeqeunce* from, std::vector<const UIAnimatio
 // sequence once, so a cycle cannot recurse for ever.
 void ResetEntries(const UIAnimationSeqeunce* sequence, std::vector<const UIAnimationSeqeunce*>& seen) {
   for (const Ref<Component>& entry : sequence->animationSequence) {
-    GameObject* go = EntryObject(entry);
+    SceneObject* go = EntryObject(entry);
     if (!go) continue;
     if (go->GetComponent<UIAnimationAction>()) {
       go->SetActive(false);
@@ -47,7 +47,7 @@ void ResetEntries(const UIAnimationSeqeunce* sequence, std::vector<const UIAnima
 
 }  // namespace
 
-void UIAnimationSeqeunce::Awake() { OnValidate(); }
+void UIAnimationSeqeunce::OnCreate() { OnValidate(); }
 
 void UIAnimationSeqeunce::OnValidate() {
   if (branchTime < 0) branchTime = 0;
@@ -61,30 +61,30 @@ bool UIAnimationSeqeunce::ContainsItself() const {
 
 void UIAnimationSeqeunce::PlayAction(std::function<void()> callback) {
   if (actionType == UIActionType::Branch && callback) {
-    Tweens::DelayedCall(gameObject, branchTime, std::move(callback));
+    Tweens::DelayedCall(sceneObject, branchTime, std::move(callback));
     callback = nullptr;
   }
   // A scene mistake must not hang the caller: release it and play nothing.
   if (ContainsItself()) {
-    Report::Error({"UIAnimationSeqeunce", gameObject}, "", "contains itself (animationSequence); not played");
+    Report::Error({"UIAnimationSeqeunce", sceneObject}, "", "contains itself (animationSequence); not played");
     if (callback) callback();
     return;
   }
-  if (!gameObject->activeInHierarchy()) {
-    Report::Error({"UIAnimationSeqeunce", gameObject}, "", "cannot play while its object is inactive");
+  if (!sceneObject->activeInHierarchy()) {
+    Report::Error({"UIAnimationSeqeunce", sceneObject}, "", "cannot play while its object is inactive");
     if (callback) callback();
     return;
   }
-  StartCoroutine(PlaySequence(std::move(callback)));
+  StartRoutine(PlaySequence(std::move(callback)));
 }
 
 Routine UIAnimationSeqeunce::PlaySequence(std::function<void()> callback) {
   // The length is read on every step: entries added while playing are played.
   for (size_t i = 0; i < animationSequence.size(); ++i) {
-    GameObject* go = EntryObject(animationSequence[i]);
+    SceneObject* go = EntryObject(animationSequence[i]);
     IUIAnimation* animation = go ? go->GetComponent<IUIAnimation>() : nullptr;
     if (!animation) {
-      Report::Error({"UIAnimationSeqeunce", gameObject}, "", "entry " + std::to_string(i) +
+      Report::Error({"UIAnimationSeqeunce", sceneObject}, "", "entry " + std::to_string(i) +
                     " of animationSequence has no UIAnimationAction or UIAnimationSeqeunce; skipped");
       continue;
     }

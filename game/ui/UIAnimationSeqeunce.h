@@ -30,7 +30,7 @@ class UIAnimationSeqeunce : public Component, public IUIAnimation {
   // Scene-edit correction: a negative branchTime becomes 0.
   void OnValidate();
 
-  void Awake() override;
+  void OnCreate() override;
 
  private:
   Routine PlaySequence(std::function<void()> callback);

@@ -11,15 +11,15 @@
 #include "game/ui/UIPanel.h"
 #include "game/vehicle/CameraController.h"
 #include "platform/core/Application.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/input/Input.h"
 #include "platform/render/AmbientOcclusion.h"
 #include "platform/render/Camera.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/RectTweens.h"
 #include "platform/ui/Text.h"
 
@@ -32,19 +32,19 @@ constexpr float kFadeTime = 0.3f;
 constexpr float kSpotlightFadeTime = 0.5f;
 }  // namespace
 
-void UIManager::Awake() {
+void UIManager::OnCreate() {
   if (Live(Instance) && Instance.Get() != this) {
     // A second copy of the managers' scene: the first one stays.
-    Object::Destroy(gameObject);
+    Object::Destroy(sceneObject);
     return;
   }
   Instance = this;
   // The level scenes' drivers link to our controls through this.
   SetCurrent(this);
-  Object::DontDestroyOnLoad(gameObject);
+  Object::KeepAcrossLoads(sceneObject);
 }
 
-void UIManager::Start() {
+void UIManager::OnFirstFrame() {
   // Stays for the whole run, so it runs after every level load, before the
   // one-shot OnLevelLoaded that LoadLevel adds (the walkthroughs add theirs
   // in between, as they start after this manager).
@@ -52,7 +52,7 @@ void UIManager::Start() {
   Initialise();
 }
 
-void UIManager::OnDestroy() {
+void UIManager::OnDestroyed() {
   // Only the debug restart destroys a live manager; leave nothing pointing
   // at it from the objects that outlive this frame.
   if (Instance.Get() != this) return;
@@ -65,7 +65,7 @@ void UIManager::OnDestroy() {
 
 void UIManager::MeasureScreen() {
   if (Canvas* canvas = Require(uiCanvas, "uiCanvas")) {
-    const Rect r = canvas->rectTransform()->rect();
+    const Rect r = canvas->uiRect()->rect();
     screen = Vector2(r.width, r.height);
   }
 }
@@ -83,11 +83,11 @@ void UIManager::Initialise() {
   Button* grab = Require(grabButton, "grabButton");
   Button* drop = Require(dropButton, "dropButton");
   if (grab) {
-    grabButtonText = grab->gameObject->GetComponentInChildren<Text>(true);
+    grabButtonText = grab->sceneObject->GetComponentInChildren<Text>(true);
     if (!grabButtonText) ErrorOnce("grabButton has no text label in its children");
   }
   if (drop) {
-    dropButtonText = drop->gameObject->GetComponentInChildren<Text>(true);
+    dropButtonText = drop->sceneObject->GetComponentInChildren<Text>(true);
     if (!dropButtonText) ErrorOnce("dropButton has no text label in its children");
   }
   auto mechanicalTap = [] {
@@ -120,9 +120,9 @@ void UIManager::SetCoins(int value) {
   if (LevelManager* lm = RequireLevelManager()) lm->SetCoins(value);
 }
 
-bool UIManager::Vibration() const { return PlayerPrefs::GetInt(kVibrationKey, 1) == 1; }
+bool UIManager::Vibration() const { return Preferences::GetInt(kVibrationKey, 1) == 1; }
 
-void UIManager::SetVibration(bool value) { PlayerPrefs::SetInt(kVibrationKey, value ? 1 : 0); }
+void UIManager::SetVibration(bool value) { Preferences::SetInt(kVibrationKey, value ? 1 : 0); }
 
 // --- Level flow -------------------------------------------------------------
 
@@ -234,7 +234,7 @@ void UIManager::OnLoseRetryClicked() {
 void UIManager::OnFpsClicked() {
   CameraController* cc = Live(CameraController::Instance);
   if (!cc) return;
-  if (AmbientOcclusion* ao = cc->gameObject->GetComponent<AmbientOcclusion>()) ao->SetEnabled(!ao->enabled());
+  if (AmbientOcclusion* ao = cc->sceneObject->GetComponent<AmbientOcclusion>()) ao->SetEnabled(!ao->enabled());
 }
 
 void UIManager::LoadLevel() {
@@ -261,19 +261,19 @@ void UIManager::SetFadeImageOpacity(float val) {
   Image* image = Require(blackFadeImage, "blackFadeImage");
   if (!image) return;
   image->color.a = val;
-  image->gameObject->SetActive(val != 0);
+  image->sceneObject->SetActive(val != 0);
 }
 
 void UIManager::ShowFadePanel(float transitionTime, std::function<void()> callback) {
   Image* image = Require(blackFadeImage, "blackFadeImage");
-  if (image) image->gameObject->SetActive(true);
+  if (image) image->sceneObject->SetActive(true);
   if (transitionTime == 0) {
     SetFadeImageOpacity(1);
     if (callback) callback();
     return;
   }
   // Always from 0, whatever the alpha is now.
-  Tween t = Tweens::Value(gameObject, 0, 1, transitionTime).setOnUpdate([this](float v) { SetFadeImageOpacity(v); });
+  Tween t = Tweens::Value(sceneObject, 0, 1, transitionTime).setOnUpdate([this](float v) { SetFadeImageOpacity(v); });
   if (callback) t.setOnComplete(std::move(callback));
 }
 
@@ -283,7 +283,7 @@ void UIManager::HideFadePanel(float transitionTime, std::function<void()> callba
     if (callback) callback();
     return;
   }
-  Tweens::Value(gameObject, 1, 0, transitionTime)
+  Tweens::Value(sceneObject, 1, 0, transitionTime)
       .setOnUpdate([this](float v) { SetFadeImageOpacity(v); })
       .setOnComplete([this, callback = std::move(callback)] {
         SetFadeImageOpacity(0);
@@ -309,7 +309,7 @@ void UIManager::SetSpotlightColour(float alpha) {
 
 void UIManager::SetSpotlightImagesShown(bool shown) {
   for (const Ref<Image>& ref : tutorialSpotLightImages)
-    if (Image* image = ref.Get()) image->gameObject->SetActive(shown);
+    if (Image* image = ref.Get()) image->sceneObject->SetActive(shown);
 }
 
 void UIManager::ChangeTutorialImagesAlpha(float from, float to, float transitionTime, bool keepActiveAtEnd) {
@@ -326,27 +326,27 @@ void UIManager::ChangeTutorialImagesAlpha(float from, float to, float transition
     complete();
     return;
   }
-  Tween t = Tweens::Value(gameObject, from, to, transitionTime)
+  Tween t = Tweens::Value(sceneObject, from, to, transitionTime)
                 .setOnUpdate([this](float v) { SetSpotlightColour(v); })
                 .setOnComplete(complete);
   spotLightTween = t.id();
 }
 
-void UIManager::ShowSpotlightTutorial(RectTransform* focusRt) {
+void UIManager::ShowSpotlightTutorial(UIRect* focusRt) {
   if (!focusRt) ErrorOnce("ShowSpotlightTutorial was given no rectangle");
   AimSpotlight(focusRt);
   ChangeTutorialImagesAlpha(0, tutorialSpotLightmaxAlpha, kSpotlightFadeTime, false);
 }
 
-void UIManager::AimSpotlight(RectTransform* focusRt) {
-  RectTransform* spot = Require(tutorialSpotLightRt, "tutorialSpotLightRt");
+void UIManager::AimSpotlight(UIRect* focusRt) {
+  UIRect* spot = Require(tutorialSpotLightRt, "tutorialSpotLightRt");
   if (!spot || !focusRt) return;
   spot->transform->SetPosition(focusRt->position());
   FitSpotlight(*spot, *focusRt);
 }
 
-void UIManager::FitSpotlight(RectTransform& spot, RectTransform& focus) {
-  RectTransform::UpdateAll();
+void UIManager::FitSpotlight(UIRect& spot, UIRect& focus) {
+  UIRect::UpdateAll();
   const float spotScale = spot.transform->lossyScale().y;
   if (spotScale <= 0 || tutorialSpotLightFocusScale <= 0) return;
   const Rect r = focus.rect();
@@ -358,7 +358,7 @@ void UIManager::ShowSpotlightTutorial(const Vector3& worldPos) {
   Vector3 screenPoint(worldPos.x, worldPos.y, 0);
   if (CameraController* cc = Live(CameraController::Instance))
     if (Camera* cam = cc->mainCam.Get()) screenPoint = cam->WorldToScreenPoint(worldPos);
-  if (RectTransform* spot = Require(tutorialSpotLightRt, "tutorialSpotLightRt"))
+  if (UIRect* spot = Require(tutorialSpotLightRt, "tutorialSpotLightRt"))
     spot->transform->SetPosition(Vector3(screenPoint.x, screenPoint.y, 0));
   ChangeTutorialImagesAlpha(0, tutorialSpotLightmaxAlpha, kSpotlightFadeTime, false);
 }
@@ -367,7 +367,7 @@ void UIManager::HideSpotLightTutorial(bool instant, bool keepActiveAtEnd) {
   ChangeTutorialImagesAlpha(tutorialSpotLightmaxAlpha, 0, instant ? 0 : kSpotlightFadeTime, keepActiveAtEnd);
 }
 
-Tween UIManager::moveTo(RectTransform* rt, const Vector2& targetPos, float transitionTime) {
+Tween UIManager::moveTo(UIRect* rt, const Vector2& targetPos, float transitionTime) {
   if (!rt) {
     ErrorOnce("moveTo was given no rectangle");
     return Tween();
@@ -377,17 +377,17 @@ Tween UIManager::moveTo(RectTransform* rt, const Vector2& targetPos, float trans
 
 // --- Debug keys ---------------------------------------------------------------
 
-void UIManager::Update() {
+void UIManager::OnFrame() {
   if (!Application::isDevelopmentBuild()) return;
   if (Input::GetKeyDown(KeyCode::R)) {
     // Full restart: back through the boot, which loads the managers' scene
     // again with a new level manager and a new UI manager.
-    Object::Destroy(gameObject);
+    Object::Destroy(sceneObject);
     if (LevelManager* lm = RequireLevelManager()) {
       lm->LoadLevel(0);
-      Object::Destroy(lm->gameObject);
+      Object::Destroy(lm->sceneObject);
     } else {
-      SceneManager::LoadScene(0);
+      SceneLoader::LoadScene(0);
     }
   }
   if (Input::GetKeyDown(KeyCode::Space))

@@ -23,7 +23,7 @@
 #include "game/controls/ControlHandOut.h"
 #include "platform/core/Callback.h"
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Report.h"
 #include "platform/core/Routine.h"
@@ -39,7 +39,7 @@ class CustomSlider;
 class Image;
 class Joystick;
 class LevelManager;
-class RectTransform;
+class UIRect;
 class SteeringWheel;
 class Text;
 class UIPanel;
@@ -63,7 +63,7 @@ class UIManager : public ControlHandOut {
   Ref<Text> tutorialText;
   // The spotlight overlay's rectangle (moved onto what the player must look
   // at) and its images, faded together.
-  Ref<RectTransform> tutorialSpotLightRt;
+  Ref<UIRect> tutorialSpotLightRt;
   std::vector<Ref<Image>> tutorialSpotLightImages;
   // Alpha of a fully shown spotlight.
   float tutorialSpotLightmaxAlpha = 0.95f;
@@ -76,7 +76,7 @@ class UIManager : public ControlHandOut {
   Ref<UIPanel> ingamePanel;
 
   // Parent of every slider and toggle button handed out at run time.
-  Ref<RectTransform> slidersContainer;
+  Ref<UIRect> slidersContainer;
   // Named sliders, reset at every unlink; nothing links them (each may be
   // left unset).
   Ref<CustomSlider> baseJointSlider;
@@ -114,7 +114,7 @@ class UIManager : public ControlHandOut {
   Ref<SteeringWheel> rotatingWheel;
   Ref<Joystick> joystick;
   // The group of the crane controls.
-  Ref<GameObject> controlsContainer;
+  Ref<SceneObject> controlsContainer;
   // Full-screen black image for the fades. Required.
   Ref<Image> blackFadeImage;
 
@@ -151,17 +151,17 @@ class UIManager : public ControlHandOut {
 
   // Puts the spotlight's opening over a UI rectangle, or over a world point
   // seen through the follow camera, and fades it in over 0.5 s.
-  void ShowSpotlightTutorial(RectTransform* focusRt);
+  void ShowSpotlightTutorial(UIRect* focusRt);
   void ShowSpotlightTutorial(const Vector3& worldPos);
   // Moves and sizes the opening onto a UI rectangle as it is now, without a
   // fade (a control that moved while the spotlight is on it).
-  void AimSpotlight(RectTransform* focusRt);
+  void AimSpotlight(UIRect* focusRt);
   // Fades the spotlight out over 0.5 s (at once when instant); its images
   // are hidden at the end unless keepActiveAtEnd.
   void HideSpotLightTutorial(bool instant, bool keepActiveAtEnd);
 
   // Tweens rt's anchored position to (targetPos, 0).
-  Tween moveTo(RectTransform* rt, const Vector2& targetPos, float transitionTime);
+  Tween moveTo(UIRect* rt, const Vector2& targetPos, float transitionTime);
 
   // Control hand-out and linking.
   // A new slider (slidersPrefab) under slidersContainer; null after an error
@@ -210,10 +210,10 @@ class UIManager : public ControlHandOut {
   // call without a home set takes the disc's place as its home.
   void PutStickHome();
 
-  void Awake() override;
-  void Start() override;
-  void Update() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnDestroyed() override;
 
  private:
   // Read "Vibration" (1 when absent) / store it as 1 or 0 (no save).
@@ -228,7 +228,7 @@ class UIManager : public ControlHandOut {
   void ChangeTutorialImagesAlpha(float from, float to, float transitionTime, bool keepActiveAtEnd);
   void SetSpotlightColour(float alpha);
   // Sizes the opening to the focus (tutorialSpotLightFocusScale).
-  void FitSpotlight(RectTransform& spot, RectTransform& focus);
+  void FitSpotlight(UIRect& spot, UIRect& focus);
   void SetSpotlightImagesShown(bool shown);
 
   // Chain steps: tap and pulse, then the panel out, the fade, and the load.
@@ -262,8 +262,8 @@ class UIManager : public ControlHandOut {
   }
   // One line per message, "UIManager on '<object>': <message>": some callers
   // run every frame.
-  void ReportMissing(const std::string& field) const { reported_.Missing({"UIManager", gameObject}, field); }
-  void ErrorOnce(const std::string& message) const { reported_.Error({"UIManager", gameObject}, "", message); }
+  void ReportMissing(const std::string& field) const { reported_.Missing({"UIManager", sceneObject}, field); }
+  void ErrorOnce(const std::string& message) const { reported_.Error({"UIManager", sceneObject}, "", message); }
   LevelManager* RequireLevelManager() const;
   // The value callbacks, reached here so the templates above need only the
   // forward declarations.

@@ -7,9 +7,9 @@
 #include "game/controls/SteeringWheel.h"
 #include "game/ui/ButtonAnimator.h"
 #include "game/ui/UIManager.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/Text.h"
 
 Callback<float>& UIManager::WheelValue(SteeringWheel& wheel) { return wheel.OnValueChanged; }
@@ -19,7 +19,7 @@ namespace {
 // Builds a template under the container and returns its root's T, or null
 // after one error line (the built object is not left behind then).
 template <class T>
-T* HandOut(const std::string& templateName, RectTransform* container, const char* field, const char* typeName,
+T* HandOut(const std::string& templateName, UIRect* container, const char* field, const char* typeName,
            const std::function<void(const std::string&)>& report) {
   if (templateName.empty()) {
     report(std::string(field) + " is not set");
@@ -29,7 +29,7 @@ T* HandOut(const std::string& templateName, RectTransform* container, const char
     report("slidersContainer is not set");
     return nullptr;
   }
-  GameObject* go = Resources::Instantiate(templateName, container->transform);
+  SceneObject* go = Templates::Spawn(templateName, container->transform);
   if (!go) return nullptr;  // Resources has said which name is missing
   T* component = go->GetComponent<T>();
   if (!component) {
@@ -56,11 +56,11 @@ void UIManager::GetAndLinkSlider(std::function<void(float)> linkMethod) {
   if (slider->started())
     slider->OnValueChanged.Add(std::move(linkMethod));
   else
-    StartCoroutine(LinkWhenStarted(slider, std::move(linkMethod)));
+    StartRoutine(LinkWhenStarted(slider, std::move(linkMethod)));
 }
 
 Routine UIManager::LinkWhenStarted(Ref<CustomSlider> slider, std::function<void(float)> linkMethod) {
-  // Starts run before the routines of a frame, so the link lands right
+  // OnFirstFrame calls run before the routines of a frame, so the link lands right
   // after the slider's own reset.
   while (slider && !slider->started()) co_await NextFrame{};
   if (CustomSlider* s = slider.Get()) s->OnValueChanged.Add(std::move(linkMethod));
@@ -124,7 +124,7 @@ void UIManager::UnlinkAllControls() {
 
 void UIManager::SetStickHome(const Vector2& home) {
   const Joystick* j = joystick.Get();
-  RectTransform* disc = j ? j->background.Get() : nullptr;
+  UIRect* disc = j ? j->background.Get() : nullptr;
   if (disc && (!joystickHomeKnown_ || disc->anchoredPosition() == joystickHomePosition_))
     disc->SetAnchoredPosition(home);
   joystickHomePosition_ = home;
@@ -134,13 +134,13 @@ void UIManager::SetStickHome(const Vector2& home) {
 Vector2 UIManager::StickHome() const {
   if (joystickHomeKnown_) return joystickHomePosition_;
   const Joystick* j = joystick.Get();
-  const RectTransform* disc = j ? j->background.Get() : nullptr;
+  const UIRect* disc = j ? j->background.Get() : nullptr;
   return disc ? disc->anchoredPosition() : Vector2::zero();
 }
 
 void UIManager::PutStickHome() {
   const Joystick* j = joystick.Get();
-  RectTransform* disc = j ? j->background.Get() : nullptr;
+  UIRect* disc = j ? j->background.Get() : nullptr;
   if (!disc) return;
   if (!joystickHomeKnown_) joystickHomePosition_ = disc->anchoredPosition();
   joystickHomeKnown_ = true;

@@ -3,24 +3,24 @@
 #include <string>
 #include <utility>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
 namespace {
 
 // What one move needs for as long as its tween lives.
 struct AnchorMove {
-  Ref<RectTransform> rt;
+  Ref<UIRect> rt;
   Vector2 startMin, startMax;
   Vector2 targetMin, targetMax;
 };
 
-Tween MoveAnchors(const char* operation, RectTransform* rt, Vector2 targetMin, Vector2 targetMax,
+Tween MoveAnchors(const char* operation, UIRect* rt, Vector2 targetMin, Vector2 targetMax,
                   float _transitionTime, std::function<void()> callback) {
   if (!rt) {
     // The caller still goes on: a chain waiting for this move is not stranded.
-    Report::Error({"ExtensionMethods." + std::string(operation)}, "", "no RectTransform to move (rt)");
+    Report::Error({"ExtensionMethods." + std::string(operation)}, "", "no UIRect to move (rt)");
     if (callback) callback();
     return {};
   }
@@ -30,19 +30,19 @@ Tween MoveAnchors(const char* operation, RectTransform* rt, Vector2 targetMin, V
     return {};
   }
   const AnchorMove move{rt, rt->anchorMin(), rt->anchorMax(), targetMin, targetMax};
-  return Tweens::Value(rt->gameObject, 0, 1, _transitionTime)
+  return Tweens::Value(rt->sceneObject, 0, 1, _transitionTime)
       .setOnUpdate([move](float v) {
-        if (RectTransform* r = move.rt.Get())
+        if (UIRect* r = move.rt.Get())
           r->SetAnchors(move.startMin + (move.targetMin - move.startMin) * v,
                         move.startMax + (move.targetMax - move.startMax) * v);
       })
       .setOnComplete([move, callback = std::move(callback)] {
-        if (RectTransform* r = move.rt.Get()) r->SetAnchors(move.targetMin, move.targetMax);
+        if (UIRect* r = move.rt.Get()) r->SetAnchors(move.targetMin, move.targetMax);
         if (callback) callback();
       });
 }
 
-Tween MoveBy(const char* operation, RectTransform* rt, Vector2 delta, float _transitionTime,
+Tween MoveBy(const char* operation, UIRect* rt, Vector2 delta, float _transitionTime,
              std::function<void()> callback) {
   if (!rt) return MoveAnchors(operation, rt, {}, {}, _transitionTime, std::move(callback));
   return MoveAnchors(operation, rt, rt->anchorMin() + delta, rt->anchorMax() + delta, _transitionTime,
@@ -53,23 +53,23 @@ Tween MoveBy(const char* operation, RectTransform* rt, Vector2 delta, float _tra
 
 namespace ExtensionMethods {
 
-Tween newMoveLeft(RectTransform* rt, float offset, float _transitionTime, std::function<void()> callback) {
+Tween newMoveLeft(UIRect* rt, float offset, float _transitionTime, std::function<void()> callback) {
   return MoveBy("newMoveLeft", rt, {-offset, 0}, _transitionTime, std::move(callback));
 }
 
-Tween newMoveRight(RectTransform* rt, float offset, float _transitionTime, std::function<void()> callback) {
+Tween newMoveRight(UIRect* rt, float offset, float _transitionTime, std::function<void()> callback) {
   return MoveBy("newMoveRight", rt, {offset, 0}, _transitionTime, std::move(callback));
 }
 
-Tween newMoveUp(RectTransform* rt, float offset, float _transitionTime, std::function<void()> callback) {
+Tween newMoveUp(UIRect* rt, float offset, float _transitionTime, std::function<void()> callback) {
   return MoveBy("newMoveUp", rt, {0, offset}, _transitionTime, std::move(callback));
 }
 
-Tween newMoveDown(RectTransform* rt, float offset, float _transitionTime, std::function<void()> callback) {
+Tween newMoveDown(UIRect* rt, float offset, float _transitionTime, std::function<void()> callback) {
   return MoveBy("newMoveDown", rt, {0, -offset}, _transitionTime, std::move(callback));
 }
 
-Tween newMoveAbsolute(RectTransform* rt, Vector2 absoluteBottomLeftPos, float _transitionTime,
+Tween newMoveAbsolute(UIRect* rt, Vector2 absoluteBottomLeftPos, float _transitionTime,
                       std::function<void()> callback) {
   return MoveAnchors("newMoveAbsolute", rt, absoluteBottomLeftPos, absoluteBottomLeftPos + Vector2::one(),
                      _transitionTime, std::move(callback));

@@ -16,15 +16,15 @@
 #include "platform/math/Vector2.h"
 #include "platform/tween/Tween.h"
 
-class RectTransform;
+class UIRect;
 
 namespace ExtensionMethods {
-Tween newMoveLeft(RectTransform* rt, float offset, float _transitionTime, std::function<void()> callback = {});
-Tween newMoveRight(RectTransform* rt, float offset, float _transitionTime, std::function<void()> callback = {});
-Tween newMoveUp(RectTransform* rt, float offset, float _transitionTime, std::function<void()> callback = {});
-Tween newMoveDown(RectTransform* rt, float offset, float _transitionTime, std::function<void()> callback = {});
+Tween newMoveLeft(UIRect* rt, float offset, float _transitionTime, std::function<void()> callback = {});
+Tween newMoveRight(UIRect* rt, float offset, float _transitionTime, std::function<void()> callback = {});
+Tween newMoveUp(UIRect* rt, float offset, float _transitionTime, std::function<void()> callback = {});
+Tween newMoveDown(UIRect* rt, float offset, float _transitionTime, std::function<void()> callback = {});
 // Anchors become [absoluteBottomLeftPos, absoluteBottomLeftPos + (1, 1)]:
 // the parent's size with its lower-left corner at the point.
-Tween newMoveAbsolute(RectTransform* rt, Vector2 absoluteBottomLeftPos, float _transitionTime,
+Tween newMoveAbsolute(UIRect* rt, Vector2 absoluteBottomLeftPos, float _transitionTime,
                       std::function<void()> callback = {});
 }  // namespace ExtensionMethods

@@ -5,9 +5,9 @@
 
 #include "game/ui/UIAnimationSeqeunce.h"
 #include "game/ui/UIMoves.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
 Vector2 UIPanel::DirectionVector(Direction direction) {
   switch (direction) {
@@ -19,10 +19,10 @@ Vector2 UIPanel::DirectionVector(Direction direction) {
   return Vector2::zero();
 }
 
-void UIPanel::Awake() { TakeRect(); }
+void UIPanel::OnCreate() { TakeRect(); }
 
 bool UIPanel::TakeRect() {
-  if (!rt) rt = GetComponent<RectTransform>();
+  if (!rt) rt = GetComponent<UIRect>();
   return static_cast<bool>(rt);
 }
 
@@ -50,7 +50,7 @@ void UIPanel::TogglePanel(float _transitionTime, bool show, std::function<void()
   moveShows = show;
   Tween started;
   if (show) {
-    gameObject->SetActive(true);
+    sceneObject->SetActive(true);
     Opening.Invoke();
     started = Movement(showMovementDirection, _transitionTime, [self = Ref<UIPanel>(this)] {
       if (UIPanel* p = self.Get()) p->OnShown();
@@ -96,7 +96,7 @@ void UIPanel::OnHidden() {
   std::function<void()> callback = std::move(toggleCallback);
   toggleCallback = nullptr;
   if (UIAnimationSeqeunce* sequence = animationSeqeunce.Get()) sequence->ResetObjects();
-  gameObject->SetActive(false);
+  sceneObject->SetActive(false);
   if (callback) callback();
 }
 
@@ -109,11 +109,11 @@ Tween UIPanel::Movement(MovementDirection direction, float time, std::function<v
 
 Tween UIPanel::MovementSubFunc(Direction direction, float time, std::function<void()> callback) {
   if (!TakeRect()) {
-    Report::Error({"UIPanel", gameObject}, "", "has no RectTransform on its object (rt); it cannot move");
+    Report::Error({"UIPanel", sceneObject}, "", "has no UIRect on its object (rt); it cannot move");
     if (callback) callback();
     return {};
   }
-  RectTransform* r = rt.Get();
+  UIRect* r = rt.Get();
   Tween started;
   switch (direction) {
     case Direction::Up: started = ExtensionMethods::newMoveUp(r, 1, time, std::move(callback)); break;

@@ -17,7 +17,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/tween/Tween.h"
 
-class RectTransform;
+class UIRect;
 class UIAnimationSeqeunce;
 
 class UIPanel : public Component {
@@ -42,7 +42,7 @@ class UIPanel : public Component {
   Ease easingCurve = Ease::InOutBack;
   // Whether the panel counts as shown; flips when a toggle starts.
   bool isOpen = true;
-  Ref<RectTransform> rt;
+  Ref<UIRect> rt;
   // Raised when a show starts.
   Callback<> Opening;
 
@@ -57,7 +57,7 @@ class UIPanel : public Component {
   void ShowPanel();
   void HidePanel();
 
-  void Awake() override;
+  void OnCreate() override;
 
  private:
   Tween Movement(MovementDirection direction, float time, std::function<void()> callback);

@@ -16,7 +16,7 @@ float CMFreeLookHelper::GetAxisCustom(std::string_view axisName) const {
   return ReadAxis(axisName, startedMouseDownWithUI);
 }
 
-void CMFreeLookHelper::Start() {
+void CMFreeLookHelper::OnFirstFrame() {
   // Held by a checked reference: once the helper is destroyed the reader
   // keeps the held-pointer rule instead of reading a dead component.
   Ref<CMFreeLookHelper> self = this;
@@ -26,7 +26,7 @@ void CMFreeLookHelper::Start() {
   });
 }
 
-void CMFreeLookHelper::Update() {
+void CMFreeLookHelper::OnFrame() {
   if (Input::GetMouseButtonDown(0) && ExtensionMethods::IsPointerOverUIObject()) startedMouseDownWithUI = true;
   if (Input::GetMouseButtonUp(0)) startedMouseDownWithUI = false;
 }

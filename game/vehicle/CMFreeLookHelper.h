@@ -21,8 +21,8 @@ class CMFreeLookHelper : public Component {
   // not held, else the platform's value. Any other axis passes through.
   float GetAxisCustom(std::string_view axisName) const;
 
-  void Start() override;
-  void Update() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
 
   // The reader's rule for a given flag (also what the installed reader
   // answers once this helper is gone and nothing tracks the flag).

@@ -9,15 +9,15 @@
 #include "game/vehicle/CameraOffsetData.h"
 #include "platform/core/Report.h"
 #include "platform/core/Time.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tween.h"
 
 Ref<CameraController> CameraController::Instance;
 
 namespace {
-GameObject* LiveObject(const Ref<GameObject>& ref) {
-  GameObject* go = ref.Get();
+SceneObject* LiveObject(const Ref<SceneObject>& ref) {
+  SceneObject* go = ref.Get();
   return go && !go->IsDestroyed() ? go : nullptr;
 }
 
@@ -27,7 +27,7 @@ Vector3 InAxesOf(const Quaternion& axes, const Vector3& v) { return axes * v; }
 constexpr float kTempTargetTransition = 0.5f;
 }  // namespace
 
-void CameraController::Awake() {
+void CameraController::OnCreate() {
   Instance = this;
   tempTargets.clear();
   Camera* cam = GetComponentInChildren<Camera>();
@@ -35,10 +35,10 @@ void CameraController::Awake() {
   if (cam)
     originalFov = cam->fieldOfView;
   else
-    Report::Error({"CameraController", gameObject}, "", "no Camera on the rig object or its children (mainCam)");
+    Report::Error({"CameraController", sceneObject}, "", "no Camera on the rig object or its children (mainCam)");
 }
 
-Quaternion CameraController::Axes(GameObject* t) {
+Quaternion CameraController::Axes(SceneObject* t) {
   if (!reducedMotion) {
     heldTarget_ = 0;
     return t->transform()->rotation();
@@ -52,7 +52,7 @@ Quaternion CameraController::Axes(GameObject* t) {
   return heldAxes_;
 }
 
-void CameraController::Goal(GameObject* t, const Vector3& C, Vector3& G, Vector3& L) {
+void CameraController::Goal(SceneObject* t, const Vector3& C, Vector3& G, Vector3& L) {
   const Vector3 T = t->transform()->position();
   const Quaternion axes = Axes(t);
   L = T - C;
@@ -70,8 +70,8 @@ void CameraController::Goal(GameObject* t, const Vector3& C, Vector3& G, Vector3
   G = T + (localCoordinatesOffset ? InAxesOf(axes, offset) : offset);
 }
 
-void CameraController::LateUpdate() {
-  GameObject* t = LiveObject(target);
+void CameraController::OnAfterFrame() {
+  SceneObject* t = LiveObject(target);
   if (!t) return;
   // In the game (with its on-screen controls) the player's setting decides.
   if (ControlHandOut::Current()) reducedMotion = GameSettings::ReducedCameraMotion();
@@ -86,9 +86,9 @@ void CameraController::LateUpdate() {
 
   Vector3 N;
   if (useSmoothDamp) {
-    N = Vector3::SmoothDamp(C, G, vel, smoothTime, Mathf::Infinity, dt);
+    N = Vector3::SmoothDamp(C, G, vel, smoothTime, Scalar::Infinity, dt);
   } else {
-    const float u = Mathf::Clamp01(followSpeed * dt);
+    const float u = Scalar::Clamp01(followSpeed * dt);
     N = C + (G - C) * u;
   }
   transform->SetPosition(N);
@@ -98,19 +98,19 @@ void CameraController::LateUpdate() {
 void CameraController::SetFov(float targetFov, float transitionTime) {
   Camera* cam = mainCam.Get();
   if (!cam) {
-    Report::Error({"CameraController", gameObject}, "SetFov", "needs a camera (mainCam)");
+    Report::Error({"CameraController", sceneObject}, "SetFov", "needs a camera (mainCam)");
     return;
   }
   const float start = cam->fieldOfView;
   Ref<Camera> camRef = cam;
-  Tweens::Value(gameObject, 0.0f, 1.0f, Mathf::Max(0.0f, transitionTime))
+  Tweens::Value(sceneObject, 0.0f, 1.0f, Scalar::Max(0.0f, transitionTime))
       .setEase(Ease::InOutSine)
       .setOnUpdate([camRef, start, targetFov](float w) {
-        if (Camera* c = camRef.Get()) c->fieldOfView = start + Mathf::Clamp01(w) * (targetFov - start);
+        if (Camera* c = camRef.Get()) c->fieldOfView = start + Scalar::Clamp01(w) * (targetFov - start);
       });
 }
 
-void CameraController::SetTarget(GameObject* newTarget, bool slowTransition, float transitionTime) {
+void CameraController::SetTarget(SceneObject* newTarget, bool slowTransition, float transitionTime) {
   target = newTarget;
   if (!newTarget || newTarget->IsDestroyed()) return;
   const auto* d = newTarget->GetComponent<CameraOffsetData>();
@@ -125,9 +125,9 @@ void CameraController::SetTarget(GameObject* newTarget, bool slowTransition, flo
     }
     restingSmoothTime = old;
     smoothTime = transitionTime;
-    const float half = Mathf::Max(0.0f, transitionTime) * 0.5f;
+    const float half = Scalar::Max(0.0f, transitionTime) * 0.5f;
     Ref<CameraController> self = this;
-    smoothTimeTween = Tweens::Value(gameObject, transitionTime, old, half)
+    smoothTimeTween = Tweens::Value(sceneObject, transitionTime, old, half)
                           .setDelay(half)
                           .setOnUpdate([self](float v) {
                             if (CameraController* c = self.Get()) c->smoothTime = v;
@@ -141,13 +141,13 @@ void CameraController::SetTarget(GameObject* newTarget, bool slowTransition, flo
   }
   Camera* cam = mainCam.Get();
   if (!cam) {
-    Report::Error({"CameraController", gameObject}, "SetTarget", "needs a camera (mainCam)");
+    Report::Error({"CameraController", sceneObject}, "SetTarget", "needs a camera (mainCam)");
     return;
   }
   if (cam->fieldOfView != originalFov) SetFov(originalFov, transitionTime);
 }
 
-void CameraController::PushTempTarget(GameObject* newTempTarget) {
+void CameraController::PushTempTarget(SceneObject* newTempTarget) {
   if (tempTargets.empty()) originalTarget = target;
   tempTargets.emplace_back(newTempTarget);
   SetTarget(newTempTarget, false, kTempTargetTransition);

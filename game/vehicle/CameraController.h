@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Object.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
@@ -27,7 +27,7 @@ class CameraController : public Component {
   // The first camera on the rig object or its children, found on creation.
   Ref<Camera> mainCam;
   // The followed object; nothing happens while it is missing or destroyed.
-  Ref<GameObject> target;
+  Ref<SceneObject> target;
   // Rig position relative to a target without CameraOffsetData.
   Vector3 offset;
   // offset is in the target's own axes rather than world axes.
@@ -46,10 +46,10 @@ class CameraController : public Component {
   // transitionTime as its smoothing time for half the transition, then
   // eases back to the smoothing time it had. A target with CameraOffsetData
   // also tweens the field of view to its own, or back to originalFov.
-  void SetTarget(GameObject* newTarget, bool slowTransition, float transitionTime);
+  void SetTarget(SceneObject* newTarget, bool slowTransition, float transitionTime);
   // Follows newTempTarget until the matching PopTempTarget; the target
   // beneath the first push is remembered and returned to.
-  void PushTempTarget(GameObject* newTempTarget);
+  void PushTempTarget(SceneObject* newTempTarget);
   // Returns to the temporary target beneath (directly, no field-of-view
   // change) or, when the stack empties, to the remembered target through
   // SetTarget. A pop with nothing pushed is ignored.
@@ -69,19 +69,19 @@ class CameraController : public Component {
   int tempTargetCount() const { return static_cast<int>(tempTargets.size()); }
   const Vector3& velocity() const { return vel; }
 
-  void Awake() override;
-  void LateUpdate() override;
+  void OnCreate() override;
+  void OnAfterFrame() override;
 
  private:
   // Goal position and look direction for this frame, from the rig at C.
-  void Goal(GameObject* t, const Vector3& C, Vector3& G, Vector3& L);
+  void Goal(SceneObject* t, const Vector3& C, Vector3& G, Vector3& L);
   // The axes offsets given in the target's own axes are read in.
-  Quaternion Axes(GameObject* t);
+  Quaternion Axes(SceneObject* t);
   uint64_t heldTarget_ = 0;
   Quaternion heldAxes_;
 
-  std::vector<Ref<GameObject>> tempTargets;  // the top is the back
-  Ref<GameObject> originalTarget;
+  std::vector<Ref<SceneObject>> tempTargets;  // the top is the back
+  Ref<SceneObject> originalTarget;
   Vector3 vel;
   // The running slow transition, and the smoothing time it returns to: a
   // second transition started meanwhile returns to the same value instead

@@ -7,11 +7,11 @@
 #include "game/flow/GameSettings.h"
 #include "game/flow/Live.h"
 #include "game/vehicle/CameraController.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -29,7 +29,7 @@ Wheel* LiveWheel(const Ref<Wheel>& ref) { return Live(ref); }
 }  // namespace
 
 void CarController::ReportOnceFor(const char* field, const std::string& what) {
-  if (reported_.First(field)) Report::Error({"CarController", gameObject}, "", what + " (" + field + ")");
+  if (reported_.First(field)) Report::Error({"CarController", sceneObject}, "", what + " (" + field + ")");
 }
 
 Rigidbody* CarController::Body() const {
@@ -37,7 +37,7 @@ Rigidbody* CarController::Body() const {
   return body && body->enabled() ? body : nullptr;
 }
 
-void CarController::Start() {
+void CarController::OnFirstFrame() {
   rb = GetComponent<Rigidbody>();
   if (!rb) ReportOnceFor("rb", "no Rigidbody on the car's object; the car stays inert");
   InitialiseWheels();
@@ -73,11 +73,11 @@ void CarController::InitialiseWheels() {
     if (Wheel* w = LiveWheel(ref)) w->raycastCache = Wheel::RaycastCache();
 }
 
-void CarController::Update() {
+void CarController::OnFrame() {
   if (Rigidbody* body = Body()) currentCarSpeed = Vector3::Dot(transform->forward(), body->velocity());
 }
 
-void CarController::FixedUpdate() {
+void CarController::OnPhysicsStep() {
   if (!Body()) return;
   // No stick report since the last step: the stick is hidden (an outcome,
   // a walkthrough) or gone, and a released stick brakes.
@@ -101,7 +101,7 @@ void CarController::WheelRaycasts() {
     // Trigger volumes on the ground layers (parking bays, finish zones) are
     // not road: the rays pass through them.
     if (Physics::Raycast(t->position(), -t->up(), hit, w->suspensionRestDist, groundLayerMask,
-                         QueryTriggerInteraction::Ignore))
+                         TriggerQuery::Ignore))
       w->raycastCache = Wheel::RaycastCache(hit.point, hit.distance, hit.normal, true);
     else
       w->raycastCache = Wheel::RaycastCache();
@@ -171,7 +171,7 @@ void CarController::HandleInput(Vector2 input) {
 }
 
 float CarController::TouchDriveAccel(Vector2 input, bool& reverse) {
-  const float push = Mathf::Clamp01(input.magnitude());
+  const float push = Scalar::Clamp01(input.magnitude());
   Rigidbody* body = Body();
   const float s = body ? Vector3::Dot(transform->forward(), body->velocity()) : 0.0f;
   const bool standing = std::fabs(s) < kStandstillSpeed;
@@ -198,7 +198,7 @@ void CarController::HandleAccelInput(float accel_input) {
   Rigidbody* body = Body();
   if (!body) return;
   // The touch drive's release brakes as hard as the brake; otherwise the car rolls.
-  const float released = brakeOnRelease_ ? Mathf::Max(noInputRollingForce, normalBrakingForce) : noInputRollingForce;
+  const float released = brakeOnRelease_ ? Scalar::Max(noInputRollingForce, normalBrakingForce) : noInputRollingForce;
   const float dt = Time::fixedDeltaTime();
   int holding = 0;  // driven wheels on the ground, sharing a standstill hold
   for (const Ref<Wheel>& ref : wheels)
@@ -251,7 +251,7 @@ void CarController::AccelerateWheel(Wheel& wheel, float input) {
     ReportOnceFor("carTopSpeed", "the top speed must be positive; no drive");
     return;
   }
-  const float q = Mathf::Clamp01(std::fabs(Vector3::Dot(transform->forward(), body->velocity())) / carTopSpeed);
+  const float q = Scalar::Clamp01(std::fabs(Vector3::Dot(transform->forward(), body->velocity())) / carTopSpeed);
   const float p = powerCurve.Evaluate(q);
   if (q == 1.0f) return;  // at or above top speed, either way
   // At the centre of mass: driving never tips the car.
@@ -264,7 +264,7 @@ void CarController::BrakeWheel(Wheel& wheel, float brakingForce) {
   const Vector3 p = wheel.WheelTransform()->position();
   // The acceleration that would stop that point within one step, capped.
   Vector3 a = body->GetPointVelocity(p) * (-1.0f / Time::fixedDeltaTime());
-  const float cap = Mathf::Max(0.0f, brakingForce);
+  const float cap = Scalar::Max(0.0f, brakingForce);
   if (a.magnitude() > cap) a = a.normalized() * cap;
   body->AddForceAtPosition(a, p, ForceMode::Acceleration);
 }
@@ -288,9 +288,9 @@ void CarController::HoldWheel(Wheel& wheel, float brakingForce, int sharedBy) {
   const float r2 = r.sqrMagnitude();
   const Vector3 along = r2 > 1e-12f ? r * (Vector3::Dot(v, r) / r2) : Vector3::zero();
   const Vector3 across = v - along;
-  const float share = static_cast<float>(Mathf::Max(1, sharedBy));
+  const float share = static_cast<float>(Scalar::Max(1, sharedBy));
   Vector3 a = (along + across / (1.0f + r2)) * (-1.0f / (share * Time::fixedDeltaTime()));
-  const float cap = Mathf::Max(0.0f, brakingForce);
+  const float cap = Scalar::Max(0.0f, brakingForce);
   if (a.magnitude() > cap) a = a.normalized() * cap;
   body->AddForceAtPosition(a, p, ForceMode::Acceleration);
 }

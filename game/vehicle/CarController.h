@@ -81,9 +81,9 @@ class CarController : public Component {
   // The aim point of the last input report (the car's position before any).
   const Vector3& aimPoint() const { return aimPoint_; }
 
-  void Start() override;
-  void Update() override;
-  void FixedUpdate() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnPhysicsStep() override;
 
  private:
   // The body, or null (reported once at start-up).

@@ -15,9 +15,9 @@ float EngineSound::VolumeFor(float fraction) const {
   return idleVolume + (topVolume - idleVolume) * std::clamp(fraction, 0.0f, 1.0f);
 }
 
-void EngineSound::Start() { StartLoop(Live(car) != nullptr, idlePitch); }
+void EngineSound::OnFirstFrame() { StartLoop(Live(car) != nullptr, idlePitch); }
 
-void EngineSound::Update() {
+void EngineSound::OnFrame() {
   CarController* c = Live(car);
   AudioSource* s = LiveSource(c != nullptr);
   if (!s) return;

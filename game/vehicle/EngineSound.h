@@ -20,6 +20,6 @@ class EngineSound : public LoopSound {
   float PitchFor(float fraction) const;
   float VolumeFor(float fraction) const;
 
-  void Start() override;
-  void Update() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
 };

@@ -4,22 +4,22 @@
 
 #include "platform/core/Report.h"
 #include "platform/input/Input.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/PointerEventData.h"
+#include "platform/ui/PointerRouter.h"
+#include "platform/ui/UIPointerEvent.h"
 
 namespace ExtensionMethods {
 bool IsPointerOverUIObject() {
-  EventSystem* eventSystem = EventSystem::current();
+  PointerRouter* pointerRouter = PointerRouter::current();
   const Vector3 mouse = Input::mousePosition();
-  PointerEventData eventData(eventSystem);
+  UIPointerEvent eventData(pointerRouter);
   eventData.position = {mouse.x, mouse.y};
   static std::vector<RaycastResult> results;  // kept between calls
-  if (eventSystem) {
-    eventSystem->RaycastAll(eventData, results);
+  if (pointerRouter) {
+    pointerRouter->RaycastAll(eventData, results);
   } else {
     // A scene that asks this keeps an event system; without one, still
     // answer from the bare hit test so drags on the controls stay theirs.
-    Report::Error({"ExtensionMethods.IsPointerOverUIObject"}, "", "no EventSystem in the scene (EventSystem.current)");
+    Report::Error({"ExtensionMethods.IsPointerOverUIObject"}, "", "no PointerRouter in the scene (PointerRouter.current)");
     UIRaycastAll(eventData.position, results);
   }
   return !results.empty();

@@ -1,9 +1,9 @@
 #include "game/vehicle/Wheel.h"
 
 #include "platform/core/Transform.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 
-void Wheel::Awake() {
+void Wheel::OnCreate() {
   _transform = transform;
   leftTurnRot = Quaternion::AngleAxis(-turnAngle, Vector3::up());
   rightTurnRot = Quaternion::AngleAxis(turnAngle, Vector3::up());
@@ -20,11 +20,11 @@ void Wheel::RotateWheelTo(float degrees) {
   // From full left lock to the wanted heading; past 180° the sign flips, so
   // a bearing far enough to the right comes out as full left.
   const float e = Vector3::SignedAngle(a, b, up);
-  const float steeringInput = turnAngle == 0.0f ? 0.0f : Mathf::Clamp(e / (2.0f * turnAngle), 0.0f, 1.0f);
+  const float steeringInput = turnAngle == 0.0f ? 0.0f : Scalar::Clamp(e / (2.0f * turnAngle), 0.0f, 1.0f);
   UpdateWheelRotation(steeringInput);
 }
 
 void Wheel::UpdateWheelRotation(float steeringInput) {
   if (!canTurn) return;
-  WheelTransform()->SetLocalRotation(Quaternion::Slerp(leftTurnRot, rightTurnRot, Mathf::Clamp01(steeringInput)));
+  WheelTransform()->SetLocalRotation(Quaternion::Slerp(leftTurnRot, rightTurnRot, Scalar::Clamp01(steeringInput)));
 }

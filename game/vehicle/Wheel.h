@@ -57,5 +57,5 @@ class Wheel : public Component {
   // The cached transform, or the component's own before creation finished.
   Transform* WheelTransform() const;
 
-  void Awake() override;
+  void OnCreate() override;
 };

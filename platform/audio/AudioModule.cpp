@@ -42,4 +42,4 @@ void AudioModule::OnAfterUpdate(float) {
   for (auto& r : sources_) r->SyncVoices(*backend_);
 }
 
-void AudioModule::OnApplicationPause(bool paused) { backend_->SetPaused(paused); }
+void AudioModule::OnAppPause(bool paused) { backend_->SetPaused(paused); }

@@ -36,7 +36,7 @@ class AudioModule : public EngineModule {
   void Unregister(AudioSource* source);
 
   void OnAfterUpdate(float deltaTime) override;
-  void OnApplicationPause(bool paused) override;
+  void OnAppPause(bool paused) override;
 
  private:
   std::unique_ptr<IAudioBackend> backend_;

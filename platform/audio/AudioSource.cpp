@@ -13,12 +13,12 @@ IAudioBackend& AudioSource::Backend() const { return Engine::Get().Module<AudioM
 
 bool AudioSource::CanPlay(const char* call, const AudioClip* what) {
   if (!what) {
-    Report::Error({"AudioSource", gameObject}, call, std::string("has no clip to play (") +
+    Report::Error({"AudioSource", sceneObject}, call, std::string("has no clip to play (") +
                   (std::string(call) == "Play()" ? "field clip is empty" : "the clip given is null") + ")");
     return false;
   }
   if (!isActiveAndEnabled()) {
-    Report::Warning({"AudioSource", gameObject}, call, "on a disabled source plays nothing");
+    Report::Warning({"AudioSource", sceneObject}, call, "on a disabled source plays nothing");
     return false;
   }
   return true;
@@ -58,14 +58,14 @@ bool AudioSource::IsPlaying() const {
   return std::any_of(oneShots_.begin(), oneShots_.end(), [&](const OneShot& s) { return backend.IsPlaying(s.voice); });
 }
 
-void AudioSource::OnEnable() { Engine::Get().Module<AudioModule>().Register(this); }
+void AudioSource::OnEnabled() { Engine::Get().Module<AudioModule>().Register(this); }
 
-void AudioSource::OnDisable() {
+void AudioSource::OnDisabled() {
   Stop();
   if (AudioModule* module = Engine::Get().FindModule<AudioModule>()) module->Unregister(this);
 }
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroyed() { Stop(); }
 
 void AudioSource::SyncVoices(IAudioBackend& backend) {
   std::erase_if(oneShots_, [&](const OneShot& s) { return !backend.IsPlaying(s.voice); });

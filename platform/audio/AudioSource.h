@@ -27,9 +27,9 @@ class AudioSource : public Component {
   // True while the source's own playback or any of its one-shots sounds.
   bool IsPlaying() const;
 
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnDestroyed() override;
 
   // Called by the audio module once per frame.
   void SyncVoices(IAudioBackend& backend);

@@ -6,12 +6,12 @@
 #include "platform/camera/CameraRigInput.h"
 #include "platform/core/Report.h"
 #include "platform/core/Time.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 #include "platform/math/Quaternion.h"
 
 namespace {
-GameObject* LiveObject(const Ref<GameObject>& ref) {
-  GameObject* go = ref.Get();
+SceneObject* LiveObject(const Ref<SceneObject>& ref) {
+  SceneObject* go = ref.Get();
   return go && !go->IsDestroyed() ? go : nullptr;
 }
 }  // namespace
@@ -28,20 +28,20 @@ void OrbitAxis::Normalise() {
   if (maxValue <= minValue) {
     value = minValue;
   } else if (wrap) {
-    value = minValue + Mathf::Repeat(value - minValue, maxValue - minValue);
+    value = minValue + Scalar::Repeat(value - minValue, maxValue - minValue);
   } else {
-    value = Mathf::Clamp(value, minValue, maxValue);
+    value = Scalar::Clamp(value, minValue, maxValue);
   }
 }
 
 bool OrbitCamera::ComputePose(Vector3& position, Quaternion& rotation) const {
-  GameObject* centre = LiveObject(follow);
+  SceneObject* centre = LiveObject(follow);
   if (!centre) return false;
-  GameObject* look = LiveObject(lookAt);
+  SceneObject* look = LiveObject(lookAt);
   if (!look) look = centre;
 
   Vector3 pivot = centre->transform()->position() + targetOffset;
-  float r = Mathf::Max(radius, minRadius);
+  float r = Scalar::Max(radius, minRadius);
   Quaternion orbit = Quaternion::Euler(yAxis.value, xAxis.value, 0.0f);
   position = pivot + orbit * Vector3(0.0f, 0.0f, -r);
 
@@ -59,12 +59,12 @@ void OrbitCamera::Snap() {
   if (ComputePose(p, q)) transform->SetPositionAndRotation(p, q);
 }
 
-void OrbitCamera::Start() {
+void OrbitCamera::OnFirstFrame() {
   if (!LiveObject(follow))
-    Report::Error({"OrbitCamera", gameObject}, "", "no follow target set (follow); the rig stays put");
+    Report::Error({"OrbitCamera", sceneObject}, "", "no follow target set (follow); the rig stays put");
 }
 
-void OrbitCamera::LateUpdate() {
+void OrbitCamera::OnAfterFrame() {
   if (!LiveObject(follow)) return;
   float dt = Time::deltaTime();
   for (OrbitAxis* axis : {&xAxis, &yAxis})

@@ -4,7 +4,7 @@
 // axis reader (CameraRigInput.h): the x axis turns the heading about the
 // world's up axis, the y axis raises or lowers the elevation within its
 // limits. The rig writes its object's world position and rotation in
-// LateUpdate, after everything that moves the target has run; the camera
+// OnAfterFrame, after everything that moves the target has run; the camera
 // that renders sits on the same object or a child.
 //
 // Heading 0 with elevation 0 places the rig `radius` behind the target
@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Object.h"
 #include "platform/math/Vector3.h"
 
@@ -42,9 +42,9 @@ struct OrbitAxis {
 class OrbitCamera : public Component {
  public:
   // The orbit centre; nothing moves while it is missing.
-  Ref<GameObject> follow;
+  Ref<SceneObject> follow;
   // The point looked at; the follow target when unset.
-  Ref<GameObject> lookAt;
+  Ref<SceneObject> lookAt;
   // Added to the targets' positions, in world axes (e.g. to aim at a
   // vehicle's roof rather than its pivot).
   Vector3 targetOffset;
@@ -63,6 +63,6 @@ class OrbitCamera : public Component {
   // Places the rig for the current axis values without reading input.
   void Snap();
 
-  void Start() override;
-  void LateUpdate() override;
+  void OnFirstFrame() override;
+  void OnAfterFrame() override;
 };

@@ -1,7 +1,7 @@
 #include "platform/core/Component.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 
 Component::Component() = default;
 Component::~Component() = default;
@@ -9,35 +9,35 @@ Component::~Component() = default;
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
-  if (gameObject && !destroyed_) Engine::Get().OnEnabledChanged(this);
+  if (sceneObject && !destroyed_) Engine::Get().OnEnabledChanged(this);
 }
 
 bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyed_ && gameObject && gameObject->activeInHierarchy();
+  return enabled_ && !destroyed_ && sceneObject && sceneObject->activeInHierarchy();
 }
 
-const std::string& Component::name() const { return gameObject->name; }
+const std::string& Component::name() const { return sceneObject->name; }
 
-RoutineHandle Component::StartCoroutine(Routine routine) { return Routines::Start(this, std::move(routine)); }
-void Component::StopCoroutine(RoutineHandle handle) { Routines::Stop(handle); }
-void Component::StopAllCoroutines() { Routines::StopAll(this); }
+RoutineHandle Component::StartRoutine(Routine routine) { return Routines::Start(this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle handle) { Routines::Stop(handle); }
+void Component::StopAllRoutines() { Routines::StopAll(this); }
 
-void Object::Destroy(GameObject* gameObject) {
-  if (gameObject) Engine::Get().MarkDestroyed(gameObject);
+void Object::Destroy(SceneObject* sceneObject) {
+  if (sceneObject) Engine::Get().MarkDestroyed(sceneObject);
 }
 void Object::Destroy(Component* component) {
   if (component) Engine::Get().MarkDestroyed(component);
 }
-void Object::Destroy(GameObject* gameObject, float delaySeconds) {
-  if (!gameObject) return;
+void Object::Destroy(SceneObject* sceneObject, float delaySeconds) {
+  if (!sceneObject) return;
   if (delaySeconds <= 0)
-    Engine::Get().MarkDestroyed(gameObject);
+    Engine::Get().MarkDestroyed(sceneObject);
   else
-    Engine::Get().DestroyAfter(gameObject, delaySeconds);
+    Engine::Get().DestroyAfter(sceneObject, delaySeconds);
 }
-void Object::DontDestroyOnLoad(GameObject* gameObject) {
-  if (!gameObject) return;
-  Transform* t = gameObject->transform();
+void Object::KeepAcrossLoads(SceneObject* sceneObject) {
+  if (!sceneObject) return;
+  Transform* t = sceneObject->transform();
   while (t->parent()) t = t->parent();
-  t->gameObject->scene_ = -1;
+  t->sceneObject->scene_ = -1;
 }

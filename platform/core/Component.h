@@ -1,8 +1,8 @@
 #pragma once
-// A behaviour attached to a game object. The engine calls the virtuals in
-// the usual order: Awake, OnEnable, Start (before the first frame the
-// component is enabled), FixedUpdate per physics step, Update, LateUpdate,
-// OnGUI, OnDisable, OnDestroy; trigger and collision calls from physics;
+// A behaviour attached to a scene object. The engine calls the virtuals in
+// the usual order: OnCreate, OnEnabled, OnFirstFrame (before the first frame the
+// component is enabled), OnPhysicsStep per physics step, OnFrame, OnAfterFrame,
+// OnGuiPass, OnDisabled, OnDestroyed; trigger and collision calls from physics;
 // application pause and quit.
 #include <cstdint>
 #include <string>
@@ -11,7 +11,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
-class GameObject;
+class SceneObject;
 class Transform;
 class Collider;
 struct Collision;
@@ -21,7 +21,7 @@ class Component : public Object {
   Component();
   ~Component() override;
 
-  GameObject* gameObject = nullptr;
+  SceneObject* sceneObject = nullptr;
   Transform* transform = nullptr;
 
   bool enabled() const { return enabled_; }
@@ -41,37 +41,37 @@ class Component : public Object {
 
   // Timed routines run on this component; they stop when it is destroyed or
   // its object deactivated.
-  RoutineHandle StartCoroutine(Routine routine);
-  void StopCoroutine(RoutineHandle handle);
-  void StopAllCoroutines();
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
 
-  virtual void Awake() {}
-  virtual void OnEnable() {}
-  virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void OnGUI() {}
-  virtual void OnDisable() {}
-  virtual void OnDestroy() {}
-  virtual void OnApplicationPause(bool /*paused*/) {}
-  virtual void OnApplicationQuit() {}
-  virtual void OnTriggerEnter(Collider* /*other*/) {}
-  virtual void OnTriggerExit(Collider* /*other*/) {}
-  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnCreate() {}
+  virtual void OnEnabled() {}
+  virtual void OnFirstFrame() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnFrame() {}
+  virtual void OnAfterFrame() {}
+  virtual void OnGuiPass() {}
+  virtual void OnDisabled() {}
+  virtual void OnDestroyed() {}
+  virtual void OnAppPause(bool /*paused*/) {}
+  virtual void OnAppQuit() {}
+  virtual void OnTriggerEntered(Collider* /*other*/) {}
+  virtual void OnTriggerExited(Collider* /*other*/) {}
+  virtual void OnContactBegin(const Collision& /*collision*/) {}
 
   // Which per-frame virtuals the concrete type overrides (filled in by
   // AddComponent), so the frame loop only calls what does work.
-  enum Phase : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kOnGUI = 8 };
+  enum Phase : uint8_t { kPhysicsStep = 1, kFrame = 2, kAfterFrame = 4, kGuiPass = 8 };
   uint8_t phases = 0;
 
  private:
-  friend class GameObject;
+  friend class SceneObject;
   friend class Engine;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool onEnableCalled_ = false;  // between OnEnable and OnDisable
+  bool onEnableCalled_ = false;  // between OnEnabled and OnDisabled
   bool destroyed_ = false;
   bool startQueued_ = false;
 };
@@ -79,9 +79,9 @@ class Component : public Object {
 template <class T>
 uint8_t OverriddenPhases() {
   uint8_t p = 0;
-  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>) p |= Component::kFixedUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>) p |= Component::kUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>) p |= Component::kLateUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::OnGUI), decltype(&Component::OnGUI)>) p |= Component::kOnGUI;
+  if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), decltype(&Component::OnPhysicsStep)>) p |= Component::kPhysicsStep;
+  if constexpr (!std::is_same_v<decltype(&T::OnFrame), decltype(&Component::OnFrame)>) p |= Component::kFrame;
+  if constexpr (!std::is_same_v<decltype(&T::OnAfterFrame), decltype(&Component::OnAfterFrame)>) p |= Component::kAfterFrame;
+  if constexpr (!std::is_same_v<decltype(&T::OnGuiPass), decltype(&Component::OnGuiPass)>) p |= Component::kGuiPass;
   return p;
 }

@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Report.h"
 #include "platform/core/Routine.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -22,14 +22,14 @@ void Guarded(const Component* c, Fn fn) {
   } catch (const std::exception& e) {
     Report::Error(e.what());
   } catch (...) {
-    Report::Error("Unknown error in a component of '" + (c && c->gameObject ? c->gameObject->name : std::string()) +
+    Report::Error("Unknown error in a component of '" + (c && c->sceneObject ? c->sceneObject->name : std::string()) +
                     "'");
   }
 }
 
-void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+void CollectSubtree(SceneObject* go, std::vector<SceneObject*>& out) {
   out.push_back(go);
-  for (Transform* child : go->transform()->children()) CollectSubtree(child->gameObject, out);
+  for (Transform* child : go->transform()->children()) CollectSubtree(child->sceneObject, out);
 }
 }  // namespace
 
@@ -44,10 +44,10 @@ void Engine::Reset() {
     return;
   }
   Engine* e = instance;
-  // Tear down quietly: no OnDisable/OnDestroy calls into half-dead scenes.
+  // Tear down quietly: no OnDisabled/OnDestroyed calls into half-dead scenes.
   Routines::Clear();
   for (auto& list : e->phaseLists_) list.clear();
-  std::vector<std::unique_ptr<GameObject>> objects = std::move(e->objects_);
+  std::vector<std::unique_ptr<SceneObject>> objects = std::move(e->objects_);
   for (auto& go : objects) {
     go->destroyed_ = true;
     for (auto& c : go->components_) c->destroyed_ = true;
@@ -61,20 +61,20 @@ void Engine::Reset() {
   }
   e->modules_.clear();
   e->moduleIndex_.clear();
-  SceneManager::sceneLoaded().Clear();
+  SceneLoader::sceneLoaded().Clear();
   delete e;
   instance = nullptr;
   TimeState::Get() = {};
   Application::ClearQuitRequest();
 }
 
-GameObject* Engine::CreateObject(std::string name, Transform* parent) {
-  auto go = std::unique_ptr<GameObject>(new GameObject());
-  GameObject* raw = go.get();
+SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
+  auto go = std::unique_ptr<SceneObject>(new SceneObject());
+  SceneObject* raw = go.get();
   raw->name = std::move(name);
   raw->scene_ = activeScene;
   auto t = std::make_unique<Transform>();
-  t->gameObject = raw;
+  t->sceneObject = raw;
   t->transform = t.get();
   raw->transform_ = t.get();
   raw->components_.push_back(std::move(t));
@@ -82,7 +82,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
   if (parent) {
     raw->transform_->parent_ = parent;
     parent->children_.push_back(raw->transform_);
-    raw->layer = parent->gameObject->layer;
+    raw->layer = parent->sceneObject->layer;
   }
   raw->RefreshActiveInHierarchy();
   return raw;
@@ -105,7 +105,7 @@ void Engine::OnComponentAttached(Component* c) {
     pendingAwake_.back().push_back(c);
     return;
   }
-  if (c->gameObject->activeInHierarchy()) AwakeAndEnable(c);
+  if (c->sceneObject->activeInHierarchy()) AwakeAndEnable(c);
 }
 
 void Engine::Call(Component* c, void (Component::*fn)()) {
@@ -117,7 +117,7 @@ void Engine::Call(Component* c, void (Component::*fn)()) {
 
 void Engine::FlushIfIdle() {
   // Outside a frame, destruction happens as soon as no engine call or build
-  // is in progress, so a component destroying itself in Awake is never freed
+  // is in progress, so a component destroying itself in OnCreate is never freed
   // under the caller.
   if (!inFrame_ && !flushing_ && callDepth_ == 0 && building_ == 0 &&
       (!destroyQueue_.empty() || !destroyComponentQueue_.empty()))
@@ -125,14 +125,14 @@ void Engine::FlushIfIdle() {
 }
 
 void Engine::AwakeAndEnable(Component* c) {
-  if (c->destroyed_ || !c->gameObject->activeInHierarchy()) return;
+  if (c->destroyed_ || !c->sceneObject->activeInHierarchy()) return;
   if (!c->awoken_) {
     c->awoken_ = true;
-    Call(c, &Component::Awake);
+    Call(c, &Component::OnCreate);
   }
-  if (c->enabled_ && !c->onEnableCalled_ && !c->destroyed_ && c->gameObject->activeInHierarchy()) {
+  if (c->enabled_ && !c->onEnableCalled_ && !c->destroyed_ && c->sceneObject->activeInHierarchy()) {
     c->onEnableCalled_ = true;
-    Call(c, &Component::OnEnable);
+    Call(c, &Component::OnEnabled);
     if (!c->started_ && !c->startQueued_) {
       c->startQueued_ = true;
       pendingStart_.push_back(c);
@@ -143,7 +143,7 @@ void Engine::AwakeAndEnable(Component* c) {
 void Engine::Disable(Component* c) {
   if (!c->onEnableCalled_) return;
   c->onEnableCalled_ = false;
-  Call(c, &Component::OnDisable);
+  Call(c, &Component::OnDisabled);
 }
 
 void Engine::BeginBuild() {
@@ -157,7 +157,7 @@ void Engine::EndBuild() {
   pendingAwake_.pop_back();
   --building_;
   // Everything the builder made wakes up now, in creation order. Nothing is
-  // freed until every Awake has run, even if one destroys its own object.
+  // freed until every OnCreate has run, even if one destroys its own object.
   ++callDepth_;
   for (auto& ref : built) {
     Component* c = ref.Get();
@@ -167,12 +167,12 @@ void Engine::EndBuild() {
   FlushIfIdle();
 }
 
-void Engine::OnActiveChanged(GameObject* root) {
+void Engine::OnActiveChanged(SceneObject* root) {
   const size_t walkStart = activeWalk_.size();
   CollectSubtree(root, activeWalk_);
   const size_t changesStart = activeChanges_.size();
   for (size_t i = walkStart; i < activeWalk_.size(); ++i) {
-    GameObject* go = activeWalk_[i];
+    SceneObject* go = activeWalk_[i];
     bool before = go->activeInHierarchy_;
     go->RefreshActiveInHierarchy();
     if (before != go->activeInHierarchy_) activeChanges_.push_back({go, go->activeInHierarchy_});
@@ -196,18 +196,18 @@ void Engine::OnActiveChanged(GameObject* root) {
 }
 
 void Engine::OnEnabledChanged(Component* c) {
-  if (!c->gameObject->activeInHierarchy() || (building_ > 0 && !c->awoken_)) return;
+  if (!c->sceneObject->activeInHierarchy() || (building_ > 0 && !c->awoken_)) return;
   if (c->enabled_)
     AwakeAndEnable(c);
   else
     Disable(c);
 }
 
-void Engine::MarkDestroyed(GameObject* go) {
+void Engine::MarkDestroyed(SceneObject* go) {
   if (go->destroyed_) return;
-  std::vector<GameObject*> subtree;
+  std::vector<SceneObject*> subtree;
   CollectSubtree(go, subtree);
-  for (GameObject* g : subtree) {
+  for (SceneObject* g : subtree) {
     g->destroyed_ = true;
     for (auto& c : g->components_) c->destroyed_ = true;
   }
@@ -217,8 +217,8 @@ void Engine::MarkDestroyed(GameObject* go) {
 
 void Engine::MarkDestroyed(Component* c) {
   if (c->destroyed_) return;
-  if (c == c->gameObject->transform_) {
-    Report::Error({"Transform", c->gameObject}, "", "can't be destroyed; destroy the object instead");
+  if (c == c->sceneObject->transform_) {
+    Report::Error({"Transform", c->sceneObject}, "", "can't be destroyed; destroy the object instead");
     return;
   }
   c->destroyed_ = true;
@@ -226,25 +226,25 @@ void Engine::MarkDestroyed(Component* c) {
   FlushIfIdle();
 }
 
-void Engine::DestroyAfter(GameObject* go, float seconds) { delayed_.push_back({go, Time::time() + seconds}); }
+void Engine::DestroyAfter(SceneObject* go, float seconds) { delayed_.push_back({go, Time::time() + seconds}); }
 
-void Engine::DestroyNow(GameObject* root) {
-  std::vector<GameObject*> subtree;
+void Engine::DestroyNow(SceneObject* root) {
+  std::vector<SceneObject*> subtree;
   CollectSubtree(root, subtree);
-  for (GameObject* go : subtree) {
+  for (SceneObject* go : subtree) {
     for (auto& c : go->components_) {
       if (c.get() == go->transform_) continue;
       Routines::StopAll(c.get());
       Disable(c.get());
     }
   }
-  for (GameObject* go : subtree)
+  for (SceneObject* go : subtree)
     for (auto& c : go->components_)
-      if (c.get() != go->transform_ && c->awoken_) Call(c.get(), &Component::OnDestroy);
+      if (c.get() != go->transform_ && c->awoken_) Call(c.get(), &Component::OnDestroyed);
   phaseListsDirty_ = true;
   // Free children first; detach each from its parent as it goes.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    GameObject* go = *it;
+    SceneObject* go = *it;
     Transform* t = go->transform_;
     if (t->parent_) std::erase(t->parent_->children_, t);
     t->parent_ = nullptr;
@@ -258,17 +258,17 @@ void Engine::DestroyNow(GameObject* root) {
 void Engine::FlushDestroyed() {
   if (flushing_) return;
   flushing_ = true;
-  // Destruction may destroy more (OnDestroy handlers); loop until quiet.
+  // Destruction may destroy more (OnDestroyed handlers); loop until quiet.
   while (!destroyComponentQueue_.empty() || !destroyQueue_.empty()) {
     auto components = std::move(destroyComponentQueue_);
     destroyComponentQueue_.clear();
     for (auto& ref : components) {
       Component* c = ref.Get();
       if (!c) continue;
-      GameObject* go = c->gameObject;
+      SceneObject* go = c->sceneObject;
       Routines::StopAll(c);
       Disable(c);
-      if (c->awoken_) Call(c, &Component::OnDestroy);
+      if (c->awoken_) Call(c, &Component::OnDestroyed);
       for (auto& list : phaseLists_) std::replace(list.begin(), list.end(), c, static_cast<Component*>(nullptr));
       phaseListsDirty_ = true;
       std::erase_if(go->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -276,9 +276,9 @@ void Engine::FlushDestroyed() {
     auto roots = std::move(destroyQueue_);
     destroyQueue_.clear();
     for (auto& ref : roots)
-      if (GameObject* go = ref.Get()) DestroyNow(go);
+      if (SceneObject* go = ref.Get()) DestroyNow(go);
   }
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return !p; });
+  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& p) { return !p; });
   if (phaseListsDirty_) {
     for (auto& list : phaseLists_) std::erase(list, static_cast<Component*>(nullptr));
     phaseListsDirty_ = false;
@@ -293,7 +293,7 @@ void Engine::RunPendingStarts() {
     c->startQueued_ = false;
     if (!c->isActiveAndEnabled()) continue;  // starts when next enabled
     c->started_ = true;
-    Call(c, &Component::Start);
+    Call(c, &Component::OnFirstFrame);
   }
   pendingStart_.clear();
 }
@@ -330,7 +330,7 @@ void Engine::Frame(float unscaledDeltaTime) {
   while (accumulator_ + 1e-7 >= t.fixedDeltaTime && steps < maxFixedStepsPerFrame) {
     t.inFixed = true;
     t.fixedTime += t.fixedDeltaTime;
-    RunPhase(phaseLists_[0], [](Component* c) { c->FixedUpdate(); });
+    RunPhase(phaseLists_[0], [](Component* c) { c->OnPhysicsStep(); });
     const float step = t.fixedDeltaTime;
     ForEachModule([step](EngineModule& m) { m.OnPhysicsStep(step); });
     t.inFixed = false;
@@ -341,12 +341,12 @@ void Engine::Frame(float unscaledDeltaTime) {
 
   ForEachModule([](EngineModule& m) { m.OnInput(); });
   RunPendingStarts();
-  RunPhase(phaseLists_[1], [](Component* c) { c->Update(); });
+  RunPhase(phaseLists_[1], [](Component* c) { c->OnFrame(); });
   Routines::Tick();
   const float dt = t.deltaTime;
   ForEachModule([dt](EngineModule& m) { m.OnAfterUpdate(dt); });
-  RunPhase(phaseLists_[2], [](Component* c) { c->LateUpdate(); });
-  RunPhase(phaseLists_[3], [](Component* c) { c->OnGUI(); });
+  RunPhase(phaseLists_[2], [](Component* c) { c->OnAfterFrame(); });
+  RunPhase(phaseLists_[3], [](Component* c) { c->OnGuiPass(); });
   ForEachModule([](EngineModule& m) { m.OnBeforeRender(); });
   ForEachModule([](EngineModule& m) { m.OnRender(); });
 
@@ -366,15 +366,15 @@ void Engine::DeliverApplicationPause(bool paused) {
   // Going to the background, components speak first so the modules (the
   // preferences store, analytics) save what they wrote; coming back, the
   // modules wake first.
-  if (!paused) ForEachModule([](EngineModule& m) { m.OnApplicationPause(false); });
+  if (!paused) ForEachModule([](EngineModule& m) { m.OnAppPause(false); });
   std::vector<Ref<Component>> targets;
   for (auto& go : objects_)
     if (go && !go->destroyed_ && go->activeInHierarchy_)
       for (auto& c : go->components_)
         if (c->isActiveAndEnabled()) targets.push_back(c.get());
   for (auto& r : targets)
-    if (Component* c = r.Get()) Guarded(c, [&] { c->OnApplicationPause(paused); });
-  if (paused) ForEachModule([](EngineModule& m) { m.OnApplicationPause(true); });
+    if (Component* c = r.Get()) Guarded(c, [&] { c->OnAppPause(paused); });
+  if (paused) ForEachModule([](EngineModule& m) { m.OnAppPause(true); });
 }
 
 void Engine::DeliverApplicationQuit() {
@@ -384,8 +384,8 @@ void Engine::DeliverApplicationQuit() {
       for (auto& c : go->components_)
         if (c->awoken_ && !c->destroyed_) targets.push_back(c.get());
   for (auto& r : targets)
-    if (Component* c = r.Get()) Guarded(c, [&] { c->OnApplicationQuit(); });
-  ForEachModule([](EngineModule& m) { m.OnApplicationQuit(); });
+    if (Component* c = r.Get()) Guarded(c, [&] { c->OnAppQuit(); });
+  ForEachModule([](EngineModule& m) { m.OnAppQuit(); });
 }
 
 void Engine::RequestLoad(int buildIndex) {
@@ -399,12 +399,12 @@ void Engine::RequestLoad(int buildIndex) {
     LoadNow(buildIndex);
 }
 
-std::shared_ptr<AsyncOperation> Engine::RequestLoadAsync(int buildIndex) {
+std::shared_ptr<BackgroundLoad> Engine::RequestLoadAsync(int buildIndex) {
   if (!scenes.count(buildIndex)) {
     Report::Error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
     return nullptr;
   }
-  auto op = std::make_shared<AsyncOperation>();
+  auto op = std::make_shared<BackgroundLoad>();
   op->buildIndex = buildIndex;
   asyncLoads_.push_back({op, 0});
   return op;
@@ -436,7 +436,7 @@ void Engine::UnloadScenes() {
   bool wasInFrame = inFrame_;
   inFrame_ = true;  // queue only; flush once below
   for (size_t i = 0; i < objects_.size(); ++i) {
-    GameObject* go = objects_[i].get();
+    SceneObject* go = objects_[i].get();
     if (go && !go->destroyed_ && !go->transform_->parent_ && go->scene_ != -1) MarkDestroyed(go);
   }
   FlushDestroyed();
@@ -461,5 +461,5 @@ void Engine::LoadNow(int buildIndex) {
   }
   EndBuild();
   ForEachModule([buildIndex](EngineModule& m) { m.OnSceneLoaded(buildIndex); });
-  SceneManager::sceneLoaded().Invoke(buildIndex);
+  SceneLoader::sceneLoaded().Invoke(buildIndex);
 }

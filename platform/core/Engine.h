@@ -1,9 +1,9 @@
 #pragma once
-// The frame loop and the owner of every game object.
+// The frame loop and the owner of every scene object.
 //
-// One frame: pending Starts; fixed steps from an accumulator (FixedUpdate,
-// then each module's physics step); input; pending Starts; Update; routines;
-// the after-update modules (tweens); LateUpdate; OnGUI; render; destruction
+// One frame: pending OnFirstFrames; fixed steps from an accumulator (OnPhysicsStep,
+// then each module's physics step); input; pending OnFirstFrames; OnFrame; routines;
+// the after-update modules (tweens); OnAfterFrame; OnGuiPass; render; destruction
 // of everything destroyed this frame; scene loads.
 #include <functional>
 #include <memory>
@@ -14,9 +14,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/EngineModule.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 
-class AsyncOperation;
+class BackgroundLoad;
 
 class Engine {
  public:
@@ -53,23 +53,23 @@ class Engine {
     return it == moduleIndex_.end() ? nullptr : static_cast<T*>(modules_[it->second].get());
   }
 
-  // Object bookkeeping (used by GameObject, Component, SceneManager).
-  GameObject* CreateObject(std::string name, Transform* parent);
+  // Object bookkeeping (used by SceneObject, Component, SceneLoader).
+  SceneObject* CreateObject(std::string name, Transform* parent);
   void OnComponentAttached(Component* c);
-  void OnActiveChanged(GameObject* root);
+  void OnActiveChanged(SceneObject* root);
   void OnEnabledChanged(Component* c);
-  void MarkDestroyed(GameObject* go);
+  void MarkDestroyed(SceneObject* go);
   void MarkDestroyed(Component* c);
-  void DestroyAfter(GameObject* go, float seconds);
-  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  void DestroyAfter(SceneObject* go, float seconds);
+  const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
   size_t liveObjectCount() const;
 
-  // While a scene or template is being built, Awake and OnEnable wait until
+  // While a scene or template is being built, OnCreate and OnEnabled wait until
   // the builder returns, so the builder's settings are in place first.
   void BeginBuild();
   void EndBuild();
 
-  // Scenes (see SceneManager for the public face).
+  // Scenes (see SceneLoader for the public face).
   struct SceneInfo {
     std::string name;
     std::function<void()> build;
@@ -78,11 +78,11 @@ class Engine {
   int activeScene = -1;
   std::string activeSceneName;
   void RequestLoad(int buildIndex);
-  std::shared_ptr<AsyncOperation> RequestLoadAsync(int buildIndex);
+  std::shared_ptr<BackgroundLoad> RequestLoadAsync(int buildIndex);
   void LoadNow(int buildIndex);
   int backgroundLoadFrames = 4;
 
-  std::unordered_map<std::string, std::function<GameObject*(Transform*)>> templates;
+  std::unordered_map<std::string, std::function<SceneObject*(Transform*)>> templates;
 
  private:
   Engine() = default;
@@ -92,7 +92,7 @@ class Engine {
   void Disable(Component* c);
   void FlushDestroyed();
   void FlushIfIdle();
-  void DestroyNow(GameObject* root);
+  void DestroyNow(SceneObject* root);
   void UnloadScenes();
   void ProcessLoads();
   template <class Fn>
@@ -100,18 +100,18 @@ class Engine {
     for (size_t i = 0; i < modules_.size(); ++i) fn(*modules_[i]);
   }
 
-  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
   std::unordered_map<std::type_index, size_t> moduleIndex_;
   std::vector<Component*> phaseLists_[4];
   std::vector<Ref<Component>> pendingStart_;
-  // One list per build in progress (a template built from an Awake is a
-  // build inside a build, and wakes up before its Instantiate returns).
+  // One list per build in progress (a template built from an OnCreate is a
+  // build inside a build, and wakes up before its Spawn returns).
   std::vector<std::vector<Ref<Component>>> pendingAwake_;
-  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<SceneObject>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponentQueue_;
   struct Delayed {
-    Ref<GameObject> object;
+    Ref<SceneObject> object;
     double at;
   };
   std::vector<Delayed> delayed_;
@@ -122,10 +122,10 @@ class Engine {
   int callDepth_ = 0;
   double accumulator_ = 0;
   int pendingLoad_ = -1;
-  std::vector<std::pair<std::shared_ptr<AsyncOperation>, int>> asyncLoads_;
+  std::vector<std::pair<std::shared_ptr<BackgroundLoad>, int>> asyncLoads_;
   // OnActiveChanged's lists, kept between calls and used as stacks (an
-  // OnEnable may show or hide another object, nesting the call).
-  std::vector<GameObject*> activeWalk_;
-  std::vector<std::pair<GameObject*, bool>> activeChanges_;
-  friend class GameObject;
+  // OnEnabled may show or hide another object, nesting the call).
+  std::vector<SceneObject*> activeWalk_;
+  std::vector<std::pair<SceneObject*, bool>> activeChanges_;
+  friend class SceneObject;
 };

@@ -6,18 +6,18 @@ class EngineModule {
  public:
   virtual ~EngineModule() = default;
   virtual void OnFrameBegin() {}
-  // Once per fixed step, after every FixedUpdate: step and dispatch.
+  // Once per fixed step, after every OnPhysicsStep: step and dispatch.
   virtual void OnPhysicsStep(float /*step*/) {}
-  // Input and pointer events, before Update.
+  // Input and pointer events, before OnFrame.
   virtual void OnInput() {}
-  // After Update and the routines, before LateUpdate (the tween engine).
+  // After OnFrame and the routines, before OnAfterFrame (the tween engine).
   virtual void OnAfterUpdate(float /*deltaTime*/) {}
-  // After LateUpdate and OnGUI, just before OnRender: poses for drawing.
+  // After OnAfterFrame and OnGuiPass, just before OnRender: poses for drawing.
   virtual void OnBeforeRender() {}
   virtual void OnRender() {}
   // After end-of-frame destruction and scene loads.
   virtual void OnFrameEnd() {}
   virtual void OnSceneLoaded(int /*buildIndex*/) {}
-  virtual void OnApplicationPause(bool /*paused*/) {}
-  virtual void OnApplicationQuit() {}
+  virtual void OnAppPause(bool /*paused*/) {}
+  virtual void OnAppQuit() {}
 };

@@ -30,11 +30,11 @@ struct LogSinks {
   }
 };
 
-namespace Debug {
-void Log(std::string_view message) { LogSinks::Write(false, message); }
-void LogWarning(std::string_view message) { LogSinks::Write(false, message); }
-void LogError(std::string_view message) { LogSinks::Write(true, message); }
-}  // namespace Debug
+namespace Log {
+void Line(std::string_view message) { LogSinks::Write(false, message); }
+void Warning(std::string_view message) { LogSinks::Write(false, message); }
+void Error(std::string_view message) { LogSinks::Write(true, message); }
+}  // namespace Log
 
 LogCapture::LogCapture(bool echo) : echo_(echo) {
   std::lock_guard lock(LogSinks::Mutex());

@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-namespace Debug {
-void Log(std::string_view message);
-void LogWarning(std::string_view message);
-void LogError(std::string_view message);
-}  // namespace Debug
+namespace Log {
+void Line(std::string_view message);
+void Warning(std::string_view message);
+void Error(std::string_view message);
+}  // namespace Log
 
 struct LogLine {
   bool error = false;

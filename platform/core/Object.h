@@ -1,5 +1,5 @@
 #pragma once
-// Base of everything the engine owns (game objects and components), and the
+// Base of everything the engine owns (scene objects and components), and the
 // checked weak reference to them. A reference is a pointer plus the slot and
 // generation of the object's handle: once the object is gone the generation
 // moves on and the reference tests false instead of dangling.
@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-class GameObject;
+class SceneObject;
 
 class Object {
  public:
@@ -24,11 +24,11 @@ class Object {
 
   // Destruction is deferred to the end of the frame; the object stops
   // receiving engine calls at once.
-  static void Destroy(GameObject* gameObject);
+  static void Destroy(SceneObject* sceneObject);
   static void Destroy(class Component* component);
-  static void Destroy(GameObject* gameObject, float delaySeconds);
+  static void Destroy(SceneObject* sceneObject, float delaySeconds);
   // Keeps the root of the object alive across scene loads.
-  static void DontDestroyOnLoad(GameObject* gameObject);
+  static void KeepAcrossLoads(SceneObject* sceneObject);
 
   // True when the handle slot still names this exact object.
   static bool IsLive(const Object* object, uint32_t index, uint32_t generation);

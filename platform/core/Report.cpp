@@ -1,6 +1,6 @@
 #include "platform/core/Report.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 
 namespace Report {
@@ -22,20 +22,20 @@ std::string MissingLine(const Subject& who, std::string_view field, std::string_
 }
 
 void Error(const Subject& who, std::string_view field, std::string_view problem) {
-  Debug::LogError(Line(who, field, problem));
+  Log::Error(Line(who, field, problem));
 }
 
 void Warning(const Subject& who, std::string_view field, std::string_view problem) {
-  Debug::LogWarning(Line(who, field, problem));
+  Log::Warning(Line(who, field, problem));
 }
 
 void Missing(const Subject& who, std::string_view field, std::string_view consequence) {
-  Debug::LogError(MissingLine(who, field, consequence));
+  Log::Error(MissingLine(who, field, consequence));
 }
 
-void Error(std::string_view text) { Debug::LogError(text); }
+void Error(std::string_view text) { Log::Error(text); }
 
-void Warning(std::string_view text) { Debug::LogWarning(text); }
+void Warning(std::string_view text) { Log::Warning(text); }
 
 }  // namespace Report
 
@@ -55,12 +55,12 @@ bool ReportOnce::Missing(const Subject& who, std::string_view field, std::string
 
 bool ReportOnce::Error(std::string_view text) {
   if (!First(text)) return false;
-  Debug::LogError(text);
+  Log::Error(text);
   return true;
 }
 
 bool ReportOnce::Warning(std::string_view text) {
   if (!First(text)) return false;
-  Debug::LogWarning(text);
+  Log::Warning(text);
   return true;
 }

@@ -3,16 +3,16 @@
 //
 //   <Type> on '<object>': <field> <problem>
 //
-//   Report::Error({"Rigidbody", gameObject}, "mass", "must be above 0, not -1")
+//   Report::Error({"Rigidbody", sceneObject}, "mass", "must be above 0, not -1")
 //     -> Rigidbody on 'crate': mass must be above 0, not -1
-//   Report::Missing({"ChemicalBarrelTrigger", gameObject}, "detector", "it counts nothing")
+//   Report::Missing({"ChemicalBarrelTrigger", sceneObject}, "detector", "it counts nothing")
 //     -> ChemicalBarrelTrigger on 'container': detector is not set; it counts nothing
 //
 // A thing that is no scene object is named as "<Type> '<name>'". Without an
 // object the line starts "<Type>: " (a function or a setting,
 // "Tweens::Update"); without a field it is the problem alone. A line whose
 // exact text is fixed elsewhere (a quoted log line) is written as it stands
-// with Report::Error(text). Lines go through Debug::LogError / LogWarning, so
+// with Report::Error(text). Lines go through Log::Error / Log::Warning, so
 // tests capture them with a LogCapture.
 //
 // ReportOnce writes each distinct line (or each topic) once: for a fault a
@@ -21,13 +21,13 @@
 #include <string_view>
 #include <unordered_set>
 
-class GameObject;
+class SceneObject;
 
 // Who a line is about: a type (or a function, a setting) and, where there is
 // one, the object it sits on ("Type on 'object'") or, for a thing that is no
 // scene object (a mesh, a shader), its own name ("Type 'name'").
 struct Subject {
-  Subject(std::string_view type, const GameObject* object = nullptr) : type(type), object(object) {}
+  Subject(std::string_view type, const SceneObject* object = nullptr) : type(type), object(object) {}
   static Subject Named(std::string_view type, std::string_view name) {
     Subject who(type);
     who.name = name;
@@ -35,7 +35,7 @@ struct Subject {
     return who;
   }
   std::string_view type;
-  const GameObject* object = nullptr;
+  const SceneObject* object = nullptr;
   std::string_view name;
   bool named = false;
 };

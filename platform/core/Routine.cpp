@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/core/Time.h"
 
@@ -107,7 +107,7 @@ struct Scheduler {
   }
 
   static std::string OwnerName(const Entry& e) {
-    return e.ownerRef ? e.owner->gameObject->name : std::string("<destroyed>");
+    return e.ownerRef ? e.owner->sceneObject->name : std::string("<destroyed>");
   }
 
   void ResumeWaitersOf(uint64_t id) {
@@ -179,13 +179,13 @@ namespace Routines {
 RoutineHandle Start(Component* owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) {
-    Report::Error({"StartCoroutine"}, "", "was given an empty routine");
+    Report::Error({"StartRoutine"}, "", "was given an empty routine");
     return {};
   }
-  if (!owner || owner->IsDestroyed() || !owner->gameObject->activeInHierarchy()) {
+  if (!owner || owner->IsDestroyed() || !owner->sceneObject->activeInHierarchy()) {
     h.destroy();
-    Report::Error(std::string("Coroutine couldn't be started because the game object '") +
-                    (owner ? owner->gameObject->name : std::string("<none>")) + "' is inactive or destroyed");
+    Report::Error(std::string("A routine couldn't be started because the scene object '") +
+                    (owner ? owner->sceneObject->name : std::string("<none>")) + "' is inactive or destroyed");
     return {};
   }
   auto& s = S();
@@ -251,11 +251,11 @@ bool Suspend(Routine::promise_type& p, const NextFrame&) {
   WaitOf(p, RoutineWait::Frame);
   return true;
 }
-bool Suspend(Routine::promise_type& p, const WaitForSeconds& w) {
+bool Suspend(Routine::promise_type& p, const WaitSeconds& w) {
   WaitOf(p, RoutineWait::Seconds).until = Time::time() + w.seconds;
   return true;
 }
-bool Suspend(Routine::promise_type& p, const WaitForSecondsRealtime& w) {
+bool Suspend(Routine::promise_type& p, const WaitRealSeconds& w) {
   WaitOf(p, RoutineWait::Realtime).until = Time::realtimeSinceStartup() + w.seconds;
   return true;
 }

@@ -1,13 +1,13 @@
 #pragma once
 // Timed routines: C++20 coroutines started on a component that suspend at
-// waits and are resumed by the frame loop once per frame, after Update.
+// waits and are resumed by the frame loop once per frame, after OnFrame.
 //
 //   Routine Boot() {
 //     for (int i = 0; i < 6; ++i) co_await NextFrame{};
-//     co_await WaitForSeconds{1.f};
+//     co_await WaitSeconds{1.f};
 //     co_await LoadSomething();          // waits for another routine
 //   }
-//   StartCoroutine(Boot());
+//   StartRoutine(Boot());
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -20,10 +20,10 @@
 class Component;
 
 struct NextFrame {};
-struct WaitForSeconds {
+struct WaitSeconds {
   float seconds = 0;
 };
-struct WaitForSecondsRealtime {
+struct WaitRealSeconds {
   float seconds = 0;
 };
 namespace Routines {
@@ -84,8 +84,8 @@ class Routine {
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
     Awaiter<NextFrame> await_transform(NextFrame w) { return {this, w}; }
-    Awaiter<WaitForSeconds> await_transform(WaitForSeconds w) { return {this, w}; }
-    Awaiter<WaitForSecondsRealtime> await_transform(WaitForSecondsRealtime w) { return {this, w}; }
+    Awaiter<WaitSeconds> await_transform(WaitSeconds w) { return {this, w}; }
+    Awaiter<WaitRealSeconds> await_transform(WaitRealSeconds w) { return {this, w}; }
     Awaiter<WaitUntil> await_transform(WaitUntil w) { return {this, w}; }
     Awaiter<RoutineHandle> await_transform(RoutineHandle w) { return {this, w}; }
     Awaiter<Routine> await_transform(Routine&& w) { return {this, std::move(w)}; }
@@ -132,8 +132,8 @@ int Count();
 // Used by the awaiters: returns false when the wait is already over and
 // the routine should go on without suspending.
 bool Suspend(Routine::promise_type& promise, const NextFrame&);
-bool Suspend(Routine::promise_type& promise, const WaitForSeconds&);
-bool Suspend(Routine::promise_type& promise, const WaitForSecondsRealtime&);
+bool Suspend(Routine::promise_type& promise, const WaitSeconds&);
+bool Suspend(Routine::promise_type& promise, const WaitRealSeconds&);
 bool Suspend(Routine::promise_type& promise, const WaitUntil&);
 bool Suspend(Routine::promise_type& promise, const RoutineHandle&);
 bool Suspend(Routine::promise_type& promise, Routine&);

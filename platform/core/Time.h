@@ -1,5 +1,5 @@
 #pragma once
-// Time facts of the frame loop. Inside FixedUpdate and the physics step,
+// Time facts of the frame loop. Inside OnPhysicsStep and the physics step,
 // deltaTime reads as the physics step.
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/core/Time.h"
 
@@ -119,7 +119,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   for (Transform* p = newParent; p; p = p->parent_) {
     if (p == this) {
-      Report::Error({"Transform", gameObject}, "parent", "can't be its own child '" + newParent->gameObject->name + "'");
+      Report::Error({"Transform", sceneObject}, "parent", "can't be its own child '" + newParent->sceneObject->name + "'");
       return;
     }
   }
@@ -135,12 +135,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     localScale_ = parent_ ? SafeDivide(worldScale, parent_->lossyScale()) : worldScale;
   }
   MarkChanged();
-  gameObject->OnParentChanged();
+  sceneObject->OnParentChanged();
 }
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) {
-    Report::Error({"Transform", gameObject}, "GetChild", std::to_string(index) + " is out of bounds: it has " +
+    Report::Error({"Transform", sceneObject}, "GetChild", std::to_string(index) + " is out of bounds: it has " +
                                                     std::to_string(childCount()) + " children");
     return nullptr;
   }
@@ -154,7 +154,7 @@ Transform* Transform::Find(std::string_view path) const {
     std::string_view part = path.substr(0, slash);
     const Transform* next = nullptr;
     for (Transform* c : t->children_)
-      if (c->gameObject->name == part) {
+      if (c->sceneObject->name == part) {
         next = c;
         break;
       }

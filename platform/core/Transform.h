@@ -1,5 +1,5 @@
 #pragma once
-// Position, rotation and scale of a game object in its parent's space, and
+// Position, rotation and scale of a scene object in its parent's space, and
 // the hierarchy. World values are computed through the parents on demand.
 #include <string_view>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 // What the player does this frame, as the game reads it: the primary
 // pointer (the mouse, or the first finger on a touch screen), touches, the
-// pointer-delta axes and keys. Read during Update and later; the input
-// module gathers the frame's events before Update (see InputModule).
+// pointer-delta axes and keys. Read during OnFrame and later; the input
+// module gathers the frame's events before OnFrame (see InputModule).
 //
 // Screen positions are pixels with the origin at the bottom-left.
 #include <string_view>

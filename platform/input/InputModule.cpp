@@ -48,7 +48,7 @@ void InputModule::ReleaseAll() {
     if (keys_[k].held) QueueKey(static_cast<KeyCode>(k), false);
 }
 
-void InputModule::OnApplicationPause(bool paused) {
+void InputModule::OnAppPause(bool paused) {
   if (paused) ReleaseAll();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The engine module behind Input: sources queue raw events (the window's
 // mouse, finger and key events, a script, tests), and once per frame, before
-// Update, the module turns them into the frame's state and an ordered list of
+// OnFrame, the module turns them into the frame's state and an ordered list of
 // pointer events that the UI event system routes.
 //
 // The window's events reach it through a PlatformInput that the app creates
@@ -67,7 +67,7 @@ class InputModule : public EngineModule {
   // module may call it first so it routes this frame's events).
   void Gather();
   void OnInput() override { Gather(); }
-  void OnApplicationPause(bool paused) override;
+  void OnAppPause(bool paused) override;
 
   // This frame's pointer events in order; consecutive moves of a pointer are
   // merged into one.

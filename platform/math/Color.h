@@ -1,6 +1,6 @@
 #pragma once
 // RGBA colour, components nominally in [0, 1] (not clamped: HDR tints allowed).
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 
 struct Color {
   float r = 0.0f;
@@ -28,7 +28,7 @@ struct Color {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
   }
   static constexpr Color Lerp(const Color& x, const Color& y, float t) {
-    return LerpUnclamped(x, y, Mathf::Clamp01(t));
+    return LerpUnclamped(x, y, Scalar::Clamp01(t));
   }
 };
 

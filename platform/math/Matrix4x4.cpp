@@ -65,7 +65,7 @@ Matrix4x4 Matrix4x4::LookAt(const Vector3& from, const Vector3& to, const Vector
 }
 
 Matrix4x4 Matrix4x4::Perspective(float fovDeg, float aspect, float zNear, float zFar) {
-  const float f = 1.0f / std::tan(fovDeg * Mathf::Deg2Rad * 0.5f);
+  const float f = 1.0f / std::tan(fovDeg * Scalar::Deg2Rad * 0.5f);
   Matrix4x4 r = zero();
   r(0, 0) = f / aspect;
   r(1, 1) = f;

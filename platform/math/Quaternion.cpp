@@ -43,7 +43,7 @@ float ToFloat360(double deg) {
 }  // namespace
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
-  const float hx = x * Mathf::Deg2Rad * 0.5f, hy = y * Mathf::Deg2Rad * 0.5f, hz = z * Mathf::Deg2Rad * 0.5f;
+  const float hx = x * Scalar::Deg2Rad * 0.5f, hy = y * Scalar::Deg2Rad * 0.5f, hz = z * Scalar::Deg2Rad * 0.5f;
   const Quaternion qx{std::sin(hx), 0.0f, 0.0f, std::cos(hx)};
   const Quaternion qy{0.0f, std::sin(hy), 0.0f, std::cos(hy)};
   const Quaternion qz{0.0f, 0.0f, std::sin(hz), std::cos(hz)};
@@ -53,7 +53,7 @@ Quaternion Quaternion::Euler(float x, float y, float z) {
 Quaternion Quaternion::AngleAxis(float angle, const Vector3& axis) {
   const float m = axis.magnitude();
   if (m < 1e-6f) return identity();
-  const float h = angle * Mathf::Deg2Rad * 0.5f;
+  const float h = angle * Scalar::Deg2Rad * 0.5f;
   const float s = std::sin(h) / m;
   return {axis.x * s, axis.y * s, axis.z * s, std::cos(h)};
 }
@@ -88,8 +88,8 @@ Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
 }
 
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
-  const float d = Mathf::Min(std::fabs(Dot(a, b)), 1.0f);
-  return d > 1.0f - 1e-6f ? 0.0f : 2.0f * std::acos(d) * Mathf::Rad2Deg;
+  const float d = Scalar::Min(std::fabs(Dot(a, b)), 1.0f);
+  return d > 1.0f - 1e-6f ? 0.0f : 2.0f * std::acos(d) * Scalar::Rad2Deg;
 }
 
 Quaternion Quaternion::Inverse(const Quaternion& q) {
@@ -100,7 +100,7 @@ Quaternion Quaternion::Inverse(const Quaternion& q) {
 
 Quaternion Quaternion::Normalize(const Quaternion& q) {
   const float m = std::sqrt(Dot(q, q));
-  if (m < Mathf::Epsilon) return identity();
+  if (m < Scalar::Epsilon) return identity();
   return {q.x / m, q.y / m, q.z / m, q.w / m};
 }
 
@@ -111,7 +111,7 @@ Quaternion Quaternion::LerpUnclamped(const Quaternion& a, const Quaternion& b, f
 }
 
 Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b, float t) {
-  return LerpUnclamped(a, b, Mathf::Clamp01(t));
+  return LerpUnclamped(a, b, Scalar::Clamp01(t));
 }
 
 Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
@@ -130,13 +130,13 @@ Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b, 
 }
 
 Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) {
-  return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+  return SlerpUnclamped(a, b, Scalar::Clamp01(t));
 }
 
 Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta) {
   const float angle = Angle(from, to);
   if (angle == 0.0f) return to;
-  return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
+  return SlerpUnclamped(from, to, Scalar::Min(1.0f, maxDegreesDelta / angle));
 }
 
 Vector3 Quaternion::eulerAngles() const {
@@ -169,8 +169,8 @@ Vector3 Quaternion::eulerAngles() const {
 
 void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
   const Quaternion q = normalized();
-  const float s = std::sqrt(Mathf::Max(0.0f, 1.0f - q.w * q.w));
-  angle = 2.0f * std::acos(Mathf::Clamp(q.w, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+  const float s = std::sqrt(Scalar::Max(0.0f, 1.0f - q.w * q.w));
+  angle = 2.0f * std::acos(Scalar::Clamp(q.w, -1.0f, 1.0f)) * Scalar::Rad2Deg;
   if (s < 1e-6f) {
     angle = 0.0f;
     axis = Vector3::right();

@@ -2,7 +2,7 @@
 // 2D vector (UI positions, screen points, stick input).
 #include <cmath>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 
 struct Vector2 {
   float x = 0.0f;
@@ -43,7 +43,7 @@ struct Vector2 {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
   }
   static constexpr Vector2 Lerp(const Vector2& a, const Vector2& b, float t) {
-    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+    return LerpUnclamped(a, b, Scalar::Clamp01(t));
   }
   static Vector2 MoveTowards(const Vector2& current, const Vector2& target, float maxDistanceDelta) {
     float dx = target.x - current.x, dy = target.y - current.y;
@@ -65,18 +65,18 @@ struct Vector2 {
   static float Angle(const Vector2& from, const Vector2& to) {
     float den = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
     if (den < 1e-15f) return 0.0f;
-    return std::acos(Mathf::Clamp(Dot(from, to) / den, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+    return std::acos(Scalar::Clamp(Dot(from, to) / den, -1.0f, 1.0f)) * Scalar::Rad2Deg;
   }
   // Positive counter-clockwise (from x towards y); opposite vectors give +180.
   static float SignedAngle(const Vector2& from, const Vector2& to) {
-    return Angle(from, to) * Mathf::Sign(from.x * to.y - from.y * to.x);
+    return Angle(from, to) * Scalar::Sign(from.x * to.y - from.y * to.x);
   }
   static constexpr Vector2 Scale(const Vector2& a, const Vector2& b) { return {a.x * b.x, a.y * b.y}; }
   static constexpr Vector2 Max(const Vector2& a, const Vector2& b) {
-    return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)};
+    return {Scalar::Max(a.x, b.x), Scalar::Max(a.y, b.y)};
   }
   static constexpr Vector2 Min(const Vector2& a, const Vector2& b) {
-    return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)};
+    return {Scalar::Min(a.x, b.x), Scalar::Min(a.y, b.y)};
   }
 };
 

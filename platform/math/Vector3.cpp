@@ -30,28 +30,28 @@ Vector3 Vector3::ClampMagnitude(const Vector3& v, float maxLength) {
 float Vector3::Angle(const Vector3& from, const Vector3& to) {
   const float den = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
   if (den < 1e-15f) return 0.0f;
-  return std::acos(Mathf::Clamp(Dot(from, to) / den, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+  return std::acos(Scalar::Clamp(Dot(from, to) / den, -1.0f, 1.0f)) * Scalar::Rad2Deg;
 }
 
 float Vector3::SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
-  return Angle(from, to) * Mathf::Sign(Dot(axis, Cross(from, to)));
+  return Angle(from, to) * Scalar::Sign(Dot(axis, Cross(from, to)));
 }
 
 Vector3 Vector3::Project(const Vector3& v, const Vector3& onNormal) {
   const float sq = Dot(onNormal, onNormal);
-  if (sq < Mathf::Epsilon) return zero();
+  if (sq < Scalar::Epsilon) return zero();
   return onNormal * (Dot(v, onNormal) / sq);
 }
 
 Vector3 Vector3::ProjectOnPlane(const Vector3& v, const Vector3& planeNormal) {
   const float sq = Dot(planeNormal, planeNormal);
-  if (sq < Mathf::Epsilon) return v;
+  if (sq < Scalar::Epsilon) return v;
   return v - planeNormal * (Dot(v, planeNormal) / sq);
 }
 
 Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& originalTarget, Vector3& currentVelocity,
                             float smoothTime, float maxSpeed, float deltaTime) {
-  smoothTime = Mathf::Max(0.0001f, smoothTime);
+  smoothTime = Scalar::Max(0.0001f, smoothTime);
   const float omega = 2.0f / smoothTime;
   const float x = omega * deltaTime;
   const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);

@@ -2,7 +2,7 @@
 // 3D vector in the game's left-handed world: +x right, +y up, +z forward.
 #include <cmath>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 #include "platform/math/Vector2.h"
 
 struct Vector3 {
@@ -56,7 +56,7 @@ struct Vector3 {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
   }
   static constexpr Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
-    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+    return LerpUnclamped(a, b, Scalar::Clamp01(t));
   }
   static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta);
   static Vector3 ClampMagnitude(const Vector3& v, float maxLength);
@@ -70,10 +70,10 @@ struct Vector3 {
   static Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal);
   static constexpr Vector3 Scale(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
   static constexpr Vector3 Max(const Vector3& a, const Vector3& b) {
-    return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y), Mathf::Max(a.z, b.z)};
+    return {Scalar::Max(a.x, b.x), Scalar::Max(a.y, b.y), Scalar::Max(a.z, b.z)};
   }
   static constexpr Vector3 Min(const Vector3& a, const Vector3& b) {
-    return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z)};
+    return {Scalar::Min(a.x, b.x), Scalar::Min(a.y, b.y), Scalar::Min(a.z, b.z)};
   }
   // Critically damped spring; the change is clamped to maxSpeed·smoothTime in
   // length and the result never passes the target. deltaTime is required.

@@ -1,6 +1,6 @@
 #include "platform/physics/Collider.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
 
 using physics_internal::PhysicsWorld;
@@ -21,18 +21,18 @@ Collider::~Collider() {
 
 uint32_t Collider::colliderId() const { return state_->id; }
 
-void Collider::OnEnable() { PhysicsWorld::Get().Register(*this); }
+void Collider::OnEnabled() { PhysicsWorld::Get().Register(*this); }
 
-void Collider::OnDisable() {
+void Collider::OnDisabled() {
   if (PhysicsWorld* world = PhysicsWorld::Find()) world->Unregister(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
   if (state_->placed) return state_->body ? state_->body->owner : nullptr;
   // Not in the world yet: the body it will join.
-  if (!gameObject) return nullptr;
+  if (!sceneObject) return nullptr;
   for (Transform* t = transform; t; t = t->parent())
-    if (Rigidbody* rb = t->gameObject->GetComponent<Rigidbody>()) return rb;
+    if (Rigidbody* rb = t->sceneObject->GetComponent<Rigidbody>()) return rb;
   return nullptr;
 }
 

@@ -9,8 +9,8 @@
 // physics step (or query).
 //
 // Events come after each physics step, in this order: trigger entries,
-// trigger exits, first contacts. OnTriggerEnter/Exit(other) and
-// OnCollisionEnter reach every component on the collider's object and on its
+// trigger exits, first contacts. OnTriggerEntered/Exit(other) and
+// OnContactBegin reach every component on the collider's object and on its
 // rigid body's object, enabled or not (a component that cares checks its own
 // flag). A trigger reports per pair of colliders, so an item of two colliders
 // enters twice; pairs need a rigid body on at least one side. A collider
@@ -53,8 +53,8 @@ class Collider : public Component {
   // A unique number for the collider's whole life (used for pair bookkeeping).
   uint32_t colliderId() const;
 
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 
  protected:
   enum class Shape : uint8_t { Box, Sphere, Capsule, Cylinder };

@@ -1,5 +1,5 @@
 #pragma once
-// What a component learns about a contact in OnCollisionEnter. The pointers
+// What a component learns about a contact in OnContactBegin. The pointers
 // are valid for the duration of the call.
 #include <vector>
 
@@ -7,7 +7,7 @@
 
 class Collider;
 class Rigidbody;
-class GameObject;
+class SceneObject;
 class Transform;
 
 struct ContactPoint {
@@ -21,7 +21,7 @@ struct ContactPoint {
 struct Collision {
   Collider* collider = nullptr;      // the other side's collider
   Rigidbody* rigidbody = nullptr;    // its rigid body, or null for a static collider
-  GameObject* gameObject = nullptr;  // the rigid body's object, else the collider's
+  SceneObject* sceneObject = nullptr;  // the rigid body's object, else the collider's
   Transform* transform = nullptr;    // that object's transform
   // The other side's velocity relative to this side's, at the first contact point.
   Vector3 relativeVelocity;

@@ -17,8 +17,8 @@ void Joint::SetConnectedBody(Rigidbody* body) {
   if (PhysicsWorld* world = state_->registered ? PhysicsWorld::Find() : nullptr) world->JointConnectedBodyChanged(*this);
 }
 
-void Joint::OnEnable() { PhysicsWorld::Get().Register(*this); }
+void Joint::OnEnabled() { PhysicsWorld::Get().Register(*this); }
 
-void Joint::OnDisable() {
+void Joint::OnDisabled() {
   if (PhysicsWorld* world = PhysicsWorld::Find()) world->Unregister(*this);
 }

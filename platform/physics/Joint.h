@@ -31,8 +31,8 @@ class Joint : public Component {
   // Whether the two joined bodies collide with each other.
   bool enableCollision = false;
 
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 
  protected:
   enum class Kind : uint8_t { Fixed, Configurable };

@@ -8,10 +8,7 @@ namespace {
 std::array<std::string, 32> BuiltInNames() {
   std::array<std::string, 32> n;
   n[Layers::Default] = "Default";
-  n[Layers::TransparentFX] = "TransparentFX";
-  n[Layers::IgnoreRaycast] = "Ignore Raycast";
-  n[Layers::Water] = "Water";
-  n[Layers::UI] = "UI";
+  n[Layers::RayTransparent] = "RayTransparent";
   n[Layers::ItemOfInterest] = "ItemOfInterest";
   n[Layers::GrabbedObject] = "GrabbedObject";
   n[Layers::Respawn] = "Respawn";

@@ -32,10 +32,7 @@ struct LayerMask {
 
 namespace Layers {
 inline constexpr int Default = 0;
-inline constexpr int TransparentFX = 1;
-inline constexpr int IgnoreRaycast = 2;
-inline constexpr int Water = 4;
-inline constexpr int UI = 5;
+inline constexpr int RayTransparent = 2;
 inline constexpr int ItemOfInterest = 8;
 inline constexpr int GrabbedObject = 9;
 inline constexpr int Respawn = 10;

@@ -19,14 +19,14 @@ using physics_internal::PhysicsWorld;
 namespace Physics {
 
 bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo, float maxDistance, uint32_t layerMask,
-             QueryTriggerInteraction query) {
-  const bool triggers = query == QueryTriggerInteraction::UseGlobal ? GlobalSettings().queriesHitTriggers
-                                                                     : query == QueryTriggerInteraction::Collide;
+             TriggerQuery query) {
+  const bool triggers = query == TriggerQuery::UseGlobal ? GlobalSettings().queriesHitTriggers
+                                                                     : query == TriggerQuery::Collide;
   return PhysicsWorld::Get().Raycast(origin, direction, hitInfo, maxDistance, layerMask, triggers);
 }
 
 bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
-             QueryTriggerInteraction query) {
+             TriggerQuery query) {
   RaycastHit ignored;
   return Raycast(origin, direction, ignored, maxDistance, layerMask, query);
 }

@@ -9,7 +9,7 @@ class Collider;
 class Rigidbody;
 class Transform;
 
-enum class QueryTriggerInteraction {
+enum class TriggerQuery {
   UseGlobal,  // Physics::queriesHitTriggers decides (true by default)
   Ignore,
   Collide,
@@ -26,8 +26,8 @@ struct RaycastHit {
 
 namespace Physics {
 inline constexpr uint32_t AllLayers = ~0u;
-// Every layer except "Ignore Raycast".
-inline constexpr uint32_t DefaultRaycastLayers = ~(1u << Layers::IgnoreRaycast);
+// Every layer except "RayTransparent".
+inline constexpr uint32_t DefaultRaycastLayers = ~(1u << Layers::RayTransparent);
 // Longest ray cast; longer (or infinite) distances are cut to it.
 inline constexpr float MaxRayDistance = 1.0e5f;
 
@@ -35,10 +35,10 @@ inline constexpr float MaxRayDistance = 1.0e5f;
 // layerMask. A ray that starts inside a shape does not hit that shape.
 bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo,
              float maxDistance = MaxRayDistance, uint32_t layerMask = DefaultRaycastLayers,
-             QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+             TriggerQuery triggerQuery = TriggerQuery::UseGlobal);
 bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = MaxRayDistance,
              uint32_t layerMask = DefaultRaycastLayers,
-             QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+             TriggerQuery triggerQuery = TriggerQuery::UseGlobal);
 
 // Whether ray casts hit trigger colliders by default (true).
 bool queriesHitTriggers();

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -94,7 +94,7 @@ void PhysicsWorld::SyncJoints() {
     Rigidbody* own = joint.GetComponent<Rigidbody>();
     if (!own) {
       if (!j.reportedNoBody)
-        Report::Error({kind, joint.gameObject}, "", "needs a Rigidbody on the same object; the joint does nothing");
+        Report::Error({kind, joint.sceneObject}, "", "needs a Rigidbody on the same object; the joint does nothing");
       j.reportedNoBody = true;
       DestroyConstraint(j);
       continue;
@@ -104,14 +104,14 @@ void PhysicsWorld::SyncJoints() {
     if (connected && connected->IsDestroyed()) connected = nullptr;
     if (joint.connectedBodySet_ && !connected) {
       if (!j.reportedMissingBody)
-        Report::Error({kind, joint.gameObject}, "connectedBody", "is missing (destroyed); the joint lets go");
+        Report::Error({kind, joint.sceneObject}, "connectedBody", "is missing (destroyed); the joint lets go");
       j.reportedMissingBody = true;
       DestroyConstraint(j);
       continue;
     }
     if (connected == own) {
       if (!j.reportedMissingBody)
-        Report::Error({kind, joint.gameObject}, "connectedBody", "is the joint's own body; the joint does nothing");
+        Report::Error({kind, joint.sceneObject}, "connectedBody", "is the joint's own body; the joint does nothing");
       j.reportedMissingBody = true;
       DestroyConstraint(j);
       continue;

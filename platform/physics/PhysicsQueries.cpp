@@ -5,7 +5,7 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -37,7 +37,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
       collider = tag->collider;
     }
     // A body's filter is the union of its colliders' layers; judge the part.
-    if (!(LayerMask::Bit(collider->owner->gameObject->layer) & layerMask)) return m_closestHitFraction;
+    if (!(LayerMask::Bit(collider->owner->sceneObject->layer) & layerMask)) return m_closestHitFraction;
     hit = collider;
     return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
   }

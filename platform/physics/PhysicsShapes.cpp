@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -108,7 +108,7 @@ bool PhysicsWorld::BuildShape(ColliderState& c, const Vector3& scale) {
   }
   if (bad && !c.reportedBadSize) {
     static const char* kNames[] = {"BoxCollider", "SphereCollider", "CapsuleCollider", "CylinderCollider"};
-    Report::Error({kNames[static_cast<int>(col.shape_)], col.gameObject}, what, "must not be negative; using " + used);
+    Report::Error({kNames[static_cast<int>(col.shape_)], col.sceneObject}, what, "must not be negative; using " + used);
     c.reportedBadSize = true;
   }
   return !bad;

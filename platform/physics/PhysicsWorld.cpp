@@ -9,7 +9,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Layers.h"
@@ -71,10 +71,10 @@ struct OverlapFilter : btOverlapFilterCallback {
 // components) on top of the stack, which keeps its memory between calls.
 template <class Fn>
 void ForEachRecipient(std::vector<Ref<Component>>& stack, Collider* c, const Fn& call) {
-  GameObject* own = c->gameObject;
+  SceneObject* own = c->sceneObject;
   Rigidbody* rb = c->attachedRigidbody();
-  GameObject* targets[2] = {own, rb && rb->gameObject != own ? rb->gameObject : nullptr};
-  for (GameObject* go : targets) {
+  SceneObject* targets[2] = {own, rb && rb->sceneObject != own ? rb->sceneObject : nullptr};
+  for (SceneObject* go : targets) {
     if (!go || go->IsDestroyed()) continue;
     const size_t first = stack.size();
     for (const auto& comp : go->components()) stack.emplace_back(comp.get());
@@ -348,7 +348,7 @@ void PhysicsWorld::DropPairsOf(uint32_t id) {
 
 BodyState* PhysicsWorld::ResolveBody(const Collider& c) const {
   for (Transform* t = c.transform; t; t = t->parent()) {
-    if (Rigidbody* rb = t->gameObject->GetComponent<Rigidbody>())
+    if (Rigidbody* rb = t->sceneObject->GetComponent<Rigidbody>())
       if (rb->state_->registered) return rb->state_.get();
   }
   return nullptr;
@@ -378,7 +378,7 @@ void PhysicsWorld::PlaceOwnObject(ColliderState& c) {
   // Static things only need a narrow phase while something awake touches
   // them; a trigger riding on a body moves with it and stays awake.
   o.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-  const int layer = col.gameObject->layer;
+  const int layer = col.sceneObject->layer;
   c.appliedLayer = layer;
   world_->addCollisionObject(&o, static_cast<int>(LayerMask::Bit(layer)), static_cast<int>(LayerCollision::MaskOf(layer)));
   bool reached = false;
@@ -394,7 +394,7 @@ void PhysicsWorld::Place(ColliderState& c) {
     c.appliedScale = absScale;
     c.shapeDirty = false;
   }
-  c.appliedLayer = col.gameObject->layer;
+  c.appliedLayer = col.sceneObject->layer;
   c.placedAsTrigger = col.isTrigger_;
   c.placed = true;
   if (col.isTrigger_ || !c.body) {
@@ -581,7 +581,7 @@ void PhysicsWorld::ApplyBodyFilter(BodyState& b) {
   // One filter per body: the union of its colliders' layers.
   uint32_t group = 0, mask = 0;
   for (ColliderState* s : b.solids) {
-    const int layer = s->owner->gameObject->layer;
+    const int layer = s->owner->sceneObject->layer;
     s->appliedLayer = layer;
     group |= LayerMask::Bit(layer);
     mask |= LayerCollision::MaskOf(layer);
@@ -599,7 +599,7 @@ void PhysicsWorld::ApplyBodyFilter(BodyState& b) {
 }
 
 void PhysicsWorld::RefreshColliderFilter(ColliderState& c) {
-  const int layer = c.owner->gameObject->layer;
+  const int layer = c.owner->sceneObject->layer;
   if (c.object) {
     c.appliedLayer = layer;
     btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
@@ -640,7 +640,7 @@ void PhysicsWorld::CheckPosesFinite() {
     const float values[] = {o.x(), o.y(), o.z(), q.x(), q.y(), q.z(), q.w()};
     if (std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); })) continue;
     b->reportedNonFinite = true;
-    Report::Error({"Rigidbody", b->owner->gameObject}, "pose", "is not finite after a physics step");
+    Report::Error({"Rigidbody", b->owner->sceneObject}, "pose", "is not finite after a physics step");
   }
 }
 
@@ -664,7 +664,7 @@ void PhysicsWorld::SyncBeforeStep() {
 }
 
 void PhysicsWorld::SyncColliders() {
-  // Destroyed components stop taking part at once, before their OnDisable.
+  // Destroyed components stop taking part at once, before their OnDisabled.
   std::vector<Collider*> gone;
   for (ColliderState* c : colliders_) {
     Collider& col = *c->owner;
@@ -673,7 +673,7 @@ void PhysicsWorld::SyncColliders() {
       continue;
     }
     if (!c->placed) continue;
-    if (col.gameObject->layer != c->appliedLayer) RefreshColliderFilter(*c);
+    if (col.sceneObject->layer != c->appliedLayer) RefreshColliderFilter(*c);
     if (c->object && !c->body) {
       const uint64_t stamp = ChainStamp(col.transform, nullptr);
       if (stamp == c->stamp) continue;
@@ -815,7 +815,7 @@ void PhysicsWorld::OnBeforeRender() {
     }
     if (ChainStamp(t, nullptr) != b->poseStamp) {
       // Game code moved it since the step (a teleport, a kinematic move in
-      // Update): drawn where it is, and the next step starts afresh there.
+      // OnFrame): drawn where it is, and the next step starts afresh there.
       b->movedOffStep = true;
       t->ClearDrawCorrection();
       continue;
@@ -946,12 +946,12 @@ void PhysicsWorld::Deliver(const Event& e) {
   if (!a || !b) return;
   switch (e.kind) {
     case Event::TriggerEnter:
-      ForEachRecipient(recipients_, a, [&](Component& c) { c.OnTriggerEnter(b); });
-      if ((b = live(e.b)) && (a = live(e.a))) ForEachRecipient(recipients_, b, [&](Component& c) { c.OnTriggerEnter(a); });
+      ForEachRecipient(recipients_, a, [&](Component& c) { c.OnTriggerEntered(b); });
+      if ((b = live(e.b)) && (a = live(e.a))) ForEachRecipient(recipients_, b, [&](Component& c) { c.OnTriggerEntered(a); });
       break;
     case Event::TriggerExit:
-      ForEachRecipient(recipients_, a, [&](Component& c) { c.OnTriggerExit(b); });
-      if ((b = live(e.b)) && (a = live(e.a))) ForEachRecipient(recipients_, b, [&](Component& c) { c.OnTriggerExit(a); });
+      ForEachRecipient(recipients_, a, [&](Component& c) { c.OnTriggerExited(b); });
+      if ((b = live(e.b)) && (a = live(e.a))) ForEachRecipient(recipients_, b, [&](Component& c) { c.OnTriggerExited(a); });
       break;
     case Event::CollisionEnter: {
       // Built in the kept collision, so its contact list keeps its memory.
@@ -960,8 +960,8 @@ void PhysicsWorld::Deliver(const Event& e) {
         col.contacts.clear();
         col.collider = other;
         col.rigidbody = other->attachedRigidbody();
-        col.gameObject = col.rigidbody ? col.rigidbody->gameObject : other->gameObject;
-        col.transform = col.gameObject->transform();
+        col.sceneObject = col.rigidbody ? col.rigidbody->sceneObject : other->sceneObject;
+        col.transform = col.sceneObject->transform();
         for (int k = 0; k < e.contactCount; ++k) {
           const RawContact& rc = e.contacts[k];
           ContactPoint cp;
@@ -982,11 +982,11 @@ void PhysicsWorld::Deliver(const Event& e) {
       };
       {
         const Collision& forA = build(a, b, true);
-        ForEachRecipient(recipients_, a, [&](Component& c) { c.OnCollisionEnter(forA); });
+        ForEachRecipient(recipients_, a, [&](Component& c) { c.OnContactBegin(forA); });
       }
       if ((b = live(e.b)) && (a = live(e.a))) {
         const Collision& forB = build(b, a, false);
-        ForEachRecipient(recipients_, b, [&](Component& c) { c.OnCollisionEnter(forB); });
+        ForEachRecipient(recipients_, b, [&](Component& c) { c.OnContactBegin(forB); });
       }
       break;
     }

@@ -125,9 +125,9 @@ class PhysicsWorld : public EngineModule {
   // Transform::SetDrawCorrection).
   void OnBeforeRender() override;
 
-  // Component registration (OnEnable / OnDisable / destruction).
+  // Component registration (OnEnabled / OnDisabled / destruction).
   void Register(Collider& c);
-  // quiet: the component is being freed with its scene (no OnDisable came);
+  // quiet: the component is being freed with its scene (no OnDisabled came);
   // other objects' transforms may be gone, so nothing is rebuilt now.
   void Unregister(Collider& c, bool quiet = false);
   void Register(Rigidbody& rb);

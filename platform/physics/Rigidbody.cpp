@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -15,7 +15,7 @@ using physics_internal::ToVector3;
 namespace {
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-Subject Who(const Component& c) { return {"Rigidbody", c.gameObject}; }
+Subject Who(const Component& c) { return {"Rigidbody", c.sceneObject}; }
 }  // namespace
 
 Rigidbody::Rigidbody() : state_(std::make_unique<physics_internal::BodyState>()) { state_->owner = this; }
@@ -25,9 +25,9 @@ Rigidbody::~Rigidbody() {
     if (PhysicsWorld* world = PhysicsWorld::Find()) world->Unregister(*this);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Get().Register(*this); }
+void Rigidbody::OnEnabled() { PhysicsWorld::Get().Register(*this); }
 
-void Rigidbody::OnDisable() {
+void Rigidbody::OnDisabled() {
   if (PhysicsWorld* world = PhysicsWorld::Find()) world->Unregister(*this);
 }
 
@@ -35,7 +35,7 @@ namespace {
 PhysicsWorld* WorldOf(const physics_internal::BodyState& s) { return s.registered ? PhysicsWorld::Find() : nullptr; }
 
 // The Bullet body, bringing a body added this frame into the world first (a
-// FixedUpdate may push it before the first physics step has run).
+// OnPhysicsStep may push it before the first physics step has run).
 btRigidBody* Body(const physics_internal::BodyState& s) {
   if (s.registered && !s.inWorld)
     if (PhysicsWorld* w = PhysicsWorld::Find()) w->PrepareForQuery();

@@ -100,8 +100,8 @@ class Rigidbody : public Component {
   void Sleep();
   void WakeUp();
 
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 
  private:
   friend class physics_internal::PhysicsWorld;

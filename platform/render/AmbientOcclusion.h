@@ -9,7 +9,7 @@
 
 class AmbientOcclusion : public Component {
  public:
-  void Awake() override {
+  void OnCreate() override {
     if (!RenderQuality::ambientOcclusionByDefault()) SetEnabled(false);
   }
   float intensity = 1.0f;  // 0 = no darkening

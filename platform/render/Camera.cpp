@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/core/Application.h"
-#include "platform/core/GameObject.h"
-#include "platform/math/Mathf.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Scalar.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/RenderSystem.h"
 
@@ -17,11 +17,11 @@ float SafeDepth(float z) {
 }  // namespace
 
 Camera::~Camera() { RenderRegistry::cameras.Remove(this); }
-void Camera::OnEnable() {
+void Camera::OnEnabled() {
   RenderRegistry::cameras.Add(this);
   RenderSystem::Install();  // a camera means frames get drawn
 }
-void Camera::OnDisable() { RenderRegistry::cameras.Remove(this); }
+void Camera::OnDisabled() { RenderRegistry::cameras.Remove(this); }
 
 float Camera::aspect() const {
   if (aspectOverride_ > 0.0f) return aspectOverride_;
@@ -50,7 +50,7 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
     const float h = orthographicSize, w = h * aspect();
     return {0.5f + 0.5f * c.x / w, 0.5f + 0.5f * c.y / h, c.z};
   }
-  const float t = std::tan(0.5f * fieldOfView * Mathf::Deg2Rad);
+  const float t = std::tan(0.5f * fieldOfView * Scalar::Deg2Rad);
   const float z = SafeDepth(c.z);
   return {0.5f + 0.5f * c.x / (z * t * aspect()), 0.5f + 0.5f * c.y / (z * t), c.z};
 }
@@ -65,7 +65,7 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& v) const {
     const float h = orthographicSize, w = h * aspect();
     c = {(2.0f * v.x - 1.0f) * w, (2.0f * v.y - 1.0f) * h, v.z};
   } else {
-    const float t = std::tan(0.5f * fieldOfView * Mathf::Deg2Rad);
+    const float t = std::tan(0.5f * fieldOfView * Scalar::Deg2Rad);
     c = {(2.0f * v.x - 1.0f) * t * aspect() * v.z, (2.0f * v.y - 1.0f) * t * v.z, v.z};
   }
   return transform->position() + transform->rotation() * c;
@@ -96,7 +96,7 @@ Camera* Camera::main() {
   Camera* first = nullptr;
   for (Camera* c : RenderRegistry::cameras.items) {
     if (!c->isActiveAndEnabled()) continue;
-    if (c->gameObject->tag == "MainCamera") return c;
+    if (c->sceneObject->tag == "MainCamera") return c;
     if (!first) first = c;
   }
   return first;

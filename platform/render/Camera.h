@@ -1,5 +1,5 @@
 #pragma once
-// A camera on a game object: perspective (or orthographic) view along the
+// A camera on a scene object: perspective (or orthographic) view along the
 // object's +z with +y up. The projections below are pure maths on the
 // transform and the screen size, so they work headless too.
 //
@@ -60,8 +60,8 @@ class Camera : public Component {
   static Camera* main();
   static int allCamerasCount();
 
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 
  private:
   float aspectOverride_ = 0.0f;

@@ -1368,7 +1368,7 @@ std::unique_ptr<RenderBackend> CreateGlBackend(int width, int height, std::strin
     max = {std::max(usable.w, max.width), std::max(usable.h, max.height)};
   const WindowSize fitted = FitWindow({width, height}, max);
   if (fitted.width != width || fitted.height != height) {
-    Debug::Log("Window " + std::to_string(width) + "x" + std::to_string(height) + " is larger than the largest (" +
+    Log::Line("Window " + std::to_string(width) + "x" + std::to_string(height) + " is larger than the largest (" +
                std::to_string(max.width) + "x" + std::to_string(max.height) + "); opening " +
                std::to_string(fitted.width) + "x" + std::to_string(fitted.height));
     width = fitted.width;

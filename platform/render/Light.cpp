@@ -3,5 +3,5 @@
 #include "platform/render/RenderRegistry.h"
 
 Light::~Light() { RenderRegistry::lights.Remove(this); }
-void Light::OnEnable() { RenderRegistry::lights.Add(this); }
-void Light::OnDisable() { RenderRegistry::lights.Remove(this); }
+void Light::OnEnabled() { RenderRegistry::lights.Add(this); }
+void Light::OnDisabled() { RenderRegistry::lights.Remove(this); }

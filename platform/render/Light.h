@@ -17,6 +17,6 @@ class Light : public Component {
   // Shadows are drawn this far from the camera (metres).
   float shadowDistance = 60.0f;
 
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 };

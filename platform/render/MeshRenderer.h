@@ -19,8 +19,8 @@ class Renderer : public Component {
 class MeshRenderer : public Renderer {
  public:
   ~MeshRenderer() override;
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 
   // The filter on the same object (looked up again while missing).
   MeshFilter* filter();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ struct Builder {
 
 // Side ring at height y with radius r (r = 0 gives the centre point).
 Vector3 OnCircle(float r, float y, int i, int segments) {
-  const float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
+  const float a = 2.0f * Scalar::PI * static_cast<float>(i) / static_cast<float>(segments);
   return {r * std::cos(a), y, r * std::sin(a)};
 }
 
@@ -130,7 +130,7 @@ std::shared_ptr<Mesh> MakeSphere(const std::vector<float>& a) {
   const int segments = Segs(a[1], 3), rings = Segs(a[2], 2);
   std::vector<Vector2> profile, normals;
   for (int k = 0; k <= rings; ++k) {
-    const float phi = Mathf::PI * static_cast<float>(k) / static_cast<float>(rings);  // 0 at the bottom
+    const float phi = Scalar::PI * static_cast<float>(k) / static_cast<float>(rings);  // 0 at the bottom
     const Vector2 n{std::sin(phi), -std::cos(phi)};
     profile.push_back(n * r);
     normals.push_back(n);
@@ -156,13 +156,13 @@ std::shared_ptr<Mesh> MakeCapsule(const std::vector<float>& a) {
   const float straight = half - r;
   std::vector<Vector2> profile, normals;
   for (int k = 0; k <= rings; ++k) {  // bottom cap, pole to equator
-    const float phi = 0.5f * Mathf::PI * static_cast<float>(k) / static_cast<float>(rings);
+    const float phi = 0.5f * Scalar::PI * static_cast<float>(k) / static_cast<float>(rings);
     const Vector2 n{std::sin(phi), -std::cos(phi)};
     profile.push_back({n.x * r, n.y * r - straight});
     normals.push_back(n);
   }
   for (int k = 0; k <= rings; ++k) {  // top cap, equator to pole
-    const float phi = 0.5f * Mathf::PI + 0.5f * Mathf::PI * static_cast<float>(k) / static_cast<float>(rings);
+    const float phi = 0.5f * Scalar::PI + 0.5f * Scalar::PI * static_cast<float>(k) / static_cast<float>(rings);
     const Vector2 n{std::sin(phi), -std::cos(phi)};
     profile.push_back({n.x * r, n.y * r + straight});
     normals.push_back(n);
@@ -249,7 +249,7 @@ std::shared_ptr<Mesh> MakeTorus(const std::vector<float>& a) {
   const int segments = Segs(a[2], 3), sides = Segs(a[3], 3);
   std::vector<Vector2> profile, normals;
   for (int k = 0; k <= sides; ++k) {
-    const float phi = 2.0f * Mathf::PI * static_cast<float>(k) / static_cast<float>(sides);
+    const float phi = 2.0f * Scalar::PI * static_cast<float>(k) / static_cast<float>(sides);
     const Vector2 n{std::cos(phi), std::sin(phi)};
     profile.push_back({R + n.x * r, n.y * r});
     normals.push_back(n);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 #include "platform/render/RenderRegistry.h"
 
 namespace {
@@ -15,7 +15,7 @@ Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a
 
 void CollectChildren(Transform* t, std::vector<ParticleSystem*>& out) {
   for (Transform* child : t->children()) {
-    child->gameObject->GetComponents(out);
+    child->sceneObject->GetComponents(out);
     CollectChildren(child, out);
   }
 }
@@ -42,18 +42,18 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, Fn fn) {
   walk.resize(first);
 }
 
-void ParticleSystem::Awake() {
+void ParticleSystem::OnCreate() {
   rng_ = randomSeed != 0 ? randomSeed : static_cast<uint32_t>(GetInstanceID() * 2654435761u) ^ 0x9E3779B9u;
   if (rng_ == 0) rng_ = 1;
 }
 
-void ParticleSystem::OnEnable() {
+void ParticleSystem::OnEnabled() {
   RenderRegistry::particleSystems.Add(this);
   // Coming (back) to life starts the effect, as playOnAwake promises.
   if (playOnAwake && isStopped() && particles_.empty()) Play(false);
 }
 
-void ParticleSystem::OnDisable() { RenderRegistry::particleSystems.Remove(this); }
+void ParticleSystem::OnDisabled() { RenderRegistry::particleSystems.Remove(this); }
 
 void ParticleSystem::Restart() {
   time_ = 0.0f;
@@ -99,7 +99,7 @@ void ParticleSystem::Clear(bool withChildren) {
 
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep) {
   ForSelfAndChildren(withChildren, [=](ParticleSystem& ps) {
-    if (ps.rng_ == 0) ps.Awake();
+    if (ps.rng_ == 0) ps.OnCreate();
     if (restart) {
       ps.particles_.clear();
       ps.Restart();
@@ -117,12 +117,12 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fix
 }
 
 void ParticleSystem::Emit(int count) {
-  if (rng_ == 0) Awake();
+  if (rng_ == 0) OnCreate();
   const Vector3 gravity = Gravity();
   for (int i = 0; i < count; ++i) EmitOne(0.0f, gravity);
 }
 
-void ParticleSystem::Update() {
+void ParticleSystem::OnFrame() {
   if (state_ == State::Paused) return;
   if (state_ == State::Playing || !particles_.empty()) Advance(Time::deltaTime());
 }
@@ -139,7 +139,7 @@ void ParticleSystem::EmitOne(float age, const Vector3& gravity) {
   if (static_cast<int>(particles_.size()) >= maxParticles) return;
   // A random unit vector.
   const float z = 2.0f * Random01() - 1.0f;
-  const float phi = 2.0f * Mathf::PI * Random01();
+  const float phi = 2.0f * Scalar::PI * Random01();
   const float s = std::sqrt(std::max(0.0f, 1.0f - z * z));
   Vector3 dir{s * std::cos(phi), z, s * std::sin(phi)};
   Vector3 start = Vector3::zero();
@@ -154,8 +154,8 @@ void ParticleSystem::EmitOne(float age, const Vector3& gravity) {
       start = dir * (shapeRadius * std::cbrt(Random01()));
       break;
     case ParticleSystemShape::Cone: {
-      const float a = shapeAngle * Mathf::Deg2Rad * std::sqrt(Random01());
-      const float around = 2.0f * Mathf::PI * Random01();
+      const float a = shapeAngle * Scalar::Deg2Rad * std::sqrt(Random01());
+      const float around = 2.0f * Scalar::PI * Random01();
       dir = {std::sin(a) * std::cos(around), std::cos(a), std::sin(a) * std::sin(around)};
       const float r = shapeRadius * std::sqrt(Random01());
       start = {r * std::cos(around), 0.0f, r * std::sin(around)};
@@ -178,7 +178,7 @@ void ParticleSystem::EmitOne(float age, const Vector3& gravity) {
   p.angularVelocity = angularVelocity.Lerp(Random01());
   {
     const float az = 2.0f * Random01() - 1.0f;
-    const float aphi = 2.0f * Mathf::PI * Random01();
+    const float aphi = 2.0f * Scalar::PI * Random01();
     const float as = std::sqrt(std::max(0.0f, 1.0f - az * az));
     p.spinAxis = {as * std::cos(aphi), az, as * std::sin(aphi)};
   }
@@ -230,7 +230,7 @@ void ParticleSystem::Advance(float dt) {
       const float segmentEnd = pastEnd ? cycle : t + remaining;
       const float after = pastEnd ? std::max(0.0f, remaining - (cycle - t)) : 0.0f;
       for (const ParticleBurst& b : bursts) {
-        const float bt = Mathf::Clamp(b.time, 0.0f, cycle);
+        const float bt = Scalar::Clamp(b.time, 0.0f, cycle);
         if (bt >= t && bt < segmentEnd)
           for (int k = 0; k < b.count; ++k) EmitOne(segmentEnd - bt + after, gravity);
       }
@@ -258,11 +258,11 @@ void ParticleSystem::Advance(float dt) {
 }
 
 float ParticleSystem::CurrentSize(const Particle& p) const {
-  const float t = Mathf::Clamp01(p.age / p.lifetime);
+  const float t = Scalar::Clamp01(p.age / p.lifetime);
   return p.startSize * (sizeOverLifetimeStart + (sizeOverLifetimeEnd - sizeOverLifetimeStart) * t);
 }
 
 Color ParticleSystem::CurrentColor(const Particle& p) const {
-  const float t = Mathf::Clamp01(p.age / p.lifetime);
+  const float t = Scalar::Clamp01(p.age / p.lifetime);
   return Multiply(p.startColor, Color::LerpUnclamped(colorOverLifetimeStart, colorOverLifetimeEnd, t));
 }

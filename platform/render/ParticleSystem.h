@@ -4,7 +4,7 @@
 // their lifetime. Drawn as camera-facing quads or as tumbling flat pieces.
 //
 // State: stopped (nothing emitted, maybe particles still flying), playing
-// (the emission clock runs), paused (nothing moves). Update advances a
+// (the emission clock runs), paused (nothing moves). OnFrame advances a
 // playing system by the frame's time; Simulate advances it on demand.
 #include <cstdint>
 #include <memory>
@@ -118,10 +118,10 @@ class ParticleSystem : public Component {
   float CurrentSize(const Particle& p) const;
   Color CurrentColor(const Particle& p) const;
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void Update() override;
+  void OnCreate() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnFrame() override;
 
  private:
   enum class State { Stopped, Playing, Paused };

@@ -16,7 +16,7 @@ bool QualityGovernor::Observe(double frameSeconds, int fps) {
   const double budget = kSlowFactor / (fps > 0 ? fps : 60);
   if (median > budget && RenderQuality::level() == RenderQuality::kHigh) {
     RenderQuality::SetLevel(RenderQuality::kLow);
-    Debug::Log("Render quality: low (frames take " + std::to_string(static_cast<int>(median * 1000.0 + 0.5)) +
+    Log::Line("Render quality: low (frames take " + std::to_string(static_cast<int>(median * 1000.0 + 0.5)) +
                " ms)");
   }
   return true;

@@ -64,7 +64,7 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(bool headless, int width, i
   if (!headless) {
     std::string error;
     if (auto windowed = CreateWindowed(width, height, &error)) return windowed;
-    Debug::Log("No display could be opened (" + error + "); running headless");
+    Log::Line("No display could be opened (" + error + "); running headless");
   }
   return CreateHeadless(width, height);
 }

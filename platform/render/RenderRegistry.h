@@ -1,7 +1,7 @@
 #pragma once
 // The enabled cameras, renderers, lights and particle systems, in the order
-// they were enabled. Components add themselves in OnEnable and leave in
-// OnDisable and their destructor, so a frame never scans every object.
+// they were enabled. Components add themselves in OnEnabled and leave in
+// OnDisabled and their destructor, so a frame never scans every object.
 #include <algorithm>
 #include <vector>
 

@@ -5,8 +5,8 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
-#include "platform/math/Mathf.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Scalar.h"
 #include "platform/render/AmbientOcclusion.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -47,7 +47,7 @@ bool SphereInside(const Plane (&planes)[6], const Vector3& c, float r) {
 }
 
 uint32_t Pack(const Color& c) {
-  auto b = [](float v) { return static_cast<uint32_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+  auto b = [](float v) { return static_cast<uint32_t>(Scalar::Clamp01(v) * 255.0f + 0.5f); };
   return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
 }
 
@@ -159,7 +159,7 @@ void RenderSystem::BuildFrame(int width, int height) {
     f.clearColor = camera->backgroundColor;
     // The effect may sit on the camera or on the rig that carries it.
     for (Transform* t = camera->transform; t; t = t->parent()) {
-      if (auto* ao = t->gameObject->GetComponent<AmbientOcclusion>()) {
+      if (auto* ao = t->sceneObject->GetComponent<AmbientOcclusion>()) {
         f.ambientOcclusion = ao->isActiveAndEnabled() && ao->intensity > 0.0f;
         f.aoIntensity = ao->intensity;
         f.aoRadius = ao->radius;
@@ -179,7 +179,7 @@ void RenderSystem::BuildFrame(int width, int height) {
     f.lightDirection = sun->transform->forward();
     f.lightColor = Scaled(sun->color, sun->intensity);
     f.shadows = sun->shadows != LightShadows::None && sun->shadowStrength > 0.0f && camera;
-    f.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
+    f.shadowStrength = Scalar::Clamp01(sun->shadowStrength);
     if (f.shadows) f.lightViewProjection = ShadowMatrix(*camera, f.lightDirection, sun->shadowDistance, f.shadowMapSize);
   }
 
@@ -285,7 +285,7 @@ void RenderSystem::GatherParticles(const Camera* camera) {
         f.items.push_back(item);
         continue;
       }
-      const float a = p.angle * Mathf::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
+      const float a = p.angle * Scalar::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
       Vector3 u, v;
       if (tumbling) {
         // A flat piece turning about its spin axis (confetti).

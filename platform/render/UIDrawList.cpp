@@ -4,13 +4,13 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 #include "platform/render/Font.h"
 #include "platform/render/Sprite.h"
 
 namespace {
 uint32_t Pack(const Color& c) {
-  auto b = [](float v) { return static_cast<uint32_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+  auto b = [](float v) { return static_cast<uint32_t>(Scalar::Clamp01(v) * 255.0f + 0.5f); };
   return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
 }
 
@@ -37,7 +37,7 @@ Vector2 Bilinear(const Vector2 (&c)[4], float s, float t) {
 // Centre, start angle and signed sweep of a radial fill (sweep > 0 turns
 // clockwise). Angles are in the quad's 0..1 space, y up.
 void RadialParams(const UIFill& f, float (&out)[4]) {
-  const float pi = Mathf::PI;
+  const float pi = Scalar::PI;
   const int o = ((f.origin % 4) + 4) % 4;
   float cx = 0.5f, cy = 0.5f, start = 0.0f, range = 2.0f * pi;
   if (f.method == FillMethod::Radial360) {
@@ -63,7 +63,7 @@ void RadialParams(const UIFill& f, float (&out)[4]) {
     }
     start = f.clockwise ? lo + range : lo;
   }
-  const float sweep = range * Mathf::Clamp01(f.amount);
+  const float sweep = range * Scalar::Clamp01(f.amount);
   out[0] = cx;
   out[1] = cy;
   out[2] = start;
@@ -103,7 +103,7 @@ void UIDrawList::AddQuad(const Vector2 (&c)[4], const Color& color, const Sprite
   float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
   float radial[4] = {0, 0, 0, 0};
   if (fill.active) {
-    const float a = Mathf::Clamp01(fill.amount);
+    const float a = Scalar::Clamp01(fill.amount);
     if (a <= 0.0f) return;
     switch (fill.method) {
       case FillMethod::Horizontal:  // the quad itself is cut

@@ -12,10 +12,10 @@ void ServicesModule::OnFrameBegin() {
   MainThreadDispatcher::Drain();
 }
 
-void ServicesModule::OnApplicationPause(bool paused) {
+void ServicesModule::OnAppPause(bool paused) {
   if (paused && AnalyticsSdk::IsCreated()) AnalyticsSdk::Get().Flush();
 }
 
-void ServicesModule::OnApplicationQuit() {
+void ServicesModule::OnAppQuit() {
   if (AnalyticsSdk::IsCreated()) AnalyticsSdk::Get().Flush();
 }

@@ -1,15 +1,15 @@
 #include "platform/storage/PreferencesModule.h"
 
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
 
-void PreferencesModule::OnApplicationPause(bool paused) {
-  if (!paused || !PlayerPrefs::IsOpen()) return;
-  PlayerPrefs::Save();
+void PreferencesModule::OnAppPause(bool paused) {
+  if (!paused || !Preferences::IsOpen()) return;
+  Preferences::Save();
   ++saves;
 }
 
-void PreferencesModule::OnApplicationQuit() {
-  if (!PlayerPrefs::IsOpen()) return;
-  PlayerPrefs::Save();
+void PreferencesModule::OnAppQuit() {
+  if (!Preferences::IsOpen()) return;
+  Preferences::Save();
   ++saves;
 }

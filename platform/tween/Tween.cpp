@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/tween/TweenEngine.h"
 
@@ -15,7 +15,7 @@ TweenSlot* LiveSlot(int id) {
 
 // A scale or move needs something to write; without it the call is a
 // mistake of the caller, reported once, and no tween starts.
-Tween StartOn(TweenKind kind, GameObject* owner, Component* target, const char* call, float duration,
+Tween StartOn(TweenKind kind, SceneObject* owner, Component* target, const char* call, float duration,
               const Vector3& to) {
   if (!target) {
     Report::Error(std::string("Tweens::") + call + ": no object given (null); no tween started");
@@ -41,7 +41,7 @@ Tween Tween::setEase(std::string_view name) const {
   if (!s) return *this;
   if (!EaseFromName(name, s->ease)) {
     std::string where = "Tween " + std::to_string(id_);
-    if (GameObject* go = s->owner.Get()) where += " on '" + go->name + "'";
+    if (SceneObject* go = s->owner.Get()) where += " on '" + go->name + "'";
     Report::Error(where + ": unknown easing curve '" + std::string(name) + "'; keeping " +
                     std::string(EaseName(s->ease)));
   }
@@ -78,38 +78,38 @@ Tween Tween::setIgnoreTimeScale(bool ignore) const {
 
 namespace Tweens {
 
-Tween Value(GameObject* owner, float from, float to, float duration) {
+Tween Value(SceneObject* owner, float from, float to, float duration) {
   TweenSlot& s = TweenEngine::Get().Start(TweenKind::Value, owner, duration);
   s.from = from;
   s.to = to;
   return Tween(s.id);
 }
 
-Tween Scale(GameObject* owner, Vector3 to, float duration) {
+Tween Scale(SceneObject* owner, Vector3 to, float duration) {
   return StartOn(TweenKind::Scale, owner, owner ? owner->transform() : nullptr, "Scale", duration, to);
 }
 
-Tween Move(GameObject* owner, Vector3 worldTo, float duration) {
+Tween Move(SceneObject* owner, Vector3 worldTo, float duration) {
   return StartOn(TweenKind::Move, owner, owner ? owner->transform() : nullptr, "Move", duration, worldTo);
 }
 
-Tween MoveLocal(GameObject* owner, Vector3 localTo, float duration) {
+Tween MoveLocal(SceneObject* owner, Vector3 localTo, float duration) {
   return StartOn(TweenKind::MoveLocal, owner, owner ? owner->transform() : nullptr, "MoveLocal", duration, localTo);
 }
 
-Tween MoveLocalZ(GameObject* owner, float localZ, float duration) {
+Tween MoveLocalZ(SceneObject* owner, float localZ, float duration) {
   Tween tween = StartOn(TweenKind::MoveLocalZ, owner, owner ? owner->transform() : nullptr, "MoveLocalZ", duration, {});
   if (TweenSlot* s = LiveSlot(tween.id())) s->to = localZ;
   return tween;
 }
 
 Tween Animate(Component* target, const TweenProperty& property, Vector3 to, float duration, const char* call) {
-  Tween tween = StartOn(TweenKind::Property, target ? target->gameObject : nullptr, target, call, duration, to);
+  Tween tween = StartOn(TweenKind::Property, target ? target->sceneObject : nullptr, target, call, duration, to);
   if (TweenSlot* s = LiveSlot(tween.id())) s->property = &property;
   return tween;
 }
 
-Tween DelayedCall(GameObject* owner, float delay, std::function<void()> fn) {
+Tween DelayedCall(SceneObject* owner, float delay, std::function<void()> fn) {
   TweenSlot& s = TweenEngine::Get().Start(TweenKind::Call, owner, 0);
   s.delay = delay > 0 ? delay : 0;
   s.onComplete = std::move(fn);
@@ -120,11 +120,11 @@ void Cancel(int id, bool callOnComplete) {
   if (TweenEngine* engine = TweenEngine::Find()) engine->Cancel(id, callOnComplete);
 }
 
-void Cancel(GameObject* owner) {
+void Cancel(SceneObject* owner) {
   if (TweenEngine* engine = TweenEngine::Find()) engine->Cancel(owner);
 }
 
-bool IsTweening(GameObject* owner) {
+bool IsTweening(SceneObject* owner) {
   TweenEngine* engine = TweenEngine::Find();
   return engine && engine->IsTweening(owner);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The tween engine: values, scales and moves animated over time, and delayed
-// calls, advanced once per frame (after Update and the routines) in game time.
+// calls, advanced once per frame (after OnFrame and the routines) in game time.
 //
 //   Tweens::Value(go, 0, 1, 0.5f).setEase(Ease::OutBack).setOnUpdate([](float v) { ... });
 //
@@ -32,7 +32,7 @@
 #include "platform/tween/Easing.h"
 
 class Component;
-class GameObject;
+class SceneObject;
 
 class Tween {
  public:
@@ -74,14 +74,14 @@ struct TweenProperty {
 namespace Tweens {
 // A float from `from` to `to`, reported through the on-update. A null owner
 // makes a free-standing tween that only ends by itself or by id.
-Tween Value(GameObject* owner, float from, float to, float duration);
+Tween Value(SceneObject* owner, float from, float to, float duration);
 // Local scale of the object.
-Tween Scale(GameObject* owner, Vector3 to, float duration);
+Tween Scale(SceneObject* owner, Vector3 to, float duration);
 // World position of the object.
-Tween Move(GameObject* owner, Vector3 worldTo, float duration);
-Tween MoveLocal(GameObject* owner, Vector3 localTo, float duration);
+Tween Move(SceneObject* owner, Vector3 worldTo, float duration);
+Tween MoveLocal(SceneObject* owner, Vector3 localTo, float duration);
 // Only the local z coordinate; x and y stay free for others to change.
-Tween MoveLocalZ(GameObject* owner, float localZ, float duration);
+Tween MoveLocalZ(SceneObject* owner, float localZ, float duration);
 // A vector of a component that this folder does not know (a UI rectangle's
 // anchored position, say), read when the tween begins and written at each
 // update through the property's two functions. The tween belongs to the
@@ -90,20 +90,20 @@ Tween MoveLocalZ(GameObject* owner, float localZ, float duration);
 Tween Animate(Component* target, const TweenProperty& property, Vector3 to, float duration, const char* call);
 // Runs fn after `delay` seconds (at the next update for 0). With an owner,
 // it is dropped if the owner is destroyed first; the owner may be null.
-Tween DelayedCall(GameObject* owner, float delay, std::function<void()> fn);
+Tween DelayedCall(SceneObject* owner, float delay, std::function<void()> fn);
 
 // Ends a tween. With callOnComplete its on-complete runs at once (when it
 // has one and has not ended yet). Unknown or ended ids do nothing.
 void Cancel(int id, bool callOnComplete = false);
 // Ends every tween of the object, without on-completes.
-void Cancel(GameObject* owner);
+void Cancel(SceneObject* owner);
 // Whether the object has a tween that is waiting or animating.
-bool IsTweening(GameObject* owner);
+bool IsTweening(SceneObject* owner);
 bool IsTweening(int id);
 // Tweens waiting or animating.
 int Count();
 
-// Advances every tween by one frame; the frame loop calls it after Update.
+// Advances every tween by one frame; the frame loop calls it after OnFrame.
 // Tests may call it directly.
 void Update(float deltaTime);
 void Update(float deltaTime, float unscaledDeltaTime);

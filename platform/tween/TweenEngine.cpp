@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -16,16 +16,16 @@ namespace {
 // Outside the module so ids stay unique across engine resets.
 int gNextId = 1;
 
-std::string Describe(int id, const Ref<GameObject>& owner) {
+std::string Describe(int id, const Ref<SceneObject>& owner) {
   std::string text = "Tween " + std::to_string(id);
-  if (GameObject* go = owner.Get()) text += " on '" + go->name + "'";
+  if (SceneObject* go = owner.Get()) text += " on '" + go->name + "'";
   return text;
 }
 
 // A throwing callback is reported and the other tweens go on, as a failing
 // component is in the frame loop.
 template <class Fn>
-void Guarded(int id, const Ref<GameObject>& owner, const char* what, Fn&& fn) {
+void Guarded(int id, const Ref<SceneObject>& owner, const char* what, Fn&& fn) {
   try {
     fn();
   } catch (const std::exception& e) {
@@ -48,7 +48,7 @@ TweenEngine& TweenEngine::Get() { return Engine::Get().Module<TweenEngine>(); }
 
 TweenEngine* TweenEngine::Find() { return Engine::Get().FindModule<TweenEngine>(); }
 
-TweenSlot& TweenEngine::Start(TweenKind kind, GameObject* owner, float duration) {
+TweenSlot& TweenEngine::Start(TweenKind kind, SceneObject* owner, float duration) {
   // Tweens started during a pass join after it, so they begin advancing at
   // the next update and never move the slots a callback is running from.
   std::vector<TweenSlot>& list = updating_ ? pending_ : slots_;
@@ -72,14 +72,14 @@ void TweenEngine::Cancel(int id, bool callOnComplete) {
   if (TweenSlot* s = Live(id)) Finish(*s, callOnComplete);
 }
 
-void TweenEngine::Cancel(GameObject* owner) {
+void TweenEngine::Cancel(SceneObject* owner) {
   if (!owner) return;
   for (auto* list : {&slots_, &pending_})
     for (TweenSlot& s : *list)
       if (s.alive && s.owned && s.owner.Get() == owner) Finish(s, false);
 }
 
-bool TweenEngine::IsTweening(GameObject* owner) const {
+bool TweenEngine::IsTweening(SceneObject* owner) const {
   if (!owner) return false;
   for (auto* list : {&slots_, &pending_})
     for (const TweenSlot& s : *list)
@@ -110,7 +110,7 @@ void TweenEngine::Update(float deltaTime, float unscaledDeltaTime) {
 
 void TweenEngine::Step(TweenSlot& s, float dt) {
   if (s.owned) {
-    GameObject* go = s.owner.Get();
+    SceneObject* go = s.owner.Get();
     if (!go || go->IsDestroyed()) return Finish(s, false);
   }
   if (HasTarget(s.kind)) {
@@ -200,7 +200,7 @@ void TweenEngine::Finish(TweenSlot& s, bool callOnComplete) {
   std::function<void()> fn = std::move(s.onComplete);
   s.onComplete = nullptr;
   const int id = s.id;
-  const Ref<GameObject> owner = s.owner;
+  const Ref<SceneObject> owner = s.owner;
   // From here on s may be gone: the on-complete may start tweens.
   Guarded(id, owner, "on-complete", fn);
 }

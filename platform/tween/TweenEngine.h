@@ -19,7 +19,7 @@
 #include "platform/tween/Tween.h"
 
 class Component;
-class GameObject;
+class SceneObject;
 
 enum class TweenKind : uint8_t { Value, Scale, Move, MoveLocal, MoveLocalZ, Property, Call };
 
@@ -38,7 +38,7 @@ struct TweenSlot {
   float elapsed = 0;
   float from = 0, to = 0;
   Vector3 from3, to3;
-  Ref<GameObject> owner;
+  Ref<SceneObject> owner;
   Ref<Component> target;  // the transform or component a scale, move or property writes
   const TweenProperty* property = nullptr;  // how a Property tween reads and writes its target
   std::function<void(float)> onUpdate;
@@ -54,13 +54,13 @@ class TweenEngine : public EngineModule {
 
   // A new tween with a fresh id; fill it in through the returned slot before
   // anything else touches the pool.
-  TweenSlot& Start(TweenKind kind, GameObject* owner, float duration);
+  TweenSlot& Start(TweenKind kind, SceneObject* owner, float duration);
   // The live tween with this id, or null.
   TweenSlot* Live(int id);
 
   void Cancel(int id, bool callOnComplete);
-  void Cancel(GameObject* owner);
-  bool IsTweening(GameObject* owner) const;
+  void Cancel(SceneObject* owner);
+  bool IsTweening(SceneObject* owner) const;
   int Count() const { return live_; }
 
   void Update(float deltaTime, float unscaledDeltaTime);

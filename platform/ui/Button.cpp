@@ -1,9 +1,9 @@
 #include "platform/ui/Button.h"
 
-#include "platform/ui/PointerEventData.h"
+#include "platform/ui/UIPointerEvent.h"
 
-void Button::OnPointerClick(PointerEventData& eventData) {
-  if (eventData.button != PointerEventData::InputButton::Left) return;
+void Button::OnPointerClick(UIPointerEvent& eventData) {
+  if (eventData.button != UIPointerEvent::InputButton::Left) return;
   Press();
 }
 

@@ -33,7 +33,7 @@ class Button : public Selectable, public IPointerClickHandler {
  public:
   ButtonClickedEvent onClick;
 
-  void OnPointerClick(PointerEventData& eventData) override;
+  void OnPointerClick(UIPointerEvent& eventData) override;
   // Clicks the button as a pointer would (tests, keyboard shortcuts).
   void Press();
 };

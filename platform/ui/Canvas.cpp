@@ -6,7 +6,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UIModule.h"
@@ -27,36 +27,36 @@ Canvas::Canvas() : creationIndex_(nextCreation++) { Registry().push_back(this); 
 
 Canvas::~Canvas() {
   std::erase(Registry(), this);
-  if (RectTransform* rt = rect_.Get(); rt && rt->driver() == this) rt->SetDriver(nullptr);
+  if (UIRect* rt = rect_.Get(); rt && rt->driver() == this) rt->SetDriver(nullptr);
 }
 
 const std::vector<Canvas*>& Canvas::all() { return Registry(); }
 
-RectTransform* Canvas::EnsureRect() {
-  if (RectTransform* rt = rect_.Get()) return rt;
-  if (!gameObject) return nullptr;
-  RectTransform* rt = gameObject->GetComponent<RectTransform>();
-  if (!rt) rt = gameObject->AddComponent<RectTransform>();
+UIRect* Canvas::EnsureRect() {
+  if (UIRect* rt = rect_.Get()) return rt;
+  if (!sceneObject) return nullptr;
+  UIRect* rt = sceneObject->GetComponent<UIRect>();
+  if (!rt) rt = sceneObject->AddComponent<UIRect>();
   rect_ = rt;
   rt->SetDriver(this);
   return rt;
 }
 
-void Canvas::Awake() {
+void Canvas::OnCreate() {
   Engine::Get().Module<UIModule>();
   EnsureRect();
 }
 
-void Canvas::OnEnable() {
-  if (RectTransform* rt = EnsureRect()) rt->ForceUpdateRectTransforms();
+void Canvas::OnEnabled() {
+  if (UIRect* rt = EnsureRect()) rt->ForceUpdateUIRects();
 }
 
-RectTransform* Canvas::rectTransform() const { return const_cast<Canvas*>(this)->EnsureRect(); }
+UIRect* Canvas::uiRect() const { return const_cast<Canvas*>(this)->EnsureRect(); }
 
 bool Canvas::isRootCanvas() const {
   if (!transform) return true;
   for (Transform* t = transform->parent(); t; t = t->parent())
-    if (t->gameObject->GetComponent<Canvas>()) return false;
+    if (t->sceneObject->GetComponent<Canvas>()) return false;
   return true;
 }
 
@@ -64,20 +64,20 @@ Canvas* Canvas::rootCanvas() const {
   Canvas* root = const_cast<Canvas*>(this);
   if (!transform) return root;
   for (Transform* t = transform->parent(); t; t = t->parent())
-    if (Canvas* c = t->gameObject->GetComponent<Canvas>()) root = c;
+    if (Canvas* c = t->sceneObject->GetComponent<Canvas>()) root = c;
   return root;
 }
 
 float Canvas::scaleFactor() const {
   const Canvas* root = rootCanvas();
   if (root != this) return root->scaleFactor();
-  if (scaler.uiScaleMode == CanvasScaler::ScaleMode::ConstantPixelSize)
+  if (scaler.uiScaleMode == CanvasFit::ScaleMode::ConstantPixelSize)
     return scaler.scaleFactor > 0.0f ? scaler.scaleFactor : 1.0f;
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   const Vector2 ref = scaler.referenceResolution;
   if (w <= 0.0f || h <= 0.0f || ref.x <= 0.0f || ref.y <= 0.0f) return 1.0f;
-  if (scaler.screenMatchMode == CanvasScaler::ScreenMatchMode::Expand) return std::min(w / ref.x, h / ref.y);
-  if (scaler.screenMatchMode == CanvasScaler::ScreenMatchMode::Shrink) return std::max(w / ref.x, h / ref.y);
+  if (scaler.screenMatchMode == CanvasFit::ScreenMatchMode::Expand) return std::min(w / ref.x, h / ref.y);
+  if (scaler.screenMatchMode == CanvasFit::ScreenMatchMode::Shrink) return std::max(w / ref.x, h / ref.y);
   // Blend in log space so that doubling one axis and halving the other
   // cancel out: at a match of 0.5 a screen twice as wide and half as tall
   // keeps the reference scale.
@@ -93,7 +93,7 @@ Camera* Canvas::eventCamera() const {
   return cam && !cam->IsDestroyed() ? cam : nullptr;
 }
 
-void Canvas::RefreshDrivenRect(RectTransform& rt) {
+void Canvas::RefreshDrivenRect(UIRect& rt) {
   if (!transform || !isRootCanvas()) return;
   const float w = static_cast<float>(std::max(Screen::width(), 1));
   const float h = static_cast<float>(std::max(Screen::height(), 1));
@@ -107,7 +107,7 @@ void Canvas::RefreshDrivenRect(RectTransform& rt) {
     // Fill the camera's view at planeDistance.
     const float viewHeight = cam->orthographic
                                  ? 2.0f * cam->orthographicSize
-                                 : 2.0f * planeDistance * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
+                                 : 2.0f * planeDistance * std::tan(cam->fieldOfView * 0.5f * Scalar::Deg2Rad);
     position = cam->transform->position() + cam->transform->forward() * planeDistance;
     rotation = cam->transform->rotation();
     scale = viewHeight / size.y;
@@ -127,15 +127,15 @@ void Canvas::RefreshDrivenRect(RectTransform& rt) {
   if (std::fabs(delta.x - size.x) > 1e-4f || std::fabs(delta.y - size.y) > 1e-4f) rt.SetSizeDelta(size);
 }
 
-Canvas* Canvas::FindNearest(const GameObject* go) {
+Canvas* Canvas::FindNearest(const SceneObject* go) {
   if (!go) return nullptr;
   for (Transform* t = go->transform(); t; t = t->parent())
-    if (Canvas* c = t->gameObject->GetComponent<Canvas>(); c && c->enabled()) return c;
+    if (Canvas* c = t->sceneObject->GetComponent<Canvas>(); c && c->enabled()) return c;
   return nullptr;
 }
-Canvas* Canvas::FindNearest(const Component* c) { return c ? FindNearest(c->gameObject) : nullptr; }
+Canvas* Canvas::FindNearest(const Component* c) { return c ? FindNearest(c->sceneObject) : nullptr; }
 
-void Canvas::ForceUpdateCanvases() { RectTransform::UpdateAll(); }
+void Canvas::ForceUpdateCanvases() { UIRect::UpdateAll(); }
 
 std::vector<Canvas*> Canvas::RootsInDrawOrder() {
   std::vector<Canvas*> roots;
@@ -146,7 +146,7 @@ std::vector<Canvas*> Canvas::RootsInDrawOrder() {
 void Canvas::RootsInDrawOrder(std::vector<Canvas*>& roots) {
   roots.clear();
   for (Canvas* c : Registry())
-    if (c->gameObject && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+    if (c->sceneObject && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
   auto key = [](const Canvas* c) {
     const Camera* cam = c->eventCamera();
     return std::tuple(cam ? 0 : 1, cam ? cam->depth : 0.0f, c->sortingOrder, c->creationIndex());
@@ -164,7 +164,7 @@ void Canvas::GetGraphicsInDrawOrder(std::vector<Graphic*>& out) const {
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
-    GameObject* go = t->gameObject;
+    SceneObject* go = t->sceneObject;
     if (!go->activeInHierarchy() || go->IsDestroyed()) continue;
     if (t != transform)
       if (Canvas* nested = go->GetComponent<Canvas>(); nested && !nested->enabled()) continue;

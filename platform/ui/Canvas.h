@@ -9,20 +9,20 @@
 // to fill its view; without a camera it behaves as an overlay.
 //
 // Only a root canvas (no canvas above it) drives its rectangle; a nested
-// canvas is laid out like any element. A canvas adds its RectTransform when
+// canvas is laid out like any element. A canvas adds its UIRect when
 // its object has none.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/math/Vector2.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
 class Graphic;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 
 // How the canvas unit relates to screen pixels.
-struct CanvasScaler {
+struct CanvasFit {
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
   // ScaleWithScreenSize: how the screen's shape is met.
   //   MatchWidthOrHeight: by matchWidthOrHeight below.
@@ -42,7 +42,7 @@ struct CanvasScaler {
   float scaleFactor = 1.0f;
 };
 
-class Canvas : public Component, public RectTransformDriver {
+class Canvas : public Component, public UIRectDriver {
  public:
   Canvas();
   ~Canvas() override;
@@ -52,7 +52,7 @@ class Canvas : public Component, public RectTransformDriver {
   float planeDistance = 100.0f;
   // Among root canvases a higher order draws later (on top) and is hit first.
   int sortingOrder = 0;
-  CanvasScaler scaler;
+  CanvasFit scaler;
 
   // Pixels per canvas unit, from the screen size and the scaler (the root
   // canvas's value for a nested canvas).
@@ -62,11 +62,11 @@ class Canvas : public Component, public RectTransformDriver {
   Camera* eventCamera() const;
   bool isRootCanvas() const;
   Canvas* rootCanvas() const;
-  RectTransform* rectTransform() const;
+  UIRect* uiRect() const;
 
   // The nearest enabled canvas on the component's object or above it.
   static Canvas* FindNearest(const Component* c);
-  static Canvas* FindNearest(const GameObject* go);
+  static Canvas* FindNearest(const SceneObject* go);
   // Every live canvas, in creation order.
   static const std::vector<Canvas*>& all();
   // Lays out every root canvas and element now.
@@ -82,15 +82,15 @@ class Canvas : public Component, public RectTransformDriver {
   // its part.
   void GetGraphicsInDrawOrder(std::vector<Graphic*>& out) const;
 
-  void Awake() override;
-  void OnEnable() override;
-  void RefreshDrivenRect(RectTransform& rt) override;
+  void OnCreate() override;
+  void OnEnabled() override;
+  void RefreshDrivenRect(UIRect& rt) override;
 
   // Creation order, for a stable draw order among equal sorting orders.
   uint64_t creationIndex() const { return creationIndex_; }
 
  private:
-  RectTransform* EnsureRect();
-  Ref<RectTransform> rect_;
+  UIRect* EnsureRect();
+  Ref<UIRect> rect_;
   uint64_t creationIndex_ = 0;
 };

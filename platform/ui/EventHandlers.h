@@ -2,39 +2,39 @@
 // Interfaces a component implements to receive pointer events. The event
 // system finds them by type on the components of the element hit, or of the
 // nearest parent that has one; only active, enabled components are called.
-struct PointerEventData;
+struct UIPointerEvent;
 
-class IEventSystemHandler {
+class IUIEventHandler {
  public:
-  virtual ~IEventSystemHandler() = default;
+  virtual ~IUIEventHandler() = default;
 };
 
-class IPointerDownHandler : public virtual IEventSystemHandler {
+class IPointerDownHandler : public virtual IUIEventHandler {
  public:
-  virtual void OnPointerDown(PointerEventData& eventData) = 0;
+  virtual void OnPointerDown(UIPointerEvent& eventData) = 0;
 };
-class IPointerUpHandler : public virtual IEventSystemHandler {
+class IPointerUpHandler : public virtual IUIEventHandler {
  public:
-  virtual void OnPointerUp(PointerEventData& eventData) = 0;
+  virtual void OnPointerUp(UIPointerEvent& eventData) = 0;
 };
-class IPointerClickHandler : public virtual IEventSystemHandler {
+class IPointerClickHandler : public virtual IUIEventHandler {
  public:
-  virtual void OnPointerClick(PointerEventData& eventData) = 0;
+  virtual void OnPointerClick(UIPointerEvent& eventData) = 0;
 };
 // Told at the press when the element also takes drags (before any movement).
-class IInitializePotentialDragHandler : public virtual IEventSystemHandler {
+class IInitializePotentialDragHandler : public virtual IUIEventHandler {
  public:
-  virtual void OnInitializePotentialDrag(PointerEventData& eventData) = 0;
+  virtual void OnInitializePotentialDrag(UIPointerEvent& eventData) = 0;
 };
-class IBeginDragHandler : public virtual IEventSystemHandler {
+class IBeginDragHandler : public virtual IUIEventHandler {
  public:
-  virtual void OnBeginDrag(PointerEventData& eventData) = 0;
+  virtual void OnBeginDrag(UIPointerEvent& eventData) = 0;
 };
-class IDragHandler : public virtual IEventSystemHandler {
+class IDragHandler : public virtual IUIEventHandler {
  public:
-  virtual void OnDrag(PointerEventData& eventData) = 0;
+  virtual void OnDrag(UIPointerEvent& eventData) = 0;
 };
-class IEndDragHandler : public virtual IEventSystemHandler {
+class IEndDragHandler : public virtual IUIEventHandler {
  public:
-  virtual void OnEndDrag(PointerEventData& eventData) = 0;
+  virtual void OnEndDrag(UIPointerEvent& eventData) = 0;
 };

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UIRectGeometry.h"
 #include "platform/ui/UIModule.h"
 
 namespace {
@@ -20,16 +20,16 @@ Graphic::Graphic() { Registry().push_back(this); }
 Graphic::~Graphic() { std::erase(Registry(), this); }
 const std::vector<Graphic*>& Graphic::all() { return Registry(); }
 
-void Graphic::Awake() {
+void Graphic::OnCreate() {
   Engine::Get().Module<UIModule>();
-  if (!gameObject->GetComponent<RectTransform>()) gameObject->AddComponent<RectTransform>();
+  if (!sceneObject->GetComponent<UIRect>()) sceneObject->AddComponent<UIRect>();
 }
 
 Color Graphic::drawColor() const { return color * tint_; }
 
-RectTransform* Graphic::rectTransform() const {
-  if (RectTransform* rt = rect_.Get(); rt && !rt->IsDestroyed()) return rt;
-  RectTransform* rt = gameObject ? gameObject->GetComponent<RectTransform>() : nullptr;
+UIRect* Graphic::uiRect() const {
+  if (UIRect* rt = rect_.Get(); rt && !rt->IsDestroyed()) return rt;
+  UIRect* rt = sceneObject ? sceneObject->GetComponent<UIRect>() : nullptr;
   rect_ = rt;
   return rt;
 }
@@ -37,6 +37,6 @@ RectTransform* Graphic::rectTransform() const {
 Canvas* Graphic::canvas() const { return Canvas::FindNearest(this); }
 
 bool Graphic::Raycast(const Vector2& screenPoint, const Camera* eventCamera) const {
-  const RectTransform* rt = rectTransform();
-  return rt && RectTransformUtility::RectangleContainsScreenPoint(rt, screenPoint, eventCamera);
+  const UIRect* rt = uiRect();
+  return rt && UIRectGeometry::RectangleContainsScreenPoint(rt, screenPoint, eventCamera);
 }

@@ -12,7 +12,7 @@
 
 class Camera;
 class Canvas;
-class RectTransform;
+class UIRect;
 class UIDrawList;
 
 class Graphic : public Component {
@@ -28,7 +28,7 @@ class Graphic : public Component {
   void SetTint(const Color& c) { tint_ = c; }
   Color drawColor() const;
 
-  RectTransform* rectTransform() const;
+  UIRect* uiRect() const;
   Canvas* canvas() const;
   // Whether the screen point (seen through eventCamera) hits this graphic.
   virtual bool Raycast(const Vector2& screenPoint, const Camera* eventCamera) const;
@@ -44,12 +44,12 @@ class Graphic : public Component {
 
   static const std::vector<Graphic*>& all();
 
-  void Awake() override;
+  void OnCreate() override;
 
  private:
   friend class UIModule;
-  friend class EventSystem;
+  friend class PointerRouter;
   Color tint_ = Color::white();
   int depth_ = -1;
-  mutable Ref<RectTransform> rect_;
+  mutable Ref<UIRect> rect_;
 };

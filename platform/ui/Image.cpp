@@ -1,15 +1,15 @@
 #include "platform/ui/Image.h"
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 
-void Image::SetFillAmount(float value) { fillAmount = Mathf::Clamp01(value); }
+void Image::SetFillAmount(float value) { fillAmount = Scalar::Clamp01(value); }
 
 void Image::Paint(UIDrawList& list, const Vector2 (&corners)[4], float pixelScale) const {
   UIFill fill;
   if (type == Type::Filled) {
     fill.active = true;
     fill.method = fillMethod;
-    fill.amount = Mathf::Clamp01(fillAmount);
+    fill.amount = Scalar::Clamp01(fillAmount);
     fill.origin = fillOrigin;
     fill.clockwise = fillClockwise;
     if (fill.amount <= 0.0f) return;

@@ -1,7 +1,7 @@
 #include "platform/ui/RectTweens.h"
 
 #include "platform/core/Transform.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
 namespace {
 
@@ -11,19 +11,19 @@ const TweenProperty kLocalScale{
 };
 
 const TweenProperty kAnchoredPosition{
-    [](const Component& c) { return static_cast<const RectTransform&>(c).anchoredPosition3D(); },
-    [](Component& c, const Vector3& v) { static_cast<RectTransform&>(c).SetAnchoredPosition3D(v); },
+    [](const Component& c) { return static_cast<const UIRect&>(c).anchoredPosition3D(); },
+    [](Component& c, const Vector3& v) { static_cast<UIRect&>(c).SetAnchoredPosition3D(v); },
 };
 
 }  // namespace
 
 namespace Tweens {
 
-Tween Scale(RectTransform* rect, Vector3 to, float duration) {
+Tween Scale(UIRect* rect, Vector3 to, float duration) {
   return Animate(rect, kLocalScale, to, duration, "Scale");
 }
 
-Tween Move(RectTransform* rect, Vector3 anchoredTo, float duration) {
+Tween Move(UIRect* rect, Vector3 anchoredTo, float duration) {
   return Animate(rect, kAnchoredPosition, anchoredTo, duration, "Move");
 }
 

@@ -5,11 +5,11 @@
 #include "platform/math/Vector3.h"
 #include "platform/tween/Tween.h"
 
-class RectTransform;
+class UIRect;
 
 namespace Tweens {
 // Local scale of a UI rectangle.
-Tween Scale(RectTransform* rect, Vector3 to, float duration);
+Tween Scale(UIRect* rect, Vector3 to, float duration);
 // Anchored position (3D) of a UI rectangle.
-Tween Move(RectTransform* rect, Vector3 anchoredTo, float duration);
+Tween Move(UIRect* rect, Vector3 anchoredTo, float duration);
 }  // namespace Tweens

@@ -1,10 +1,10 @@
 #include "platform/ui/Selectable.h"
 
-#include "platform/core/GameObject.h"
-#include "platform/ui/PointerEventData.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/UIPointerEvent.h"
 
-void Selectable::Awake() {
-  if (!targetGraphic) targetGraphic = gameObject->GetComponent<Graphic>();
+void Selectable::OnCreate() {
+  if (!targetGraphic) targetGraphic = sceneObject->GetComponent<Graphic>();
 }
 
 void Selectable::SetInteractable(bool value) {
@@ -23,20 +23,20 @@ void Selectable::ApplyTint() {
   g->SetTint(c * colors.colorMultiplier);
 }
 
-void Selectable::OnPointerDown(PointerEventData& eventData) {
-  if (eventData.button != PointerEventData::InputButton::Left || !IsInteractable()) return;
+void Selectable::OnPointerDown(UIPointerEvent& eventData) {
+  if (eventData.button != UIPointerEvent::InputButton::Left || !IsInteractable()) return;
   pressedBy_.insert(eventData.pointerId);
   ApplyTint();
 }
 
-void Selectable::OnPointerUp(PointerEventData& eventData) {
+void Selectable::OnPointerUp(UIPointerEvent& eventData) {
   pressedBy_.erase(eventData.pointerId);
   if (isActiveAndEnabled()) ApplyTint();
 }
 
-void Selectable::OnEnable() { ApplyTint(); }
+void Selectable::OnEnabled() { ApplyTint(); }
 
-void Selectable::OnDisable() {
+void Selectable::OnDisabled() {
   pressedBy_.clear();
   // A switched-off control shows its plain colours.
   if (Graphic* g = targetGraphic.Get()) g->SetTint(Color::white());

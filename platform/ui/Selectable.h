@@ -29,12 +29,12 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   // Held down by at least one pointer.
   bool isPressed() const { return !pressedBy_.empty(); }
 
-  void OnPointerDown(PointerEventData& eventData) override;
-  void OnPointerUp(PointerEventData& eventData) override;
+  void OnPointerDown(UIPointerEvent& eventData) override;
+  void OnPointerUp(UIPointerEvent& eventData) override;
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnCreate() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 
  protected:
   void ApplyTint();

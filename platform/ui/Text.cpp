@@ -4,7 +4,7 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/UIDrawList.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
 const Font& Text::ResolvedFont() const {
   if (font) return *font;
@@ -75,7 +75,7 @@ const std::vector<std::string>& Text::PaintedLines(float width) const {
 }
 
 void Text::Paint(UIDrawList& list, const Vector2 (&corners)[4], float /*pixelScale*/) const {
-  const RectTransform* rt = rectTransform();
+  const UIRect* rt = uiRect();
   if (!rt || text.empty()) return;
   const Rect r = rt->rect();
   if (r.width <= 0.0f || r.height <= 0.0f) return;

@@ -1,5 +1,5 @@
 #pragma once
-// The UI's share of the frame: before Update it gathers the frame's input,
+// The UI's share of the frame: before OnFrame it gathers the frame's input,
 // lays out every rectangle and has the current event system route the
 // pointer events; when the frame is drawn it lays out again and paints every
 // canvas into the 2D layer, back to front. Created by the first canvas,

@@ -8,9 +8,9 @@ namespace {
 // Counts what it receives, without allocating.
 class ContactCounter : public Component {
  public:
-  void OnTriggerEnter(Collider*) override { ++enters; }
-  void OnTriggerExit(Collider*) override { ++exits; }
-  void OnCollisionEnter(const Collision& c) override {
+  void OnTriggerEntered(Collider*) override { ++enters; }
+  void OnTriggerExited(Collider*) override { ++exits; }
+  void OnContactBegin(const Collision& c) override {
     ++collisions;
     if (c.contactCount() > 0) ++withContacts;
   }
@@ -24,9 +24,9 @@ TEST_F(PhysicsTest, TouchingAndPartingAgainAllocatesNothing) {
     b.SetIsTrigger(true);
   });
   auto* zoneSide = zone->AddComponent<ContactCounter>();
-  GameObject* wall = Box("wall", {0, 0, 10}, {2, 2, 2}, 0);
+  SceneObject* wall = Box("wall", {0, 0, 10}, {2, 2, 2}, 0);
   auto* wallSide = wall->AddComponent<ContactCounter>();
-  GameObject* mover = Box("mover", {10, 0, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
+  SceneObject* mover = Box("mover", {10, 0, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
   mover->GetComponent<Rigidbody>()->SetUseGravity(false);
   auto* moverSide = mover->AddComponent<ContactCounter>();
   // Into the zone, out of it, against the wall, away again.

@@ -15,7 +15,7 @@ class ParticleAllocationTest : public ::testing::Test {
   void SetUp() override { Engine::Reset(); }
   void TearDown() override { Engine::Reset(); }
   static ParticleSystem* Make(Transform* parent, float rate) {
-    return GameObject::Create("Confetti", parent)->AddComponent<ParticleSystem>([&](ParticleSystem& ps) {
+    return SceneObject::Create("Confetti", parent)->AddComponent<ParticleSystem>([&](ParticleSystem& ps) {
       ps.playOnAwake = false;
       ps.bursts = {{0.0f, 120}, {0.12f, 60}};  // the second comes after the warm-up's one step
       ps.rateOverTime = rate;

@@ -15,12 +15,12 @@ class Counter : public Component,
                 public IDragHandler,
                 public IEndDragHandler {
  public:
-  void OnPointerDown(PointerEventData&) override { ++downs; }
-  void OnPointerUp(PointerEventData&) override { ++ups; }
-  void OnPointerClick(PointerEventData&) override { ++clicks; }
-  void OnBeginDrag(PointerEventData&) override {}
-  void OnDrag(PointerEventData&) override { ++drags; }
-  void OnEndDrag(PointerEventData&) override {}
+  void OnPointerDown(UIPointerEvent&) override { ++downs; }
+  void OnPointerUp(UIPointerEvent&) override { ++ups; }
+  void OnPointerClick(UIPointerEvent&) override { ++clicks; }
+  void OnBeginDrag(UIPointerEvent&) override {}
+  void OnDrag(UIPointerEvent&) override { ++drags; }
+  void OnEndDrag(UIPointerEvent&) override {}
   int downs = 0, ups = 0, clicks = 0, drags = 0;
 };
 
@@ -35,7 +35,7 @@ class PressAllocationTest : public UITest, public ::testing::WithParamInterface<
  protected:
   void SetUp() override {
     UITest::SetUp();
-    for (int i = 0; i < 3; ++i) boxes.push_back(BoxAt("box", 200.0f + 300.0f * i, 300, 200, 200)->gameObject->AddComponent<Counter>());
+    for (int i = 0; i < 3; ++i) boxes.push_back(BoxAt("box", 200.0f + 300.0f * i, 300, 200, 200)->sceneObject->AddComponent<Counter>());
   }
   // One whole gesture, a frame per step.
   void Play(const Gesture& g) {

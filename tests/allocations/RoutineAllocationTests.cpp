@@ -13,7 +13,7 @@ struct Stepper : Component {
   int ticks = 0;
   Routine Child() {
     co_await NextFrame{};
-    co_await WaitForSeconds{0.05f};
+    co_await WaitSeconds{0.05f};
   }
   Routine Parent() {
     co_await NextFrame{};
@@ -26,9 +26,9 @@ struct Stepper : Component {
 
 TEST(RoutineAllocationTest, RoutinesLikeOnesThatRanBeforeAllocateNothing) {
   Engine::Reset();
-  auto* stepper = GameObject::Create("stepper")->AddComponent<Stepper>();
+  auto* stepper = SceneObject::Create("stepper")->AddComponent<Stepper>();
   auto round = [&] {
-    for (int k = 0; k < 3; ++k) stepper->StartCoroutine(stepper->Parent());
+    for (int k = 0; k < 3; ++k) stepper->StartRoutine(stepper->Parent());
     for (int i = 0; i < 12; ++i) {
       ++stepper->ticks;
       Engine::Get().Frame(1.0f / 60.0f);

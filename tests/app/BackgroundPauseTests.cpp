@@ -16,7 +16,7 @@ std::vector<bool>& Heard() {
 
 class PauseProbe : public Component {
  public:
-  void OnApplicationPause(bool paused) override { Heard().push_back(paused); }
+  void OnAppPause(bool paused) override { Heard().push_back(paused); }
 };
 
 using T = PlatformEvent::Type;
@@ -34,7 +34,7 @@ class BackgroundPauseTest : public ::testing::TestWithParam<PauseCase> {
   void SetUp() override {
     Engine::Reset();
     Heard().clear();
-    GameObject::Create("Probe")->AddComponent<PauseProbe>();
+    SceneObject::Create("Probe")->AddComponent<PauseProbe>();
   }
   void TearDown() override { Engine::Reset(); }
 };
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BackgroundPause, StopsListeningWhenGone) {
   Engine::Reset();
   Heard().clear();
-  GameObject::Create("Probe")->AddComponent<PauseProbe>();
+  SceneObject::Create("Probe")->AddComponent<PauseProbe>();
   { BackgroundPause background; }
   PlatformEvent e;
   e.type = T::Minimized;

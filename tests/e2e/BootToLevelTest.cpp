@@ -22,7 +22,7 @@
 #include "platform/services/AnalyticsSdk.h"
 #include "platform/services/MainThreadDispatcher.h"
 #include "platform/services/SocialSdk.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
 
 namespace {
 nlohmann::json ReadJson(const std::filesystem::path& path) {
@@ -55,14 +55,14 @@ class BootToLevel : public GameTest {
   Run PlayTheGame(const ContentOptions& options = {}) {
     Run run;
     RegisterContent(options);
-    SceneManager::LoadScene(0);
-    SceneManager::sceneLoaded().Add([&run](int index) { run.loads.push_back({index, Time::frameCount()}); });
+    SceneLoader::LoadScene(0);
+    SceneLoader::sceneLoaded().Add([&run](int index) { run.loads.push_back({index, Time::frameCount()}); });
     float afterSixFrames = 0;
     for (int frame = 1; frame <= 200; ++frame) {
       Engine::Get().Frame(1.f / 60.f);
       if (frame == 7) afterSixFrames = Time::time();
-      if (run.bootLoadFrame >= 0 || SceneManager::GetActiveScene().buildIndex != 0) continue;
-      GameObject* boot = GameObject::Find("GameInit");
+      if (run.bootLoadFrame >= 0 || SceneLoader::ActiveScene().buildIndex != 0) continue;
+      SceneObject* boot = SceneObject::Find("GameInit");
       GameInit* init = boot ? boot->GetComponent<GameInit>() : nullptr;
       if (init && init->asyncOperation) {
         run.bootLoadFrame = Time::frameCount();

@@ -16,7 +16,7 @@
 #include "platform/services/AnalyticsSdk.h"
 #include "platform/services/MainThreadDispatcher.h"
 #include "platform/services/SocialSdk.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
 
 // The non-empty lines of a file.
 inline std::vector<std::string> ReadLines(const std::filesystem::path& path) {
@@ -44,7 +44,7 @@ class GameTest : public ::testing::Test {
   }
   static void Clean() {
     Engine::Reset();
-    PlayerPrefs::Close();
+    Preferences::Close();
     AnalyticsSdk::Shutdown();
     SocialSdk::Shutdown();
     MainThreadDispatcher::Clear();

@@ -77,7 +77,7 @@ TEST_P(InputFuzz, NoScriptOfTouchesBreaksALevel) {
   ContentOptions options;
   options.levelOverride = level;
   RegisterContent(options);
-  SceneManager::LoadScene(0);
+  SceneLoader::LoadScene(0);
   int frames = 0;
   for (; frames < 900 && !(Live(GameManager::Instance) && Live(GameManager::Instance)->started()); ++frames) Frames(1);
   ASSERT_TRUE(Live(GameManager::Instance)) << "level " << level << " did not start";

@@ -21,7 +21,7 @@
 #include "game/objectives/CartGemsTrigger.h"
 #include "game/objectives/ChemicalBarrelTrigger.h"
 #include "game/controls/Joystick.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPanel.h"
 #include "platform/core/Core.h"
@@ -45,7 +45,7 @@ class LevelRules : public GameUITest {
     ContentOptions options;
     options.levelOverride = level;
     RegisterContent(options);
-    SceneManager::LoadScene(0);
+    SceneLoader::LoadScene(0);
     Frames(300);
     outcome = std::make_shared<int>(0);
     if (GameManager* gm = Level()) gm->OnLevelComplete.Add([o = outcome](bool win) { *o = win ? 1 : 2; });
@@ -84,7 +84,7 @@ class LevelRules : public GameUITest {
     const Quaternion turn = Quaternion::Euler(pitch, yaw, 0) * Quaternion::Inverse(root->rotation());
     const Vector3 from = root->position();
     // Every pose first: the bodies are nested, so moving one moves those below.
-    std::vector<Rigidbody*> bodies = truck->gameObject->GetComponentsInChildren<Rigidbody>();
+    std::vector<Rigidbody*> bodies = truck->sceneObject->GetComponentsInChildren<Rigidbody>();
     std::vector<std::pair<Vector3, Quaternion>> poses;
     for (Rigidbody* rb : bodies) poses.emplace_back(rb->transform->position(), rb->transform->rotation());
     for (size_t i = 0; i < bodies.size(); ++i) {
@@ -112,7 +112,7 @@ class LevelRules : public GameUITest {
     const Vector2 stick(Vector3::Dot(d, flat(cam->transform->right())), Vector3::Dot(d, flat(cam->transform->forward())));
     UIManager* ui = Live(UIManager::Instance);
     ASSERT_TRUE(ui && ui->joystick.Get() && ui->joystick->background.Get());
-    ASSERT_TRUE(ui->joystick->gameObject->activeInHierarchy()) << "the stick is hidden";
+    ASSERT_TRUE(ui->joystick->sceneObject->activeInHierarchy()) << "the stick is hidden";
     const Vector3 disc = ui->joystick->background->position();
     const std::optional<Vector2> centre = Vector2(disc.x, disc.y);
     const Vector2 at = *centre + stick.normalized() * 120.0f;
@@ -128,8 +128,8 @@ class LevelRules : public GameUITest {
   // and waits for each snap.
   static void FillSlots(std::initializer_list<int> slots) {
     for (int k : slots) {
-      GameObject* slot = GameObject::Find("Slot" + std::to_string(k));
-      GameObject* block = GameObject::Find("BridgeBlock" + std::to_string(k));
+      SceneObject* slot = SceneObject::Find("Slot" + std::to_string(k));
+      SceneObject* block = SceneObject::Find("BridgeBlock" + std::to_string(k));
       ASSERT_TRUE(slot && block);
       const Vector3 at = slot->transform()->position() + Vector3(0, 1.0f, 0);
       Rigidbody* rb = block->GetComponent<Rigidbody>();
@@ -165,14 +165,14 @@ class LevelTargets : public LevelRules, public ::testing::WithParamInterface<Tar
   // What the level counts for the target now.
   static int Counted(int level) {
     if (level == 2)
-      if (auto* cart = GameObject::Find("Cart")) return cart->GetComponent<CartGemsTrigger>()->triggeredItems;
+      if (auto* cart = SceneObject::Find("Cart")) return cart->GetComponent<CartGemsTrigger>()->triggeredItems;
     if (level == 3)
-      if (auto* box = GameObject::Find("Container")) return box->GetComponent<ChemicalBarrelTrigger>()->triggeredItems;
+      if (auto* box = SceneObject::Find("Container")) return box->GetComponent<ChemicalBarrelTrigger>()->triggeredItems;
     if (level == 4) return Level() && Level()->gameOverInvoked ? 1 : 0;  // the pass wins at once
     if (level == 5) {
       int n = 0;
       for (int k = 1; k <= 3; ++k)
-        if (GameObject* slot = GameObject::Find("Slot" + std::to_string(k)))
+        if (SceneObject* slot = SceneObject::Find("Slot" + std::to_string(k)))
           n += slot->GetComponent<BridgeBlockTrigger>()->placedBlock.Get() ? 1 : 0;
       return n;
     }
@@ -180,15 +180,15 @@ class LevelTargets : public LevelRules, public ::testing::WithParamInterface<Tar
   }
   // Held: on the grabbed layer and carried (kinematic), as the hook holds
   // a welded item; let go: back on the item layer, falling.
-  static void Hold(GameObject* item, bool held) {
+  static void Hold(SceneObject* item, bool held) {
     ExtensionLayer(item, held ? Layers::GrabbedObject : Layers::ItemOfInterest);
     item->GetComponent<Rigidbody>()->SetIsKinematic(held);
   }
-  static void ExtensionLayer(GameObject* go, int layer) {
+  static void ExtensionLayer(SceneObject* go, int layer) {
     go->layer = layer;
-    for (Transform* child : go->transform()->children()) ExtensionLayer(child->gameObject, layer);
+    for (Transform* child : go->transform()->children()) ExtensionLayer(child->sceneObject, layer);
   }
-  static void Put(GameObject* item, const Vector3& at) {
+  static void Put(SceneObject* item, const Vector3& at) {
     Rigidbody* rb = item->GetComponent<Rigidbody>();
     item->transform()->SetPosition(at);
     rb->SetPosition(at);
@@ -200,8 +200,8 @@ class LevelTargets : public LevelRules, public ::testing::WithParamInterface<Tar
 TEST_P(LevelTargets, CountsWhatLiesInIt) {
   const TargetCase& c = GetParam();
   OpenLevel(c.level);
-  GameObject* item = GameObject::Find(c.item);
-  GameObject* target = GameObject::Find(c.target);
+  SceneObject* item = SceneObject::Find(c.item);
+  SceneObject* target = SceneObject::Find(c.target);
   ASSERT_TRUE(item && target);
   const Vector3 t = target->transform()->position();
   // In the level-5 slots the block goes in turned as its slot lies.
@@ -294,7 +294,7 @@ TEST_F(LevelRules, AnItemOffTheWorldComesBack) {
     Clean();
     Application::SetPersistentDataPath(dir.string());
     OpenLevel(c.level);
-    GameObject* item = GameObject::Find(c.item);
+    SceneObject* item = SceneObject::Find(c.item);
     ASSERT_TRUE(item);
     const Vector3 start = item->transform()->position();
     Rigidbody* rb = item->GetComponent<Rigidbody>();
@@ -327,7 +327,7 @@ class LevelBay : public LevelRules, public ::testing::WithParamInterface<BayCase
 TEST_P(LevelBay, WinsForAnyPoseInsideTheLinesAndNotAcrossOne) {
   const BayCase& c = GetParam();
   OpenLevel(1);
-  GameObject* bay = GameObject::Find("ParkingBay");
+  SceneObject* bay = SceneObject::Find("ParkingBay");
   ASSERT_TRUE(bay);
   PlaceTruck(bay->transform()->position() + c.offset + Vector3(0, 0.4f, 0), c.yaw);
   const int frames = FramesUntilOver(4 * 60);
@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Poses, LevelBay,
 TEST_F(LevelRules, DropSeesTheCartWhereverTheClawHangsOverIt) {
   OpenLevel(2);
   TruckController* truck = Live(TruckController::Instance);
-  GameObject* cart = GameObject::Find("Cart");
+  SceneObject* cart = SceneObject::Find("Cart");
   ASSERT_TRUE(truck && cart);
   const Vector3 c = cart->transform()->position();
   for (float height : {5.0f, 2.0f, 1.4f, 1.0f, 0.75f})
@@ -395,15 +395,15 @@ TEST_F(LevelRules, TheGapCannotBeJumped) {
 // is.
 TEST_F(LevelRules, TheFinishCountsTheChassisOnly) {
   OpenLevel(5);
-  GameObject* finish = GameObject::Find("FinishZone");
+  SceneObject* finish = SceneObject::Find("FinishZone");
   ASSERT_TRUE(finish);
   const Vector3 f = finish->transform()->position();
   TruckController* truck = Live(TruckController::Instance);
   ASSERT_TRUE(truck);
   // Something of the truck's that is not its chassis (a body of its own on
   // the truck's layer, as each part of the crane is) in the finish.
-  GameObject* part = GameObject::Create("CraneTip");
-  part->layer = truck->gameObject->layer;
+  SceneObject* part = SceneObject::Create("CraneTip");
+  part->layer = truck->sceneObject->layer;
   part->transform()->SetPosition(f + Vector3(0, 0.5f, 0));
   part->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.6f, 0.6f, 0.6f}); });
   part->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetIsKinematic(true); });
@@ -419,7 +419,7 @@ TEST_F(LevelRules, TheFinishCountsTheChassisOnly) {
 // bridge: a truck that crossed early wins the moment the last block is in.
 TEST_F(LevelRules, TheFinishWaitsForTheWholeBridge) {
   OpenLevel(5);
-  GameObject* finish = GameObject::Find("FinishZone");
+  SceneObject* finish = SceneObject::Find("FinishZone");
   ASSERT_TRUE(finish);
   FillSlots({2});
   PlaceTruck(finish->transform()->position() + Vector3(0, 0.4f, 0), 0);

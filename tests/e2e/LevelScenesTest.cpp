@@ -41,7 +41,7 @@
 #include "platform/services/AnalyticsSdk.h"
 #include "platform/services/MainThreadDispatcher.h"
 #include "platform/services/SocialSdk.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
 
 namespace {
 std::vector<std::string> Completes(const std::filesystem::path& analytics) {
@@ -63,7 +63,7 @@ class LevelScenes : public GameTest {
     ContentOptions options;
     options.levelOverride = level;
     RegisterContent(options);
-    SceneManager::LoadScene(0);
+    SceneLoader::LoadScene(0);
     Frames(frames);
   }
   // Every live component of a type, in creation order.
@@ -101,14 +101,14 @@ TEST_F(LevelScenes, EveryLevelBuildsWithItsTruckCameraArrowAndWiredObjective) {
     Clean();
     log.Clear();
     OpenLevel(c.level);
-    ASSERT_EQ(SceneManager::GetActiveScene().buildIndex, c.level + 1);
+    ASSERT_EQ(SceneLoader::ActiveScene().buildIndex, c.level + 1);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{});
     EXPECT_TRUE(Live(GameManager::Instance));
     TruckController* truck = Live(TruckController::Instance);
     ASSERT_TRUE(truck);
     CameraController* cam = Live(CameraController::Instance);
     ASSERT_TRUE(cam);
-    EXPECT_EQ(cam->target.Get(), truck->gameObject);
+    EXPECT_EQ(cam->target.Get(), truck->sceneObject);
     EXPECT_TRUE(Live(TutorialArrowManager::Instance));
     EXPECT_FALSE(GameManager::Instance.Get()->gameOverInvoked);
     // The arrow keeps up with the truck at full speed.
@@ -120,8 +120,8 @@ TEST_F(LevelScenes, EveryLevelBuildsWithItsTruckCameraArrowAndWiredObjective) {
     std::vector<ItemOfInterest*> items = Items();
     EXPECT_EQ(static_cast<int>(items.size()), c.items);
     for (ItemOfInterest* item : items) {
-      EXPECT_EQ(item->gameObject->layer, Layers::ItemOfInterest) << item->gameObject->name;
-      EXPECT_TRUE(item->GetComponent<Rigidbody>()) << item->gameObject->name;
+      EXPECT_EQ(item->sceneObject->layer, Layers::ItemOfInterest) << item->sceneObject->name;
+      EXPECT_TRUE(item->GetComponent<Rigidbody>()) << item->sceneObject->name;
     }
 
     switch (c.level) {
@@ -203,7 +203,7 @@ TEST_F(LevelScenes, ItemsFallingIntoWaterComeBack) {
     SCOPED_TRACE(c.item);
     Clean();
     OpenLevel(c.level, 200);
-    GameObject* item = GameObject::Find(c.item);
+    SceneObject* item = SceneObject::Find(c.item);
     ASSERT_TRUE(item);
     Rigidbody* rb = item->GetComponent<Rigidbody>();
     const Vector3 start = item->transform()->position();

@@ -24,13 +24,13 @@
 #include "platform/services/AnalyticsSdk.h"
 #include "platform/services/MainThreadDispatcher.h"
 #include "platform/services/SocialSdk.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Image.h"
 #include "platform/render/Sprite.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -38,36 +38,36 @@ namespace {
 class ManagersUI : public GameUITest {
  protected:
 
-  static bool Shown(const UIPanel* p) { return p->isOpen && p->gameObject->activeSelf(); }
-  static bool Gone(const UIPanel* p) { return !p->isOpen && !p->gameObject->activeSelf(); }
-  static Vector2 Size(const Component* c) { return c->gameObject->GetComponent<RectTransform>()->rect().size(); }
+  static bool Shown(const UIPanel* p) { return p->isOpen && p->sceneObject->activeSelf(); }
+  static bool Gone(const UIPanel* p) { return !p->isOpen && !p->sceneObject->activeSelf(); }
+  static Vector2 Size(const Component* c) { return c->sceneObject->GetComponent<UIRect>()->rect().size(); }
 
   LogCapture log;
 };
 
 TEST_F(ManagersUI, TheFirstLevelOpensWithTheInGameUIAndTheControlsInPlace) {
   RegisterContent();
-  SceneManager::LoadScene(0);
+  SceneLoader::LoadScene(0);
   ASSERT_TRUE(RunUntilLevelStarted());
   Seconds(0.5f);
 
   UIManager* ui = Live(UIManager::Instance);
   ASSERT_NE(ui, nullptr);
-  EXPECT_EQ(ui->gameObject->scene(), -1) << "kept alive across loads";
-  EXPECT_NE(EventSystem::current(), nullptr);
+  EXPECT_EQ(ui->sceneObject->scene(), -1) << "kept alive across loads";
+  EXPECT_NE(PointerRouter::current(), nullptr);
   EXPECT_EQ(UIManager::screen, Vector2(1080, 1920));
 
   EXPECT_TRUE(Shown(ui->ingamePanel.Get()));
   EXPECT_TRUE(Gone(ui->levelWinPanel.Get()));
   EXPECT_TRUE(Gone(ui->levelLosePanel.Get()));
   EXPECT_TRUE(Gone(ui->tutorialPanel.Get()));
-  EXPECT_FALSE(ui->blackFadeImage->gameObject->activeSelf());
+  EXPECT_FALSE(ui->blackFadeImage->sceneObject->activeSelf());
   ASSERT_TRUE(Live(ScriptedTutorials::Instance));
-  EXPECT_FALSE(ScriptedTutorials::Instance->joystickTutorialHand->gameObject->activeSelf());
+  EXPECT_FALSE(ScriptedTutorials::Instance->joystickTutorialHand->sceneObject->activeSelf());
   ASSERT_FALSE(ui->tutorialSpotLightImages.empty());
   for (const Ref<Image>& image : ui->tutorialSpotLightImages) {
-    EXPECT_FALSE(image->raycastTarget) << image->gameObject->name << " would swallow presses";
-    EXPECT_FALSE(image->gameObject->activeSelf());
+    EXPECT_FALSE(image->raycastTarget) << image->sceneObject->name << " would swallow presses";
+    EXPECT_FALSE(image->sceneObject->activeSelf());
   }
   EXPECT_EQ(ui->targetFrameRateText->text, "60");
 
@@ -79,20 +79,20 @@ TEST_F(ManagersUI, TheFirstLevelOpensWithTheInGameUIAndTheControlsInPlace) {
       ui->retryButton.Get(),      ui->loseRetryButton.Get()};
   for (const Component* c : targets) {
     ASSERT_NE(c, nullptr);
-    EXPECT_GE(Size(c).x, 160) << c->gameObject->name;
-    EXPECT_GE(Size(c).y, 160) << c->gameObject->name;
+    EXPECT_GE(Size(c).x, 160) << c->sceneObject->name;
+    EXPECT_GE(Size(c).y, 160) << c->sceneObject->name;
   }
   for (const Ref<Button>* b : {&ui->grabButton, &ui->dropButton}) {
     EXPECT_NE((*b)->GetComponent<ButtonAnimator>(), nullptr);
     // Level 1's walkthrough hides the crane controls: look among hidden ones.
-    EXPECT_NE((*b)->gameObject->GetComponentInChildren<Text>(true), nullptr);
+    EXPECT_NE((*b)->sceneObject->GetComponentInChildren<Text>(true), nullptr);
   }
   EXPECT_NE(ui->enabledButtonColor, ui->disabledButtonColor);
   // The stick's rim reads on a white yard: a ring round its disc is dark
   // enough over white (the white ring alone vanishes there).
   float rimOverWhite = 1;
-  const RectTransform* disc = ui->joystick->background.Get();
-  for (Image* im : disc->gameObject->GetComponentsInChildren<Image>(true))
+  const UIRect* disc = ui->joystick->background.Get();
+  for (Image* im : disc->sceneObject->GetComponentsInChildren<Image>(true))
     if (im->sprite && im->sprite->shape == SpriteShape::Ring && Size(im).x >= disc->rect().size().x) {
       const Color c = im->color;
       const float over = (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b) * c.a + (1 - c.a);
@@ -101,8 +101,8 @@ TEST_F(ManagersUI, TheFirstLevelOpensWithTheInGameUIAndTheControlsInPlace) {
   EXPECT_LT(rimOverWhite, 0.65f);
 
   Text* level = nullptr;
-  for (Text* t : ui->ingamePanel->gameObject->GetComponentsInChildren<Text>())
-    if (t->gameObject->name == "LevelLabel") level = t;
+  for (Text* t : ui->ingamePanel->sceneObject->GetComponentsInChildren<Text>())
+    if (t->sceneObject->name == "LevelLabel") level = t;
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(level->text, "Level 1");
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
@@ -110,7 +110,7 @@ TEST_F(ManagersUI, TheFirstLevelOpensWithTheInGameUIAndTheControlsInPlace) {
 
 TEST_F(ManagersUI, AWinLeadsThroughTheNextLevelButtonToLevelTwo) {
   RegisterContent();
-  SceneManager::LoadScene(0);
+  SceneLoader::LoadScene(0);
   ASSERT_TRUE(RunUntilLevelStarted());
   UIManager* ui = Live(UIManager::Instance);
   ASSERT_NE(ui, nullptr);
@@ -122,11 +122,11 @@ TEST_F(ManagersUI, AWinLeadsThroughTheNextLevelButtonToLevelTwo) {
   ui->nextLevelButton->Press();
   ASSERT_TRUE(RunUntilLevelStarted());
   Seconds(1.0f);
-  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 3);
+  EXPECT_EQ(SceneLoader::ActiveScene().buildIndex, 3);
   EXPECT_EQ(LevelManager::Instance->CurrentLevel(), 2);
   EXPECT_TRUE(Shown(ui->ingamePanel.Get()));
   EXPECT_TRUE(Gone(ui->levelWinPanel.Get()));
-  EXPECT_FALSE(ui->blackFadeImage->gameObject->activeSelf());
+  EXPECT_FALSE(ui->blackFadeImage->sceneObject->activeSelf());
   EXPECT_EQ(Live(UIManager::Instance), ui);
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }

@@ -23,8 +23,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/PointerEventData.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIPointerEvent.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -37,7 +37,7 @@ class PlayerMenus : public GameUITest {
   void StorePrefs(const std::string& json) { std::ofstream(dir / "prefs.json") << json; }
   UIManager* Boot() {
     RegisterContent();
-    SceneManager::LoadScene(0);
+    SceneLoader::LoadScene(0);
     EXPECT_TRUE(RunUntilLevelStarted());
     Frames(60);
     return Live(UIManager::Instance);
@@ -50,7 +50,7 @@ TEST_F(PlayerMenus, TheLevelSelectOpensTheLevelsReachedAndPlaysThePickedOne) {
   StorePrefs(R"({"currentLevel": 3, "bestStars_1": 2, "currentCoins": 40})");
   UIManager* ui = Boot();
   ASSERT_NE(ui, nullptr);
-  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 4);
+  EXPECT_EQ(SceneLoader::ActiveScene().buildIndex, 4);
   LevelSelectMenu* select = ui->GetComponent<LevelSelectMenu>();
   RewardsDisplay* rewards = ui->GetComponent<RewardsDisplay>();
   ASSERT_TRUE(select && rewards);
@@ -62,8 +62,8 @@ TEST_F(PlayerMenus, TheLevelSelectOpensTheLevelsReachedAndPlaysThePickedOne) {
   EXPECT_EQ(select->LevelAt(0), 1);
   EXPECT_EQ(select->LevelAt(2), 3);
   EXPECT_EQ(select->LevelAt(3), 0);
-  EXPECT_TRUE(select->buttons[2]->gameObject->activeSelf());
-  EXPECT_FALSE(select->buttons[3]->gameObject->activeSelf());  // level 4 not reached
+  EXPECT_TRUE(select->buttons[2]->sceneObject->activeSelf());
+  EXPECT_FALSE(select->buttons[3]->sceneObject->activeSelf());  // level 4 not reached
   EXPECT_EQ(select->starTexts[0]->GetText(), "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x86");
   EXPECT_EQ(select->starTexts[2]->GetText(), "\xE2\x98\x86\xE2\x98\x86\xE2\x98\x86");
 
@@ -71,7 +71,7 @@ TEST_F(PlayerMenus, TheLevelSelectOpensTheLevelsReachedAndPlaysThePickedOne) {
   select->buttons[0]->Press();
   ASSERT_TRUE(RunUntilLevelStarted());
   EXPECT_FALSE(select->panel->activeSelf());
-  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 2);
+  EXPECT_EQ(SceneLoader::ActiveScene().buildIndex, 2);
   EXPECT_EQ(LevelManager::Instance->CurrentLevel(), 1);
   EXPECT_EQ(LevelManager::Instance->HighestLevel(), 3);
   // The level left reports nothing; the one picked starts as level 1.
@@ -99,7 +99,7 @@ TEST_F(PlayerMenus, SettingsAreSavedAndAppliedAtOnceAndTheLeftHandedLayoutIsDraw
   ASSERT_NE(ui, nullptr);
   SettingsMenu* settings = ui->GetComponent<SettingsMenu>();
   ASSERT_NE(settings, nullptr);
-  RectTransform* wheel = ui->rotatingWheel->GetComponent<RectTransform>();
+  UIRect* wheel = ui->rotatingWheel->GetComponent<UIRect>();
   const float wheelX = wheel->position().x;
   EXPECT_LT(wheelX, Screen::width() / 2.0f);  // right-handed: the wheel on the left
 
@@ -162,12 +162,12 @@ TEST_F(PlayerMenus, LargeControlsGrowTheBandMidLevelAndAreKept) {
   SettingsMenu* settings = ui->GetComponent<SettingsMenu>();
   ASSERT_NE(settings, nullptr);
   auto width = [](Component* c) {
-    RectTransform::UpdateAll();
+    UIRect::UpdateAll();
     Vector3 corners[4];
-    c->GetComponent<RectTransform>()->GetWorldCorners(corners);
+    c->GetComponent<UIRect>()->GetWorldCorners(corners);
     return corners[2].x - corners[0].x;
   };
-  RectTransform* disc = ui->joystick->background.Get();
+  UIRect* disc = ui->joystick->background.Get();
   const float wheel = width(ui->rotatingWheel.Get()), grab = width(ui->grabButton.Get()), stick = width(disc);
 
   settings->openButton->Press();
@@ -186,9 +186,9 @@ TEST_F(PlayerMenus, LargeControlsGrowTheBandMidLevelAndAreKept) {
   // halfway to its rim is half.
   EXPECT_EQ(disc->anchoredPosition(), Vector2(1080 - 223, 1031));
   Frames(2);
-  RectTransform::UpdateAll();
+  UIRect::UpdateAll();
   const Vector3 centre = disc->position();
-  PointerEventData press;
+  UIPointerEvent press;
   press.position = Vector2(centre.x + stick * 1.3f * 0.25f, centre.y);
   ui->joystick->OnPointerDown(press);
   EXPECT_NEAR(ui->joystick->Horizontal(), 0.5f, 0.01f);
@@ -219,13 +219,13 @@ TEST_P(TopBarNumbers, FitOnOneLineOfTheirPill) {
   StorePrefs("{\"currentLevel\": " + std::to_string(c.level) + ", \"currentCoins\": " + std::to_string(c.coins) + "}");
   UIManager* ui = Boot();
   ASSERT_NE(ui, nullptr);
-  Text* level = GameObject::Find("LevelLabel")->GetComponent<Text>();
+  Text* level = SceneObject::Find("LevelLabel")->GetComponent<Text>();
   Text* coins = ui->GetComponent<RewardsDisplay>()->coinsText.Get();
   ASSERT_TRUE(level && coins);
   EXPECT_EQ(level->text, "Level " + std::to_string(c.level));
   EXPECT_EQ(coins->text, std::to_string(c.coins));
   for (const auto& [label, full] : {std::pair<Text*, float>{level, 56}, {coins, 38}}) {
-    const float room = label->rectTransform()->rect().width;
+    const float room = label->uiRect()->rect().width;
     EXPECT_LE(label->preferredWidth(), room) << label->text;
     EXPECT_EQ(label->Lines(room).size(), 1u) << label->text;
     if (full * label->preferredWidth() / label->fontSize <= room)

@@ -24,8 +24,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/PointerRouter.h"
+#include "platform/ui/UIRect.h"
 
 namespace {
 struct ScreenCase {
@@ -55,13 +55,13 @@ class ScreenLayout : public GameUITest, public ::testing::WithParamInterface<Scr
  protected:
   // The shown controls' rectangles in screen pixels.
   static std::vector<ScreenRect> ShownControls() {
-    RectTransform::UpdateAll();
+    UIRect::UpdateAll();
     std::vector<ScreenRect> out;
     for (const char* name : kControls) {
-      GameObject* go = GameObject::Find(name);
+      SceneObject* go = SceneObject::Find(name);
       if (!go || !go->activeInHierarchy()) continue;
       Vector3 c[4];
-      go->GetComponent<RectTransform>()->GetWorldCorners(c);
+      go->GetComponent<UIRect>()->GetWorldCorners(c);
       out.push_back({name, c[0].x, c[0].y, c[2].x, c[2].y});
     }
     return out;
@@ -71,12 +71,12 @@ class ScreenLayout : public GameUITest, public ::testing::WithParamInterface<Scr
 TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
   const ScreenCase& c = GetParam();
   Screen::Set(c.width, c.height, 160, 60);
-  PlayerPrefs::SetInt(GameSettings::LargeControlsKey, c.large ? 1 : 0);
-  PlayerPrefs::SetInt(GameSettings::MirroredKey, c.mirrored ? 1 : 0);
+  Preferences::SetInt(GameSettings::LargeControlsKey, c.large ? 1 : 0);
+  Preferences::SetInt(GameSettings::MirroredKey, c.mirrored ? 1 : 0);
   ContentOptions options;
   options.levelOverride = c.level;
   RegisterContent(options);
-  SceneManager::LoadScene(0);
+  SceneLoader::LoadScene(0);
   ASSERT_TRUE(RunUntilLevelStarted());
   Seconds(1.5f);
 
@@ -94,7 +94,7 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
     // edge (inside a round control's circle).
     const float cx = (a.x0 + a.x1) * 0.5f, cy = (a.y0 + a.y1) * 0.5f;
     const float hx = (a.x1 - a.x0) * 0.3f, hy = (a.y1 - a.y0) * 0.3f;
-    GameObject* control = GameObject::Find(a.name);
+    SceneObject* control = SceneObject::Find(a.name);
     if (a.name == "CoinsPill") continue;  // a label, no touch target
     for (const Vector2& at : {Vector2(cx, cy), Vector2(cx - hx, cy), Vector2(cx + hx, cy), Vector2(cx, cy - hy),
                               Vector2(cx, cy + hy)}) {
@@ -102,10 +102,10 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
       UIRaycastAll(at, hits);
       ASSERT_FALSE(hits.empty()) << a.name;
       bool onControl = false;
-      for (Transform* t = hits.front().gameObject->transform(); t && !onControl; t = t->parent())
-        onControl = t->gameObject == control;
+      for (Transform* t = hits.front().sceneObject->transform(); t && !onControl; t = t->parent())
+        onControl = t->sceneObject == control;
       EXPECT_TRUE(onControl) << "a press on " << a.name << " at (" << at.x << ", " << at.y << ") reaches "
-                             << hits.front().gameObject->name;
+                             << hits.front().sceneObject->name;
     }
   }
 
@@ -126,7 +126,7 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
   // The fps button switches the occlusion pass of the level's camera.
   CameraController* follow0 = Live(CameraController::Instance);
   ASSERT_NE(follow0, nullptr);
-  AmbientOcclusion* ao = follow0->gameObject->GetComponent<AmbientOcclusion>();
+  AmbientOcclusion* ao = follow0->sceneObject->GetComponent<AmbientOcclusion>();
   ASSERT_NE(ao, nullptr);
   const bool on = ao->enabled();
   Live(UIManager::Instance)->fpsButton->Press();
@@ -153,22 +153,22 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
 
   // The goal's ground plate, all four corners, once the banner is in.
   if (c.goal) {
-    GameObject* banner = GameObject::Find("TutorialBanner");
+    SceneObject* banner = SceneObject::Find("TutorialBanner");
     for (int i = 0; i < 100 && !(banner && banner->activeInHierarchy()); ++i) {
       Seconds(0.1f);
-      banner = GameObject::Find("TutorialBanner");
+      banner = SceneObject::Find("TutorialBanner");
     }
     ASSERT_TRUE(banner && banner->activeInHierarchy()) << "the walkthrough banner is shown";
     Seconds(1);
     std::vector<ScreenRect> covers = ShownControls();
     Vector3 b[4];
-    banner->GetComponent<RectTransform>()->GetWorldCorners(b);
+    banner->GetComponent<UIRect>()->GetWorldCorners(b);
     covers.push_back({"TutorialBanner", b[0].x, b[0].y, b[2].x, b[2].y});
-    GameObject* goal = GameObject::Find(c.goal);
+    SceneObject* goal = SceneObject::Find(c.goal);
     ASSERT_NE(goal, nullptr) << c.goal;
     BoxCollider* volume = nullptr;
     for (Transform* child : goal->transform()->children())
-      if (BoxCollider* box = child->gameObject->GetComponent<BoxCollider>(); box && box->isTrigger() && !volume)
+      if (BoxCollider* box = child->sceneObject->GetComponent<BoxCollider>(); box && box->isTrigger() && !volume)
         volume = box;
     ASSERT_NE(volume, nullptr) << c.goal << " has its volume";
     const Vector3 half = volume->size() * 0.5f;

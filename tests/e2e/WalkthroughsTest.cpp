@@ -24,16 +24,16 @@
 #include "platform/services/AnalyticsSdk.h"
 #include "platform/services/MainThreadDispatcher.h"
 #include "platform/services/SocialSdk.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
 namespace {
 
 class Walkthroughs : public GameUITest {
  protected:
-  static Vector2 ScreenCentre(const RectTransform* rt) {
+  static Vector2 ScreenCentre(const UIRect* rt) {
     const Vector3 p = rt->position();
     return {p.x, p.y};
   }
@@ -45,7 +45,7 @@ class Walkthroughs : public GameUITest {
     ContentOptions options;
     if (level != 1) options.levelOverride = level;
     RegisterContent(options);
-    SceneManager::LoadScene(0);
+    SceneLoader::LoadScene(0);
     if (!RunUntilLevelStarted()) {
       ADD_FAILURE() << "level " << level << " did not start";
       return nullptr;
@@ -62,7 +62,7 @@ class Walkthroughs : public GameUITest {
 TEST_F(Walkthroughs, LevelOneSpotlightsTheStickInTheControlBandAndLeavesTheBayBright) {
   UIManager* ui = StartWalkthrough();
   ASSERT_NE(ui, nullptr);
-  RectTransform* disc = ui->joystick->background.Get();
+  UIRect* disc = ui->joystick->background.Get();
   // Mid-width, low on the screen the hidden crane controls leave free.
   const Vector2 centre = ScreenCentre(disc);
   EXPECT_NEAR(centre.x, 540, 1) << centre.y;
@@ -73,12 +73,12 @@ TEST_F(Walkthroughs, LevelOneSpotlightsTheStickInTheControlBandAndLeavesTheBayBr
   // The opening is sized to the disc, with the hand's fingertip on it.
   const Rect opening = ui->tutorialSpotLightRt->rect();
   EXPECT_NEAR(opening.width, disc->rect().width * 1.42f, 1);
-  RectTransform* hand = ScriptedTutorials::Instance->joystickTutorialHand.Get();
-  EXPECT_TRUE(hand->gameObject->activeInHierarchy());
+  UIRect* hand = ScriptedTutorials::Instance->joystickTutorialHand.Get();
+  EXPECT_TRUE(hand->sceneObject->activeInHierarchy());
   EXPECT_NEAR(ScreenCentre(hand).x, centre.x, 1);
 
   // No dark cover reaches the bay the banner names.
-  GameObject* bay = GameObject::Find("ParkingBay");
+  SceneObject* bay = SceneObject::Find("ParkingBay");
   ASSERT_NE(bay, nullptr);
   Camera* cam = CameraController::Instance->mainCam.Get();
   const Vector3 at = cam->WorldToScreenPoint(bay->transform()->position());
@@ -86,11 +86,11 @@ TEST_F(Walkthroughs, LevelOneSpotlightsTheStickInTheControlBandAndLeavesTheBayBr
   ASSERT_GT(at.y, 0);
   ASSERT_LT(at.y, 1920);
   for (const Ref<Image>& image : ui->tutorialSpotLightImages) {
-    if (!image->gameObject->activeInHierarchy() || image->sprite == Sprite::CircleHole()) continue;
+    if (!image->sceneObject->activeInHierarchy() || image->sprite == Sprite::CircleHole()) continue;
     Vector3 c[4];
-    image->rectTransform()->GetWorldCorners(c);
+    image->uiRect()->GetWorldCorners(c);
     const bool covers = at.x >= c[0].x && at.x <= c[2].x && at.y >= c[0].y && at.y <= c[2].y;
-    EXPECT_FALSE(covers) << image->gameObject->name << " darkens the bay";
+    EXPECT_FALSE(covers) << image->sceneObject->name << " darkens the bay";
   }
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
@@ -104,10 +104,10 @@ class StickHome : public Walkthroughs, public ::testing::WithParamInterface<bool
 
 TEST_P(StickHome, FollowsTheLayoutChosenMidWalkthrough) {
   const bool mirroredAtEnd = GetParam();
-  PlayerPrefs::SetInt(GameSettings::MirroredKey, mirroredAtEnd ? 0 : 1);
+  Preferences::SetInt(GameSettings::MirroredKey, mirroredAtEnd ? 0 : 1);
   UIManager* ui = StartWalkthrough();
   ASSERT_NE(ui, nullptr);
-  RectTransform* disc = ui->joystick->background.Get();
+  UIRect* disc = ui->joystick->background.Get();
   ASSERT_NEAR(ScreenCentre(disc).x, 540, 1) << "the walkthrough's place";
 
   SettingsMenu* settings = ui->GetComponent<SettingsMenu>();
@@ -120,10 +120,10 @@ TEST_P(StickHome, FollowsTheLayoutChosenMidWalkthrough) {
   ui->ingameRestartButton->Press();
   ASSERT_TRUE(RunUntilLevelStarted());
   Seconds(0.5f);
-  RectTransform::UpdateAll();
+  UIRect::UpdateAll();
   auto box = [](const char* name) {
     Vector3 c[4];
-    GameObject::Find(name)->GetComponent<RectTransform>()->GetWorldCorners(c);
+    SceneObject::Find(name)->GetComponent<UIRect>()->GetWorldCorners(c);
     return std::pair<Vector2, Vector2>({c[0].x, c[0].y}, {c[2].x, c[2].y});
   };
   const auto stick = box("JoystickBackground");
@@ -161,10 +161,10 @@ TEST_P(TurnedMidWalkthrough, KeepsTheHandAndTheSpotlightOnTheControl) {
   const TurnCase& c = GetParam();
   UIManager* ui = StartWalkthrough(c.level);
   ASSERT_NE(ui, nullptr);
-  RectTransform* control = c.level == 1 ? ui->joystick->background.Get()
-                                        : ui->rotatingWheel->GetComponent<RectTransform>();
-  RectTransform* hand = ScriptedTutorials::Instance->joystickTutorialHand.Get();
-  ASSERT_TRUE(hand->gameObject->activeInHierarchy());
+  UIRect* control = c.level == 1 ? ui->joystick->background.Get()
+                                        : ui->rotatingWheel->GetComponent<UIRect>();
+  UIRect* hand = ScriptedTutorials::Instance->joystickTutorialHand.Get();
+  ASSERT_TRUE(hand->sceneObject->activeInHierarchy());
 
   if (c.mirror) {
     SettingsMenu* settings = ui->GetComponent<SettingsMenu>();
@@ -178,7 +178,7 @@ TEST_P(TurnedMidWalkthrough, KeepsTheHandAndTheSpotlightOnTheControl) {
   }
   Screen::Set(c.width, c.height, 160, 60);
   Frames(2);
-  RectTransform::UpdateAll();
+  UIRect::UpdateAll();
   const Vector2 centre = ScreenCentre(control);
   EXPECT_GT(centre.x, 0);
   EXPECT_LT(centre.x, c.width);
@@ -191,11 +191,11 @@ TEST_P(TurnedMidWalkthrough, KeepsTheHandAndTheSpotlightOnTheControl) {
   const Vector2 spot = ScreenCentre(ui->tutorialSpotLightRt.Get());
   EXPECT_NEAR(spot.x, centre.x, 1);
   EXPECT_NEAR(spot.y, centre.y, 1);
-  EXPECT_TRUE(hand->gameObject->activeInHierarchy());
+  EXPECT_TRUE(hand->sceneObject->activeInHierarchy());
   EXPECT_NEAR(ScreenCentre(hand).x, centre.x, 1);
   EXPECT_NEAR(ScreenCentre(hand).y, centre.y, 1);
   // The opening sized to the control as it is drawn now.
-  RectTransform* opening = ui->tutorialSpotLightRt.Get();
+  UIRect* opening = ui->tutorialSpotLightRt.Get();
   EXPECT_NEAR(opening->rect().width * opening->transform->lossyScale().x,
               control->rect().width * control->transform->lossyScale().x * ui->tutorialSpotLightFocusScale, 1);
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();

@@ -26,7 +26,7 @@ class ControlTestSceneTest : public ::testing::Test {
   }
   template <class T>
   static T* Find(const char* name) {
-    GameObject* go = GameObject::Find(name);
+    SceneObject* go = SceneObject::Find(name);
     return go ? go->GetComponent<T>() : nullptr;
   }
 };
@@ -42,9 +42,9 @@ TEST_F(ControlTestSceneTest, OnlyADevelopmentBuildStartsThere) {
 TEST_F(ControlTestSceneTest, FourFingersDriveWhatTheControlsAreLinkedTo) {
   LogCapture log;
   RegisterContent();
-  SceneManager::LoadScene(100);
+  SceneLoader::LoadScene(100);
   Frames(30);
-  EXPECT_EQ(SceneManager::GetActiveScene().name, "ControlTest");
+  EXPECT_EQ(SceneLoader::ActiveScene().name, "ControlTest");
   auto* slider = Find<CustomSlider>("BoomSlider");
   auto* wheel = Find<SteeringWheel>("TurntableWheel");
   auto* lever = Find<CustomJoystick>("ReachHookLever");
@@ -52,7 +52,7 @@ TEST_F(ControlTestSceneTest, FourFingersDriveWhatTheControlsAreLinkedTo) {
   auto* slew = Find<ConfigurableJoint>("Turntable");
   auto* bend = Find<ConfigurableJoint>("Boom");
   auto* reach = Find<ConfigurableJoint>("Telescope");
-  GameObject* marker = GameObject::Find("Marker");
+  SceneObject* marker = SceneObject::Find("Marker");
   ASSERT_TRUE(slider && wheel && lever && stick && slew && bend && reach && marker);
   const Quaternion bendAtRest = bend->targetRotation;
   const Vector3 markerAtRest = marker->transform()->position();

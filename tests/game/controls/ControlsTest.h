@@ -17,9 +17,9 @@
 #include "platform/core/Core.h"
 #include "platform/input/InputModule.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
 // One line of a drag sequence: a pointer event, or a change to the scene
 // between frames.
@@ -43,7 +43,7 @@ inline Step Idle() { return {Step::Idle}; }
 class StepCounter : public Component {
  public:
   int steps = 0;
-  void FixedUpdate() override { ++steps; }
+  void OnPhysicsStep() override { ++steps; }
 };
 
 // Readable failures for the vectors the tables compare.
@@ -60,9 +60,9 @@ class ControlsTest : public ::testing::Test {
   void SetUp() override {
     Engine::Reset();
     Screen::Set(1080, 1920, 160, 60);
-    canvasObject = GameObject::Create("Canvas");
+    canvasObject = SceneObject::Create("Canvas");
     canvas = canvasObject->AddComponent<Canvas>();
-    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    SceneObject::Create("PointerRouter")->AddComponent<PointerRouter>();
     AddAudioManager();
   }
   void TearDown() override {
@@ -71,8 +71,8 @@ class ControlsTest : public ::testing::Test {
   }
 
   void AddAudioManager() {
-    GameObject* go = GameObject::Create("AudioManager");
-    AudioSource* source = GameObject::Create("Sfx", go->transform())->AddComponent<AudioSource>();
+    SceneObject* go = SceneObject::Create("AudioManager");
+    AudioSource* source = SceneObject::Create("Sfx", go->transform())->AddComponent<AudioSource>();
     static AudioClip* lever = AudioClip::Create("lever", std::vector<float>(441, 0.1f));
     static AudioClip* wheel = AudioClip::Create("wheel", std::vector<float>(441, 0.1f));
     go->AddComponent<AudioManager>([&](AudioManager& am) {
@@ -83,9 +83,9 @@ class ControlsTest : public ::testing::Test {
   }
 
   // A rectangle centred at (cx, cy) in canvas units from the bottom-left.
-  RectTransform* Rect(const std::string& name, float cx, float cy, float w, float h, Transform* parent = nullptr) {
-    GameObject* go = GameObject::Create(name, parent ? parent : canvasObject->transform());
-    auto* rt = go->AddComponent<RectTransform>();
+  UIRect* Rect(const std::string& name, float cx, float cy, float w, float h, Transform* parent = nullptr) {
+    SceneObject* go = SceneObject::Create(name, parent ? parent : canvasObject->transform());
+    auto* rt = go->AddComponent<UIRect>();
     if (!parent) rt->SetAnchors({0, 0}, {0, 0});
     rt->SetAnchoredPosition({cx, cy});
     rt->SetSizeDelta({w, h});
@@ -93,7 +93,7 @@ class ControlsTest : public ::testing::Test {
   }
   // The same with an image that takes pointer hits.
   Image* Touch(const std::string& name, float cx, float cy, float w, float h, Transform* parent = nullptr) {
-    return Rect(name, cx, cy, w, h, parent)->gameObject->AddComponent<Image>();
+    return Rect(name, cx, cy, w, h, parent)->sceneObject->AddComponent<Image>();
   }
 
   void Frame() { Engine::Get().Frame(1.0f / 60.0f); }
@@ -103,7 +103,7 @@ class ControlsTest : public ::testing::Test {
 
   // Runs the steps, one frame each; `measuring` is the rectangle Break
   // turns edge-on, `control` the component Disable switches off.
-  void Run(const std::vector<Step>& steps, RectTransform* measuring, Component* control) {
+  void Run(const std::vector<Step>& steps, UIRect* measuring, Component* control) {
     for (const Step& s : steps) {
       switch (s.kind) {
         case Step::Down: InputModule::Get().QueuePointer(s.pointer, PointerAction::Down, {s.x, s.y}); break;
@@ -127,6 +127,6 @@ class ControlsTest : public ::testing::Test {
     return n;
   }
 
-  GameObject* canvasObject = nullptr;
+  SceneObject* canvasObject = nullptr;
   Canvas* canvas = nullptr;
 };

@@ -11,9 +11,9 @@ class CustomJoystickTest : public ControlsTest {
   CustomJoystick* MakeJoystick(float minValue = -1, float maxValue = 1) {
     Image* touch = Touch("Lever", 540, 300, 300, 200);
     area = Rect("Area", 0, 0, 300, 200, touch->transform);
-    lever = GameObject::Create("LeverHandle", touch->transform)->transform();
+    lever = SceneObject::Create("LeverHandle", touch->transform)->transform();
     lever->SetLocalRotation(Quaternion::Euler(20, 0, 0));  // set upright before the first frame
-    joystick = touch->gameObject->AddComponent<CustomJoystick>([&](CustomJoystick& j) {
+    joystick = touch->sceneObject->AddComponent<CustomJoystick>([&](CustomJoystick& j) {
       j.visualHandle = lever;
       j.slider = area;
       j.minValue = minValue;
@@ -36,7 +36,7 @@ class CustomJoystickTest : public ControlsTest {
   }
 
   CustomJoystick* joystick = nullptr;
-  RectTransform* area = nullptr;
+  UIRect* area = nullptr;
   Transform* lever = nullptr;
   std::vector<float> horizontal, vertical;
 };
@@ -86,13 +86,13 @@ TEST_F(CustomJoystickTest, DragSequencesLockAnAxisAndGiveValuesAndPoses) {
     EXPECT_NEAR(vertical.back(), c.dir == Dir::Vertical ? c.value : 0, 1e-5f) << c.what;
     Run({Up(0, 0, 1), Up(0, 0, 2)}, area, joystick);
     EXPECT_EQ(joystick->LockedDirection(), Dir::Idle) << c.what;
-    Object::Destroy(joystick->gameObject);
+    Object::Destroy(joystick->sceneObject);
     Frame();
   }
 }
 
 TEST_F(CustomJoystickTest, ReportsBothAxesEveryPhysicsStep) {
-  StepCounter* counter = GameObject::Create("Counter")->AddComponent<StepCounter>();
+  StepCounter* counter = SceneObject::Create("Counter")->AddComponent<StepCounter>();
   MakeJoystick(0, 1);
   counter->steps = 0;
   Frames(60);
@@ -130,19 +130,19 @@ TEST_F(CustomJoystickTest, ReportsBothAxesEveryPhysicsStep) {
 TEST_F(CustomJoystickTest, MissingSettingsAreReported) {
   LogCapture log;
   Image* touch = Touch("Bare", 540, 300, 300, 200);
-  CustomJoystick* bare = touch->gameObject->AddComponent<CustomJoystick>();
+  CustomJoystick* bare = touch->sceneObject->AddComponent<CustomJoystick>();
   Run({Down(540, 300), Move(600, 300), Up(600, 300)}, nullptr, bare);
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{
                               "CustomJoystick on 'Bare': visualHandle is not set",
                               "CustomJoystick on 'Bare': slider is not set",
                           }));
-  Object::Destroy(touch->gameObject);
+  Object::Destroy(touch->sceneObject);
   Frame();
 
   log.Clear();
   Image* flat = Touch("Flat", 540, 300, 300, 200);
-  RectTransform* flatArea = Rect("FlatArea", 0, 0, 0, 200, flat->transform);
-  auto* flatLever = flat->gameObject->AddComponent<CustomJoystick>([&](CustomJoystick& j) {
+  UIRect* flatArea = Rect("FlatArea", 0, 0, 0, 200, flat->transform);
+  auto* flatLever = flat->sceneObject->AddComponent<CustomJoystick>([&](CustomJoystick& j) {
     j.slider = flatArea;
     j.visualHandle = flatArea->transform;
   });

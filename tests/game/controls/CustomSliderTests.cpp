@@ -12,10 +12,10 @@ class CustomSliderTest : public ControlsTest {
     Image* touch = Touch("Slider", 540, 600, 200, 400);
     track = Rect("Track", 0, 0, 200, 400, touch->transform);
     Image* handleImage = Touch("Handle", 0, 0, 0, 60, track->transform);
-    handle = handleImage->gameObject->GetComponent<RectTransform>();
+    handle = handleImage->sceneObject->GetComponent<UIRect>();
     handle->SetAnchoredPosition({7, 0});  // the horizontal offset is kept
-    lever = GameObject::Create("Lever", handle->transform)->transform();
-    slider = touch->gameObject->AddComponent<CustomSlider>([&](CustomSlider& s) {
+    lever = SceneObject::Create("Lever", handle->transform)->transform();
+    slider = touch->sceneObject->AddComponent<CustomSlider>([&](CustomSlider& s) {
       s.handle = handle;
       s.visualHandle = lever;
       s.sliderImage = touch;
@@ -54,8 +54,8 @@ class CustomSliderTest : public ControlsTest {
   std::shared_ptr<Sprite> buttonSelected = Sprite::Circle(), buttonNormal = Sprite::White();
   std::shared_ptr<Sprite> trackSelected = Sprite::RoundedRect(8), trackNormal = Sprite::RoundedRect(4);
   CustomSlider* slider = nullptr;
-  RectTransform* track = nullptr;
-  RectTransform* handle = nullptr;
+  UIRect* track = nullptr;
+  UIRect* handle = nullptr;
   Transform* lever = nullptr;
   std::vector<float> reports;
   int presses = 0;
@@ -102,7 +102,7 @@ TEST_F(CustomSliderTest, DragSequencesGiveValuesAndPoses) {
     // Lift every finger before the next case.
     Run({Up(0, 0, 1), Up(0, 0, 2)}, track, slider);
     EXPECT_FLOAT_EQ(slider->currentValue, (c.minValue + c.maxValue) * 0.5f) << c.what;
-    Object::Destroy(slider->gameObject);
+    Object::Destroy(slider->sceneObject);
     Frame();
   }
 }
@@ -145,15 +145,15 @@ TEST_F(CustomSliderTest, ResetClearsValueListenersOnly) {
   EXPECT_EQ(presses, 2);
 
   // A listener added before the first frame is cleared by the reset at start.
-  Object::Destroy(slider->gameObject);
+  Object::Destroy(slider->sceneObject);
   Frame();
   Image* touch = Touch("Late", 540, 600, 200, 400);
   int early = 0;
-  auto* late = touch->gameObject->AddComponent<CustomSlider>([&](CustomSlider& s) {
-    s.handle = touch->gameObject->GetComponent<RectTransform>();
+  auto* late = touch->sceneObject->AddComponent<CustomSlider>([&](CustomSlider& s) {
+    s.handle = touch->sceneObject->GetComponent<UIRect>();
     s.visualHandle = touch->transform;
     s.sliderImage = s.buttonImage = touch;
-    s.slider = touch->gameObject->GetComponent<RectTransform>();
+    s.slider = touch->sceneObject->GetComponent<UIRect>();
     s.OnValueChanged.Add([&](float) { ++early; });
   });
   Frames(2);
@@ -164,7 +164,7 @@ TEST_F(CustomSliderTest, ResetClearsValueListenersOnly) {
 TEST_F(CustomSliderTest, MissingSettingsAndPlayerAreReportedNotFollowed) {
   LogCapture log;
   Image* touch = Touch("Bare", 540, 600, 200, 400);
-  CustomSlider* bare = touch->gameObject->AddComponent<CustomSlider>();
+  CustomSlider* bare = touch->sceneObject->AddComponent<CustomSlider>();
   Frame();
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{
                               "CustomSlider on 'Bare': handle is not set",
@@ -177,16 +177,16 @@ TEST_F(CustomSliderTest, MissingSettingsAndPlayerAreReportedNotFollowed) {
   Run({Down(540, 600), Move(540, 700), Up(540, 700)}, nullptr, bare);
   EXPECT_FLOAT_EQ(bare->currentValue, 0.5f);
   EXPECT_EQ(log.CountErrors(), 0);  // no track: the press does not convert
-  Object::Destroy(touch->gameObject);
+  Object::Destroy(touch->sceneObject);
 
   // A flat track has no drag scale.
   MakeSlider(-1, 1);
-  Object::Destroy(slider->gameObject);
+  Object::Destroy(slider->sceneObject);
   Frame();
   log.Clear();
   Image* flat = Touch("Flat", 540, 600, 200, 400);
-  RectTransform* flatTrack = Rect("FlatTrack", 0, 0, 200, 0, flat->transform);
-  auto* flatSlider = flat->gameObject->AddComponent<CustomSlider>([&](CustomSlider& s) {
+  UIRect* flatTrack = Rect("FlatTrack", 0, 0, 200, 0, flat->transform);
+  auto* flatSlider = flat->sceneObject->AddComponent<CustomSlider>([&](CustomSlider& s) {
     s.handle = s.slider = flatTrack;
     s.visualHandle = flatTrack->transform;
     s.sliderImage = s.buttonImage = flat;
@@ -196,12 +196,12 @@ TEST_F(CustomSliderTest, MissingSettingsAndPlayerAreReportedNotFollowed) {
   Run({Down(540, 600), Move(540, 700)}, flatTrack, flatSlider);
   EXPECT_FLOAT_EQ(flatSlider->currentValue, 0.5f);
   Run({Up(540, 700)}, flatTrack, flatSlider);
-  Object::Destroy(flat->gameObject);
+  Object::Destroy(flat->sceneObject);
   Frame();
 
   // Without the sound-effect player a press says so once and still counts.
   MakeSlider(-1, 1);
-  Object::Destroy(AudioManager::i.Get()->gameObject);
+  Object::Destroy(AudioManager::i.Get()->sceneObject);
   Frame();
   log.Clear();
   Run({Down(540, 600), Move(540, 700)}, track, slider);

@@ -10,13 +10,13 @@ class JoystickTest : public ControlsTest {
   Joystick* MakeStick(float handleRange = 1, float deadZone = 0, AxisOptions axes = AxisOptions::Both) {
     Image* touch = Touch("Stick", 540, 400, 300, 300);
     touch->color = Color(1, 1, 1, 0);
-    background = Touch("Background", 0, 0, 200, 200, touch->transform)->gameObject->GetComponent<RectTransform>();
-    handle = Touch("Handle", 0, 0, 80, 80, background->transform)->gameObject->GetComponent<RectTransform>();
+    background = Touch("Background", 0, 0, 200, 200, touch->transform)->sceneObject->GetComponent<UIRect>();
+    handle = Touch("Handle", 0, 0, 80, 80, background->transform)->sceneObject->GetComponent<UIRect>();
     // Set in place before the first frame.
     handle->SetAnchors({0, 0}, {0, 0});
     handle->SetPivot({0, 1});
     handle->SetAnchoredPosition({30, 30});
-    stick = touch->gameObject->AddComponent<FixedJoystick>([&](FixedJoystick& j) {
+    stick = touch->sceneObject->AddComponent<FixedJoystick>([&](FixedJoystick& j) {
       j.background = background;
       j.handle = handle;
       j.handleRange = handleRange;
@@ -30,8 +30,8 @@ class JoystickTest : public ControlsTest {
   }
 
   Joystick* stick = nullptr;
-  RectTransform* background = nullptr;
-  RectTransform* handle = nullptr;
+  UIRect* background = nullptr;
+  UIRect* handle = nullptr;
   std::vector<Vector2> reports;
 };
 
@@ -82,7 +82,7 @@ TEST_F(JoystickTest, PressesAndDragsGiveInputAndHandle) {
     Run({Up(0, 0, 1), Up(0, 0, 2)}, background, stick);
     EXPECT_EQ(stick->Input(), Vector2(0, 0)) << c.what;
     EXPECT_EQ(handle->anchoredPosition(), Vector2(0, 0)) << c.what;
-    Object::Destroy(stick->gameObject);
+    Object::Destroy(stick->sceneObject);
     Frame();
   }
 }
@@ -103,7 +103,7 @@ TEST_F(JoystickTest, OffsetsAreMeasuredInScreenPixelsOfTheCanvas) {
   for (const Case& c : cases) {
     Screen::Set(c.screenW, c.screenH, 160, 60);
     if (c.cameraCanvas) {
-      GameObject* camObject = GameObject::Create("UICamera");
+      SceneObject* camObject = SceneObject::Create("UICamera");
       camObject->transform()->SetPositionAndRotation({3, 2, -10}, Quaternion::Euler(10, 30, 0));
       canvas->renderMode = RenderMode::ScreenSpaceCamera;
       canvas->worldCamera = camObject->AddComponent<Camera>();
@@ -113,13 +113,13 @@ TEST_F(JoystickTest, OffsetsAreMeasuredInScreenPixelsOfTheCanvas) {
     Run({Down(c.press.x, c.press.y)}, background, stick);
     EXPECT_PRED2(Near, stick->Input(), c.input) << c.what;
     Run({Up(0, 0)}, background, stick);
-    Object::Destroy(stick->gameObject);
+    Object::Destroy(stick->sceneObject);
     Frame();
   }
 }
 
 TEST_F(JoystickTest, ReportsEveryPhysicsStepTouchedOrNot) {
-  StepCounter* counter = GameObject::Create("Counter")->AddComponent<StepCounter>();
+  StepCounter* counter = SceneObject::Create("Counter")->AddComponent<StepCounter>();
   MakeStick();
   counter->steps = 0;
   Frames(30);
@@ -160,22 +160,22 @@ TEST_F(JoystickTest, SnappedReadOutsLeaveTheCallbackAlone) {
     stick->snapX = stick->snapY = false;
     EXPECT_EQ(stick->Direction(), c.input);
     Run({Up(0, 0)}, background, stick);
-    Object::Destroy(stick->gameObject);
+    Object::Destroy(stick->sceneObject);
     Frame();
   }
 }
 
 TEST_F(JoystickTest, OutsideACanvasItSaysSoAndIgnoresPresses) {
   LogCapture log;
-  GameObject* loose = GameObject::Create("LooseStick");
-  loose->AddComponent<RectTransform>();
+  SceneObject* loose = SceneObject::Create("LooseStick");
+  loose->AddComponent<UIRect>();
   Joystick* j = loose->AddComponent<Joystick>([&](Joystick& s) {
-    s.background = loose->GetComponent<RectTransform>();
+    s.background = loose->GetComponent<UIRect>();
   });
   Frame();
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{"The Joystick is not placed inside a canvas",
                                                     "Joystick on 'LooseStick': handle is not set"}));
-  PointerEventData e(EventSystem::current());
+  UIPointerEvent e(PointerRouter::current());
   e.position = {10, 10};
   j->OnPointerDown(e);
   j->OnDrag(e);

@@ -11,9 +11,9 @@ class SteeringWheelTest : public ControlsTest {
     Image* touch = Touch("Wheel", 540, 1200, 400, 200);
     area = Rect("Area", 0, 0, 400, 200, touch->transform);
     image = Rect("WheelImage", 0, 0, 180, 180, touch->transform);
-    image->gameObject->AddComponent<Image>([](Image& i) { i.raycastTarget = false; });
+    image->sceneObject->AddComponent<Image>([](Image& i) { i.raycastTarget = false; });
     image->transform->SetRotation(Quaternion::AngleAxis(10, Vector3::forward()));
-    wheel = touch->gameObject->AddComponent<SteeringWheel>([&](SteeringWheel& w) {
+    wheel = touch->sceneObject->AddComponent<SteeringWheel>([&](SteeringWheel& w) {
       w.touchArea = area;
       w.visualImageRT = image;
       w.minValue = minValue;
@@ -37,8 +37,8 @@ class SteeringWheelTest : public ControlsTest {
   }
 
   SteeringWheel* wheel = nullptr;
-  RectTransform* area = nullptr;
-  RectTransform* image = nullptr;
+  UIRect* area = nullptr;
+  UIRect* image = nullptr;
   int presses = 0;
 };
 }  // namespace
@@ -83,13 +83,13 @@ TEST_F(SteeringWheelTest, DragSequencesGiveValuesAndPoses) {
     EXPECT_EQ(Taps("lever"), 0) << c.what;
     Run({Up(0, 0, 1), Up(0, 0, 2)}, area, wheel);
     EXPECT_FLOAT_EQ(wheel->currentValue, (c.minValue + c.maxValue) * 0.5f) << c.what;
-    Object::Destroy(wheel->gameObject);
+    Object::Destroy(wheel->sceneObject);
     Frame();
   }
 }
 
 TEST_F(SteeringWheelTest, ReportsEveryPhysicsStep) {
-  StepCounter* counter = GameObject::Create("Counter")->AddComponent<StepCounter>();
+  StepCounter* counter = SceneObject::Create("Counter")->AddComponent<StepCounter>();
   MakeWheel(0, 1, false);
   // No reset of its own before the first frame: an early listener stays.
   std::vector<float> reports;
@@ -126,8 +126,8 @@ TEST_F(SteeringWheelTest, ReportsEveryPhysicsStep) {
 
 TEST_F(SteeringWheelTest, TheSceneValueHoldsUntilTheFirstRelease) {
   Image* touch = Touch("Wheel", 540, 1200, 400, 200);
-  auto* w = touch->gameObject->AddComponent<SteeringWheel>([&](SteeringWheel& s) {
-    s.touchArea = s.visualImageRT = touch->gameObject->GetComponent<RectTransform>();
+  auto* w = touch->sceneObject->AddComponent<SteeringWheel>([&](SteeringWheel& s) {
+    s.touchArea = s.visualImageRT = touch->sceneObject->GetComponent<UIRect>();
     s.minValue = -1;
     s.maxValue = 1;  // currentValue keeps its default 0.5
   });
@@ -143,20 +143,20 @@ TEST_F(SteeringWheelTest, TheSceneValueHoldsUntilTheFirstRelease) {
 TEST_F(SteeringWheelTest, MissingSettingsAreReported) {
   LogCapture log;
   Image* touch = Touch("Bare", 540, 1200, 400, 200);
-  SteeringWheel* bare = touch->gameObject->AddComponent<SteeringWheel>();
+  SteeringWheel* bare = touch->sceneObject->AddComponent<SteeringWheel>();
   Run({Down(540, 1200), Move(640, 1200), Up(640, 1200)}, nullptr, bare);
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{
                               "SteeringWheel on 'Bare': visualImageRT is not set",
                               "SteeringWheel on 'Bare': touchArea is not set",
                           }));
   EXPECT_FLOAT_EQ(bare->currentValue, 0.5f);
-  Object::Destroy(touch->gameObject);
+  Object::Destroy(touch->sceneObject);
   Frame();
 
   log.Clear();
   Image* flat = Touch("Flat", 540, 1200, 400, 200);
-  RectTransform* flatArea = Rect("FlatArea", 0, 0, 400, 0, flat->transform);
-  auto* flatWheel = flat->gameObject->AddComponent<SteeringWheel>([&](SteeringWheel& w) {
+  UIRect* flatArea = Rect("FlatArea", 0, 0, 400, 0, flat->transform);
+  auto* flatWheel = flat->sceneObject->AddComponent<SteeringWheel>([&](SteeringWheel& w) {
     w.touchArea = flatArea;
     w.visualImageRT = flatArea;
   });

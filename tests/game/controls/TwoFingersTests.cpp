@@ -7,25 +7,25 @@
 // once, and lifting one leaves the others held.
 TEST_F(ControlsTest, FingersOnDifferentControlsMoveEachOfThem) {
   Image* sliderTouch = Touch("Slider", 200, 600, 200, 400);
-  RectTransform* sliderRect = sliderTouch->gameObject->GetComponent<RectTransform>();
-  auto* slider = sliderTouch->gameObject->AddComponent<CustomSlider>([&](CustomSlider& s) {
+  UIRect* sliderRect = sliderTouch->sceneObject->GetComponent<UIRect>();
+  auto* slider = sliderTouch->sceneObject->AddComponent<CustomSlider>([&](CustomSlider& s) {
     s.handle = Rect("Handle", 0, 0, 0, 60, sliderTouch->transform);
-    s.visualHandle = GameObject::Create("Lever", sliderTouch->transform)->transform();
+    s.visualHandle = SceneObject::Create("Lever", sliderTouch->transform)->transform();
     s.sliderImage = s.buttonImage = sliderTouch;
     s.slider = sliderRect;
     s.minValue = -1;
     s.maxValue = 1;
   });
   Image* wheelTouch = Touch("Wheel", 700, 600, 400, 200);
-  auto* wheel = wheelTouch->gameObject->AddComponent<SteeringWheel>([&](SteeringWheel& w) {
-    w.touchArea = w.visualImageRT = wheelTouch->gameObject->GetComponent<RectTransform>();
+  auto* wheel = wheelTouch->sceneObject->AddComponent<SteeringWheel>([&](SteeringWheel& w) {
+    w.touchArea = w.visualImageRT = wheelTouch->sceneObject->GetComponent<UIRect>();
     w.minValue = -1;
     w.maxValue = 1;
     w.currentValue = 0;
   });
   Image* stickTouch = Touch("Stick", 540, 1400, 200, 200);
-  auto* stick = stickTouch->gameObject->AddComponent<Joystick>([&](Joystick& j) {
-    j.background = stickTouch->gameObject->GetComponent<RectTransform>();
+  auto* stick = stickTouch->sceneObject->AddComponent<Joystick>([&](Joystick& j) {
+    j.background = stickTouch->sceneObject->GetComponent<UIRect>();
     j.handle = Rect("Thumb", 0, 0, 60, 60, stickTouch->transform);
   });
   Frame();

@@ -30,7 +30,7 @@ TEST_P(ContactActionTest, TriggerEntry) {
   });
   int fired = 0;
   action->OnTriggerEnterEvent.AddListener([&] { ++fired; });
-  GameObject* ball = Box("ball", {0, 4, 0}, {0.5f, 0.5f, 0.5f}, c.arrivingLayer);
+  SceneObject* ball = Box("ball", {0, 4, 0}, {0.5f, 0.5f, 0.5f}, c.arrivingLayer);
   Body(ball);
   Frames(120);  // falls through and on
   EXPECT_EQ(fired, c.expected);
@@ -46,11 +46,11 @@ TEST_P(ContactActionTest, FirstContactWithTheOtherBodysLayer) {
   action->OnCollisionEnterEvent.AddListener([&] { ++fired; });
   // The body's object carries the layer that counts; its collider sits on
   // a child of a layer that never fires.
-  GameObject* crate = GameObject::Create("crate");
+  SceneObject* crate = SceneObject::Create("crate");
   crate->layer = c.arrivingLayer;
   crate->transform()->SetPosition({0, 1, 0});
   Body(crate);
-  GameObject* shell = Box("shell", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, Layers::TransparentFX);
+  SceneObject* shell = Box("shell", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, 1);
   shell->transform()->SetParent(crate->transform());
   Frames(120);  // lands and rests: one collision, however long it touches
   EXPECT_LT(crate->transform()->position().y, 0.3f);
@@ -73,7 +73,7 @@ TEST_F(ContactActionLifeTest, EntriesWhileDisabledAreNotReplayed) {
   });
   int fired = 0;
   action->OnTriggerEnterEvent.AddListener([&] { ++fired; });
-  GameObject* item = Box("item", {10, 0, 0}, {0.5f, 0.5f, 0.5f}, kTarget);
+  SceneObject* item = Box("item", {10, 0, 0}, {0.5f, 0.5f, 0.5f}, kTarget);
   Body(item, false);
   Frames(2);
   item->transform()->SetPosition({0, 0, 0});
@@ -91,7 +91,7 @@ TEST_F(ContactActionLifeTest, EntriesWhileDisabledAreNotReplayed) {
 
 TEST_F(ContactActionLifeTest, AStaticColliderIsJudgedByItsOwnObject) {
   // A falling crate's action hears about the static floor it lands on.
-  GameObject* crate = Box("crate", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, Layers::Default);
+  SceneObject* crate = Box("crate", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, Layers::Default);
   Body(crate);
   auto* action = crate->AddComponent<OnCollisionAction>([](OnCollisionAction& a) { a.targetLayer = Layers::Ground; });
   int fired = 0;

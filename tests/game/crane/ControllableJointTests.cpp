@@ -11,15 +11,15 @@
 #include "platform/physics/Rigidbody.h"
 
 namespace {
-// Calls its hooks from Update or FixedUpdate, as the controls do.
+// Calls its hooks from OnFrame or OnPhysicsStep, as the controls do.
 class Caller : public Component {
  public:
   std::function<void()> perFrame;
   std::function<void()> perStep;
-  void Update() override {
+  void OnFrame() override {
     if (perFrame) perFrame();
   }
-  void FixedUpdate() override {
+  void OnPhysicsStep() override {
     if (perStep) perStep();
   }
 };
@@ -33,13 +33,13 @@ class ControllableJointTest : public ::testing::Test {
   void SetUp() override {
     Engine::Reset();
     Physics::SetGravity({0, -9.81f, 0});
-    caller = GameObject::Create("Caller")->AddComponent<Caller>();
+    caller = SceneObject::Create("Caller")->AddComponent<Caller>();
   }
   void TearDown() override { Engine::Reset(); }
 
   // A floating body with a configurable joint to the world.
   ConfigurableJoint* MakeJoint(const char* name) {
-    GameObject* go = GameObject::Create(name);
+    SceneObject* go = SceneObject::Create(name);
     go->AddComponent<BoxCollider>();
     go->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetUseGravity(false); });
     return go->AddComponent<ConfigurableJoint>();
@@ -173,7 +173,7 @@ TEST_F(ControllableJointTest, PositionalJointClampsOrExtrapolates) {
 }
 
 TEST_F(ControllableJointTest, ScalableModelStretchesTheModel) {
-  GameObject* cable = GameObject::Create("Cable");
+  SceneObject* cable = SceneObject::Create("Cable");
   ControllableScalableModel model;
   model.model = cable->transform();
   model.minScale = {1, 1, 1};

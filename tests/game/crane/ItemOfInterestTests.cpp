@@ -8,14 +8,14 @@ bool Near(const Vector3& a, const Vector3& b, float tolerance = 1e-4f) { return 
 class StepCounter : public Component {
  public:
   int count = 0;
-  void FixedUpdate() override { ++count; }
+  void OnPhysicsStep() override { ++count; }
 };
 
 class ItemOfInterestTest : public ItemSceneTest {
  protected:
   // A thrown, spinning crate over a respawn volume (layer 10) far below.
-  GameObject* ThrownItem(const Vector3& at, const Quaternion& rotation) {
-    GameObject* item = Box("crate", at, {0.5f, 0.5f, 0.5f}, Layers::ItemOfInterest);
+  SceneObject* ThrownItem(const Vector3& at, const Quaternion& rotation) {
+    SceneObject* item = Box("crate", at, {0.5f, 0.5f, 0.5f}, Layers::ItemOfInterest);
     item->transform()->SetRotation(rotation);
     Rigidbody* rb = Body(item);
     rb->SetVelocity({2, 3, 0});
@@ -31,7 +31,7 @@ TEST_F(ItemOfInterestTest, FallingIntoARespawnVolumePutsItBackAtRest) {
   // Made mid-level: its spawn pose is the pose it was created with.
   const Vector3 spawn{1, 3, -2};
   const Quaternion spawnRot = Quaternion::Euler(15, 40, 0);
-  GameObject* item = ThrownItem(spawn, spawnRot);
+  SceneObject* item = ThrownItem(spawn, spawnRot);
   Rigidbody* rb = item->GetComponent<Rigidbody>();
 
   bool fell = false;
@@ -62,15 +62,15 @@ TEST_F(ItemOfInterestTest, FallingIntoARespawnVolumePutsItBackAtRest) {
 
 TEST_F(ItemOfInterestTest, OtherVolumesLeaveItAlone) {
   Volume("zone", {0, -10, 0}, {40, 2, 40}, Layers::Default);
-  GameObject* item = ThrownItem({0, 3, 0}, Quaternion::identity());
+  SceneObject* item = ThrownItem({0, 3, 0}, Quaternion::identity());
   Frames(180);
   EXPECT_LT(item->transform()->position().y, -20);
 }
 
 TEST_F(ItemOfInterestTest, ARespawnKeepsTheWeldToTheHook) {
-  GameObject* hook = Box("hook", {0, 5, 0}, {0.2f, 0.2f, 0.2f}, Layers::Default);
+  SceneObject* hook = Box("hook", {0, 5, 0}, {0.2f, 0.2f, 0.2f}, Layers::Default);
   hook->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetIsKinematic(true); });
-  GameObject* item = ThrownItem({0, 1, 0}, Quaternion::identity());
+  SceneObject* item = ThrownItem({0, 1, 0}, Quaternion::identity());
   Frames(2);
   item->transform()->SetPosition({0, 4.5f, 0});
   auto* weld = item->AddComponent<FixedJoint>([&](FixedJoint& j) { j.SetConnectedBody(hook->GetComponent<Rigidbody>()); });
@@ -83,7 +83,7 @@ TEST_F(ItemOfInterestTest, ARespawnKeepsTheWeldToTheHook) {
 
 TEST_F(ItemOfInterestTest, WithoutARigidbodyItSaysSoAndStillMovesBack) {
   LogCapture log;
-  GameObject* item = Box("loose", {0, 2, 0}, {1, 1, 1}, Layers::ItemOfInterest);
+  SceneObject* item = Box("loose", {0, 2, 0}, {1, 1, 1}, Layers::ItemOfInterest);
   auto* it = item->AddComponent<ItemOfInterest>();
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{
                               "ItemOfInterest on 'loose' has no Rigidbody (rb); a respawn will not stop it"}));

@@ -12,19 +12,19 @@
 
 class ItemSceneTest : public PhysicsSceneTest {
  protected:
-  static GameObject* Box(const std::string& name, const Vector3& at, const Vector3& size, int layer) {
-    GameObject* go = GameObject::Create(name);
+  static SceneObject* Box(const std::string& name, const Vector3& at, const Vector3& size, int layer) {
+    SceneObject* go = SceneObject::Create(name);
     go->layer = layer;
     go->transform()->SetPosition(at);
     go->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize(size); });
     return go;
   }
-  static GameObject* Volume(const std::string& name, const Vector3& at, const Vector3& size, int layer) {
-    GameObject* go = Box(name, at, size, layer);
+  static SceneObject* Volume(const std::string& name, const Vector3& at, const Vector3& size, int layer) {
+    SceneObject* go = Box(name, at, size, layer);
     go->GetComponent<BoxCollider>()->SetIsTrigger(true);
     return go;
   }
-  static Rigidbody* Body(GameObject* go, bool gravity = true) {
+  static Rigidbody* Body(SceneObject* go, bool gravity = true) {
     return go->AddComponent<Rigidbody>([&](Rigidbody& rb) { rb.SetUseGravity(gravity); });
   }
 };

@@ -31,7 +31,7 @@ TEST_F(TruckTest, StartsOpenAndStandsSteadyOnItsSprings) {
   for (const auto& finger : tc->grappleJoints) EXPECT_FLOAT_EQ(finger.normalizedValue, 1.0f);
   // The aim ring lies on the ground under the claw; nothing to grab there.
   Transform* ring = tc->grabPreviewPositionModel.Get();
-  EXPECT_TRUE(ring->gameObject->activeSelf());
+  EXPECT_TRUE(ring->sceneObject->activeSelf());
   EXPECT_NEAR(ring->position().y, 0.0f, 1e-3f);
   EXPECT_NEAR(ring->position().z, HookPosition(tc).z, 0.05f);
   EXPECT_FALSE(tc->canGrab);
@@ -70,7 +70,7 @@ TEST_F(TruckTest, TheTemplateIsBuiltToTheCranesGeometry) {
   const float height = out.y;
   out.y = 0;
   EXPECT_NEAR(out.magnitude(), g.ClawRadius(g.boomStoredValue, g.reachStoredValue), 1e-4f);
-  EXPECT_NEAR(height, g.boomPivotHeight + g.TipDistance(g.reachStoredValue) * std::sin(g.StoredPitch() * Mathf::Deg2Rad),
+  EXPECT_NEAR(height, g.boomPivotHeight + g.TipDistance(g.reachStoredValue) * std::sin(g.StoredPitch() * Scalar::Deg2Rad),
               1e-4f);
   // At yaw 0 the boom points backwards, under the stored pose's ground point.
   const Vector3 ground = g.ClawGroundPoint(0, g.boomStoredValue, g.reachStoredValue);
@@ -167,7 +167,7 @@ TEST_F(TruckTest, FixedJointGrabWeldsTheItemLiftsItAndTheDropReleasesIt) {
   });
   Frames(30);
   const Vector3 h = HookPosition(tc);
-  GameObject* crate = Crate("Crate", h.x, h.z);
+  SceneObject* crate = Crate("Crate", h.x, h.z);
   Transform* lid = crate->transform()->GetChild(0);
   Frames(2);
   ASSERT_TRUE(tc->canGrab);
@@ -192,7 +192,7 @@ TEST_F(TruckTest, FixedJointGrabWeldsTheItemLiftsItAndTheDropReleasesIt) {
   ASSERT_TRUE(tc->grabbedObjJoint);
   EXPECT_EQ(tc->grabbedObjJoint->connectedBody(), tc->mainHookRb.Get());
   EXPECT_EQ(crate->layer, Layers::GrabbedObject);
-  EXPECT_EQ(lid->gameObject->layer, Layers::GrabbedObject);
+  EXPECT_EQ(lid->sceneObject->layer, Layers::GrabbedObject);
   // Raised back to exactly the rest pose, the cable with it.
   EXPECT_FLOAT_EQ(tc->descentJoint.normalizedValue, 1.0f);
   EXPECT_FLOAT_EQ(tc->descentScalableModel.normalizedValue, 1.0f);
@@ -213,7 +213,7 @@ TEST_F(TruckTest, FixedJointGrabWeldsTheItemLiftsItAndTheDropReleasesIt) {
   EXPECT_FALSE(tc->grabbedObjJoint);
   EXPECT_FALSE(tc->grabbedObject);
   EXPECT_EQ(crate->layer, Layers::ItemOfInterest);
-  EXPECT_EQ(lid->gameObject->layer, Layers::ItemOfInterest);
+  EXPECT_EQ(lid->sceneObject->layer, Layers::ItemOfInterest);
   EXPECT_TRUE(tc->isGrabbing);  // until the opening has completed
   EXPECT_TRUE(Tweens::IsTweening(tc->clawTweenId));
   Frames(61);
@@ -229,7 +229,7 @@ TEST_F(TruckTest, PhysicalGrabHoldsABallByTheFingersAlone) {
   TruckController* tc = Truck();
   Frames(30);
   const Vector3 h = HookPosition(tc);
-  GameObject* ball = Ball("Ball", h.x, h.z);
+  SceneObject* ball = Ball("Ball", h.x, h.z);
   Frames(2);
   tc->PickUp();
   ASSERT_LT(FramesUntil([&] { return !tc->pickUpCoroutine; }), 1200);
@@ -319,7 +319,7 @@ TEST_F(TruckTest, AHookLandingBesideAnItemComesBackEmpty) {
   TruckController* tc = Truck([&](TruckController& t) { t.OnGrab.AddListener([&] { ++grabs; }); });
   Frames(30);
   const Vector3 h = HookPosition(tc);
-  GameObject* crate = Crate("Crate", h.x + 0.9f, h.z);
+  SceneObject* crate = Crate("Crate", h.x + 0.9f, h.z);
   Frames(2);
   tc->PickUp();
   float lowest = 1.0f;
@@ -341,7 +341,7 @@ TEST_F(TruckTest, ADropWhileClosingWeldsThenReleasesAtOnceAndTheHookStillRises) 
   Manager();
   std::vector<std::string> events;
   TruckController* tc = nullptr;
-  GameObject* crate = nullptr;
+  SceneObject* crate = nullptr;
   tc = Truck([&](TruckController& t) {
     t.usedFixedJointGrabs = true;
     t.OnGrab.AddListener([&] { events.push_back("Grab"); });
@@ -366,7 +366,7 @@ TEST_F(TruckTest, ADropWhileClosingWeldsThenReleasesAtOnceAndTheHookStillRises) 
   EXPECT_FALSE(tc->grabbedObject);
   EXPECT_FALSE(tc->grabbedObjJoint);
   EXPECT_EQ(crate->layer, Layers::ItemOfInterest);
-  EXPECT_EQ(crate->transform()->GetChild(0)->gameObject->layer, Layers::ItemOfInterest);
+  EXPECT_EQ(crate->transform()->GetChild(0)->sceneObject->layer, Layers::ItemOfInterest);
   // The opening starts from where the close was cut: (1 − value) of a second.
   const int opened = FramesUntil([&] { return !tc->isGrabbing; });
   EXPECT_NEAR(opened, (1.0f - partly) * 60.0f, 2.0f);
@@ -411,7 +411,7 @@ TEST_F(TruckTest, WithADropZoneRequiredTheDropButtonWaitsForTheZoneOneFrameLate)
     t.requiresDropTriggerToDrop = true;
     t.dropTriggerLayermask = LayerMask::Bit(kZoneLayer);
   });
-  GameObject* zone = GameObject::Create("DropZone");
+  SceneObject* zone = SceneObject::Create("DropZone");
   zone->layer = kZoneLayer;
   zone->transform()->SetPosition({12, 0.5f, 0});
   zone->AddComponent<BoxCollider>([](BoxCollider& b) {
@@ -446,7 +446,7 @@ TEST_F(TruckTest, TheWeldGoesToTheLastItemTheRayHit) {
   TruckController* tc = Truck([](TruckController& t) { t.usedFixedJointGrabs = true; });
   Frames(30);
   const Vector3 h = HookPosition(tc);
-  GameObject* crate = Crate("Crate", h.x, h.z);
+  SceneObject* crate = Crate("Crate", h.x, h.z);
   Frames(2);
   ASSERT_EQ(tc->grabbableObject.Get(), crate);
   tc->itemOfInterestLayermask = 0;  // from now on the item ray misses
@@ -535,7 +535,7 @@ TEST_F(TruckTest, ADestroyedTruckLeavesNoActionOnTheButtonsAndItsOtherLinksGoQui
   Frames(5);
   EXPECT_EQ(c.grab->onClick.GetListenerCount(), 1);
   EXPECT_EQ(c.drop->onClick.GetListenerCount(), 1);
-  Object::Destroy(tc->gameObject);
+  Object::Destroy(tc->sceneObject);
   Frames(1);
   EXPECT_EQ(c.grab->onClick.GetListenerCount(), 0);
   EXPECT_EQ(c.drop->onClick.GetListenerCount(), 0);
@@ -593,13 +593,13 @@ TEST_F(TruckTest, MissingCollaboratorsAreNamedOnceAndNothingBreaks) {
 
 TEST(SetLayerRecursive, PutsTheObjectAndEveryDescendantOnTheLayer) {
   Engine::Reset();
-  GameObject* root = GameObject::Create("Root");
-  GameObject* a = GameObject::Create("A", root->transform());
-  GameObject* b = GameObject::Create("B", a->transform());
-  GameObject* c = GameObject::Create("C", root->transform());
-  GameObject* outside = GameObject::Create("Outside");
+  SceneObject* root = SceneObject::Create("Root");
+  SceneObject* a = SceneObject::Create("A", root->transform());
+  SceneObject* b = SceneObject::Create("B", a->transform());
+  SceneObject* c = SceneObject::Create("C", root->transform());
+  SceneObject* outside = SceneObject::Create("Outside");
   ExtensionMethods::SetLayerRecursive(root, Layers::GrabbedObject);
-  for (GameObject* go : {root, a, b, c}) EXPECT_EQ(go->layer, Layers::GrabbedObject) << go->name;
+  for (SceneObject* go : {root, a, b, c}) EXPECT_EQ(go->layer, Layers::GrabbedObject) << go->name;
   EXPECT_EQ(outside->layer, 0);
   ExtensionMethods::SetLayerRecursive(nullptr, 3);  // nothing to do
   Engine::Reset();
@@ -615,7 +615,7 @@ TEST_F(TruckTest, TheCraneStaysSteadyUnderLoadWhileTurningRaisingReachingAndDriv
   TruckController* tc = Truck([](TruckController& t) { t.usedFixedJointGrabs = true; });
   Frames(30);
   const Vector3 h = HookPosition(tc);
-  GameObject* crate = Crate("Crate", h.x, h.z, 0.5f, 20.0f);
+  SceneObject* crate = Crate("Crate", h.x, h.z, 0.5f, 20.0f);
   Frames(2);
   tc->PickUp();
   ASSERT_LT(FramesUntil([&] { return !tc->pickUpCoroutine; }), 1200);

@@ -12,10 +12,10 @@
 
 namespace {
 AudioManager* SoundPlayer() {
-  GameObject* go = GameObject::Create("AudioManager");
+  SceneObject* go = SceneObject::Create("AudioManager");
   std::vector<Ref<AudioSource>> pool;
   for (int i = 0; i < 2; ++i)
-    pool.push_back(GameObject::Create("Sfx" + std::to_string(i), go->transform())->AddComponent<AudioSource>());
+    pool.push_back(SceneObject::Create("Sfx" + std::to_string(i), go->transform())->AddComponent<AudioSource>());
   return go->AddComponent<AudioManager>([&](AudioManager& am) {
     am.sfxSources = pool;
     am.impactAudio.clip = AudioClip::Create("knock", std::vector<float>(2205, 0.1f));
@@ -85,7 +85,7 @@ TEST_F(TruckTest, ABodyKnocksOnceAsHardAsItLandsAndNotWhileItRests) {
   for (float height : {1.0f, 4.0f}) {
     SCOPED_TRACE(height);
     Engine::Get().Module<AudioModule>().Recording()->Clear();
-    GameObject* box = GameObject::Create("Crate");
+    SceneObject* box = SceneObject::Create("Crate");
     box->transform()->SetPosition({0, 0.25f + height, 0});
     box->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.5f, 0.5f, 0.5f}); });
     box->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetMass(20); });

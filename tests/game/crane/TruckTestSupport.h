@@ -38,7 +38,7 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 class Driver : public Component {
  public:
   std::function<void()> perStep;
-  void FixedUpdate() override {
+  void OnPhysicsStep() override {
     if (perStep) perStep();
   }
 };
@@ -100,8 +100,8 @@ class TruckTest : public ::testing::Test {
     return limit + 1;
   }
 
-  static GameObject* Ground() {
-    GameObject* go = GameObject::Create("Ground");
+  static SceneObject* Ground() {
+    SceneObject* go = SceneObject::Create("Ground");
     go->transform()->SetPosition({0, -0.5f, 0});
     go->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({80, 1, 80}); });
     return go;
@@ -110,27 +110,27 @@ class TruckTest : public ::testing::Test {
   // The level's game manager, switched off: it only has to be there (its
   // start-up needs the level manager).
   static GameManager* Manager() {
-    return GameObject::Create("GameManager")->AddComponent<GameManager>([](GameManager& gm) { gm.SetEnabled(false); });
+    return SceneObject::Create("GameManager")->AddComponent<GameManager>([](GameManager& gm) { gm.SetEnabled(false); });
   }
 
   static TestControls Controls() {
     TestControls c;
-    GameObject* canvas = GameObject::Create("Canvas");
+    SceneObject* canvas = SceneObject::Create("Canvas");
     auto slider = [&](const char* name) {
-      return GameObject::Create(name, canvas->transform())->AddComponent<CustomSlider>([](CustomSlider& s) {
+      return SceneObject::Create(name, canvas->transform())->AddComponent<CustomSlider>([](CustomSlider& s) {
         s.minValue = -1.0f;
         s.maxValue = 1.0f;
         s.currentValue = 0.0f;
       });
     };
     auto button = [&](const char* name) {
-      GameObject* go = GameObject::Create(name, canvas->transform());
+      SceneObject* go = SceneObject::Create(name, canvas->transform());
       go->AddComponent<ButtonAnimator>();
       return go->AddComponent<Button>();
     };
     c.slider1 = slider("Slider1");
     c.slider2 = slider("Slider2");
-    c.wheel = GameObject::Create("Wheel", canvas->transform())->AddComponent<SteeringWheel>([](SteeringWheel& w) {
+    c.wheel = SceneObject::Create("Wheel", canvas->transform())->AddComponent<SteeringWheel>([](SteeringWheel& w) {
       w.minValue = -1.0f;
       w.maxValue = 1.0f;
       w.currentValue = 0.0f;
@@ -155,7 +155,7 @@ class TruckTest : public ::testing::Test {
   // car's grip and rolling brake on: the driver plays that stick.
   static TruckController* Truck(const std::function<void(TruckController&)>& tweak = {}) {
     content::ApplyCraneTruckWorld();
-    GameObject* go = Resources::Instantiate("CraneTruck");
+    SceneObject* go = Templates::Spawn("CraneTruck");
     if (go) go->transform()->SetPosition({0, content::kCraneTruckRideHeight, 0});
     EXPECT_NE(go, nullptr);
     if (!go) return nullptr;
@@ -174,12 +174,12 @@ class TruckTest : public ::testing::Test {
 
   // A crate (with a lid child, so layer changes can be seen to reach the
   // whole item) standing on the ground at (x, z).
-  static GameObject* Crate(const std::string& name, float x, float z, float size = 0.5f, float mass = 5.0f) {
-    GameObject* go = GameObject::Create(name);
+  static SceneObject* Crate(const std::string& name, float x, float z, float size = 0.5f, float mass = 5.0f) {
+    SceneObject* go = SceneObject::Create(name);
     go->layer = Layers::ItemOfInterest;
     go->transform()->SetPosition({x, size * 0.5f, z});
     go->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize({size, size, size}); });
-    GameObject* lid = GameObject::Create("Lid", go->transform());
+    SceneObject* lid = SceneObject::Create("Lid", go->transform());
     lid->layer = Layers::ItemOfInterest;
     lid->transform()->SetLocalPosition({0, size * 0.5f, 0});
     go->AddComponent<Rigidbody>([&](Rigidbody& rb) {
@@ -190,8 +190,8 @@ class TruckTest : public ::testing::Test {
     return go;
   }
 
-  static GameObject* Ball(const std::string& name, float x, float z, float radius = 0.25f, float mass = 1.0f) {
-    GameObject* go = GameObject::Create(name);
+  static SceneObject* Ball(const std::string& name, float x, float z, float radius = 0.25f, float mass = 1.0f) {
+    SceneObject* go = SceneObject::Create(name);
     go->layer = Layers::ItemOfInterest;
     go->transform()->SetPosition({x, radius, z});
     go->AddComponent<SphereCollider>([&](SphereCollider& s) {
@@ -207,8 +207,8 @@ class TruckTest : public ::testing::Test {
   }
 
   // Samples once per physics step (the poses change only there), from the
-  // step's FixedUpdate.
-  static Motion Watch(GameObject* go, int frames, const std::function<void()>& eachFrame = {}) {
+  // step's OnPhysicsStep.
+  static Motion Watch(SceneObject* go, int frames, const std::function<void()>& eachFrame = {}) {
     auto samples = std::make_shared<std::vector<Vector3>>();
     Driver* sampler = go->AddComponent<Driver>();
     sampler->perStep = [go, samples] { samples->push_back(go->transform()->position()); };

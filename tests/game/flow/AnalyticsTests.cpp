@@ -64,7 +64,7 @@ TEST_F(FlowTest, LaunchKindFollowsTheStoredVersion) {
     StorePrefs(c.stored ? nlohmann::json{{key, *c.stored}} : nlohmann::json::object());
     EXPECT_EQ(Controller::AppState(), c.state);
     EXPECT_TRUE(Controller::IsInitialized());
-    EXPECT_EQ(PlayerPrefs::GetString(key), Application::version());
+    EXPECT_EQ(Preferences::GetString(key), Application::version());
     // Not saved by the controller itself: the file still holds the old one.
     if (c.stored)
       EXPECT_EQ(PrefsOnDisk().value(key, ""), *c.stored);
@@ -78,8 +78,8 @@ TEST_F(FlowTest, LaunchKindFollowsTheStoredVersion) {
 }
 
 TEST_F(FlowTest, ControllerInitialisesTheSdkOnceAndTheIntegrationAsksAgain) {
-  SceneManager::RegisterScene(0, "Boot", [] { GameObject::Create("GA")->AddComponent<GameAnalyticsIntegration>(); });
-  SceneManager::LoadScene(0);
+  SceneLoader::RegisterScene(0, "Boot", [] { SceneObject::Create("GA")->AddComponent<GameAnalyticsIntegration>(); });
+  SceneLoader::LoadScene(0);
   EXPECT_EQ(analytics->initializeCount, 0);  // before its first frame, not on creation
   Frames(1);
   EXPECT_EQ(analytics->initializeCount, 1);

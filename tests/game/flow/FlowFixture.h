@@ -31,7 +31,7 @@
 #include "platform/services/AnalyticsSdk.h"
 #include "platform/services/MainThreadDispatcher.h"
 #include "platform/services/SocialSdk.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
 #include "platform/ui/Image.h"
 
 class RecordingVibrator : public IVibrator {
@@ -67,7 +67,7 @@ class FlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Reset();
-    PlayerPrefs::Close();
+    Preferences::Close();
     MainThreadDispatcher::Clear();
     std::string pattern = (std::filesystem::temp_directory_path() / "cranetruck-flow-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -83,7 +83,7 @@ class FlowTest : public ::testing::Test {
   void TearDown() override {
     Engine::Reset();
     GameSettings::ForgetRunOnlyValues();
-    PlayerPrefs::Close();
+    Preferences::Close();
     MainThreadDispatcher::Clear();
     HapticFeedback::vibrator.reset();
     AnalyticsSdk::Shutdown();
@@ -98,29 +98,29 @@ class FlowTest : public ::testing::Test {
   // saved files carries over.
   void NewRun() {
     Engine::Reset();
-    PlayerPrefs::Close();
+    Preferences::Close();
     GameAnalyticsController::ResetForNewRun();
     analytics->lines.clear();
   }
 
   void RegisterGame(const GameSetup& setup = {}) {
-    SceneManager::RegisterScene(0, "Boot", [this, setup] {
-      GameObject* go = GameObject::Create("GameInit");
+    SceneLoader::RegisterScene(0, "Boot", [this, setup] {
+      SceneObject* go = SceneObject::Create("GameInit");
       Image* bar = nullptr;
-      if (setup.loadingBar) bar = GameObject::Create("LoadingBar")->AddComponent<Image>([](Image& i) { i.fillAmount = 0; });
+      if (setup.loadingBar) bar = SceneObject::Create("LoadingBar")->AddComponent<Image>([](Image& i) { i.fillAmount = 0; });
       bootInit = go->AddComponent<GameInit>([bar](GameInit& g) { g.progressSlider = bar; });
     });
-    SceneManager::RegisterScene(1, "Managers", [setup] {
-      GameObject::Create("LevelManager")->AddComponent<LevelManager>([&](LevelManager& lm) {
+    SceneLoader::RegisterScene(1, "Managers", [setup] {
+      SceneObject::Create("LevelManager")->AddComponent<LevelManager>([&](LevelManager& lm) {
         lm.totalLevels = setup.totalLevels;
         lm.loopFromLevel = setup.loopFromLevel;
         lm.canOverrideLevel = setup.canOverrideLevel;
         lm.overrideLevel = setup.overrideLevel;
       });
-      GameObject* audio = GameObject::Create("AudioManager");
+      SceneObject* audio = SceneObject::Create("AudioManager");
       std::vector<Ref<AudioSource>> pool;
       for (int i = 0; i < setup.sfxSources; ++i)
-        pool.push_back(GameObject::Create("Sfx" + std::to_string(i), audio->transform())->AddComponent<AudioSource>());
+        pool.push_back(SceneObject::Create("Sfx" + std::to_string(i), audio->transform())->AddComponent<AudioSource>());
       audio->AddComponent<AudioManager>([&](AudioManager& am) {
         am.sfxSources = pool;
         am.muted = setup.muted;
@@ -129,8 +129,8 @@ class FlowTest : public ::testing::Test {
       });
     });
     for (int level = 1; level <= setup.totalLevels; ++level)
-      SceneManager::RegisterScene(level + 1, "Level " + std::to_string(level), [setup, level] {
-        GameObject::Create("GameManager")->AddComponent<GameManager>();
+      SceneLoader::RegisterScene(level + 1, "Level " + std::to_string(level), [setup, level] {
+        SceneObject::Create("GameManager")->AddComponent<GameManager>();
         if (setup.levelExtras) setup.levelExtras(level);
       });
   }
@@ -144,7 +144,7 @@ class FlowTest : public ::testing::Test {
   // Loads the managers' scene and runs until the level's game manager has
   // started. Returns the level scene's build index (-1 when none came).
   int StartFromManagers() {
-    SceneManager::LoadScene(1);
+    SceneLoader::LoadScene(1);
     return RunUntilLevelStarted();
   }
   // Runs until a game manager other than the current one has started.
@@ -155,7 +155,7 @@ class FlowTest : public ::testing::Test {
     for (int i = 0; i < maxFrames; ++i) {
       Frames(1);
       GameManager* gm = Live(GameManager::Instance);
-      if (gm && gm->GetInstanceID() != before && gm->started()) return SceneManager::GetActiveScene().buildIndex;
+      if (gm && gm->GetInstanceID() != before && gm->started()) return SceneLoader::ActiveScene().buildIndex;
     }
     return -1;
   }
@@ -165,13 +165,13 @@ class FlowTest : public ::testing::Test {
   // frees a component that destroys itself on creation at once, before
   // the engine is done waking it.)
   void LoadInFrame(int buildIndex) {
-    auto operation = SceneManager::LoadSceneAsync(buildIndex);
+    auto operation = SceneLoader::LoadInBackground(buildIndex);
     ASSERT_TRUE(operation);
     for (int i = 0; i < 100 && !operation->isDone; ++i) Frames(1);
     ASSERT_TRUE(operation->isDone);
   }
 
-  int ActiveScene() const { return SceneManager::GetActiveScene().buildIndex; }
+  int ActiveScene() const { return SceneLoader::ActiveScene().buildIndex; }
 
   template <class T>
   int CountLive() const {
@@ -197,7 +197,7 @@ class FlowTest : public ::testing::Test {
   }
   // Writes the preferences file before a run, as an earlier run would have.
   void StorePrefs(const nlohmann::json& prefs) {
-    PlayerPrefs::Close();
+    Preferences::Close();
     std::ofstream(PrefsFile()) << prefs.dump();
   }
 

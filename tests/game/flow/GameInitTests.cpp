@@ -9,9 +9,9 @@ TEST_F(FlowTest, BootWaitsSixFramesAndOneSecondThenLoadsTheManagersInTheBackgrou
     GameSetup setup;
     setup.loadingBar = withBar;
     RegisterGame(setup);
-    SceneManager::LoadScene(0);
+    SceneLoader::LoadScene(0);
     std::vector<int> loads;
-    SceneManager::sceneLoaded().Add([&](int index) { loads.push_back(index); });
+    SceneLoader::sceneLoaded().Add([&](int index) { loads.push_back(index); });
 
     int startedOn = -1;
     float waitedFrom = 0, startedAt = 0;
@@ -65,31 +65,31 @@ TEST_F(FlowTest, LoadingBarCreepsToAtMostPointFourThenFollowsTheLoadUpToPointEig
   GameSetup setup;
   setup.loadingBar = true;
   RegisterGame(setup);
-  SceneManager::LoadScene(0);
+  SceneLoader::LoadScene(0);
   Frames(1);  // sets the frame time the bar reads
   Image* bar = bootInit->progressSlider.Get();
   ASSERT_NE(bar, nullptr);
-  auto operation = std::make_shared<AsyncOperation>();
+  auto operation = std::make_shared<BackgroundLoad>();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     bootInit->asyncOperation = c.loading ? operation : nullptr;
     operation->progress = c.progress;
     bar->fillAmount = c.fillBefore;
-    for (int i = 0; i < c.passes; ++i) bootInit->OnGUI();
+    for (int i = 0; i < c.passes; ++i) bootInit->OnGuiPass();
     EXPECT_NEAR(bar->fillAmount, c.fillAfter, 1e-6f);
   }
 }
 
 TEST_F(FlowTest, VersionTextWritesTheSdkVersionLine) {
   RegisterGame();
-  SceneManager::LoadScene(0);
+  SceneLoader::LoadScene(0);
   bootInit->VersionText();
   EXPECT_EQ(log.Messages(), std::vector<std::string>{"Quendra SDK Verison : 1.0.0"});
 }
 
 TEST_F(FlowTest, InitGameStartsTheManagersLoadAtOnce) {
   RegisterGame();
-  SceneManager::LoadScene(0);
+  SceneLoader::LoadScene(0);
   Frames(1);
   bootInit->InitGame();
   ASSERT_TRUE(bootInit->asyncOperation);

@@ -18,7 +18,7 @@ TEST_F(FlowTest, LevelStartLogsTheLevelManagersCurrentLevel) {
 
 TEST_F(FlowTest, LevelSceneOpenedOnItsOwnGoesBackThroughTheBoot) {
   RegisterGame();
-  SceneManager::LoadScene(3);
+  SceneLoader::LoadScene(3);
   Frames(1);
   EXPECT_EQ(ActiveScene(), 0);
   EXPECT_TRUE(analytics->lines.empty());
@@ -145,7 +145,7 @@ TEST_F(FlowTest, MissingSoundPlayerOrEmptyPoolIsOneErrorLine) {
             std::vector<std::string>{"AudioManager on 'AudioManager': sfxSources is empty; the sound is not played"});
 
   log.Clear();
-  Object::Destroy(AudioManager::i->gameObject);
+  Object::Destroy(AudioManager::i->sceneObject);
   GameManager::Instance->GameOver(true);  // the rest of the win still runs
   EXPECT_EQ(log.Errors(),
             std::vector<std::string>{"GameManager.GameOver: AudioManager.i is missing; the sound is not played"});
@@ -167,7 +167,7 @@ namespace {
 class TestTutorial : public LevelTutorial {
  public:
   static inline int hidden = 0;
-  void Awake() override { SetCurrent(this); }
+  void OnCreate() override { SetCurrent(this); }
   void HideTutorial() override { ++hidden; }
   void NextTutorial() override {}
   void ShowTutorial(TutorialData) override {}
@@ -178,7 +178,7 @@ TEST_F(FlowTest, LevelEndHidesTheLevelsTutorialWhenItHasOne) {
   TestTutorial::hidden = 0;
   GameSetup setup;
   setup.levelExtras = [](int level) {
-    if (level == 1) GameObject::Create("Arrow")->AddComponent<TestTutorial>();
+    if (level == 1) SceneObject::Create("Arrow")->AddComponent<TestTutorial>();
   };
   RegisterGame(setup);
   StartFromManagers();

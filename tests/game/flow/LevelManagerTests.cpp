@@ -29,7 +29,7 @@ TEST(LevelMapping, LevelsPastTheLastLoopOverTheLaterLevels) {
 
 TEST_F(FlowTest, FirstRunLoadsLevelOneWithNoCoinsAndRaisesOnLevelLoadedOnce) {
   RegisterGame();
-  SceneManager::LoadScene(1);
+  SceneLoader::LoadScene(1);
   LevelManager* lm = Live(LevelManager::Instance);
   ASSERT_NE(lm, nullptr);
   int loaded = 0;
@@ -46,7 +46,7 @@ TEST_F(FlowTest, FirstRunLoadsLevelOneWithNoCoinsAndRaisesOnLevelLoadedOnce) {
   EXPECT_EQ(log.CountErrors(), 0);
   // The level manager is kept alive across the load.
   EXPECT_EQ(Live(LevelManager::Instance), lm);
-  EXPECT_EQ(lm->gameObject->scene(), -1);
+  EXPECT_EQ(lm->sceneObject->scene(), -1);
 }
 
 namespace {
@@ -234,7 +234,7 @@ TEST_F(FlowTest, OverrideBelowOneKeepsItsValueAndAnalyticsRejectsIt) {
   setup.canOverrideLevel = true;
   setup.overrideLevel = 0;
   RegisterGame(setup);
-  SceneManager::LoadScene(1);
+  SceneLoader::LoadScene(1);
   Frames(20);
   EXPECT_EQ(ActiveScene(), 2);  // level 1's scene, not the managers' again
   EXPECT_EQ(LevelManager::Instance->CurrentLevel(), 0);
@@ -298,6 +298,6 @@ TEST_F(FlowTest, DeveloperCommandsGiveMoneyAndClearTheStore) {
   EXPECT_EQ(PrefsOnDisk().value("currentCoins", 0), 10005);
 
   LevelManager::Instance->ClearAllPrefs();
-  PlayerPrefs::Save();
+  Preferences::Save();
   EXPECT_EQ(PrefsOnDisk(), nlohmann::json::object());
 }

@@ -25,7 +25,7 @@ INSTANTIATE_TEST_SUITE_P(Rewards, StarsAgainstPar,
                                            StarCase{500, -1, 3}));
 
 // Sets the par of the level scene's game manager while it is built.
-void ParTime(float par) { GameObject::Find("GameManager")->GetComponent<GameManager>()->parTime = par; }
+void ParTime(float par) { SceneObject::Find("GameManager")->GetComponent<GameManager>()->parTime = par; }
 
 GameSetup WithPar(float par) {
   GameSetup setup;

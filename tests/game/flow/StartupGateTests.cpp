@@ -35,8 +35,8 @@ class GateTest : public FlowTest {
   template <class Gate>
   int* AddGates(int count) {
     raised = 0;
-    SceneManager::RegisterScene(0, "Gate", [this, count] {
-      GameObject* go = GameObject::Create("Gate");
+    SceneLoader::RegisterScene(0, "Gate", [this, count] {
+      SceneObject* go = SceneObject::Create("Gate");
       for (int i = 0; i < count; ++i)
         go->AddComponent<Gate>([this](Gate& g) { g.onGameReadyToInit.AddListener([this] { ++raised; }); });
     });
@@ -116,7 +116,7 @@ TEST_F(GateTest, SocialGateOnAnSdkAlreadyRunningSignalsActivationOnly) {
 TEST_F(GateTest, SocialGateGoneBeforeTheSdkCompletesIsLeftAlone) {
   auto& sdk = SocialSdk::Install(std::make_unique<ManualSocialSdk>());
   int* raised = AddGates<AppTrackingTransparencyManagerWithFacebook>(1);
-  SceneManager::RegisterScene(1, "Next", [] {});
+  SceneLoader::RegisterScene(1, "Next", [] {});
   LoadInFrame(1);
   sdk.Complete(true);
   Frames(3);
@@ -138,7 +138,7 @@ TEST_F(GateTest, SocialGateWithTheLocalSdkRaisesOnce) {
 namespace {
 class TwiceAskingGate : public AppTrackingTransparencyManager {
  public:
-  void Start() override {
+  void OnFirstFrame() override {
     MoveToGameInit();
     MoveToGameInit();  // replaces the first: still one event
   }

@@ -23,26 +23,26 @@ class BridgeSnapSound : public SceneTest {
     return n;
   }
   void Build(bool withClip) {
-    GameObject* audio = GameObject::Create("AudioManager");
-    Ref<AudioSource> source = GameObject::Create("Sfx", audio->transform())->AddComponent<AudioSource>();
+    SceneObject* audio = SceneObject::Create("AudioManager");
+    Ref<AudioSource> source = SceneObject::Create("Sfx", audio->transform())->AddComponent<AudioSource>();
     audio->AddComponent<AudioManager>([&](AudioManager& am) {
       am.sfxSources = {source};
       if (withClip) am.blockSnapAudio.clip = AudioClip::Create("snap", std::vector<float>(2205, 0.1f));
     });
     CraneTriggerDetector* gap = DetectorVolume("Gap", {0, 0, 0}, {3, 3, 3}, LayerMask::Bit(Layers::ItemOfInterest));
-    Transform* slot = GameObject::Create("Slot")->transform();
+    Transform* slot = SceneObject::Create("Slot")->transform();
     slot->SetPosition({0, -0.5f, 0});
-    GameObject::Create("Bridge")->AddComponent<BridgeBlockTrigger>([&](BridgeBlockTrigger& b) {
+    SceneObject::Create("Bridge")->AddComponent<BridgeBlockTrigger>([&](BridgeBlockTrigger& b) {
       b.detector = gap;
       b.finalTransform = slot;
-      b.particles = GameObject::Create("Dust")->AddComponent<ParticleSystem>([](ParticleSystem& p) { p.playOnAwake = false; });
+      b.particles = SceneObject::Create("Dust")->AddComponent<ParticleSystem>([](ParticleSystem& p) { p.playOnAwake = false; });
     });
     block = ItemBody("Block", {10, 0, 0}, Layers::ItemOfInterest, 0.8f);
-    GameObject::Create("Placed", block->transform())->SetActive(false);
-    GameObject::Create("Loose", block->transform());
+    SceneObject::Create("Placed", block->transform())->SetActive(false);
+    SceneObject::Create("Loose", block->transform());
     Frames(2);
   }
-  GameObject* block = nullptr;
+  SceneObject* block = nullptr;
   LogCapture log;
 };
 }  // namespace

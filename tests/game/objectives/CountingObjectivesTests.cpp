@@ -26,7 +26,7 @@ class CountingTest : public LevelTest, public ::testing::WithParamInterface<Kind
       target = Detector("Target", {0, 0, 0}, {3, 3, 3});
       tutorial = MakeTutorialUI();
       if (withArrow) rig = MakeArrowRig({}, {}, false);
-      GameObject* go = GameObject::Create("Objective");
+      SceneObject* go = SceneObject::Create("Objective");
       if (kind == Kind::Gems)
         gems = go->AddComponent<CartGemsTrigger>([&](CartGemsTrigger& t) {
           t.requiredGems = required;
@@ -43,7 +43,7 @@ class CountingTest : public LevelTest, public ::testing::WithParamInterface<Kind
   int Count() const { return gems ? gems->triggeredItems : barrels->triggeredItems; }
   std::string Message() const { return tutorial.text->GetText(); }
   // Drops an item into its slot and lets the message arrive.
-  void Drop(GameObject* item, int slot) {
+  void Drop(SceneObject* item, int slot) {
     MoveTo(item, kSlots[slot]);
     Frames(1);
   }
@@ -57,7 +57,7 @@ class CountingTest : public LevelTest, public ::testing::WithParamInterface<Kind
 
 TEST_P(CountingTest, ThreeItemsOneByOneShowProgressThenWinWithoutAMessage) {
   PlayLevel(3);
-  std::vector<GameObject*> items;
+  std::vector<SceneObject*> items;
   for (int i = 0; i < 3; ++i) items.push_back(Mover("item" + std::to_string(i), Outside(i)));
   Frames(2);
   EXPECT_EQ(Message(), "");
@@ -90,7 +90,7 @@ TEST_P(CountingTest, ThreeItemsOneByOneShowProgressThenWinWithoutAMessage) {
 
 TEST_P(CountingTest, AnItemThatBouncesOutCountsBackDown) {
   PlayLevel(3);
-  GameObject* item = Mover("item", Outside(0));
+  SceneObject* item = Mover("item", Outside(0));
   Drop(item, 1);
   EXPECT_EQ(Message(), "1/3");
   MoveTo(item, Outside(0));
@@ -102,7 +102,7 @@ TEST_P(CountingTest, AnItemThatBouncesOutCountsBackDown) {
 
 TEST_P(CountingTest, AFourthItemOverTheCountAndOneLeavingDeclareTheWinAgainToNoEffect) {
   PlayLevel(3);
-  std::vector<GameObject*> items;
+  std::vector<SceneObject*> items;
   for (int i = 0; i < 4; ++i) items.push_back(Mover("item" + std::to_string(i), Outside(i)));
   for (int i = 0; i < 3; ++i) Drop(items[i], i);
   ASSERT_EQ(Wins(), 1);
@@ -130,15 +130,15 @@ TEST_P(CountingTest, ItemsLyingInTheTargetAtTheStartCountInTheFirstStep) {
 TEST_P(CountingTest, AnItemOfTwoCollidersCountsTwice) {
   PlayLevel(3);
   auto twoPart = [](const std::string& name, const Vector3& at) {
-    GameObject* item = Mover(name, at);
-    GameObject* part = GameObject::Create(name + "Part", item->transform());
+    SceneObject* item = Mover(name, at);
+    SceneObject* part = SceneObject::Create(name + "Part", item->transform());
     part->layer = Layers::ItemOfInterest;
     part->transform()->SetLocalPosition({0, 0.6f, 0});
     part->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.5f, 0.5f, 0.5f}); });
     return item;
   };
-  GameObject* a = twoPart("a", Outside(0));
-  GameObject* b = twoPart("b", Outside(1));
+  SceneObject* a = twoPart("a", Outside(0));
+  SceneObject* b = twoPart("b", Outside(1));
   Drop(a, 0);
   EXPECT_EQ(Count(), 2);
   EXPECT_EQ(Message(), "2/3");
@@ -152,7 +152,7 @@ TEST_P(CountingTest, AnItemOfTwoCollidersCountsTwice) {
 // lowered back in while held it counts only once let go, and only once.
 TEST_P(CountingTest, AnItemTakenUpInsideIsSubtractedAndCountsAgainOnceLetGoInside) {
   PlayLevel(3);
-  GameObject* item = Mover("item", Outside(0));
+  SceneObject* item = Mover("item", Outside(0));
   Drop(item, 0);
   item->layer = Layers::GrabbedObject;  // grabbed inside the target
   Frames(3);
@@ -172,7 +172,7 @@ TEST_P(CountingTest, AnItemTakenUpInsideIsSubtractedAndCountsAgainOnceLetGoInsid
 
 TEST_P(CountingTest, WithoutAnArrowManagerGemsShowNothingAndBarrelsSayWhatIsMissing) {
   PlayLevel(3, {}, false);
-  GameObject* item = Mover("item", Outside(0));
+  SceneObject* item = Mover("item", Outside(0));
   Drop(item, 0);
   EXPECT_EQ(Count(), 1);
   EXPECT_EQ(Message(), "");
@@ -191,7 +191,7 @@ TEST_F(LevelTest, CartGemsCountOverEveryDetectorOfTheCart) {
   Play([&] {
     CraneTriggerDetector* left = Detector("Left", {-2, 0, 0}, {1.5f, 1.5f, 1.5f});
     CraneTriggerDetector* right = Detector("Right", {2, 0, 0}, {1.5f, 1.5f, 1.5f});
-    gems = GameObject::Create("Cart")->AddComponent<CartGemsTrigger>([&](CartGemsTrigger& t) {
+    gems = SceneObject::Create("Cart")->AddComponent<CartGemsTrigger>([&](CartGemsTrigger& t) {
       t.requiredGems = 2;
       t.detectors = {left, right, nullptr};
     });
@@ -199,8 +199,8 @@ TEST_F(LevelTest, CartGemsCountOverEveryDetectorOfTheCart) {
   // The empty entry is named once, at creation.
   ASSERT_EQ(log.CountErrors(), 1);
   EXPECT_TRUE(log.Contains("detectors[2] is missing"));
-  GameObject* a = Mover("a", Outside(0));
-  GameObject* b = Mover("b", Outside(1));
+  SceneObject* a = Mover("a", Outside(0));
+  SceneObject* b = Mover("b", Outside(1));
   MoveTo(a, {-2, 0, 0});
   EXPECT_EQ(gems->triggeredItems, 1);
   MoveTo(b, {2, 0, 0});

@@ -36,15 +36,15 @@ class CraneTriggerDetectorTest : public SceneTest {
       d.detectionLayermask = LayerMask::Bit(Layers::ItemOfInterest);
     });
     zone->OnTriggerStatusChanged.Add([this](bool s) { reports.push_back(s ? "status:true" : "status:false"); });
-    zone->OnTriggerEnterEvent.Add([this](Collider* c) { reports.push_back("enter:" + c->gameObject->name); });
+    zone->OnTriggerEnterEvent.Add([this](Collider* c) { reports.push_back("enter:" + c->sceneObject->name); });
   }
   CraneTriggerDetector* zone = nullptr;
   std::vector<std::string> reports;
 };
 
 TEST_F(CraneTriggerDetectorTest, TwoEnterOneLeavesReadsFalse) {
-  GameObject* a = Mover("a", {10, 0, 0}, Layers::ItemOfInterest);
-  GameObject* b = Mover("b", {-10, 0, 0}, Layers::ItemOfInterest);
+  SceneObject* a = Mover("a", {10, 0, 0}, Layers::ItemOfInterest);
+  SceneObject* b = Mover("b", {-10, 0, 0}, Layers::ItemOfInterest);
   Frames(2);
   EXPECT_FALSE(zone->triggered);
   MoveTo(a, {0.5f, 0, 0});
@@ -58,8 +58,8 @@ TEST_F(CraneTriggerDetectorTest, TwoEnterOneLeavesReadsFalse) {
 }
 
 TEST_F(CraneTriggerDetectorTest, AColliderOutsideTheMaskIsIgnored) {
-  GameObject* item = Mover("item", {10, 0, 0}, Layers::ItemOfInterest);
-  GameObject* other = Mover("other", {-10, 0, 0}, Layers::Default);
+  SceneObject* item = Mover("item", {10, 0, 0}, Layers::ItemOfInterest);
+  SceneObject* other = Mover("other", {-10, 0, 0}, Layers::Default);
   MoveTo(item, {1, 0, 0});
   MoveTo(other, {-1, 0, 0});
   MoveTo(other, {-10, 0, 0});
@@ -90,7 +90,7 @@ constexpr int kItem = Layers::ItemOfInterest, kHeld = Layers::GrabbedObject;
 
 TEST_P(CraneTriggerDetectorPathTest, ReportsTheAcceptedItemsInside) {
   const PathCase& c = GetParam();
-  GameObject* item = Mover("item", kOut, c.startLayer);
+  SceneObject* item = Mover("item", kOut, c.startLayer);
   Frames(2);
   for (const PathStep& s : c.steps) {
     if (s.kind == PathStep::Move) {
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The physics forgets a collider switched off inside; so does the detector,
 // and switched on again it enters afresh (counted once, not twice).
 TEST_F(CraneTriggerDetectorTest, AColliderSwitchedOffInsideIsForgottenAndEntersAfresh) {
-  GameObject* item = Mover("item", kOut, kItem);
+  SceneObject* item = Mover("item", kOut, kItem);
   MoveTo(item, kIn);
   item->SetActive(false);
   Frames(2);
@@ -147,12 +147,12 @@ TEST_F(CraneTriggerDetectorTest, AColliderSwitchedOffInsideIsForgottenAndEntersA
 
 TEST_F(CraneTriggerDetectorTest, AnItemOfTwoCollidersReportsPerColliderByTheColliderLayer) {
   // The body's object sits on a layer the mask ignores; its colliders do not.
-  GameObject* item = GameObject::Create("item");
+  SceneObject* item = SceneObject::Create("item");
   item->layer = Layers::Default;
   item->transform()->SetPosition({10, 0, 0});
   item->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetUseGravity(false); });
   for (auto [name, x] : {std::pair{"partA", 0.0f}, std::pair{"partB", 0.6f}}) {
-    GameObject* part = GameObject::Create(name, item->transform());
+    SceneObject* part = SceneObject::Create(name, item->transform());
     part->layer = Layers::ItemOfInterest;
     part->transform()->SetLocalPosition({x, 0, 0});
     part->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.5f, 0.5f, 0.5f}); });
@@ -169,7 +169,7 @@ TEST_F(CraneTriggerDetectorTest, AnItemOfTwoCollidersReportsPerColliderByTheColl
 TEST_F(CraneTriggerDetectorTest, ReportsWhileDisabledAndWithoutListeners) {
   zone->SetEnabled(false);
   zone->OnTriggerStatusChanged = nullptr;
-  GameObject* item = Mover("item", {10, 0, 0}, Layers::ItemOfInterest);
+  SceneObject* item = Mover("item", {10, 0, 0}, Layers::ItemOfInterest);
   MoveTo(item, {0, 0, 0});
   EXPECT_TRUE(zone->triggered);
   EXPECT_EQ(reports, (std::vector<std::string>{"enter:item"}));

@@ -24,7 +24,7 @@
 // A static trigger volume with a detector for the given layers.
 inline CraneTriggerDetector* DetectorVolume(const std::string& name, const Vector3& at, const Vector3& size,
                                             uint32_t mask = LayerMask::Bit(Layers::ItemOfInterest)) {
-  GameObject* go = GameObject::Create(name);
+  SceneObject* go = SceneObject::Create(name);
   go->transform()->SetPosition(at);
   go->AddComponent<BoxCollider>([&](BoxCollider& b) {
     b.SetSize(size);
@@ -34,9 +34,9 @@ inline CraneTriggerDetector* DetectorVolume(const std::string& name, const Vecto
 }
 
 // A small box body without gravity, moved by hand (teleports).
-inline GameObject* ItemBody(const std::string& name, const Vector3& at, int layer = Layers::ItemOfInterest,
+inline SceneObject* ItemBody(const std::string& name, const Vector3& at, int layer = Layers::ItemOfInterest,
                             float size = 0.5f) {
-  GameObject* go = GameObject::Create(name);
+  SceneObject* go = SceneObject::Create(name);
   go->layer = layer;
   go->transform()->SetPosition(at);
   go->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize({size, size, size}); });
@@ -98,12 +98,12 @@ class LevelTest : public FlowTest {
                                         uint32_t mask = LayerMask::Bit(Layers::ItemOfInterest)) {
     return DetectorVolume(name, at, size, mask);
   }
-  static GameObject* Mover(const std::string& name, const Vector3& at, int layer = Layers::ItemOfInterest,
+  static SceneObject* Mover(const std::string& name, const Vector3& at, int layer = Layers::ItemOfInterest,
                            float size = 0.5f) {
     return ItemBody(name, at, layer, size);
   }
   // Moves and runs frames until the move has been through a physics step.
-  void MoveTo(GameObject* go, const Vector3& at) {
+  void MoveTo(SceneObject* go, const Vector3& at) {
     go->transform()->SetPosition(at);
     Frames(2);
   }

@@ -13,8 +13,8 @@
 class SceneTest : public PhysicsSceneTest {
  protected:
   // A static trigger box.
-  static GameObject* Volume(const std::string& name, const Vector3& at, const Vector3& size, int layer = 0) {
-    GameObject* go = GameObject::Create(name);
+  static SceneObject* Volume(const std::string& name, const Vector3& at, const Vector3& size, int layer = 0) {
+    SceneObject* go = SceneObject::Create(name);
     go->layer = layer;
     go->transform()->SetPosition(at);
     go->AddComponent<BoxCollider>([&](BoxCollider& b) {
@@ -25,8 +25,8 @@ class SceneTest : public PhysicsSceneTest {
   }
 
   // A small box body without gravity, moved by hand (teleports).
-  static GameObject* Mover(const std::string& name, const Vector3& at, int layer) {
-    GameObject* go = GameObject::Create(name);
+  static SceneObject* Mover(const std::string& name, const Vector3& at, int layer) {
+    SceneObject* go = SceneObject::Create(name);
     go->layer = layer;
     go->transform()->SetPosition(at);
     go->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.5f, 0.5f, 0.5f}); });
@@ -35,7 +35,7 @@ class SceneTest : public PhysicsSceneTest {
   }
 
   // Moves and runs frames until the move has been through a physics step.
-  static void MoveTo(GameObject* go, const Vector3& at) {
+  static void MoveTo(SceneObject* go, const Vector3& at) {
     go->transform()->SetPosition(at);
     Frames(2);
   }

@@ -17,8 +17,8 @@ bool Near(const Vector3& a, const Vector3& b) { return Vector3::Distance(a, b) <
 // A test burst whose template root is scaled and turned, so spawns can be
 // seen to put both back.
 void RegisterTestTemplates(std::vector<ParticlePool> pools) {
-  Resources::Register("TestBurst", [](Transform* parent) {
-    GameObject* go = GameObject::Create("TestBurst", parent);
+  Templates::Register("TestBurst", [](Transform* parent) {
+    SceneObject* go = SceneObject::Create("TestBurst", parent);
     go->transform()->SetLocalScale({2, 2, 2});
     go->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
     go->AddComponent<ParticleSystem>([](ParticleSystem& ps) {
@@ -28,8 +28,8 @@ void RegisterTestTemplates(std::vector<ParticlePool> pools) {
     });
     return go;
   });
-  Resources::Register("ParticlesManager", [pools](Transform* parent) {
-    GameObject* go = GameObject::Create("ParticlesManager", parent);
+  Templates::Register("ParticlesManager", [pools](Transform* parent) {
+    SceneObject* go = SceneObject::Create("ParticlesManager", parent);
     go->AddComponent<ParticlesManager>([&](ParticlesManager& m) { m.pools = pools; });
     return go;
   });
@@ -39,7 +39,7 @@ void RegisterTestTemplates(std::vector<ParticlePool> pools) {
 class CallOnce : public Component {
  public:
   std::function<void()> call;
-  void Update() override {
+  void OnFrame() override {
     if (call) std::exchange(call, nullptr)();
   }
 };
@@ -48,7 +48,7 @@ using ParticlesManagerTest = SceneTest;
 
 TEST_F(ParticlesManagerTest, FirstSpawnCreatesTheManagerFillsEveryPoolAndPlays) {
   RegisterTestTemplates({{"Pop", "TestBurst", 3}, {"Other", "TestBurst", 2}});
-  EXPECT_EQ(GameObject::Find("ParticlesManager"), nullptr);
+  EXPECT_EQ(SceneObject::Find("ParticlesManager"), nullptr);
   ParticleSystem* played = ParticlesManager::Instance()->SpawnParticle("Pop", {1, 2, 3});
 
   ParticlesManager* manager = ParticlesManager::Instance();
@@ -118,7 +118,7 @@ TEST_F(ParticlesManagerTest, ADestroyedInstanceIsReplacedOnItsTurn) {
   RegisterTestTemplates({{"Pop", "TestBurst", 2}});
   ParticlesManager* manager = ParticlesManager::Instance();
   ParticleSystem* first = manager->pools[0].Slots()[0].Get();
-  Object::Destroy(first->gameObject);
+  Object::Destroy(first->sceneObject);
   Frames(1);
   EXPECT_FALSE(manager->pools[0].Slots()[0]);
   ParticleSystem* replacement = manager->SpawnParticle("Pop", {4, 0, 0});
@@ -135,18 +135,18 @@ TEST_F(ParticlesManagerTest, ADestroyedInstanceIsReplacedOnItsTurn) {
 
 TEST_F(ParticlesManagerTest, TheManagerAndItsInstancesSurviveASceneLoad) {
   RegisterTestTemplates({{"Pop", "TestBurst", 2}});
-  SceneManager::RegisterScene(0, "A", [] { GameObject::Create("a-thing"); });
-  SceneManager::RegisterScene(1, "B", [] { GameObject::Create("b-thing"); });
-  SceneManager::LoadScene(0);
+  SceneLoader::RegisterScene(0, "A", [] { SceneObject::Create("a-thing"); });
+  SceneLoader::RegisterScene(1, "B", [] { SceneObject::Create("b-thing"); });
+  SceneLoader::LoadScene(0);
   Frames(1);
   ParticlesManager* manager = ParticlesManager::Instance();
   ParticleSystem* first = manager->SpawnParticle("Pop", {});
   ParticleSystem* second = manager->SpawnParticle("Pop", {});
-  SceneManager::LoadScene(1);
+  SceneLoader::LoadScene(1);
   Frames(2);
-  ASSERT_EQ(GameObject::Find("a-thing"), nullptr);
+  ASSERT_EQ(SceneObject::Find("a-thing"), nullptr);
   EXPECT_EQ(ParticlesManager::Instance(), manager);
-  EXPECT_FALSE(manager->gameObject->IsDestroyed());
+  EXPECT_FALSE(manager->sceneObject->IsDestroyed());
   EXPECT_EQ(manager->SpawnParticle("Pop", {}), first);
   EXPECT_EQ(manager->SpawnParticle("Pop", {}), second);
   EXPECT_EQ(Engine::Get().liveObjectCount(), 4u) << "manager, two instances, b-thing";
@@ -154,23 +154,23 @@ TEST_F(ParticlesManagerTest, TheManagerAndItsInstancesSurviveASceneLoad) {
 
 TEST_F(ParticlesManagerTest, ASecondCopyInASceneDestroysItselfAndAGoneManagerIsRemade) {
   RegisterTestTemplates({{"Pop", "TestBurst", 1}});
-  SceneManager::RegisterScene(1, "WithCopy", [] { Resources::Instantiate("ParticlesManager"); });
+  SceneLoader::RegisterScene(1, "WithCopy", [] { Templates::Spawn("ParticlesManager"); });
   ParticlesManager* manager = ParticlesManager::Instance();
   // Loaded from inside a frame, as a level scene is.
-  GameObject::Create("loader")->AddComponent<CallOnce>([](CallOnce& c) { c.call = [] { SceneManager::LoadScene(1); }; });
+  SceneObject::Create("loader")->AddComponent<CallOnce>([](CallOnce& c) { c.call = [] { SceneLoader::LoadScene(1); }; });
   Frames(2);
   EXPECT_EQ(ParticlesManager::Instance(), manager);
-  std::vector<GameObject*> managers;
+  std::vector<SceneObject*> managers;
   for (const auto& go : Engine::Get().objects())
     if (go && !go->IsDestroyed() && go->GetComponent<ParticlesManager>()) managers.push_back(go.get());
-  EXPECT_EQ(managers, (std::vector<GameObject*>{manager->gameObject}));
+  EXPECT_EQ(managers, (std::vector<SceneObject*>{manager->sceneObject}));
   EXPECT_EQ(manager->transform->childCount(), 1);
 
-  Object::Destroy(manager->gameObject);
+  Object::Destroy(manager->sceneObject);
   Frames(1);
   ParticlesManager* again = ParticlesManager::Instance();
   ASSERT_NE(again, nullptr);
-  EXPECT_FALSE(again->gameObject->IsDestroyed());
+  EXPECT_FALSE(again->sceneObject->IsDestroyed());
   EXPECT_NE(again->SpawnParticle("Pop", {}), nullptr);
 }
 
@@ -178,24 +178,24 @@ TEST_F(ParticlesManagerTest, ASecondCopyInASceneDestroysItselfAndAGoneManagerIsR
 class AsksInAwake : public Component {
  public:
   ParticleSystem* spawned = nullptr;
-  void Awake() override { spawned = ParticlesManager::Instance()->SpawnParticle("Pop", {0, 1, 0}); }
+  void OnCreate() override { spawned = ParticlesManager::Instance()->SpawnParticle("Pop", {0, 1, 0}); }
 };
 
 // Effects still playing when the next scene loads (the win's confetti)
 // stop and clear; one the new scene's building plays keeps playing.
 TEST_F(ParticlesManagerTest, ALoadStopsAndClearsTheEffectsOfTheSceneBefore) {
   RegisterTestTemplates({{"Pop", "TestBurst", 2}});
-  SceneManager::RegisterScene(0, "Won", [] {});
-  SceneManager::RegisterScene(1, "Next", [] { GameObject::Create("objective")->AddComponent<AsksInAwake>(); });
-  SceneManager::LoadScene(0);
+  SceneLoader::RegisterScene(0, "Won", [] {});
+  SceneLoader::RegisterScene(1, "Next", [] { SceneObject::Create("objective")->AddComponent<AsksInAwake>(); });
+  SceneLoader::LoadScene(0);
   Frames(1);
   ParticleSystem* confetti = ParticlesManager::Instance()->SpawnParticle("Pop", {0, 1, 0});
   Frames(2);
   ASSERT_TRUE(confetti->isPlaying());
   ASSERT_GT(confetti->particleCount(), 0);
-  SceneManager::LoadScene(1);
+  SceneLoader::LoadScene(1);
   Frames(1);
-  auto* asker = GameObject::Find("objective")->GetComponent<AsksInAwake>();
+  auto* asker = SceneObject::Find("objective")->GetComponent<AsksInAwake>();
   ASSERT_NE(asker->spawned, nullptr);
   ASSERT_NE(asker->spawned, confetti);
   EXPECT_TRUE(confetti->isStopped());
@@ -205,17 +205,17 @@ TEST_F(ParticlesManagerTest, ALoadStopsAndClearsTheEffectsOfTheSceneBefore) {
 
 TEST_F(ParticlesManagerTest, AskedForFromAnAwakeItIsFilledBeforeItAnswers) {
   RegisterTestTemplates({{"Pop", "TestBurst", 2}});
-  SceneManager::RegisterScene(0, "Level", [] { GameObject::Create("objective")->AddComponent<AsksInAwake>(); });
+  SceneLoader::RegisterScene(0, "Level", [] { SceneObject::Create("objective")->AddComponent<AsksInAwake>(); });
   LogCapture log;
-  SceneManager::LoadScene(0);
-  auto* asker = GameObject::Find("objective")->GetComponent<AsksInAwake>();
+  SceneLoader::LoadScene(0);
+  auto* asker = SceneObject::Find("objective")->GetComponent<AsksInAwake>();
   ASSERT_NE(asker->spawned, nullptr);
   EXPECT_EQ(log.CountErrors(), 0);
   Frames(1);
   const ParticlePool& pool = ParticlesManager::Instance()->pools[0];
   EXPECT_EQ(pool.Slots()[0].Get(), asker->spawned);
   EXPECT_EQ(asker->spawned->particleCount(), 10);
-  // The slot that was not played stays quiet once its own OnEnable has run.
+  // The slot that was not played stays quiet once its own OnEnabled has run.
   EXPECT_TRUE(pool.Slots()[1]->isStopped());
   EXPECT_EQ(pool.Slots()[1]->particleCount(), 0);
 }
@@ -289,6 +289,6 @@ TEST_F(GameParticlesTest, PopIsAQuickRadialPuff) {
   Frames(30);
   EXPECT_EQ(ps->particleCount(), 0);
   for (Transform* child : ps->transform->children())
-    EXPECT_EQ(child->gameObject->GetComponent<ParticleSystem>()->particleCount(), 0);
+    EXPECT_EQ(child->sceneObject->GetComponent<ParticleSystem>()->particleCount(), 0);
 }
 }  // namespace

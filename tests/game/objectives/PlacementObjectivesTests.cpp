@@ -28,14 +28,14 @@ TEST_P(BasketballNetTest, APassCountsOnlyTopThenBottom) {
   Play([] {
     CraneTriggerDetector* top = Detector("Rim", {0, 3.5f, 0}, {1, 1, 1});
     CraneTriggerDetector* bottom = Detector("Net", {0, 2.6f, 0}, {1, 1, 1});
-    GameObject::Create("Hoop")->AddComponent<BasketballNetTrigger>([&](BasketballNetTrigger& n) {
+    SceneObject::Create("Hoop")->AddComponent<BasketballNetTrigger>([&](BasketballNetTrigger& n) {
       n.topDetector = top;
       n.bottomDetector = bottom;
     });
   });
-  GameObject* ball = Mover("Ball", {5, kAbove, 0}, Layers::ItemOfInterest, 0.08f);
+  SceneObject* ball = Mover("Ball", {5, kAbove, 0}, Layers::ItemOfInterest, 0.08f);
   for (int i = 1; i < c.colliders; ++i) {
-    GameObject* part = GameObject::Create("BallPart", ball->transform());
+    SceneObject* part = SceneObject::Create("BallPart", ball->transform());
     part->layer = Layers::ItemOfInterest;
     part->transform()->SetLocalPosition({0.15f * i, 0, 0});
     part->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.08f, 0.08f, 0.08f}); });
@@ -65,25 +65,25 @@ class BridgeTest : public SceneTest {
  protected:
   BridgeBlockTrigger* BuildGap(uint32_t mask = LayerMask::Bit(Layers::ItemOfInterest), bool withParticles = true) {
     gap = DetectorVolume("Gap", {0, 0, 0}, {3, 3, 3}, mask);
-    slot = GameObject::Create("Slot")->transform();
+    slot = SceneObject::Create("Slot")->transform();
     slot->SetPositionAndRotation({0, -0.5f, 0}, Quaternion::Euler(0, 90, 0));
     if (withParticles)
       effect =
-          GameObject::Create("Dust")->AddComponent<ParticleSystem>([](ParticleSystem& p) { p.playOnAwake = false; });
+          SceneObject::Create("Dust")->AddComponent<ParticleSystem>([](ParticleSystem& p) { p.playOnAwake = false; });
     rig = MakeArrowRig({}, {}, false);
-    return GameObject::Create("Bridge")->AddComponent<BridgeBlockTrigger>([&](BridgeBlockTrigger& b) {
+    return SceneObject::Create("Bridge")->AddComponent<BridgeBlockTrigger>([&](BridgeBlockTrigger& b) {
       b.detector = gap;
       b.finalTransform = slot;
       b.particles = effect;
     });
   }
-  GameObject* Block(const Vector3& at) {
-    GameObject* block = ItemBody("Block", at, Layers::ItemOfInterest, 0.8f);
-    placed = GameObject::Create("Placed", block->transform());
+  SceneObject* Block(const Vector3& at) {
+    SceneObject* block = ItemBody("Block", at, Layers::ItemOfInterest, 0.8f);
+    placed = SceneObject::Create("Placed", block->transform());
     placed->SetActive(false);
-    loose = GameObject::Create("Loose", block->transform());
-    part = GameObject::Create("Bolt", loose->transform());
-    for (GameObject* g : {placed, loose, part}) g->layer = Layers::ItemOfInterest;
+    loose = SceneObject::Create("Loose", block->transform());
+    part = SceneObject::Create("Bolt", loose->transform());
+    for (SceneObject* g : {placed, loose, part}) g->layer = Layers::ItemOfInterest;
     return block;
   }
   int BridgeLines() const {
@@ -96,22 +96,22 @@ class BridgeTest : public SceneTest {
   Transform* slot = nullptr;
   ParticleSystem* effect = nullptr;
   ArrowRig rig;
-  GameObject* placed = nullptr;
-  GameObject* loose = nullptr;
-  GameObject* part = nullptr;
+  SceneObject* placed = nullptr;
+  SceneObject* loose = nullptr;
+  SceneObject* part = nullptr;
   LogCapture log;
 };
 
 TEST_F(BridgeTest, ABlockLetGoInTheGapSnapsIntoTheSlotAndBecomesGround) {
   BuildGap();
-  GameObject* block = Block({10, 0, 0});
+  SceneObject* block = Block({10, 0, 0});
   Frames(2);
   const Vector3 from{1, 0.5f, 0.5f};
   block->transform()->SetPosition(from);
   ASSERT_LE(FramesUntil([&] { return BridgeLines() == 1; }, 5), 5);
 
   // At once: the look, the layer of the whole block, the effect, the arrow.
-  for (GameObject* g : {block, placed, loose, part}) EXPECT_EQ(g->layer, Layers::Ground) << g->name;
+  for (SceneObject* g : {block, placed, loose, part}) EXPECT_EQ(g->layer, Layers::Ground) << g->name;
   EXPECT_TRUE(placed->activeSelf());
   EXPECT_FALSE(loose->activeSelf());
   EXPECT_TRUE(effect->isPlaying());
@@ -133,7 +133,7 @@ TEST_F(BridgeTest, ABlockLetGoInTheGapSnapsIntoTheSlotAndBecomesGround) {
 
 TEST_F(BridgeTest, ABlockStillWeldedToTheHookIsIgnoredUntilItEntersAgainLetGo) {
   BuildGap();
-  GameObject* block = Block({1, 0, 0});
+  SceneObject* block = Block({1, 0, 0});
   FixedJoint* weld = block->AddComponent<FixedJoint>();
   Frames(3);
   EXPECT_EQ(BridgeLines(), 0);
@@ -152,8 +152,8 @@ TEST_F(BridgeTest, ABlockStillWeldedToTheHookIsIgnoredUntilItEntersAgainLetGo) {
 // own layer, while the first stays in the slot.
 TEST_F(BridgeTest, ASlotThatHoldsABlockRefusesASecondOne) {
   BridgeBlockTrigger* bridge = BuildGap();
-  GameObject* first = Block({10, 0, 0});
-  GameObject* second = ItemBody("Second", {-10, 0, 0}, Layers::ItemOfInterest, 0.8f);
+  SceneObject* first = Block({10, 0, 0});
+  SceneObject* second = ItemBody("Second", {-10, 0, 0}, Layers::ItemOfInterest, 0.8f);
   Frames(2);
   MoveTo(first, {1, 0, 0});
   Frames(40);
@@ -172,7 +172,7 @@ TEST_F(BridgeTest, ASlotThatHoldsABlockRefusesASecondOne) {
 TEST_F(BridgeTest, ALockedBlockIsLockedAtTheEndOfItsSnapWithItsVelocityZeroed) {
   BridgeBlockTrigger* bridge = BuildGap();
   bridge->lockPlacedBlock = true;
-  GameObject* block = Block({10, 0, 0});
+  SceneObject* block = Block({10, 0, 0});
   Rigidbody* rb = block->GetComponent<Rigidbody>();
   rb->SetUseGravity(true);
   Frames(2);
@@ -201,7 +201,7 @@ class BridgeReentryTest : public BridgeTest, public ::testing::WithParamInterfac
 
 TEST_P(BridgeReentryTest, APlacedBlockIsReportedAgainOnlyWhenTheMaskHoldsGround) {
   BuildGap(GetParam().mask);
-  GameObject* block = Block({10, 0, 0});
+  SceneObject* block = Block({10, 0, 0});
   Frames(2);
   MoveTo(block, {1, 0, 0});
   Frames(40);
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BridgeTest, WithoutParticlesTheBlockIsStillPlacedAfterOneErrorLine) {
   BuildGap(LayerMask::Bit(Layers::ItemOfInterest), false);
-  GameObject* block = Block({10, 0, 0});
+  SceneObject* block = Block({10, 0, 0});
   Frames(2);
   MoveTo(block, {1, 0, 0});
   Frames(40);
@@ -245,9 +245,9 @@ class QuaternionTweenLocalTest : public SceneTest, public ::testing::WithParamIn
 
 TEST_P(QuaternionTweenLocalTest, TurnsTheLocalRotationFromWhereItWasUnclamped) {
   const TurnCase& c = GetParam();
-  GameObject* parent = GameObject::Create("Parent");
+  SceneObject* parent = SceneObject::Create("Parent");
   parent->transform()->SetRotation(Quaternion::Euler(30, 0, 0));
-  GameObject* g = GameObject::Create("Turned", parent->transform());
+  SceneObject* g = SceneObject::Create("Turned", parent->transform());
   const Quaternion start = Quaternion::Euler(0, 10, 0);
   const Quaternion target = Quaternion::Euler(0, 100, 0);
   g->transform()->SetLocalRotation(start);

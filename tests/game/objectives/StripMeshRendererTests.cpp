@@ -12,7 +12,7 @@ class StripMeshRendererTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    GameObject* go = GameObject::Create("ribbon");
+    SceneObject* go = SceneObject::Create("ribbon");
     filter = go->AddComponent<MeshFilter>();
     go->AddComponent<MeshRenderer>();
     strip = go->AddComponent<StripMeshRenderer>([](StripMeshRenderer& s) { s.width = 0.5f; });
@@ -21,7 +21,7 @@ class StripMeshRendererTest : public SceneTest {
   std::vector<Transform*> Points(const std::vector<Vector3>& at) {
     std::vector<Transform*> out;
     for (const Vector3& p : at) {
-      GameObject* go = GameObject::Create("point");
+      SceneObject* go = SceneObject::Create("point");
       go->transform()->SetPosition(p);
       out.push_back(go->transform());
     }
@@ -105,7 +105,7 @@ TEST_F(StripMeshRendererTest, TurningTheRendererTurnsTheSpreadForEveryPoint) {
 }
 
 TEST_F(StripMeshRendererTest, RenderBeforeTheFirstFrameAndAMissingFilter) {
-  GameObject* go = GameObject::Create("early");
+  SceneObject* go = SceneObject::Create("early");
   auto* f = go->AddComponent<MeshFilter>();
   auto* early = go->AddComponent<StripMeshRenderer>();
   early->Render(Points({{0, 0, 0}, {0, 0, 1}}));
@@ -115,7 +115,7 @@ TEST_F(StripMeshRendererTest, RenderBeforeTheFirstFrameAndAMissingFilter) {
   EXPECT_EQ(f->sharedMesh->vertexCount(), 4);
 
   LogCapture log;
-  auto* bare = GameObject::Create("bare")->AddComponent<StripMeshRenderer>();
+  auto* bare = SceneObject::Create("bare")->AddComponent<StripMeshRenderer>();
   Frames(1);
   bare->Render(Points({{0, 0, 0}, {0, 0, 1}}));
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{

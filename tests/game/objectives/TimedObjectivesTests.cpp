@@ -22,7 +22,7 @@ class ParkingTest : public LevelTest {
       std::vector<Ref<CraneTriggerDetector>> bay;
       for (int i = 0; i < 4; ++i) bay.push_back(Detector("Corner" + std::to_string(i), kCorners[i], {1, 1, 1}));
       popHere = Marker("PopHere", {0, 1, 0});
-      parking = GameObject::Create("Bay")->AddComponent<ParkingTrigger>([&](ParkingTrigger& p) {
+      parking = SceneObject::Create("Bay")->AddComponent<ParkingTrigger>([&](ParkingTrigger& p) {
         p.detectors = bay;
         p.particleSpawnTransform = popHere;
         if (withLine) p.lineDetectors = {Detector("Line", kLine, {1, 1, 1})};
@@ -40,7 +40,7 @@ class ParkingTest : public LevelTest {
 
   ParkingTrigger* parking = nullptr;
   Transform* popHere = nullptr;
-  std::vector<GameObject*> wheels;
+  std::vector<SceneObject*> wheels;
 };
 
 TEST_F(ParkingTest, AllFourCoveredAndStillWinsAtTheFirstFrameWithTwoSecondsOfSteps) {
@@ -80,7 +80,7 @@ TEST_F(ParkingTest, AWheelLeavingAndComingBackRestartsTheHoldFromZeroAndPopsAgai
 
 TEST_F(ParkingTest, AWheelOfTwoCollidersFillsTheCountWhileACornerIsStillEmpty) {
   PlayBay();
-  GameObject* part = GameObject::Create("Wheel0Part", wheels[0]->transform());
+  SceneObject* part = SceneObject::Create("Wheel0Part", wheels[0]->transform());
   part->layer = Layers::ItemOfInterest;
   part->transform()->SetLocalPosition({0.3f, 0, 0});
   part->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.3f, 0.3f, 0.3f}); });
@@ -94,7 +94,7 @@ TEST_F(ParkingTest, AWheelOfTwoCollidersFillsTheCountWhileACornerIsStillEmpty) {
 // off the line again, the full hold starts from zero.
 TEST_F(ParkingTest, ACoveredBayIsNotParkedWhileTheVehicleTouchesALine) {
   PlayBay(true);
-  GameObject* across = Mover("Across", {30, 0, 0});
+  SceneObject* across = Mover("Across", {30, 0, 0});
   Frames(2);
   across->transform()->SetPosition(kLine);
   Cover({0, 1, 2, 3}, 4);
@@ -119,7 +119,7 @@ TEST_F(PlainSceneTest, ParkingWithoutAGameManagerEndsItsHoldSilently) {
   std::vector<Ref<CraneTriggerDetector>> bay;
   for (int i = 0; i < 4; ++i) bay.push_back(DetectorVolume("Corner" + std::to_string(i), kCorners[i], {1, 1, 1}));
   auto* parking =
-      GameObject::Create("Bay")->AddComponent<ParkingTrigger>([&](ParkingTrigger& p) { p.detectors = bay; });
+      SceneObject::Create("Bay")->AddComponent<ParkingTrigger>([&](ParkingTrigger& p) { p.detectors = bay; });
   for (int i = 0; i < 4; ++i) ItemBody("Wheel" + std::to_string(i), kCorners[i]);
   Frames(2);
   EXPECT_EQ(parking->triggeredItems, 4);
@@ -138,12 +138,12 @@ class ScrewoutTest : public PlainSceneTest {
       seats.push_back(DetectorVolume("Seat" + std::to_string(i), Seat(i), {1, 1, 1}));
       screws.push_back(ItemBody("Screw" + std::to_string(i), Seat(i)));
     }
-    gate = GameObject::Create("Gate");
+    gate = SceneObject::Create("Gate");
     gate->transform()->SetPosition({0, 4, 0});
     gate->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({6, 2, 0.3f}); });
     if (kinematicGate) gate->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetIsKinematic(true); });
     if (withArrow) rig = MakeArrowRig(std::vector<TutorialData>(4), {}, false);
-    screwout = GameObject::Create("GateScrews")->AddComponent<ScrewoutTrigger>([&](ScrewoutTrigger& s) {
+    screwout = SceneObject::Create("GateScrews")->AddComponent<ScrewoutTrigger>([&](ScrewoutTrigger& s) {
       s.detectors = seats;
       s.gate = gate;
     });
@@ -164,8 +164,8 @@ class ScrewoutTest : public PlainSceneTest {
     return body && !body->isKinematic();
   }
 
-  std::vector<GameObject*> screws;
-  GameObject* gate = nullptr;
+  std::vector<SceneObject*> screws;
+  SceneObject* gate = nullptr;
   ArrowRig rig;
   ScrewoutTrigger* screwout = nullptr;
 };

@@ -16,13 +16,13 @@ const Vector3 kBendPose(25, 0, 0);
 const Vector3 kReachPose(0, 0, 1.5f);
 
 ConfigurableJoint* Member(const char* name, Transform* parent) {
-  GameObject* go = GameObject::Create(name, parent);
+  SceneObject* go = SceneObject::Create(name, parent);
   go->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetUseGravity(false); });
   return go->AddComponent<ConfigurableJoint>();
 }
 
 void BuildTruck() {
-  GameObject* go = GameObject::Create("Truck");
+  SceneObject* go = SceneObject::Create("Truck");
   go->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetUseGravity(false); });
   ConfigurableJoint* base = Member("Base", go->transform());
   ConfigurableJoint* boom = Member("Boom", go->transform());
@@ -63,7 +63,7 @@ class TutorialTest : public UIManagerTest {
     Frames(1);
   }
   static Vector2 Centre(const Component* c) {
-    const Vector3 p = c->gameObject->GetComponent<RectTransform>()->position();
+    const Vector3 p = c->sceneObject->GetComponent<UIRect>()->position();
     return {p.x, p.y};
   }
   static void TapOn(const Component* c) { Tap(Centre(c)); }
@@ -78,10 +78,10 @@ class TutorialTest : public UIManagerTest {
     Truck().reachJoint.joint->targetPosition = kReachPose;
     Truck().bendingJoint.joint->targetRotation = Quaternion::Euler(kBendPose);
   }
-  static bool Kinematic() { return Truck().gameObject->GetComponent<Rigidbody>()->isKinematic(); }
-  static bool HandShown() { return Walkthroughs().joystickTutorialHand->gameObject->activeSelf(); }
-  static bool StickShown() { return Ui().joystick->gameObject->activeSelf(); }
-  static bool SpotImagesActive() { return Ui().tutorialSpotLightImages.front()->gameObject->activeSelf(); }
+  static bool Kinematic() { return Truck().sceneObject->GetComponent<Rigidbody>()->isKinematic(); }
+  static bool HandShown() { return Walkthroughs().joystickTutorialHand->sceneObject->activeSelf(); }
+  static bool StickShown() { return Ui().joystick->sceneObject->activeSelf(); }
+  static bool SpotImagesActive() { return Ui().tutorialSpotLightImages.front()->sceneObject->activeSelf(); }
   static float SpotAlpha() { return Ui().tutorialSpotLightImages.front()->color.a; }
   // The spotlight over the control, shown or fading in (never asked while
   // one fades out).
@@ -124,7 +124,7 @@ TEST_P(NoWalkthroughTest, OnlyShowsTheControlsAndTheStickAndHidesTheHand) {
   ASSERT_TRUE(HandShown());
   ASSERT_FALSE(Ui().controlsContainer->activeSelf());
   ASSERT_NE(Ui().joystick->background->anchoredPosition(), home);
-  Ui().joystick->gameObject->SetActive(false);
+  Ui().joystick->sceneObject->SetActive(false);
 
   Levels().SetCurrentLevel(GetParam());
   Ui().ingameRestartButton->Press();
@@ -161,10 +161,10 @@ TEST_F(TutorialTest, LevelOnePointsAtTheStickFromOneSecondUntilATouchAnywhere) {
   const int shownAt = FramesUntil([] { return HandShown(); }, 120);
   EXPECT_GE(shownAt, 20);
   EXPECT_LE(shownAt, 30) << "1 s after the load";
-  RectTransform* disc = ui.joystick->background.Get();
+  UIRect* disc = ui.joystick->background.Get();
   // Mid-width, low on the screen.
   EXPECT_EQ(disc->anchoredPosition(), Vector2(540, 1920 * 0.15f));
-  EXPECT_TRUE(disc->gameObject->activeSelf());
+  EXPECT_TRUE(disc->sceneObject->activeSelf());
   EXPECT_TRUE(SpotlightOn(disc));
   EXPECT_EQ(Walkthroughs().joystickTutorialHand->position(), disc->position()) << "the hand on the disc";
 

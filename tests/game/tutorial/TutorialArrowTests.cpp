@@ -88,7 +88,7 @@ TEST_F(TutorialArrowTest, OnScreenItFliesToTheFinalPositionAndLooksAtTheTargetWi
   const Vector3 expected = (target->position() - place->position()).normalized();
   EXPECT_TRUE(Near(Pointing(rig.arrow), expected, 1e-3f));
   EXPECT_LT(Pointing(rig.arrow).y, -0.4f);
-  EXPECT_TRUE(rig.arrow->model->gameObject->activeSelf());
+  EXPECT_TRUE(rig.arrow->model->sceneObject->activeSelf());
   EXPECT_EQ(log.CountErrors(), 0);
 }
 
@@ -140,8 +140,8 @@ TEST_F(TutorialArrowTest, TheModelBobsAlongItsLocalZForEver) {
   EXPECT_NEAR(lowest, -0.365f, 1e-3f);
   EXPECT_LE(highest, 1e-6f);
   // No step, no target: the model is hidden, the bobbing goes on.
-  EXPECT_FALSE(model->gameObject->activeSelf());
-  EXPECT_TRUE(Tweens::IsTweening(model->gameObject));
+  EXPECT_FALSE(model->sceneObject->activeSelf());
+  EXPECT_TRUE(Tweens::IsTweening(model->sceneObject));
 }
 
 TEST_F(TutorialArrowTest, TheModelIsABrightArrowWhoseTipIsAtTheModelOrigin) {
@@ -150,8 +150,8 @@ TEST_F(TutorialArrowTest, TheModelIsABrightArrowWhoseTipIsAtTheModelOrigin) {
   ASSERT_TRUE(rig.arrow->lookAtModel);
   EXPECT_EQ(rig.arrow->model->parent(), rig.arrow->lookAtModel.Get());
   EXPECT_EQ(rig.arrow->lookAtModel->parent(), rig.arrow->transform);
-  auto* filter = rig.arrow->model->gameObject->GetComponentInChildren<MeshFilter>();
-  auto* renderer = rig.arrow->model->gameObject->GetComponentInChildren<MeshRenderer>();
+  auto* filter = rig.arrow->model->sceneObject->GetComponentInChildren<MeshFilter>();
+  auto* renderer = rig.arrow->model->sceneObject->GetComponentInChildren<MeshRenderer>();
   ASSERT_NE(filter, nullptr);
   ASSERT_NE(renderer, nullptr);
   ASSERT_TRUE(filter->sharedMesh);
@@ -215,7 +215,7 @@ TEST_F(TutorialArrowTest, MessagesWaitForTheirDelayAndAnEmptyMessageHidesThePane
   EXPECT_EQ(ui.text->GetText(), "Drive to the bay");
   Frames(1);
   EXPECT_EQ(ui.text->GetText(), "1/3");
-  EXPECT_FALSE(rig.arrow->model->gameObject->activeSelf());
+  EXPECT_FALSE(rig.arrow->model->sceneObject->activeSelf());
 
   rig.manager->ShowTutorial(TutorialData(nullptr, nullptr, "", 0));
   EXPECT_FALSE(ui.panel->isOpen);
@@ -238,9 +238,9 @@ TEST_F(TutorialArrowTest, HideTutorialShrinksTheArrowAwayAndDisablesTheManager) 
   EXPECT_FALSE(ui.panel->isOpen);
   Frames(9);  // 0.15 s: half way, linear
   EXPECT_NEAR(rig.arrow->transform->localScale().x, 0.5f, 0.03f);
-  EXPECT_TRUE(rig.arrow->gameObject->activeSelf());
+  EXPECT_TRUE(rig.arrow->sceneObject->activeSelf());
   Frames(10);
-  EXPECT_FALSE(rig.arrow->gameObject->activeSelf());
+  EXPECT_FALSE(rig.arrow->sceneObject->activeSelf());
   EXPECT_EQ(rig.arrow->transform->localScale(), Vector3::zero());
 
   // Ignored once dismissed...
@@ -267,7 +267,7 @@ TEST_F(TutorialArrowTest, WithoutUIManagerMessagesAreSkippedQuietly) {
   rig.manager->HideTutorial();
   Frames(30);
   EXPECT_EQ(log.CountErrors(), 0);
-  EXPECT_FALSE(rig.arrow->gameObject->activeSelf());
+  EXPECT_FALSE(rig.arrow->sceneObject->activeSelf());
 }
 
 struct MissingCase {
@@ -291,7 +291,7 @@ TEST_P(MissingCollaboratorTest, OneErrorLineNamingTheFieldAndTheArrowStays) {
     arrow = MakeArrowRig({step}, {0, 0, 10}, c.camera).arrow;
   } else {
     if (c.camera) MakeFollowCamera();
-    GameObject::Create("Lonely")->AddComponent<TutorialArrowManager>(
+    SceneObject::Create("Lonely")->AddComponent<TutorialArrowManager>(
         [&](TutorialArrowManager& m) { m.tutorialDatas = {step}; });
   }
   Frames(120);

@@ -19,7 +19,7 @@
 #include "game/vehicle/CameraController.h"
 #include "platform/core/Core.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/Text.h"
 
 struct TutorialUI {
@@ -31,14 +31,14 @@ struct TutorialUI {
 // The banner starts hidden, as the canvas has it before the first message.
 inline TutorialUI MakeTutorialUI() {
   TutorialUI t;
-  auto* rt = GameObject::Create("TutorialPanel")->AddComponent<RectTransform>();
+  auto* rt = SceneObject::Create("TutorialPanel")->AddComponent<UIRect>();
   rt->SetAnchors({0, 0}, {1, 1});
   rt->SetSizeDelta({0, 0});
-  t.panel = rt->gameObject->AddComponent<UIPanel>([](UIPanel& p) { p.transitionTime = 0.25f; });
+  t.panel = rt->sceneObject->AddComponent<UIPanel>([](UIPanel& p) { p.transitionTime = 0.25f; });
   t.panel->TogglePanel(0, false);
-  auto* label = GameObject::Create("TutorialText", rt->transform)->AddComponent<RectTransform>();
-  t.text = label->gameObject->AddComponent<Text>();
-  t.ui = GameObject::Create("UIManager")->AddComponent<UIManager>([&](UIManager& u) {
+  auto* label = SceneObject::Create("TutorialText", rt->transform)->AddComponent<UIRect>();
+  t.text = label->sceneObject->AddComponent<Text>();
+  t.ui = SceneObject::Create("UIManager")->AddComponent<UIManager>([&](UIManager& u) {
     u.SetEnabled(false);
     u.tutorialPanel = t.panel;
     u.tutorialText = t.text;
@@ -54,7 +54,7 @@ struct ArrowRig {
 };
 
 inline Camera* MakeFollowCamera() {
-  GameObject* rig = GameObject::Create("FollowCamera");
+  SceneObject* rig = SceneObject::Create("FollowCamera");
   Camera* cam = rig->AddComponent<Camera>([](Camera& c) {
     c.orthographic = true;
     c.orthographicSize = 5;
@@ -69,8 +69,8 @@ inline Camera* MakeFollowCamera() {
 inline ArrowRig MakeArrowRig(std::vector<TutorialData> steps, Vector3 at = {}, bool withCamera = true) {
   ArrowRig r;
   if (withCamera) r.camera = MakeFollowCamera();
-  r.truck = GameObject::Create("Truck")->transform();
-  GameObject* go = GameObject::Create("TutorialArrow");
+  r.truck = SceneObject::Create("Truck")->transform();
+  SceneObject* go = SceneObject::Create("TutorialArrow");
   go->transform()->SetPosition(at);
   r.arrow = go->AddComponent<TutorialArrow>([&](TutorialArrow& a) {
     TutorialArrowModel::Build(go->transform(), a);
@@ -83,7 +83,7 @@ inline ArrowRig MakeArrowRig(std::vector<TutorialData> steps, Vector3 at = {}, b
 
 // A plain marker object at a world position.
 inline Transform* Marker(const char* name, Vector3 at) {
-  Transform* t = GameObject::Create(name)->transform();
+  Transform* t = SceneObject::Create(name)->transform();
   t->SetPosition(at);
   return t;
 }

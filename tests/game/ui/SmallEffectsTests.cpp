@@ -15,7 +15,7 @@ class EffectsTest : public UITest {
  protected:
   // One whole pulse in 1 s: 0.5 s (32 frames) down to 0.8, 0.5 s back up.
   ButtonAnimator* PulsingButton() {
-    return Element("button")->gameObject->AddComponent<ButtonAnimator>([](ButtonAnimator& b) {
+    return Element("button")->sceneObject->AddComponent<ButtonAnimator>([](ButtonAnimator& b) {
       b.scale = 0.8f;
       b.transitionTime = 1.0f;
       b.tweenType = Ease::Linear;
@@ -24,7 +24,7 @@ class EffectsTest : public UITest {
   static float ScaleOf(Component* c) { return c->transform->localScale().x; }
 
   GIFPlayer* Player(float speed, int spriteCount) {
-    GameObject* go = Element("gif")->gameObject;
+    SceneObject* go = Element("gif")->sceneObject;
     Image* image = go->AddComponent<Image>();
     for (int i = 0; i < spriteCount; ++i) {
       sprites.push_back(std::make_shared<Sprite>());
@@ -51,19 +51,19 @@ TEST_F(EffectsTest, ButtonPulsesWhileEnabled) {
     Frames(16);
     EXPECT_NEAR(ScaleOf(button), want, 1e-4f);
   }
-  EXPECT_TRUE(Tweens::IsTweening(button->gameObject));
+  EXPECT_TRUE(Tweens::IsTweening(button->sceneObject));
 }
 
 TEST_F(EffectsTest, DisablingMidPulseRestoresFullSizeAndEnablingRestartsFromIt) {
   ButtonAnimator* button = PulsingButton();
   // Another tween of the object is replaced by the pulse.
-  Tweens::Value(button->gameObject, 0, 1, 10);
+  Tweens::Value(button->sceneObject, 0, 1, 10);
   button->SetEnabled(false);
   button->SetEnabled(true);
   Frames(20);
   button->SetEnabled(false);
   EXPECT_FLOAT_EQ(ScaleOf(button), 1);
-  EXPECT_FALSE(Tweens::IsTweening(button->gameObject));
+  EXPECT_FALSE(Tweens::IsTweening(button->sceneObject));
   Frames(10);
   EXPECT_FLOAT_EQ(ScaleOf(button), 1);
 
@@ -116,8 +116,8 @@ TEST_F(EffectsTest, GifStartsAgainFromTheFirstSpriteOnEveryEnabling) {
   GIFPlayer* gif = Player(32, 3);
   Frames(3);
   EXPECT_EQ(Shown(gif), 1);
-  gif->gameObject->SetActive(false);
-  gif->gameObject->SetActive(true);
+  gif->sceneObject->SetActive(false);
+  gif->sceneObject->SetActive(true);
   EXPECT_EQ(Shown(gif), 0);
   // Re-enabling the component alone does not leave two players running.
   gif->SetEnabled(false);
@@ -129,8 +129,8 @@ TEST_F(EffectsTest, GifStartsAgainFromTheFirstSpriteOnEveryEnabling) {
 
 TEST_F(EffectsTest, GifWithoutFramesOrImageSaysSo) {
   LogCapture log;
-  GameObject::Create("a")->AddComponent<GIFPlayer>();
-  GameObject* go = Element("b")->gameObject;
+  SceneObject::Create("a")->AddComponent<GIFPlayer>();
+  SceneObject* go = Element("b")->sceneObject;
   Image* image = go->AddComponent<Image>();
   go->AddComponent<GIFPlayer>([&](GIFPlayer& g) { g.image = image; });
   ASSERT_EQ(log.CountErrors(), 2);
@@ -141,8 +141,8 @@ TEST_F(EffectsTest, GifWithoutFramesOrImageSaysSo) {
 }
 
 TEST_F(EffectsTest, FpsLabelShowsTheSampledFrameOncePerRealSecond) {
-  Text* label = Element("label")->gameObject->AddComponent<Text>();
-  auto* fps = GameObject::Create("fps")->AddComponent<FPSText>([&](FPSText& f) { f.fpsText = label; });
+  Text* label = Element("label")->sceneObject->AddComponent<Text>();
+  auto* fps = SceneObject::Create("fps")->AddComponent<FPSText>([&](FPSText& f) { f.fpsText = label; });
   Time::SetTimeScale(0.25f);  // the refresh follows real time, not game time
   Frames(1, 1.0f / 59.5f);
   EXPECT_EQ(label->text, "FPS : 59");
@@ -153,15 +153,15 @@ TEST_F(EffectsTest, FpsLabelShowsTheSampledFrameOncePerRealSecond) {
   EXPECT_EQ(label->text, "FPS : 32");
 
   // Shown again after being hidden, it keeps sampling.
-  fps->gameObject->SetActive(false);
-  fps->gameObject->SetActive(true);
+  fps->sceneObject->SetActive(false);
+  fps->sceneObject->SetActive(true);
   Frames(20, 1.0f / 16);
   EXPECT_EQ(label->text, "FPS : 16");
 }
 
 TEST_F(EffectsTest, FpsWithoutLabelReportsOnce) {
   LogCapture log;
-  auto* fps = GameObject::Create("fps")->AddComponent<FPSText>();
+  auto* fps = SceneObject::Create("fps")->AddComponent<FPSText>();
   Frames(200, 1.0f / 32);
   EXPECT_EQ(log.CountErrors(), 1);
   EXPECT_TRUE(log.Contains("(fpsText)"));

@@ -14,8 +14,8 @@ class AnimationTest : public UITest {
  protected:
   UIAnimationAction* Action(const char* name, Kind kind, UIActionType type, float time = 0.25f,
                             float branch = 0.125f, Transform* parent = nullptr) {
-    RectTransform* rt = Element(name, parent);
-    return rt->gameObject->AddComponent<UIAnimationAction>([&](UIAnimationAction& a) {
+    UIRect* rt = Element(name, parent);
+    return rt->sceneObject->AddComponent<UIAnimationAction>([&](UIAnimationAction& a) {
       a.animationAction = kind;
       a.actionType = type;
       a.transitionTime = time;
@@ -24,7 +24,7 @@ class AnimationTest : public UITest {
   }
   UIAnimationSeqeunce* Sequence(const char* name, std::vector<Component*> entries,
                                 UIActionType type = UIActionType::Append) {
-    auto* s = GameObject::Create(name)->AddComponent<UIAnimationSeqeunce>();
+    auto* s = SceneObject::Create(name)->AddComponent<UIAnimationSeqeunce>();
     for (Component* c : entries) s->animationSequence.push_back(c);
     s->actionType = type;
     s->branchTime = 0.125f;
@@ -54,7 +54,7 @@ TEST_F(AnimationTest, SequenceTimingFollowsEachEntrysActionType) {
     std::vector<Component*> entries;
     for (const char* name : {"a", "b", "c"}) {
       actions.push_back(Action(name, Kind::ScaleUp, c.type));
-      actions.back()->gameObject->SetActive(false);
+      actions.back()->sceneObject->SetActive(false);
       entries.push_back(actions.back());
     }
     UIAnimationSeqeunce* sequence = Sequence("seq", entries);
@@ -62,7 +62,7 @@ TEST_F(AnimationTest, SequenceTimingFollowsEachEntrysActionType) {
     std::vector<int> starts(3, -1);
     auto look = [&] {
       for (int i = 0; i < 3; ++i)
-        if (starts[i] < 0 && actions[i]->gameObject->activeSelf()) starts[i] = frame;
+        if (starts[i] < 0 && actions[i]->sceneObject->activeSelf()) starts[i] = frame;
     };
     sequence->PlayAction([&] { released = frame; });
     look();
@@ -73,7 +73,7 @@ TEST_F(AnimationTest, SequenceTimingFollowsEachEntrysActionType) {
     }
     EXPECT_EQ(starts, c.startFrames);
     EXPECT_EQ(released, c.releaseFrame);
-    EXPECT_EQ(Tweens::IsTweening(actions[2]->gameObject), c.lastStillRunning);
+    EXPECT_EQ(Tweens::IsTweening(actions[2]->sceneObject), c.lastStillRunning);
   }
 }
 
@@ -92,14 +92,14 @@ TEST_F(AnimationTest, BranchSequenceReleasesItsCallerAfterItsHeadStartOnly) {
 TEST_F(AnimationTest, ZeroTimeEntranceReleasesAtOnceAndTheSequenceMovesOnInTheSameFrame) {
   UIAnimationAction* a = Action("a", Kind::ScaleUp, UIActionType::Append, 0, 0);
   UIAnimationAction* b = Action("b", Kind::MoveUp, UIActionType::Append, 0, 0);
-  a->gameObject->SetActive(false);
-  b->gameObject->SetActive(false);
+  a->sceneObject->SetActive(false);
+  b->sceneObject->SetActive(false);
   UIAnimationSeqeunce* sequence = Sequence("seq", {a, b});
   int called = 0;
   sequence->PlayAction([&] { ++called; });
   EXPECT_EQ(called, 1);
-  EXPECT_TRUE(a->gameObject->activeSelf());
-  EXPECT_TRUE(b->gameObject->activeSelf());
+  EXPECT_TRUE(a->sceneObject->activeSelf());
+  EXPECT_TRUE(b->sceneObject->activeSelf());
   EXPECT_EQ(a->transform->localScale(), Vector3::one());
   ExpectAnchors(b->rt.Get(), {0, 0}, {1, 1});
   EXPECT_EQ(Tweens::Count(), 0);
@@ -137,10 +137,10 @@ TEST_F(AnimationTest, ReplayDuringAnEntranceDoesNotShiftTheElement) {
 }
 
 TEST_F(AnimationTest, FadeInGoesFromZeroToTheSceneAlphaOnEveryPlayKeepingTheColour) {
-  RectTransform* rt = Element("fade");
-  rt->gameObject->SetActive(false);  // starts hidden: played before it has woken
-  rt->gameObject->AddComponent<Image>()->color = Color{0.2f, 0.4f, 0.8f, 0.6f};
-  auto* a = rt->gameObject->AddComponent<UIAnimationAction>([](UIAnimationAction& x) {
+  UIRect* rt = Element("fade");
+  rt->sceneObject->SetActive(false);  // starts hidden: played before it has woken
+  rt->sceneObject->AddComponent<Image>()->color = Color{0.2f, 0.4f, 0.8f, 0.6f};
+  auto* a = rt->sceneObject->AddComponent<UIAnimationAction>([](UIAnimationAction& x) {
     x.animationAction = Kind::FadeIn;
     x.actionType = UIActionType::Append;
     x.transitionTime = 0.25f;
@@ -169,9 +169,9 @@ TEST_F(AnimationTest, ScaleUpReplayedAfterAResetStartsFromNothing) {
   Frames(20);
   EXPECT_EQ(a->transform->localScale(), Vector3::one());
   sequence->ResetObjects();
-  EXPECT_FALSE(a->gameObject->activeSelf());
+  EXPECT_FALSE(a->sceneObject->activeSelf());
   sequence->PlayAction(nullptr);
-  EXPECT_TRUE(a->gameObject->activeSelf());
+  EXPECT_TRUE(a->sceneObject->activeSelf());
   EXPECT_EQ(a->transform->localScale(), Vector3::zero());
 }
 
@@ -181,10 +181,10 @@ TEST_F(AnimationTest, RotateTurnsOnceAndReleasesAnAppendCallerWhenTheTurnEnds) {
     UIAnimationAction* a = Action("spin", Kind::Rotate, type);
     const Quaternion rest = Quaternion::Euler(0, 0, 30);
     a->transform->SetLocalRotation(rest);
-    a->gameObject->SetActive(false);
+    a->sceneObject->SetActive(false);
     int called = 0;
     a->PlayAction([&] { ++called; });
-    EXPECT_TRUE(a->gameObject->activeSelf());
+    EXPECT_TRUE(a->sceneObject->activeSelf());
     Frames(8);
     EXPECT_EQ(called, type == UIActionType::Branch ? 1 : 0);
     EXPECT_GT(Quaternion::Angle(a->transform->localRotation(), rest), 1.0f);  // mid-turn
@@ -203,27 +203,27 @@ TEST_F(AnimationTest, ResetHidesNestedActionsButLeavesNestedSequencesActive) {
   UIAnimationSeqeunce* inner = Sequence("inner", {b, c});
   UIAnimationSeqeunce* outer = Sequence("outer", {a, inner});
   outer->ResetObjects();
-  EXPECT_FALSE(a->gameObject->activeSelf());
-  EXPECT_FALSE(b->gameObject->activeSelf());
-  EXPECT_FALSE(c->gameObject->activeSelf());
-  EXPECT_TRUE(inner->gameObject->activeSelf());
-  EXPECT_TRUE(outer->gameObject->activeSelf());
+  EXPECT_FALSE(a->sceneObject->activeSelf());
+  EXPECT_FALSE(b->sceneObject->activeSelf());
+  EXPECT_FALSE(c->sceneObject->activeSelf());
+  EXPECT_TRUE(inner->sceneObject->activeSelf());
+  EXPECT_TRUE(outer->sceneObject->activeSelf());
 }
 
 TEST_F(AnimationTest, NestedSequencePlaysAsOneEntry) {
   UIAnimationAction* a = Action("a", Kind::ScaleUp, UIActionType::Append);
   UIAnimationAction* b = Action("b", Kind::ScaleUp, UIActionType::Append);
   UIAnimationAction* c = Action("c", Kind::ScaleUp, UIActionType::Append);
-  c->gameObject->SetActive(false);
+  c->sceneObject->SetActive(false);
   UIAnimationSeqeunce* inner = Sequence("inner", {a, b});
   UIAnimationSeqeunce* outer = Sequence("outer", {inner, c});
   int called = 0;
   outer->PlayAction([&] { ++called; });
   // inner: a 1..16, b 17..32, released at 33; outer sees it at 34; c 34..49; seen at 50.
   Frames(33);
-  EXPECT_FALSE(c->gameObject->activeSelf());
+  EXPECT_FALSE(c->sceneObject->activeSelf());
   Frames(1);
-  EXPECT_TRUE(c->gameObject->activeSelf());
+  EXPECT_TRUE(c->sceneObject->activeSelf());
   EXPECT_EQ(FramesUntil([&] { return called > 0; }), 16);
 }
 
@@ -234,14 +234,14 @@ TEST_F(AnimationTest, SettingsAreCorrectedWhenEdited) {
       {0.3f, 0.5f, 0.3f, 0.3f}, {-1, 0.1f, 0, 0}, {0.3f, -0.2f, 0.3f, 0}, {0.3f, 0.1f, 0.3f, 0.1f},
   };
   for (const Case& c : cases) {
-    auto* a = GameObject::Create("a")->AddComponent<UIAnimationAction>();
+    auto* a = SceneObject::Create("a")->AddComponent<UIAnimationAction>();
     a->transitionTime = c.transition;
     a->branchTime = c.branch;
     a->OnValidate();
     EXPECT_FLOAT_EQ(a->transitionTime, c.wantTransition);
     EXPECT_FLOAT_EQ(a->branchTime, c.wantBranch);
   }
-  auto* s = GameObject::Create("s")->AddComponent<UIAnimationSeqeunce>();
+  auto* s = SceneObject::Create("s")->AddComponent<UIAnimationSeqeunce>();
   s->branchTime = -0.5f;
   s->OnValidate();
   EXPECT_FLOAT_EQ(s->branchTime, 0);
@@ -250,7 +250,7 @@ TEST_F(AnimationTest, SettingsAreCorrectedWhenEdited) {
   EXPECT_FLOAT_EQ(s->branchTime, 2);
 
   // Values a scene builder writes are checked the same way when the component wakes.
-  auto* built = GameObject::Create("b")->AddComponent<UIAnimationAction>([](UIAnimationAction& x) {
+  auto* built = SceneObject::Create("b")->AddComponent<UIAnimationAction>([](UIAnimationAction& x) {
     x.transitionTime = 0.3f;
     x.branchTime = 0.5f;
   });
@@ -259,7 +259,7 @@ TEST_F(AnimationTest, SettingsAreCorrectedWhenEdited) {
 
 TEST_F(AnimationTest, BadEntriesAreReportedAndSkippedNotWaitedFor) {
   UIAnimationAction* a = Action("a", Kind::ScaleUp, UIActionType::Append, 0, 0);
-  GameObject* plain = GameObject::Create("plain");
+  SceneObject* plain = SceneObject::Create("plain");
   UIAnimationSeqeunce* sequence = Sequence("seq", {plain->transform(), nullptr, a});
   LogCapture log;
   int called = 0;
@@ -279,7 +279,7 @@ TEST_F(AnimationTest, BadEntriesAreReportedAndSkippedNotWaitedFor) {
   EXPECT_EQ(called, 1);
   EXPECT_EQ(log.CountErrors(), 1);
   outer->ResetObjects();
-  EXPECT_FALSE(a->gameObject->activeSelf());
+  EXPECT_FALSE(a->sceneObject->activeSelf());
 }
 
 TEST_F(AnimationTest, ReleaseArrivingAfterTheSequenceStoppedIsHarmless) {
@@ -288,7 +288,7 @@ TEST_F(AnimationTest, ReleaseArrivingAfterTheSequenceStoppedIsHarmless) {
   int called = 0;
   sequence->PlayAction([&] { ++called; });
   Frames(4);
-  sequence->gameObject->SetActive(false);  // stops the routine; a's entrance goes on
+  sequence->sceneObject->SetActive(false);  // stops the routine; a's entrance goes on
   Frames(20);
   EXPECT_EQ(called, 0);
   EXPECT_EQ(a->transform->localScale(), Vector3::one());

@@ -37,12 +37,12 @@
 #include "platform/input/InputModule.h"
 #include "platform/services/AnalyticsSdk.h"
 #include "platform/services/MainThreadDispatcher.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/Text.h"
 
 inline constexpr float kStep = 1.f / 60.f;
@@ -70,8 +70,8 @@ class FakeTruck : public Component {
   static int count;
   int serial = 0;
 
-  void Awake() override { serial = ++count; }
-  void Start() override {
+  void OnCreate() override { serial = ++count; }
+  void OnFirstFrame() override {
     UIManager* ui = Live(UIManager::Instance);
     if (!ui) return;
     ui->LinkRotatingWheel(this, &FakeTruck::OnWheel);
@@ -80,7 +80,7 @@ class FakeTruck : public Component {
     ui->GetAndLinkJoystick(this, &FakeTruck::OnStick);
     ui->grabButton->onClick.AddListener(this, &FakeTruck::PickUp);
   }
-  void OnDestroy() override {
+  void OnDestroyed() override {
     if (UIManager* ui = Live(UIManager::Instance))
       if (Button* grab = ui->grabButton.Get()) grab->onClick.RemoveListener(this, &FakeTruck::PickUp);
   }
@@ -117,7 +117,7 @@ class UIManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Reset();
-    PlayerPrefs::Close();
+    Preferences::Close();
     MainThreadDispatcher::Clear();
     Screen::Set(1080, 1920, 160, 60);
     std::string pattern = (std::filesystem::temp_directory_path() / "cranetruck-ui-XXXXXX").string();
@@ -135,7 +135,7 @@ class UIManagerTest : public ::testing::Test {
 
   void TearDown() override {
     Engine::Reset();
-    PlayerPrefs::Close();
+    Preferences::Close();
     MainThreadDispatcher::Clear();
     HapticFeedback::vibrator.reset();
     AnalyticsSdk::Shutdown();
@@ -149,14 +149,14 @@ class UIManagerTest : public ::testing::Test {
   // ---- The game -------------------------------------------------------------
 
   void RegisterGame(const UISetup& setup = {}) {
-    SceneManager::RegisterScene(0, "Boot", [] { GameObject::Create("GameInit")->AddComponent<GameInit>(); });
-    SceneManager::RegisterScene(1, "Managers", [setup] {
-      GameObject::Create("LevelManager")->AddComponent<LevelManager>([&](LevelManager& lm) {
+    SceneLoader::RegisterScene(0, "Boot", [] { SceneObject::Create("GameInit")->AddComponent<GameInit>(); });
+    SceneLoader::RegisterScene(1, "Managers", [setup] {
+      SceneObject::Create("LevelManager")->AddComponent<LevelManager>([&](LevelManager& lm) {
         lm.totalLevels = setup.totalLevels;
         lm.loopFromLevel = setup.loopFromLevel;
       });
-      GameObject* audio = GameObject::Create("AudioManager");
-      AudioSource* source = GameObject::Create("Sfx", audio->transform())->AddComponent<AudioSource>();
+      SceneObject* audio = SceneObject::Create("AudioManager");
+      AudioSource* source = SceneObject::Create("Sfx", audio->transform())->AddComponent<AudioSource>();
       audio->AddComponent<AudioManager>([&](AudioManager& am) {
         am.sfxSources = {source};
         am.buttonTapAudio.clip = UiTestClip("tap");
@@ -168,26 +168,26 @@ class UIManagerTest : public ::testing::Test {
       BuildCanvas(setup);
     });
     for (int level = 1; level <= setup.totalLevels; ++level)
-      SceneManager::RegisterScene(level + 1, "Level " + std::to_string(level), [setup, level] {
-        GameObject::Create("GameManager")->AddComponent<GameManager>();
+      SceneLoader::RegisterScene(level + 1, "Level " + std::to_string(level), [setup, level] {
+        SceneObject::Create("GameManager")->AddComponent<GameManager>();
         if (setup.levelExtras) setup.levelExtras(level);
       });
-    Resources::Register("TestSlider", [](Transform* parent) { return Slider("HandedOutSlider", parent)->gameObject; });
-    Resources::Register("TestToggle", [](Transform* parent) {
-      GameObject* go = Element("HandedOutToggle", parent)->gameObject;
+    Templates::Register("TestSlider", [](Transform* parent) { return Slider("HandedOutSlider", parent)->sceneObject; });
+    Templates::Register("TestToggle", [](Transform* parent) {
+      SceneObject* go = Element("HandedOutToggle", parent)->sceneObject;
       go->AddComponent<Image>();
       go->AddComponent<Button>();
       return go;
     });
-    Resources::Register("NotASlider", [](Transform* parent) { return Element("Plain", parent)->gameObject; });
+    Templates::Register("NotASlider", [](Transform* parent) { return Element("Plain", parent)->sceneObject; });
   }
 
   // Loads the managers' scene and runs until the first level's game manager
   // has started.
   void StartGame(const UISetup& setup = {}) {
     RegisterGame(setup);
-    if (setup.startLevel > 0) PlayerPrefs::SetInt(LevelManager::LevelKey, setup.startLevel);
-    SceneManager::LoadScene(1);
+    if (setup.startLevel > 0) Preferences::SetInt(LevelManager::LevelKey, setup.startLevel);
+    SceneLoader::LoadScene(1);
     ASSERT_TRUE(RunUntilLevelStarted());
   }
 
@@ -226,15 +226,15 @@ class UIManagerTest : public ::testing::Test {
   static ScriptedTutorials& Walkthroughs() { return *ScriptedTutorials::Instance.Get(); }
   static LevelManager& Levels() { return *LevelManager::Instance.Get(); }
   static GameManager& Game() { return *GameManager::Instance.Get(); }
-  static int ActiveScene() { return SceneManager::GetActiveScene().buildIndex; }
+  static int ActiveScene() { return SceneLoader::ActiveScene().buildIndex; }
 
   // Whether the panel has arrived: open, active and filling the screen.
   static bool Shown(const UIPanel* p) {
-    const RectTransform* rt = p->rt.Get();
-    return p->isOpen && p->gameObject->activeSelf() && rt->anchorMin().x == 0 && rt->anchorMin().y == 0 &&
-           rt->anchorMax().x == 1 && rt->anchorMax().y == 1 && !Tweens::IsTweening(p->gameObject);
+    const UIRect* rt = p->rt.Get();
+    return p->isOpen && p->sceneObject->activeSelf() && rt->anchorMin().x == 0 && rt->anchorMin().y == 0 &&
+           rt->anchorMax().x == 1 && rt->anchorMax().y == 1 && !Tweens::IsTweening(p->sceneObject);
   }
-  static bool Gone(const UIPanel* p) { return !p->isOpen && !p->gameObject->activeSelf(); }
+  static bool Gone(const UIPanel* p) { return !p->isOpen && !p->sceneObject->activeSelf(); }
 
   int OneShotsOf(const std::string& clip) {
     RecordingAudioBackend* r = Engine::Get().Module<AudioModule>().Recording();
@@ -251,41 +251,41 @@ class UIManagerTest : public ::testing::Test {
 
   // ---- The canvas -----------------------------------------------------------
 
-  static RectTransform* Element(const std::string& name, Transform* parent) {
-    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
+  static UIRect* Element(const std::string& name, Transform* parent) {
+    auto* rt = SceneObject::Create(name, parent)->AddComponent<UIRect>();
     rt->SetAnchors({0, 0}, {1, 1});
     rt->SetSizeDelta({0, 0});
     return rt;
   }
   // A rectangle centred at (cx, cy) from the parent's lower-left corner.
-  static RectTransform* Box(const std::string& name, Transform* parent, float cx, float cy, float w, float h) {
-    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
+  static UIRect* Box(const std::string& name, Transform* parent, float cx, float cy, float w, float h) {
+    auto* rt = SceneObject::Create(name, parent)->AddComponent<UIRect>();
     rt->SetAnchors({0, 0}, {0, 0});
     rt->SetAnchoredPosition({cx, cy});
     rt->SetSizeDelta({w, h});
     return rt;
   }
   static UIPanel* Panel(const std::string& name, Transform* parent) {
-    return Element(name, parent)->gameObject->AddComponent<UIPanel>([](UIPanel& p) {
+    return Element(name, parent)->sceneObject->AddComponent<UIPanel>([](UIPanel& p) {
       p.showMovementDirection = {UIPanel::Direction::Up, UIPanel::Direction::Down};
       p.hideDirection = UIPanel::Direction::Up;
       p.transitionTime = 0.25f;
     });
   }
   static Button* MakeButton(const std::string& name, Transform* parent, float cx, float cy) {
-    RectTransform* rt = Box(name, parent, cx, cy, 200, 180);
-    rt->gameObject->AddComponent<Image>();
-    return rt->gameObject->AddComponent<Button>();
+    UIRect* rt = Box(name, parent, cx, cy, 200, 180);
+    rt->sceneObject->AddComponent<Image>();
+    return rt->sceneObject->AddComponent<Button>();
   }
   static Text* Label(const std::string& name, Transform* parent) {
-    return Element(name, parent)->gameObject->AddComponent<Text>([](Text& t) { t.raycastTarget = false; });
+    return Element(name, parent)->sceneObject->AddComponent<Text>([](Text& t) { t.raycastTarget = false; });
   }
   static CustomSlider* Slider(const std::string& name, Transform* parent, float cx = 0, float cy = 0) {
-    RectTransform* track = Box(name, parent, cx, cy, 160, 500);
-    Image* trackImage = track->gameObject->AddComponent<Image>();
-    RectTransform* handle = Box(name + "Handle", track->transform, 0, 0, 0, 100);
-    Image* handleImage = handle->gameObject->AddComponent<Image>();
-    return track->gameObject->AddComponent<CustomSlider>([&](CustomSlider& s) {
+    UIRect* track = Box(name, parent, cx, cy, 160, 500);
+    Image* trackImage = track->sceneObject->AddComponent<Image>();
+    UIRect* handle = Box(name + "Handle", track->transform, 0, 0, 0, 100);
+    Image* handleImage = handle->sceneObject->AddComponent<Image>();
+    return track->sceneObject->AddComponent<CustomSlider>([&](CustomSlider& s) {
       s.handle = handle;
       s.visualHandle = handle->transform;
       s.sliderImage = trackImage;
@@ -298,10 +298,10 @@ class UIManagerTest : public ::testing::Test {
   }
 
   static void BuildCanvas(const UISetup& setup) {
-    GameObject* root = GameObject::Create("UICanvas");
+    SceneObject* root = SceneObject::Create("UICanvas");
     Canvas* canvas = root->AddComponent<Canvas>();
-    GameObject::Create("EventSystem", root->transform())->AddComponent<EventSystem>();
-    RectTransform* hand = nullptr;
+    SceneObject::Create("PointerRouter", root->transform())->AddComponent<PointerRouter>();
+    UIRect* hand = nullptr;
     root->AddComponent<UIManager>([&](UIManager& ui) {
       Transform* t = root->transform();
       ui.uiCanvas = canvas;
@@ -311,16 +311,16 @@ class UIManagerTest : public ::testing::Test {
       ui.fpsButton = MakeButton("FpsButton", ingame->transform, 150, 1800);
       ui.targetFrameRateText = Label("TargetFrameRate", ui.fpsButton->transform);
       ui.ingameRestartButton = MakeButton("RestartButton", ingame->transform, 930, 1800);
-      ui.controlsContainer = Element("Controls", ingame->transform)->gameObject;
+      ui.controlsContainer = Element("Controls", ingame->transform)->sceneObject;
       Transform* c = ui.controlsContainer->transform();
       ui.slidersContainer = Element("HandedOut", c);
       ui.slidersPrefab = "TestSlider";
       ui.toggleButtonPrefab = "TestToggle";
 
-      RectTransform* area = Box("Wheel", c, 250, 300, 400, 400);
-      area->gameObject->AddComponent<Image>();
-      RectTransform* rim = Box("WheelImage", area->transform, 0, 0, 300, 300);
-      ui.rotatingWheel = area->gameObject->AddComponent<SteeringWheel>([&](SteeringWheel& w) {
+      UIRect* area = Box("Wheel", c, 250, 300, 400, 400);
+      area->sceneObject->AddComponent<Image>();
+      UIRect* rim = Box("WheelImage", area->transform, 0, 0, 300, 300);
+      ui.rotatingWheel = area->sceneObject->AddComponent<SteeringWheel>([&](SteeringWheel& w) {
         w.touchArea = area;
         w.visualImageRT = rim;
         w.minValue = -1;
@@ -332,9 +332,9 @@ class UIManagerTest : public ::testing::Test {
       ui.sliderjoystick2 = Slider("BoomSlider", c, 790, 320);
       ui.sliderjoystick1 = Slider("ReachSlider", c, 980, 320);
       ui.baseJointSlider = Slider("BaseSlider", c, 790, 1000);
-      RectTransform* lever = Box("Lever", c, 540, 1000, 240, 240);
-      lever->gameObject->AddComponent<Image>();
-      ui.leftJoystick = lever->gameObject->AddComponent<CustomJoystick>([&](CustomJoystick& j) {
+      UIRect* lever = Box("Lever", c, 540, 1000, 240, 240);
+      lever->sceneObject->AddComponent<Image>();
+      ui.leftJoystick = lever->sceneObject->AddComponent<CustomJoystick>([&](CustomJoystick& j) {
         j.visualHandle = lever->transform;
         j.slider = lever;
         j.minValue = -1;
@@ -342,20 +342,20 @@ class UIManagerTest : public ::testing::Test {
       });
       for (Ref<Button>* b : {&ui.grabButton, &ui.dropButton}) {
         *b = MakeButton(b == &ui.grabButton ? "GrabButton" : "DropButton", c, 580, b == &ui.grabButton ? 600 : 380);
-        (*b)->gameObject->AddComponent<ButtonAnimator>();
+        (*b)->sceneObject->AddComponent<ButtonAnimator>();
         Label("Caption", (*b)->transform);
       }
       ui.enabledButtonColor = Color::white();
       ui.disabledButtonColor = Color(0.3f, 0.3f, 0.3f, 1);
 
-      RectTransform* stick = Box("Joystick", ingame->transform, 270, 830, 300, 300);
-      RectTransform* disc = Box("JoystickBackground", stick->transform, 150, 150, 300, 300);
-      disc->gameObject->AddComponent<Image>();
-      RectTransform* thumb = Box("JoystickHandle", disc->transform, 150, 150, 120, 120);
+      UIRect* stick = Box("Joystick", ingame->transform, 270, 830, 300, 300);
+      UIRect* disc = Box("JoystickBackground", stick->transform, 150, 150, 300, 300);
+      disc->sceneObject->AddComponent<Image>();
+      UIRect* thumb = Box("JoystickHandle", disc->transform, 150, 150, 120, 120);
       // The walkthroughs' pointing hand, hidden until they show it.
       hand = Box("JoystickTutorialHand", disc->transform, 200, 100, 150, 200);
-      hand->gameObject->SetActive(false);
-      ui.joystick = stick->gameObject->AddComponent<FixedJoystick>([&](FixedJoystick& j) {
+      hand->sceneObject->SetActive(false);
+      ui.joystick = stick->sceneObject->AddComponent<FixedJoystick>([&](FixedJoystick& j) {
         j.background = disc;
         j.handle = thumb;
       });
@@ -371,14 +371,14 @@ class UIManagerTest : public ::testing::Test {
       ui.tutorialPanel = tutorial;
       ui.tutorialText = Label("TutorialText", tutorial->transform);
 
-      RectTransform* spot = Box("Spotlight", t, 540, 960, 400, 400);
+      UIRect* spot = Box("Spotlight", t, 540, 960, 400, 400);
       ui.tutorialSpotLightRt = spot;
       for (const char* name : {"SpotHole", "SpotCover"}) {
         // White in the scene: the fades make them black.
-        ui.tutorialSpotLightImages.push_back(Element(name, spot->transform)->gameObject->AddComponent<Image>(
+        ui.tutorialSpotLightImages.push_back(Element(name, spot->transform)->sceneObject->AddComponent<Image>(
             [](Image& i) { i.raycastTarget = false; }));
       }
-      ui.blackFadeImage = Element("BlackFade", t)->gameObject->AddComponent<Image>(
+      ui.blackFadeImage = Element("BlackFade", t)->sceneObject->AddComponent<Image>(
           [](Image& i) { i.color = Color(0, 0, 0, 1); });
       if (setup.tweak) setup.tweak(ui);
     });

@@ -35,10 +35,10 @@ TEST_F(UIManagerTest, StartUpClosesEverythingButTheInGamePanelAndStoresItsFlags)
   EXPECT_TRUE(Gone(ui.levelLosePanel.Get()));
   EXPECT_TRUE(Gone(ui.tutorialPanel.Get()));
   // The first level is shown without a fade.
-  EXPECT_FALSE(Fade()->gameObject->activeSelf());
+  EXPECT_FALSE(Fade()->sceneObject->activeSelf());
   EXPECT_EQ(Fade()->color.a, 0);
   for (const Ref<Image>& image : ui.tutorialSpotLightImages) {
-    EXPECT_FALSE(image->gameObject->activeSelf());
+    EXPECT_FALSE(image->sceneObject->activeSelf());
     EXPECT_EQ(image->color, Color(0, 0, 0, 0));
   }
 
@@ -47,11 +47,11 @@ TEST_F(UIManagerTest, StartUpClosesEverythingButTheInGamePanelAndStoresItsFlags)
   EXPECT_EQ(Application::targetFrameRate(), 90);
   EXPECT_EQ(ui.targetFrameRateText->text, "90");
   // (Level 1's walkthrough has hidden the crane controls.)
-  EXPECT_EQ(ui.grabButtonText.Get(), ui.grabButton->gameObject->GetComponentInChildren<Text>(true));
-  EXPECT_EQ(ui.dropButtonText.Get(), ui.dropButton->gameObject->GetComponentInChildren<Text>(true));
+  EXPECT_EQ(ui.grabButtonText.Get(), ui.grabButton->sceneObject->GetComponentInChildren<Text>(true));
+  EXPECT_EQ(ui.dropButtonText.Get(), ui.dropButton->sceneObject->GetComponentInChildren<Text>(true));
 
   // The first start writes "Vibration" = 1 and saves the coins.
-  EXPECT_EQ(PlayerPrefs::GetInt("Vibration", -1), 1);
+  EXPECT_EQ(Preferences::GetInt("Vibration", -1), 1);
   const std::string onDisk = FileText(dir / "prefs.json");
   EXPECT_NE(onDisk.find("currentCoins"), std::string::npos) << onDisk;
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
@@ -59,10 +59,10 @@ TEST_F(UIManagerTest, StartUpClosesEverythingButTheInGamePanelAndStoresItsFlags)
 
 TEST_F(UIManagerTest, AStoredVibrationOffStaysOff) {
   RegisterGame();
-  PlayerPrefs::SetInt("Vibration", 0);
-  SceneManager::LoadScene(1);
+  Preferences::SetInt("Vibration", 0);
+  SceneLoader::LoadScene(1);
   ASSERT_TRUE(RunUntilLevelStarted());
-  EXPECT_EQ(PlayerPrefs::GetInt("Vibration", -1), 0);
+  EXPECT_EQ(Preferences::GetInt("Vibration", -1), 0);
 }
 
 TEST_F(UIManagerTest, CoinsWriteThroughToTheLevelManagerAndAreSaved) {
@@ -76,7 +76,7 @@ TEST_F(UIManagerTest, CoinsWriteThroughToTheLevelManagerAndAreSaved) {
 TEST_F(UIManagerTest, ASecondCopyOfTheManagersSceneRemovesItsUIManager) {
   StartGame();
   const uint64_t first = Ui().GetInstanceID();
-  auto operation = SceneManager::LoadSceneAsync(1);
+  auto operation = SceneLoader::LoadInBackground(1);
   ASSERT_TRUE(operation);
   FramesUntil([&] { return operation->isDone; });
   Frames(2);
@@ -108,7 +108,7 @@ TEST_P(TheOutcomeSlidesTheInGamePanelOutAndTheWinOrLosePanelInTogether, Outcome)
   SCOPED_TRACE(win ? "win" : "loss");
   StartGame();
   UIManager& ui = Ui();
-  ui.ShowSpotlightTutorial(ui.grabButton->gameObject->GetComponent<RectTransform>());
+  ui.ShowSpotlightTutorial(ui.grabButton->sceneObject->GetComponent<UIRect>());
   Seconds(0.25f);
 
   Game().GameOver(win);
@@ -117,10 +117,10 @@ TEST_P(TheOutcomeSlidesTheInGamePanelOutAndTheWinOrLosePanelInTogether, Outcome)
   // Both start moving in the same frame.
   EXPECT_FALSE(ui.ingamePanel->isOpen);
   EXPECT_TRUE(outcome->isOpen);
-  EXPECT_TRUE(Tweens::IsTweening(ui.ingamePanel->gameObject));
-  EXPECT_TRUE(Tweens::IsTweening(outcome->gameObject));
+  EXPECT_TRUE(Tweens::IsTweening(ui.ingamePanel->sceneObject));
+  EXPECT_TRUE(Tweens::IsTweening(outcome->sceneObject));
   // The spotlight goes at once.
-  for (const Ref<Image>& image : ui.tutorialSpotLightImages) EXPECT_FALSE(image->gameObject->activeSelf());
+  for (const Ref<Image>& image : ui.tutorialSpotLightImages) EXPECT_FALSE(image->sceneObject->activeSelf());
 
   Seconds(0.5f);
   EXPECT_TRUE(Gone(ui.ingamePanel.Get()));
@@ -158,10 +158,10 @@ class ChainTest : public UIManagerTest, public ::testing::WithParamInterface<Cha
 TEST_P(ChainTest, LeavesThroughTheFadeAndComesBackOnTheLoadedLevel) {
   const ChainCase& c = GetParam();
   UISetup setup;
-  setup.levelExtras = [](int) { GameObject::Create("Truck")->AddComponent<FakeTruck>(); };
+  setup.levelExtras = [](int) { SceneObject::Create("Truck")->AddComponent<FakeTruck>(); };
   RegisterGame(setup);
-  PlayerPrefs::SetInt(LevelManager::LevelKey, c.levelBefore);
-  SceneManager::LoadScene(1);
+  Preferences::SetInt(LevelManager::LevelKey, c.levelBefore);
+  SceneLoader::LoadScene(1);
   ASSERT_TRUE(RunUntilLevelStarted());
   UIManager& ui = Ui();
   ui.ShowTutorial("Lift the gem");
@@ -202,7 +202,7 @@ TEST_P(ChainTest, LeavesThroughTheFadeAndComesBackOnTheLoadedLevel) {
   int panelOut = -1, fadeStart = -1, black = -1, loaded = -1, clear = -1;
   for (int frame = 1; frame <= 300 && clear < 0; ++frame) {
     Frames(1);
-    const bool fading = Fade()->gameObject->activeSelf();
+    const bool fading = Fade()->sceneObject->activeSelf();
     if (panelOut < 0 && Gone(leaving)) panelOut = frame;
     if (fadeStart < 0 && fading) fadeStart = frame;
     if (black < 0 && fading && Fade()->color.a == 1) black = frame;
@@ -297,9 +297,9 @@ TEST_P(ChainSequenceTest, OneChainLoadsOneLevelAndLeavesNoCardOverIt) {
   EXPECT_TRUE(Shown(ui.ingamePanel.Get()));
   EXPECT_TRUE(Gone(ui.levelWinPanel.Get()));
   EXPECT_TRUE(Gone(ui.levelLosePanel.Get()));
-  EXPECT_FALSE(Fade()->gameObject->activeSelf());
+  EXPECT_FALSE(Fade()->sceneObject->activeSelf());
   for (Ref<Button>* b : {&ui.nextLevelButton, &ui.retryButton, &ui.loseRetryButton, &ui.ingameRestartButton})
-    EXPECT_TRUE((*b)->enabled()) << (*b)->gameObject->name;
+    EXPECT_TRUE((*b)->enabled()) << (*b)->sceneObject->name;
 
   // The loaded level is played as usual: its own outcome shows its card.
   Game().GameOver(false);
@@ -360,8 +360,8 @@ TEST_F(UIManagerTest, SpaceWinsTheLevel) {
 
 TEST_F(UIManagerTest, RRestartsThroughTheBootWithFreshManagers) {
   RegisterGame();
-  PlayerPrefs::SetInt(LevelManager::LevelKey, 3);
-  SceneManager::LoadScene(1);
+  Preferences::SetInt(LevelManager::LevelKey, 3);
+  SceneLoader::LoadScene(1);
   ASSERT_TRUE(RunUntilLevelStarted());
   const uint64_t oldUi = Ui().GetInstanceID();
   const uint64_t oldLevels = Levels().GetInstanceID();
@@ -410,15 +410,15 @@ class SpotlightTest : public UIManagerTest {
   }
   static void ExpectImages(bool active, float alpha) {
     for (Image* i : Images()) {
-      EXPECT_EQ(i->gameObject->activeSelf(), active) << i->gameObject->name;
-      EXPECT_NEAR(i->color.a, alpha, 1e-4f) << i->gameObject->name;
+      EXPECT_EQ(i->sceneObject->activeSelf(), active) << i->sceneObject->name;
+      EXPECT_NEAR(i->color.a, alpha, 1e-4f) << i->sceneObject->name;
       EXPECT_EQ(i->color.r + i->color.g + i->color.b, 0) << "black";
     }
   }
 };
 
 TEST_F(SpotlightTest, ShowMovesOntoTheRectangleAndFadesInOverHalfASecond) {
-  RectTransform* focus = Ui().grabButton->gameObject->GetComponent<RectTransform>();
+  UIRect* focus = Ui().grabButton->sceneObject->GetComponent<UIRect>();
   Ui().ShowSpotlightTutorial(focus);
   EXPECT_EQ(Ui().tutorialSpotLightRt->position(), focus->position());
   ExpectImages(true, 0);
@@ -430,7 +430,7 @@ TEST_F(SpotlightTest, ShowMovesOntoTheRectangleAndFadesInOverHalfASecond) {
 }
 
 TEST_F(SpotlightTest, AShowDuringAHideFinishesTheHideFirstThenFadesInFromZero) {
-  Ui().ShowSpotlightTutorial(Ui().dropButton->gameObject->GetComponent<RectTransform>());
+  Ui().ShowSpotlightTutorial(Ui().dropButton->sceneObject->GetComponent<UIRect>());
   Seconds(0.5f);
   Ui().HideSpotLightTutorial(false, false);
   Seconds(0.25f);
@@ -449,7 +449,7 @@ TEST_F(SpotlightTest, AShowDuringAHideFinishesTheHideFirstThenFadesInFromZero) {
 }
 
 TEST_F(SpotlightTest, HideKeepsTheImagesWhenAskedAndAnInstantHideEndsInsideTheCall) {
-  Ui().ShowSpotlightTutorial(Ui().grabButton->gameObject->GetComponent<RectTransform>());
+  Ui().ShowSpotlightTutorial(Ui().grabButton->sceneObject->GetComponent<UIRect>());
   Seconds(0.5f);
   Ui().HideSpotLightTutorial(false, true);
   Seconds(0.25f);
@@ -457,7 +457,7 @@ TEST_F(SpotlightTest, HideKeepsTheImagesWhenAskedAndAnInstantHideEndsInsideTheCa
   Seconds(0.25f);
   ExpectImages(true, 0);
 
-  Ui().ShowSpotlightTutorial(Ui().grabButton->gameObject->GetComponent<RectTransform>());
+  Ui().ShowSpotlightTutorial(Ui().grabButton->sceneObject->GetComponent<UIRect>());
   Seconds(0.25f);
   Ui().HideSpotLightTutorial(true, false);
   ExpectImages(false, 0);
@@ -466,7 +466,7 @@ TEST_F(SpotlightTest, HideKeepsTheImagesWhenAskedAndAnInstantHideEndsInsideTheCa
 }
 
 TEST_F(SpotlightTest, AWorldPointIsSeenThroughTheFollowCamera) {
-  GameObject* rig = GameObject::Create("CameraRig");
+  SceneObject* rig = SceneObject::Create("CameraRig");
   rig->transform()->SetPosition({0, 5, -10});
   rig->AddComponent<Camera>();
   auto* follow = rig->AddComponent<CameraController>();
@@ -486,27 +486,27 @@ TEST_F(UIManagerTest, FadesOfZeroTimeEndInsideTheCallAndTimedOnesAlwaysStartFrom
   int called = 0;
   ui.ShowFadePanel(0, [&] { ++called; });
   EXPECT_EQ(called, 1);
-  EXPECT_TRUE(Fade()->gameObject->activeSelf());
+  EXPECT_TRUE(Fade()->sceneObject->activeSelf());
   EXPECT_EQ(Fade()->color.a, 1);
   EXPECT_EQ(Fade()->color.r, 0) << "the colour is kept";
   ui.HideFadePanel(0, [&] { ++called; });
   EXPECT_EQ(called, 2);
-  EXPECT_FALSE(Fade()->gameObject->activeSelf());
+  EXPECT_FALSE(Fade()->sceneObject->activeSelf());
   EXPECT_EQ(Fade()->color.a, 0);
 
   // A timed hide from a clear screen still runs from 1 down to 0.
   ui.HideFadePanel(0.5f, [&] { ++called; });
   Frames(1);
-  EXPECT_TRUE(Fade()->gameObject->activeSelf());
+  EXPECT_TRUE(Fade()->sceneObject->activeSelf());
   EXPECT_GT(Fade()->color.a, 0.9f);
   Seconds(0.5f);
   EXPECT_EQ(called, 3);
-  EXPECT_FALSE(Fade()->gameObject->activeSelf());
+  EXPECT_FALSE(Fade()->sceneObject->activeSelf());
 }
 
 TEST_F(UIManagerTest, MoveToTweensTheAnchoredPosition) {
   StartGame();
-  RectTransform* rt = Ui().tutorialSpotLightRt.Get();
+  UIRect* rt = Ui().tutorialSpotLightRt.Get();
   Tween t = Ui().moveTo(rt, {120, -40}, 0.5f);
   EXPECT_TRUE(t.IsRunning());
   Seconds(0.55f);
@@ -517,13 +517,13 @@ TEST_F(UIManagerTest, TheLevelLabelFollowsTheCurrentLevel) {
   UISetup setup;
   setup.tweak = [](UIManager& ui) {
     Text* label = Label("LevelLabel", ui.ingamePanel->transform);
-    label->gameObject->AddComponent<LevelNumberText>([&](LevelNumberText& l) { l.levelText = label; });
+    label->sceneObject->AddComponent<LevelNumberText>([&](LevelNumberText& l) { l.levelText = label; });
   };
   RegisterGame(setup);
-  PlayerPrefs::SetInt(LevelManager::LevelKey, 7);
-  SceneManager::LoadScene(1);
+  Preferences::SetInt(LevelManager::LevelKey, 7);
+  SceneLoader::LoadScene(1);
   ASSERT_TRUE(RunUntilLevelStarted());
-  Text* label = GameObject::Find("LevelLabel")->GetComponent<Text>();
+  Text* label = SceneObject::Find("LevelLabel")->GetComponent<Text>();
   EXPECT_EQ(label->text, "Level 7");
   Levels().SetCurrentLevel(8);
   Frames(1);
@@ -535,13 +535,13 @@ TEST_F(UIManagerTest, TheLevelLabelFollowsTheCurrentLevel) {
 TEST_F(UIManagerTest, FpsButtonFlipsTheFollowCamerasAmbientOcclusion) {
   UISetup setup;
   setup.levelExtras = [](int) {
-    GameObject* rig = GameObject::Create("CameraRig");
+    SceneObject* rig = SceneObject::Create("CameraRig");
     rig->AddComponent<Camera>();
     rig->AddComponent<CameraController>();
     rig->AddComponent<AmbientOcclusion>();
   };
   StartGame(setup);
-  AmbientOcclusion* ao = CameraController::Instance->gameObject->GetComponent<AmbientOcclusion>();
+  AmbientOcclusion* ao = CameraController::Instance->sceneObject->GetComponent<AmbientOcclusion>();
   Ui().fpsButton->Press();
   EXPECT_FALSE(ao->enabled());
   Ui().fpsButton->Press();
@@ -551,7 +551,7 @@ TEST_F(UIManagerTest, FpsButtonFlipsTheFollowCamerasAmbientOcclusion) {
   Object::Destroy(ao);
   Frames(1);
   Ui().fpsButton->Press();
-  Object::Destroy(CameraController::Instance->gameObject);
+  Object::Destroy(CameraController::Instance->sceneObject);
   Frames(1);
   Ui().fpsButton->Press();
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
@@ -577,7 +577,7 @@ TEST_F(UIManagerTest, LinkingTheSameHandlerTwiceCallsItTwice) {
 
 TEST_F(UIManagerTest, AfterALevelLoadOnlyTheNewTrucksHandlersRun) {
   UISetup setup;
-  setup.levelExtras = [](int) { GameObject::Create("Truck")->AddComponent<FakeTruck>(); };
+  setup.levelExtras = [](int) { SceneObject::Create("Truck")->AddComponent<FakeTruck>(); };
   setup.startLevel = 3;  // no walkthrough: every control is live
   StartGame(setup);
   Frames(2);
@@ -620,7 +620,7 @@ TEST_F(UIManagerTest, GrabAndDropStatusSetsClicksTextColourAndPulse) {
   for (const Case& c : {Case{&UIManager::SetGrabButtonStatus, &UIManager::grabButton, &UIManager::grabButtonText},
                         Case{&UIManager::SetDropButtonStatus, &UIManager::dropButton, &UIManager::dropButtonText}}) {
     Button* button = (ui.*c.button).Get();
-    SCOPED_TRACE(button->gameObject->name);
+    SCOPED_TRACE(button->sceneObject->name);
     int clicks = 0;
     button->onClick.AddListener([&] { ++clicks; });
     ButtonAnimator* pulse = button->GetComponent<ButtonAnimator>();
@@ -629,7 +629,7 @@ TEST_F(UIManagerTest, GrabAndDropStatusSetsClicksTextColourAndPulse) {
     EXPECT_FALSE(button->interactable());
     EXPECT_EQ((ui.*c.text)->color, ui.disabledButtonColor);
     EXPECT_FALSE(pulse->enabled());
-    EXPECT_FALSE(Tweens::IsTweening(button->gameObject));
+    EXPECT_FALSE(Tweens::IsTweening(button->sceneObject));
     EXPECT_EQ(button->transform->localScale(), Vector3::one());
     button->Press();
     EXPECT_EQ(clicks, 0);
@@ -638,7 +638,7 @@ TEST_F(UIManagerTest, GrabAndDropStatusSetsClicksTextColourAndPulse) {
     EXPECT_TRUE(button->interactable());
     EXPECT_EQ((ui.*c.text)->color, ui.enabledButtonColor);
     EXPECT_TRUE(pulse->enabled());
-    EXPECT_TRUE(Tweens::IsTweening(button->gameObject));
+    EXPECT_TRUE(Tweens::IsTweening(button->sceneObject));
     button->Press();
     EXPECT_EQ(clicks, 1);
   }
@@ -661,7 +661,7 @@ TEST_F(UIManagerTest, UnlinkLeavesEveryControlCentredEnabledAndWithoutListeners)
 
   ui.UnlinkAllControls();
   for (CustomSlider* s : {ui.sliderjoystick1.Get(), ui.sliderjoystick2.Get(), ui.baseJointSlider.Get()}) {
-    EXPECT_EQ(s->currentValue, 0) << s->gameObject->name;
+    EXPECT_EQ(s->currentValue, 0) << s->sceneObject->name;
     EXPECT_TRUE(s->enabled());
     EXPECT_EQ(s->OnValueChanged.Count(), 0);
   }
@@ -686,7 +686,7 @@ TEST_F(UIManagerTest, HandedOutSlidersAndToggleButtonsLiveUnderTheContainer) {
   Button* toggle = ui.GetToggleButton();
   ASSERT_NE(toggle, nullptr);
   EXPECT_EQ(toggle->transform->parent(), ui.slidersContainer->transform);
-  std::vector<CustomSlider*> sliders = ui.slidersContainer->gameObject->GetComponentsInChildren<CustomSlider>();
+  std::vector<CustomSlider*> sliders = ui.slidersContainer->sceneObject->GetComponentsInChildren<CustomSlider>();
   ASSERT_EQ(sliders.size(), 1u);
   // The slider's first frame clears what was linked before it; the link
   // made at hand-out still arrives.

@@ -6,7 +6,7 @@
 
 namespace {
 
-using MoveFn = Tween (*)(RectTransform*, float, float, std::function<void()>);
+using MoveFn = Tween (*)(UIRect*, float, float, std::function<void()>);
 
 struct ZeroTimeCase {
   const char* name;
@@ -26,7 +26,7 @@ TEST_F(UITest, ZeroTimeMovesApplyAtOnceCallBackInsideTheCallAndReturnNoTween) {
   };
   for (const ZeroTimeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    RectTransform* rt = Element(c.name);
+    UIRect* rt = Element(c.name);
     rt->SetSizeDelta({10, 20});
     rt->SetAnchoredPosition({3, 4});
     bool called = false;
@@ -45,7 +45,7 @@ TEST_F(UITest, ZeroTimeMovesApplyAtOnceCallBackInsideTheCallAndReturnNoTween) {
 }
 
 TEST_F(UITest, AbsoluteMoveGivesAUnitBoxWhateverTheAnchorsWere) {
-  RectTransform* rt = Element("panel");
+  UIRect* rt = Element("panel");
   rt->SetAnchors({0.2f, 0.3f}, {0.5f, 2.0f});
   Tween t = ExtensionMethods::newMoveAbsolute(rt, {0, -1}, 0);
   EXPECT_EQ(t.id(), 0);
@@ -53,7 +53,7 @@ TEST_F(UITest, AbsoluteMoveGivesAUnitBoxWhateverTheAnchorsWere) {
 }
 
 TEST_F(UITest, OvershootingCurvePassesTheTargetAndComesBackBeforeTheCallback) {
-  RectTransform* rt = Element("panel");
+  UIRect* rt = Element("panel");
   int called = 0;
   float highest = 0, lowest = 0;
   Tween t = ExtensionMethods::newMoveUp(rt, 0.5f, 0.3f, [&] { ++called; });
@@ -88,11 +88,11 @@ TEST_F(UITest, MoveWithoutARectangleLogsAndStillReleasesTheCaller) {
 }
 
 TEST_F(UITest, MoveOfADestroyedRectangleIsDroppedQuietly) {
-  RectTransform* rt = Element("panel");
+  UIRect* rt = Element("panel");
   bool called = false;
   ExtensionMethods::newMoveRight(rt, 1, 0.25f, [&] { called = true; });
   Frames(4);
-  Object::Destroy(rt->gameObject);
+  Object::Destroy(rt->sceneObject);
   Frames(30);
   EXPECT_FALSE(called);
   EXPECT_EQ(Tweens::Count(), 0);

@@ -12,8 +12,8 @@ class PanelTest : public UITest {
   // A full-size panel entering from above, moving down, leaving upwards,
   // over 0.25 s (16 frames).
   UIPanel* MakePanel(const char* name = "panel") {
-    RectTransform* rt = Element(name);
-    auto* panel = rt->gameObject->AddComponent<UIPanel>();
+    UIRect* rt = Element(name);
+    auto* panel = rt->sceneObject->AddComponent<UIPanel>();
     panel->showMovementDirection = {Dir::Up, Dir::Down};
     panel->hideDirection = Dir::Up;
     panel->transitionTime = 0.25f;
@@ -22,13 +22,13 @@ class PanelTest : public UITest {
   }
   // A sequence on the panel holding one Append action of `time` seconds.
   UIAnimationAction* AttachSequence(UIPanel* panel, float time = 0.25f) {
-    RectTransform* element = Element("element", panel->transform);
-    auto* action = element->gameObject->AddComponent<UIAnimationAction>([time](UIAnimationAction& a) {
+    UIRect* element = Element("element", panel->transform);
+    auto* action = element->sceneObject->AddComponent<UIAnimationAction>([time](UIAnimationAction& a) {
       a.actionType = UIActionType::Append;
       a.animationAction = UIAnimationAction::AnimationAction::ScaleUp;
       a.transitionTime = time;
     });
-    auto* sequence = panel->gameObject->AddComponent<UIAnimationSeqeunce>();
+    auto* sequence = panel->sceneObject->AddComponent<UIAnimationSeqeunce>();
     sequence->animationSequence = {action};
     panel->animationSeqeunce = sequence;
     return action;
@@ -61,13 +61,13 @@ TEST_F(PanelTest, ZeroTimeHideDoesEverythingInsideTheCall) {
   int called = 0;
   panel->TogglePanel(0, false, [&] {
     ++called;
-    EXPECT_FALSE(panel->gameObject->activeSelf());  // deactivated before the caller hears of it
+    EXPECT_FALSE(panel->sceneObject->activeSelf());  // deactivated before the caller hears of it
   });
   EXPECT_EQ(called, 1);
   EXPECT_FALSE(panel->isOpen);
   ExpectAnchors(panel->rt.Get(), {-1, 0}, {0, 1});
-  EXPECT_FALSE(element->gameObject->activeSelf());  // the sequence was reset
-  EXPECT_FALSE(panel->gameObject->activeSelf());
+  EXPECT_FALSE(element->sceneObject->activeSelf());  // the sequence was reset
+  EXPECT_FALSE(panel->sceneObject->activeSelf());
 }
 
 TEST_F(PanelTest, ShowWithoutSequenceCallsBackWhenTheMoveEnds) {
@@ -76,7 +76,7 @@ TEST_F(PanelTest, ShowWithoutSequenceCallsBackWhenTheMoveEnds) {
   int called = 0;
   panel->TogglePanel(true, [&] { ++called; });
   EXPECT_TRUE(panel->isOpen);
-  EXPECT_TRUE(panel->gameObject->activeSelf());  // active before the move starts
+  EXPECT_TRUE(panel->sceneObject->activeSelf());  // active before the move starts
   EXPECT_EQ(openings, 1);
   EXPECT_EQ(FramesUntil([&] { return called > 0; }), 16);
   ExpectAnchors(panel->rt.Get(), {0, 0}, {1, 1});
@@ -114,9 +114,9 @@ TEST_F(PanelTest, TimedHideEasesOutAndDeactivatesOnlyAtTheEnd) {
   panel->TogglePanel(false, [&] { ++called; });  // a second hide while moving: at once
   EXPECT_EQ(called, 1);
   Frames(15);
-  EXPECT_TRUE(panel->gameObject->activeSelf());
+  EXPECT_TRUE(panel->sceneObject->activeSelf());
   Frames(1);
-  EXPECT_FALSE(panel->gameObject->activeSelf());
+  EXPECT_FALSE(panel->sceneObject->activeSelf());
   ExpectAnchors(panel->rt.Get(), {0, 1}, {1, 2});
 }
 
@@ -132,9 +132,9 @@ TEST_F(PanelTest, SequencePlaysOnArrivalAndReleasesTheShowCaller) {
 
   panel->TogglePanel(0, false);
   panel->TogglePanel(true, [&] { ++called; });
-  EXPECT_FALSE(element->gameObject->activeSelf());
+  EXPECT_FALSE(element->sceneObject->activeSelf());
   Frames(16);  // arrived: the element's entrance starts
-  EXPECT_TRUE(element->gameObject->activeSelf());
+  EXPECT_TRUE(element->sceneObject->activeSelf());
   EXPECT_EQ(element->transform->localScale(), Vector3::zero());
   // The Append entrance takes 16 frames from the next one; the sequence sees
   // it done one frame later and releases the caller.
@@ -151,14 +151,14 @@ TEST_F(PanelTest, ShowDuringARunningHideFinishesTheHideFirst) {
   panel->TogglePanel(true, [&] { ++shown; });
   EXPECT_EQ(hidden, 1);  // the hide's caller is released once, at the show
   EXPECT_TRUE(panel->isOpen);
-  EXPECT_TRUE(panel->gameObject->activeSelf());
+  EXPECT_TRUE(panel->sceneObject->activeSelf());
   EXPECT_EQ(openings, 1);
   Frames(60);
   EXPECT_EQ(hidden, 1);
   EXPECT_EQ(shown, 1);
   // The old hide never deactivates the shown panel.
-  EXPECT_TRUE(panel->gameObject->activeSelf());
-  EXPECT_TRUE(element->gameObject->activeSelf());
+  EXPECT_TRUE(panel->sceneObject->activeSelf());
+  EXPECT_TRUE(element->sceneObject->activeSelf());
   ExpectAnchors(panel->rt.Get(), {0, 0}, {1, 1});
 }
 
@@ -176,21 +176,21 @@ TEST_F(PanelTest, HideDuringARunningShowReleasesTheShowWithoutPlayingItsSequence
   Frames(30);
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(hidden, 1);
-  EXPECT_FALSE(panel->gameObject->activeSelf());
-  EXPECT_FALSE(element->gameObject->activeSelf());
+  EXPECT_FALSE(panel->sceneObject->activeSelf());
+  EXPECT_FALSE(element->sceneObject->activeSelf());
   // The hide started from where the show was cut short: one unit up from there.
   EXPECT_NEAR(panel->rt->anchorMax().y - panel->rt->anchorMin().y, 1, 1e-5f);
   EXPECT_GT(panel->rt->anchorMin().y, 1.0f);
 }
 
 TEST_F(PanelTest, PanelWithoutRectangleLogsAndStillReleasesItsCaller) {
-  auto* panel = GameObject::Create("bare")->AddComponent<UIPanel>();
+  auto* panel = SceneObject::Create("bare")->AddComponent<UIPanel>();
   LogCapture log;
   int called = 0;
   panel->TogglePanel(0.25f, false, [&] { ++called; });
   EXPECT_EQ(called, 1);
   EXPECT_FALSE(panel->isOpen);
-  EXPECT_FALSE(panel->gameObject->activeSelf());
+  EXPECT_FALSE(panel->sceneObject->activeSelf());
   ASSERT_EQ(log.CountErrors(), 1);
   EXPECT_TRUE(log.Contains("'bare'"));
   EXPECT_TRUE(log.Contains("(rt)"));

@@ -5,7 +5,7 @@
 
 #include "platform/core/Core.h"
 #include "platform/tween/Tween.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
 inline constexpr float kFrame = 1.0f / 64.0f;
 
@@ -27,8 +27,8 @@ class UITest : public ::testing::Test {
     return limit + 1;
   }
   // A UI element filling its parent: anchors (0, 0)-(1, 1).
-  static RectTransform* Element(const char* name, Transform* parent = nullptr) {
-    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
+  static UIRect* Element(const char* name, Transform* parent = nullptr) {
+    auto* rt = SceneObject::Create(name, parent)->AddComponent<UIRect>();
     rt->SetAnchors({0, 0}, {1, 1});
     rt->SetSizeDelta({0, 0});
     rt->SetAnchoredPosition({0, 0});
@@ -36,7 +36,7 @@ class UITest : public ::testing::Test {
   }
 };
 
-inline void ExpectAnchors(const RectTransform* rt, Vector2 min, Vector2 max) {
+inline void ExpectAnchors(const UIRect* rt, Vector2 min, Vector2 max) {
   EXPECT_NEAR(rt->anchorMin().x, min.x, 1e-5f);
   EXPECT_NEAR(rt->anchorMin().y, min.y, 1e-5f);
   EXPECT_NEAR(rt->anchorMax().x, max.x, 1e-5f);

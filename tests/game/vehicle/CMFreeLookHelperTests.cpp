@@ -11,9 +11,9 @@
 #include "platform/input/InputModule.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
 namespace {
 
@@ -24,22 +24,22 @@ class FreeLookTest : public ::testing::Test {
   void SetUp() override {
     Engine::Reset();
     Screen::Set(1080, 1920, 160, 60);
-    canvas = GameObject::Create("Canvas");
+    canvas = SceneObject::Create("Canvas");
     canvas->AddComponent<Canvas>();
-    eventSystem = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    pointerRouter = SceneObject::Create("PointerRouter")->AddComponent<PointerRouter>();
     Box("Slider", 540, 200, 800, 100);
-    Box("GrabButton", 900, 900, 200, 200)->gameObject->AddComponent<Button>();
+    Box("GrabButton", 900, 900, 200, 200)->sceneObject->AddComponent<Button>();
 
-    GameObject* truck = GameObject::Create("Truck");
-    rig = GameObject::Create("FreeLook")->AddComponent<OrbitCamera>([&](OrbitCamera& c) { c.follow = truck; });
-    helper = GameObject::Create("FreeLookHelper")->AddComponent<CMFreeLookHelper>();
-    Frame();  // Start installs the reader
+    SceneObject* truck = SceneObject::Create("Truck");
+    rig = SceneObject::Create("FreeLook")->AddComponent<OrbitCamera>([&](OrbitCamera& c) { c.follow = truck; });
+    helper = SceneObject::Create("FreeLookHelper")->AddComponent<CMFreeLookHelper>();
+    Frame();  // OnFirstFrame installs the reader
   }
   void TearDown() override { Engine::Reset(); }
 
   Image* Box(const std::string& name, float cx, float cy, float w, float h) {
-    GameObject* go = GameObject::Create(name, canvas->transform());
-    auto* rt = go->AddComponent<RectTransform>();
+    SceneObject* go = SceneObject::Create(name, canvas->transform());
+    auto* rt = go->AddComponent<UIRect>();
     rt->SetAnchors({0, 0}, {0, 0});
     rt->SetAnchoredPosition({cx, cy});
     rt->SetSizeDelta({w, h});
@@ -51,8 +51,8 @@ class FreeLookTest : public ::testing::Test {
   float Heading() const { return rig->xAxis.value; }
 
   LogCapture log;
-  GameObject* canvas = nullptr;
-  EventSystem* eventSystem = nullptr;
+  SceneObject* canvas = nullptr;
+  PointerRouter* pointerRouter = nullptr;
   OrbitCamera* rig = nullptr;
   CMFreeLookHelper* helper = nullptr;
 };
@@ -147,27 +147,27 @@ TEST_F(FreeLookTest, HitTestCountsAnyRaycastTargetUnderThePointer) {
     EXPECT_EQ(ExtensionMethods::IsPointerOverUIObject(), c.over);
   }
   // Not a raycast target, or hidden: not hit.
-  auto* slider = GameObject::Find("Slider")->GetComponent<Image>();
+  auto* slider = SceneObject::Find("Slider")->GetComponent<Image>();
   slider->raycastTarget = false;
   Step(PointerAction::Move, 540, 200);
   EXPECT_FALSE(ExtensionMethods::IsPointerOverUIObject());
   slider->raycastTarget = true;
-  slider->gameObject->SetActive(false);
+  slider->sceneObject->SetActive(false);
   EXPECT_FALSE(ExtensionMethods::IsPointerOverUIObject());
   EXPECT_EQ(log.CountErrors(), 0);
 }
 
-TEST_F(FreeLookTest, WithoutAnEventSystemTheHitTestSaysSoAndStillAnswers) {
-  Object::Destroy(eventSystem->gameObject);
+TEST_F(FreeLookTest, WithoutAPointerRouterTheHitTestSaysSoAndStillAnswers) {
+  Object::Destroy(pointerRouter->sceneObject);
   Frame();
   Step(PointerAction::Down, 540, 200);
   EXPECT_TRUE(helper->startedMouseDownWithUI);
-  EXPECT_TRUE(log.Contains("ExtensionMethods.IsPointerOverUIObject: no EventSystem in the scene"));
+  EXPECT_TRUE(log.Contains("ExtensionMethods.IsPointerOverUIObject: no PointerRouter in the scene"));
 }
 
 TEST_F(FreeLookTest, TheReaderStaysInstalledAfterTheHelperIsGone) {
   Step(PointerAction::Down, 540, 200);  // on the slider
-  Object::Destroy(helper->gameObject);
+  Object::Destroy(helper->sceneObject);
   Frame();
   EXPECT_TRUE(CameraRig::HasCustomAxisReader());
   // Nothing tracks the press any more; the held-pointer rule still holds.
@@ -178,7 +178,7 @@ TEST_F(FreeLookTest, TheReaderStaysInstalledAfterTheHelperIsGone) {
   EXPECT_EQ(CameraRig::GetInputAxis("Mouse X"), 0);
 
   // A later helper takes over.
-  auto* next = GameObject::Create("NextHelper")->AddComponent<CMFreeLookHelper>();
+  auto* next = SceneObject::Create("NextHelper")->AddComponent<CMFreeLookHelper>();
   Frame();
   Step(PointerAction::Down, 540, 200);
   EXPECT_TRUE(next->startedMouseDownWithUI);

@@ -15,15 +15,15 @@ TEST(CalmCamera, FollowsTheTargetWithoutSwingingRoundAsItTurns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reduced);
     Engine::Reset();
-    GameObject* rig = GameObject::Create("CameraRig");
-    GameObject::Create("Main Camera", rig->transform())->AddComponent<Camera>();
+    SceneObject* rig = SceneObject::Create("CameraRig");
+    SceneObject::Create("Main Camera", rig->transform())->AddComponent<Camera>();
     CameraController* cc = rig->AddComponent<CameraController>([&](CameraController& k) {
       k.offset = {0, 5, -8};  // behind and above, in the truck's axes
       k.localCoordinatesOffset = true;
       k.followSpeed = 1000;  // reaches the goal every frame
       k.reducedMotion = c.reduced;
     });
-    GameObject* truck = GameObject::Create("Truck");
+    SceneObject* truck = SceneObject::Create("Truck");
     cc->target = truck;
     Engine::Get().Frame(1.f / 60.f);
     EXPECT_NEAR(rig->transform()->position().z, -8, 1e-3f);

@@ -23,11 +23,11 @@ void ExpectNear(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
   EXPECT_NEAR(a.z, b.z, tol);
 }
 
-// Runs a step of the test once, inside a frame's Update.
+// Runs a step of the test once, inside a frame's OnFrame.
 class OnUpdate : public Component {
  public:
   std::function<void()> run;
-  void Update() override {
+  void OnFrame() override {
     if (run) std::exchange(run, nullptr)();
   }
 };
@@ -37,19 +37,19 @@ class CameraControllerTest : public ::testing::Test {
   void SetUp() override {
     Engine::Reset();
     Screen::Set(1080, 1920, 160, 60);
-    rig = GameObject::Create("CameraRig");
+    rig = SceneObject::Create("CameraRig");
     // The camera sits on a child, as in the level scenes.
-    cam = GameObject::Create("Main Camera", rig->transform())->AddComponent<Camera>();
+    cam = SceneObject::Create("Main Camera", rig->transform())->AddComponent<Camera>();
     controller = rig->AddComponent<CameraController>();
-    base = GameObject::Create("Truck");
+    base = SceneObject::Create("Truck");
   }
   void TearDown() override { Engine::Reset(); }
 
   static void Frames(int n, float dt = kStep) {
     for (int i = 0; i < n; ++i) Engine::Get().Frame(dt);
   }
-  GameObject* WithData(const std::string& name, bool changeFov, float newFov = 60) {
-    GameObject* go = GameObject::Create(name);
+  SceneObject* WithData(const std::string& name, bool changeFov, float newFov = 60) {
+    SceneObject* go = SceneObject::Create(name);
     go->AddComponent<CameraOffsetData>([&](CameraOffsetData& d) {
       d.changeFov = changeFov;
       d.newFov = newFov;
@@ -58,10 +58,10 @@ class CameraControllerTest : public ::testing::Test {
   }
 
   LogCapture log;
-  GameObject* rig = nullptr;
+  SceneObject* rig = nullptr;
   Camera* cam = nullptr;
   CameraController* controller = nullptr;
-  GameObject* base = nullptr;
+  SceneObject* base = nullptr;
 };
 
 TEST_F(CameraControllerTest, CreationSetsTheSingletonCameraAndOriginalFov) {
@@ -70,7 +70,7 @@ TEST_F(CameraControllerTest, CreationSetsTheSingletonCameraAndOriginalFov) {
   EXPECT_EQ(controller->originalFov, 60);
   EXPECT_EQ(controller->tempTargetCount(), 0);
 
-  GameObject* other = GameObject::Create("OtherRig");
+  SceneObject* other = SceneObject::Create("OtherRig");
   auto* wide = other->AddComponent<Camera>([](Camera& c) { c.fieldOfView = 75; });
   auto* later = other->AddComponent<CameraController>();
   EXPECT_EQ(CameraController::Instance.Get(), later);
@@ -167,7 +167,7 @@ TEST_F(CameraControllerTest, SmoothDampCarriesItsVelocityAcrossFramesAndTargets)
   EXPECT_NEAR(controller->velocity().x, 0.768652f, 1e-4);
   Frames(24, 0.02f);
   // A new target in the same place: the move goes on as if nothing changed.
-  GameObject* twin = GameObject::Create("Twin");
+  SceneObject* twin = SceneObject::Create("Twin");
   twin->transform()->SetPosition({10, 0, 0});
   controller->SetTarget(twin, false, 0.5f);
   Frames(25, 0.02f);
@@ -176,8 +176,8 @@ TEST_F(CameraControllerTest, SmoothDampCarriesItsVelocityAcrossFramesAndTargets)
 }
 
 TEST_F(CameraControllerTest, FieldOfViewTweensToTheTargetsAndBackToTheOriginal) {
-  GameObject* wide = WithData("Wide", true, 80);
-  GameObject* plain = WithData("Plain", false);
+  SceneObject* wide = WithData("Wide", true, 80);
+  SceneObject* plain = WithData("Plain", false);
   controller->SetTarget(wide, false, 1);
   Frames(4);
   EXPECT_NEAR(cam->fieldOfView, 70, 1e-3);  // ease-in-out-sine is half way at half time
@@ -210,7 +210,7 @@ TEST_F(CameraControllerTest, FieldOfViewTweensToTheTargetsAndBackToTheOriginal) 
 }
 
 TEST_F(CameraControllerTest, SlowTransitionHoldsThenEasesTheSmoothingTimeBack) {
-  GameObject* plain = WithData("Plain", false);
+  SceneObject* plain = WithData("Plain", false);
   controller->SetTarget(plain, true, 2);
   EXPECT_EQ(controller->smoothTime, 2);
   Frames(8);  // 1 s: the first half holds
@@ -234,8 +234,8 @@ TEST_F(CameraControllerTest, SlowTransitionHoldsThenEasesTheSmoothingTimeBack) {
 
 TEST_F(CameraControllerTest, TemporaryTargetsStackAndReturnThroughSetTarget) {
   base->AddComponent<CameraOffsetData>();  // no field of view of its own
-  GameObject* a = WithData("A", true, 80);
-  GameObject* b = WithData("B", true, 50);
+  SceneObject* a = WithData("A", true, 80);
+  SceneObject* b = WithData("B", true, 50);
   controller->target = base;
 
   controller->PushTempTarget(a);
@@ -314,8 +314,8 @@ TEST_F(CameraControllerTest, MissingOrDestroyedTargetLeavesTheRigAlone) {
   ExpectNear(rig->transform()->position(), {3, 3, 3});
 
   // Destroyed earlier in the same frame: taken like a missing one, no transition.
-  GameObject* gone = WithData("Gone", true, 90);
-  GameObject::Create("Script")->AddComponent<OnUpdate>([&](OnUpdate& u) {
+  SceneObject* gone = WithData("Gone", true, 90);
+  SceneObject::Create("Script")->AddComponent<OnUpdate>([&](OnUpdate& u) {
     u.run = [&] {
       Object::Destroy(gone);
       controller->SetTarget(gone, true, 1);
@@ -331,7 +331,7 @@ TEST_F(CameraControllerTest, MissingOrDestroyedTargetLeavesTheRigAlone) {
 }
 
 TEST_F(CameraControllerTest, ARigWithoutACameraSaysSoInsteadOfCrashing) {
-  GameObject* bare = GameObject::Create("BareRig");
+  SceneObject* bare = SceneObject::Create("BareRig");
   auto* c = bare->AddComponent<CameraController>();
   ASSERT_EQ(log.Errors().size(), 1u);
   EXPECT_EQ(log.Errors()[0], "CameraController on 'BareRig': no Camera on the rig object or its children (mainCam)");

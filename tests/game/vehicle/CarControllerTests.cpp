@@ -21,12 +21,12 @@ void ExpectNear(const Vector3& a, const Vector3& b, float tol) {
 // Steering of a wheel in degrees: its heading in the car's axes.
 float LocalYaw(const Wheel* w) {
   const Vector3 f = w->transform->localRotation() * Vector3::forward();
-  return std::atan2(f.x, f.z) * Mathf::Rad2Deg;
+  return std::atan2(f.x, f.z) * Scalar::Rad2Deg;
 }
 
 // The stick pushed towards a bearing in degrees, clockwise from the view's up.
 Vector2 StickAt(float degrees, float length = 1.0f) {
-  const float r = degrees * Mathf::Deg2Rad;
+  const float r = degrees * Scalar::Deg2Rad;
   return {std::sin(r) * length, std::cos(r) * length};
 }
 
@@ -59,14 +59,14 @@ class CarStepTest : public CarTest {
   };
   // The wheel `height` above the road.
   Rig OneWheel(float height, const std::function<void(CarController&, Wheel&)>& set = {}) {
-    GameObject* go = GameObject::Create("Cart");
+    SceneObject* go = SceneObject::Create("Cart");
     go->transform()->SetPosition({5, height, 5});
     auto* body = go->AddComponent<Rigidbody>([](Rigidbody& rb) {
       rb.SetMass(kMass);
       rb.SetAngularDrag(0);
     });
-    GameObject* com = GameObject::Create("CenterOfMass", go->transform());
-    Wheel* wheel = GameObject::Create("Wheel", go->transform())->AddComponent<Wheel>();
+    SceneObject* com = SceneObject::Create("CenterOfMass", go->transform());
+    Wheel* wheel = SceneObject::Create("Wheel", go->transform())->AddComponent<Wheel>();
     auto* car = go->AddComponent<CarController>([&](CarController& c) {
       c.wheels = {wheel};
       c.groundLayerMask = LayerMask::Bit(Layers::Default);
@@ -116,7 +116,7 @@ TEST_P(SuspensionPushesAlongTheNormalWithSpringAndDamper, EachCase) {
   const SuspensionPushesAlongTheNormalWithSpringAndDamperCase& c = GetParam();
   SCOPED_TRACE(c.what);
   if (c.triggerOnRoad) {
-    GameObject* zone = GameObject::Create("ParkingBay");
+    SceneObject* zone = SceneObject::Create("ParkingBay");
     zone->transform()->SetPosition({5, 0.1f, 5});
     zone->AddComponent<BoxCollider>([](BoxCollider& b) {
       b.SetSize({4, 0.2f, 4});
@@ -245,7 +245,7 @@ TEST_P(AStandingCarIsHeldWithoutOvershoot, EachCase) {
   rig.wheel->transform->SetLocalPosition(c.wheels[0]);
   std::vector<Wheel*> all{rig.wheel};
   for (size_t i = 1; i < c.wheels.size(); ++i) {
-    GameObject* go = GameObject::Create("Wheel", rig.car->transform);
+    SceneObject* go = SceneObject::Create("Wheel", rig.car->transform);
     go->transform()->SetLocalPosition(c.wheels[i]);
     all.push_back(go->AddComponent<Wheel>([](Wheel& w) {
       w.traction = 0;
@@ -306,7 +306,7 @@ class DirectionMachineAimPointAndSteering : public CarInputTest,
  public:
   static std::vector<DirectionMachineAimPointAndSteeringCase> Cases() {
     const auto reverseYaw = [](float bearing) {
-      const float g = std::cos(bearing * Mathf::Deg2Rad);
+      const float g = std::cos(bearing * Scalar::Deg2Rad);
       return -((g + 1) * (45 - bearing));
     };
     return {
@@ -343,7 +343,7 @@ TEST_P(DirectionMachineAimPointAndSteering, EachCase) {
   for (int i = 0; i < 2; ++i) EXPECT_NEAR(LocalYaw(car->wheels[i].Get()), c.yaw, 0.05f);
   for (int i = 2; i < 4; ++i) EXPECT_EQ(LocalYaw(car->wheels[i].Get()), 0);  // rear wheels do not steer
   // 3 units towards the stick's bearing in the view (the car itself when released).
-  const float world = (c.bearing + c.cameraYaw) * Mathf::Deg2Rad;
+  const float world = (c.bearing + c.cameraYaw) * Scalar::Deg2Rad;
   const Vector3 offset = c.released ? Vector3::zero() : Vector3(std::sin(world), 0, std::cos(world)) * 3;
   ExpectNear(car->aimPoint() - car->transform->position(), offset, 1e-4f);
 }
@@ -480,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PositiveSteeringTurnsClockwiseSeenFromAbove,
 
 TEST_F(CarTest, TurningCircleAtFullLock) {
   auto [rig, car, stick] = Standing(1, Quaternion::Euler(30, 0, 0), [](CameraController& r, CarController& c) {
-    r.gameObject->AddComponent<HeadingCamera>([&](HeadingCamera& h) { h.car = c.transform; });
+    r.sceneObject->AddComponent<HeadingCamera>([&](HeadingCamera& h) { h.car = c.transform; });
   });
   stick->input = {1, 0};  // always 90° to the right of the nose
   Seconds(6);
@@ -560,7 +560,7 @@ TEST_F(CarTest, StandsOnAGentleSlopeWithTheStickReleased) {
   CarController* car = Standing().car;
   // The road tilted 5° nose up: 0.86 m/s² pulls the truck backwards, less
   // than its two driven wheels' rolling brakes (2 x 1 m/s²).
-  const float tilt = 5 * Mathf::Deg2Rad;
+  const float tilt = 5 * Scalar::Deg2Rad;
   Physics::SetGravity({0, -9.81f * std::cos(tilt), -9.81f * std::sin(tilt)});
   const Vector3 start = car->transform->position();
   Seconds(3);
@@ -569,7 +569,7 @@ TEST_F(CarTest, StandsOnAGentleSlopeWithTheStickReleased) {
 
 TEST_F(CarTest, KeepsReversingUntilTheAimIsAbeam) {
   auto [rig, car, stick] = Standing(1, Quaternion::Euler(30, 0, 0), [](CameraController& r, CarController& c) {
-    r.gameObject->AddComponent<HeadingCamera>([&](HeadingCamera& h) { h.car = c.transform; });
+    r.sceneObject->AddComponent<HeadingCamera>([&](HeadingCamera& h) { h.car = c.transform; });
   });
   stick->input = {0, -1};
   Seconds(2);
@@ -599,8 +599,8 @@ TEST_F(CarTest, LinksItsHandlerToTheUIManagersStick) {
   LogCapture log;  // the bare manager reports its unset fields
   Ground();
   Rig();
-  auto* stick = GameObject::Create("Joystick")->AddComponent<HeldJoystick>();
-  GameObject::Create("UIManager")->AddComponent<UIManager>([&](UIManager& ui) { ui.joystick = stick; });
+  auto* stick = SceneObject::Create("Joystick")->AddComponent<HeldJoystick>();
+  SceneObject::Create("UIManager")->AddComponent<UIManager>([&](UIManager& ui) { ui.joystick = stick; });
   CarController* car = Truck();
   Frames(1);
   ASSERT_EQ(stick->OnInputChanged.Count(), 1);
@@ -609,7 +609,7 @@ TEST_F(CarTest, LinksItsHandlerToTheUIManagersStick) {
   EXPECT_GT(ForwardSpeed(car), 1.5f);
 
   // The link outlives the car until the controls are unlinked: harmless.
-  Object::Destroy(car->gameObject);
+  Object::Destroy(car->sceneObject);
   Seconds(0.5f);
   EXPECT_EQ(stick->OnInputChanged.Count(), 1);
   for (const std::string& e : log.Errors()) EXPECT_EQ(e.find("CarController"), std::string::npos) << e;
@@ -618,10 +618,10 @@ TEST_F(CarTest, LinksItsHandlerToTheUIManagersStick) {
 TEST_F(CarTest, WithoutALiveUIManagerItIsNotLinked) {
   Ground();
   Rig();
-  auto* stick = GameObject::Create("Joystick")->AddComponent<HeldJoystick>();
+  auto* stick = SceneObject::Create("Joystick")->AddComponent<HeldJoystick>();
   {
     LogCapture quiet;
-    GameObject* managers = GameObject::Create("UIManager");
+    SceneObject* managers = SceneObject::Create("UIManager");
     managers->AddComponent<UIManager>([&](UIManager& ui) { ui.joystick = stick; });
     Frames(1);
     Object::Destroy(managers);  // its singleton reference stays behind
@@ -696,7 +696,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MissingPiecesAreReportedOnce,
 TEST_F(CarTest, AMissingWheelIsReportedAndSkipped) {
   LogCapture log;
   auto [rig, car, stick] = Standing(1, Quaternion::Euler(30, 0, 0), [](CameraController&, CarController& c) {
-    GameObject* spare = GameObject::Create("Spare");
+    SceneObject* spare = SceneObject::Create("Spare");
     c.wheels.insert(c.wheels.begin() + 1, Ref<Wheel>(spare->AddComponent<Wheel>()));
     Object::Destroy(spare);
   });

@@ -24,7 +24,7 @@ class StickFeed : public Component {
  public:
   Callback<Vector2> OnInputChanged;
   Vector2 input;
-  void FixedUpdate() override { OnInputChanged.Invoke(input); }
+  void OnPhysicsStep() override { OnInputChanged.Invoke(input); }
 };
 
 // Keeps the camera rig looking along the car's heading (tilted down), so a
@@ -32,7 +32,7 @@ class StickFeed : public Component {
 class HeadingCamera : public Component {
  public:
   Ref<Transform> car;
-  void Update() override {
+  void OnFrame() override {
     if (Transform* t = car.Get()) {
       Vector3 f = t->forward();
       f.y = 0;
@@ -89,7 +89,7 @@ class CarTest : public ::testing::Test {
   static void Ground() {
     for (int i = -5; i < 5; ++i)
       for (int j = -5; j < 5; ++j) {
-        GameObject* g = GameObject::Create("Ground");
+        SceneObject* g = SceneObject::Create("Ground");
         g->transform()->SetPosition({i * 40.0f + 20.0f, -0.5f, j * 40.0f + 20.0f});
         g->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({40, 1, 40}); });
       }
@@ -97,7 +97,7 @@ class CarTest : public ::testing::Test {
 
   // A rig looking along +z and 30° down: the stick's up is world +z.
   CameraController* Rig(const Quaternion& rotation = Quaternion::Euler(30, 0, 0)) {
-    GameObject* rig = GameObject::Create("CameraRig");
+    SceneObject* rig = SceneObject::Create("CameraRig");
     rig->transform()->SetPositionAndRotation({0, 8, -10}, rotation);
     rig->AddComponent<Camera>();
     return rig->AddComponent<CameraController>();
@@ -106,7 +106,7 @@ class CarTest : public ::testing::Test {
   // The truck standing with its wheels just above the ground.
   CarController* Truck(const TruckSettings& s = {}, const Vector3& at = {0, 0, 0},
                        const Quaternion& rotation = Quaternion::identity()) {
-    GameObject* chassis = GameObject::Create("Truck");
+    SceneObject* chassis = SceneObject::Create("Truck");
     chassis->layer = kCarLayer;
     chassis->transform()->SetPositionAndRotation(at + rotation * Vector3{0, s.restDist + 0.6f + 0.05f, 0}, rotation);
     chassis->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize(s.size); });
@@ -114,7 +114,7 @@ class CarTest : public ::testing::Test {
       rb.SetDrag(s.drag);
       rb.SetAngularDrag(s.angularDrag);
     });
-    GameObject* com = GameObject::Create("CenterOfMass", chassis->transform());
+    SceneObject* com = SceneObject::Create("CenterOfMass", chassis->transform());
     com->transform()->SetLocalPosition(s.centerOfMass);
 
     std::vector<Ref<Wheel>> wheels;
@@ -123,7 +123,7 @@ class CarTest : public ::testing::Test {
       const bool front = i < 2;
       const float x = (i % 2 == 0 ? -1.0f : 1.0f) * s.wheelMount.x;
       const float z = (front ? 1.0f : -1.0f) * s.wheelMount.z;
-      GameObject* w = GameObject::Create(names[i], chassis->transform());
+      SceneObject* w = SceneObject::Create(names[i], chassis->transform());
       w->transform()->SetLocalPosition({x, s.wheelMount.y, z});
       wheels.emplace_back(w->AddComponent<Wheel>([&](Wheel& wheel) {
         wheel.suspensionRestDist = s.restDist;
@@ -168,7 +168,7 @@ class CarTest : public ::testing::Test {
   }
 
   StickFeed* Stick(CarController* car) {
-    StickFeed* stick = GameObject::Create("Stick")->AddComponent<StickFeed>();
+    StickFeed* stick = SceneObject::Create("Stick")->AddComponent<StickFeed>();
     stick->OnInputChanged.Add(car, &CarController::HandleInput);
     return stick;
   }
@@ -180,6 +180,6 @@ class CarTest : public ::testing::Test {
   // Heading in degrees about the world up, clockwise from +z seen from above.
   static float Heading(CarController* car) {
     const Vector3 f = car->transform->forward();
-    return std::atan2(f.x, f.z) * Mathf::Rad2Deg;
+    return std::atan2(f.x, f.z) * Scalar::Rad2Deg;
   }
 };

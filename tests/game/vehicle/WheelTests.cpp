@@ -14,9 +14,9 @@ class WheelTest : public ::testing::Test {
 
   // A wheel on a car body that may itself be turned.
   static Wheel* MakeWheel(float turnAngle, bool canTurn, float carHeading = 0) {
-    GameObject* car = GameObject::Create("Car");
+    SceneObject* car = SceneObject::Create("Car");
     car->transform()->SetRotation(Quaternion::Euler(0, carHeading, 0));
-    GameObject* go = GameObject::Create("Wheel", car->transform());
+    SceneObject* go = SceneObject::Create("Wheel", car->transform());
     go->transform()->SetLocalPosition({1, -0.5f, 2});
     return go->AddComponent<Wheel>([&](Wheel& w) {
       w.turnAngle = turnAngle;
@@ -26,7 +26,7 @@ class WheelTest : public ::testing::Test {
   // Steering in degrees, positive to the right.
   static float Yaw(const Wheel* w) {
     const Vector3 f = w->transform->localRotation() * Vector3::forward();
-    return std::atan2(f.x, f.z) * Mathf::Rad2Deg;
+    return std::atan2(f.x, f.z) * Scalar::Rad2Deg;
   }
 };
 

@@ -30,7 +30,7 @@ class AudioSourceTest : public ::testing::Test {
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) Engine::Get().Frame(1.f / 60);
   }
-  static AudioSource* MakeSource(const char* name) { return GameObject::Create(name)->AddComponent<AudioSource>(); }
+  static AudioSource* MakeSource(const char* name) { return SceneObject::Create(name)->AddComponent<AudioSource>(); }
 
   AudioClip* tap = nullptr;
   AudioClip* jingle = nullptr;
@@ -127,7 +127,7 @@ TEST_F(AudioSourceTest, StopAndDisablingEndEverythingOnTheSource) {
   b->clip = jingle;
   b->Play();
   b->PlayOneShot(tap);
-  b->gameObject->SetActive(false);
+  b->sceneObject->SetActive(false);
   EXPECT_FALSE(b->IsPlaying());
   EXPECT_EQ(Recorder().ActiveVoiceCount(), 0);
 }

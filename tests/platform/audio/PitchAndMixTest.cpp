@@ -50,7 +50,7 @@ TEST(AudioSourcePitch, ASourcesPitchReachesItsVoice) {
   AudioModule& audio = Engine::Get().Module<AudioModule>();
   RecordingAudioBackend* rec = audio.Recording();
   ASSERT_NE(rec, nullptr);
-  AudioSource* s = GameObject::Create("Engine")->AddComponent<AudioSource>([](AudioSource& a) {
+  AudioSource* s = SceneObject::Create("Engine")->AddComponent<AudioSource>([](AudioSource& a) {
     a.clip = AudioClip::Create("drone", std::vector<float>(4410, 0.1f));
     a.loop = true;
     a.pitch = 0.8f;

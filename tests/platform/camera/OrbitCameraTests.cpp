@@ -23,9 +23,9 @@ class OrbitCameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Reset();
-    target = GameObject::Create("Target");
+    target = SceneObject::Create("Target");
     target->transform()->SetPosition({1, 2, 3});
-    rig = GameObject::Create("Rig")->AddComponent<OrbitCamera>([&](OrbitCamera& c) { c.follow = target; });
+    rig = SceneObject::Create("Rig")->AddComponent<OrbitCamera>([&](OrbitCamera& c) { c.follow = target; });
   }
   void TearDown() override { Engine::Reset(); }
 
@@ -40,7 +40,7 @@ class OrbitCameraTest : public ::testing::Test {
   }
 
   LogCapture log;
-  GameObject* target = nullptr;
+  SceneObject* target = nullptr;
   OrbitCamera* rig = nullptr;
   float mouseX = 0, mouseY = 0;
   std::vector<std::string> asked;
@@ -164,7 +164,7 @@ TEST_F(OrbitCameraTest, AReaderMayReplaceItselfWhileItRuns) {
 }
 
 TEST_F(OrbitCameraTest, LooksAtItsOwnTargetWhenGiven) {
-  GameObject* look = GameObject::Create("Look");
+  SceneObject* look = SceneObject::Create("Look");
   look->transform()->SetPosition({1, 2, 13});
   rig->lookAt = look;
   rig->yAxis.minValue = 0;
@@ -189,7 +189,7 @@ TEST_F(OrbitCameraTest, WithoutATargetTheRigStaysPutAndSaysSoOnce) {
   ExpectNear(rig->transform->position(), placed);
   EXPECT_NEAR(rig->xAxis.value, 10, 1e-4);  // no input is read without a target
 
-  auto* lonely = GameObject::Create("Lonely")->AddComponent<OrbitCamera>();
+  auto* lonely = SceneObject::Create("Lonely")->AddComponent<OrbitCamera>();
   lonely->transform->SetPosition({4, 5, 6});
   Engine::Get().Frame(kFrame);
   Engine::Get().Frame(kFrame);

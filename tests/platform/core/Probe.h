@@ -13,16 +13,16 @@ inline std::vector<std::string>& ProbeLog() {
 class Probe : public Component {
  public:
   std::string id = "p";
-  void Awake() override { Record("Awake"); }
-  void OnEnable() override { Record("OnEnable"); }
-  void Start() override { Record("Start"); }
-  void FixedUpdate() override { Record("FixedUpdate"); }
-  void Update() override { Record("Update"); }
-  void LateUpdate() override { Record("LateUpdate"); }
-  void OnDisable() override { Record("OnDisable"); }
-  void OnDestroy() override { Record("OnDestroy"); }
-  void OnApplicationPause(bool p) override { Record(p ? "Pause(true)" : "Pause(false)"); }
-  void OnApplicationQuit() override { Record("Quit"); }
+  void OnCreate() override { Record("OnCreate"); }
+  void OnEnabled() override { Record("OnEnabled"); }
+  void OnFirstFrame() override { Record("OnFirstFrame"); }
+  void OnPhysicsStep() override { Record("OnPhysicsStep"); }
+  void OnFrame() override { Record("OnFrame"); }
+  void OnAfterFrame() override { Record("OnAfterFrame"); }
+  void OnDisabled() override { Record("OnDisabled"); }
+  void OnDestroyed() override { Record("OnDestroyed"); }
+  void OnAppPause(bool p) override { Record(p ? "Pause(true)" : "Pause(false)"); }
+  void OnAppQuit() override { Record("Quit"); }
 
  private:
   void Record(const char* what) { ProbeLog().push_back(id + "." + what); }

@@ -28,7 +28,7 @@ class ReportLineTest : public ::testing::TestWithParam<LineCase> {
 
 TEST_P(ReportLineTest, NamesTheObjectAndTheFieldInOneForm) {
   const LineCase& c = GetParam();
-  GameObject* go = c.object ? GameObject::Create(c.object) : nullptr;
+  SceneObject* go = c.object ? SceneObject::Create(c.object) : nullptr;
   const Subject who{c.type, go};
   LogCapture log;
   if (c.missing)

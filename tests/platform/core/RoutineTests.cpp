@@ -14,11 +14,11 @@ struct Runner : Component {
     marks.push_back("f2@" + std::to_string(Time::frameCount()));
   }
   Routine Seconds(float s) {
-    co_await WaitForSeconds{s};
+    co_await WaitSeconds{s};
     marks.push_back("sec@" + std::to_string(Time::frameCount()));
   }
   Routine Realtime(float s) {
-    co_await WaitForSecondsRealtime{s};
+    co_await WaitRealSeconds{s};
     marks.push_back("real@" + std::to_string(Time::frameCount()));
   }
   Routine Child() {
@@ -46,19 +46,19 @@ struct Runner : Component {
 }  // namespace
 
 TEST_F(EngineTest, RoutineRunsAtOnceThenOncePerFrame) {
-  auto* r = GameObject::Create("r")->AddComponent<Runner>();
+  auto* r = SceneObject::Create("r")->AddComponent<Runner>();
   Frames(1);  // frame 1
-  r->StartCoroutine(r->Frames3());
+  r->StartRoutine(r->Frames3());
   Frames(3);
   EXPECT_EQ(r->marks, (std::vector<std::string>{"f0@1", "f1@2", "f2@3"}));
   EXPECT_EQ(Routines::Count(), 0);
 }
 
 TEST_F(EngineTest, RoutineWaitsInGameTimeAndRealTime) {
-  auto* r = GameObject::Create("r")->AddComponent<Runner>();
-  r->StartCoroutine(r->Seconds(0.495f));  // at time 0
+  auto* r = SceneObject::Create("r")->AddComponent<Runner>();
+  r->StartRoutine(r->Seconds(0.495f));  // at time 0
   Time::SetTimeScale(0.5f);
-  r->StartCoroutine(r->Realtime(0.49f));
+  r->StartRoutine(r->Realtime(0.49f));
   Frames(60, 0.02f);
   // Game time runs at half speed: ~0.5 s of game time takes 50 frames of 0.02 s,
   // while ~0.5 real seconds take 25.
@@ -66,14 +66,14 @@ TEST_F(EngineTest, RoutineWaitsInGameTimeAndRealTime) {
 }
 
 TEST_F(EngineTest, RoutineWaitsForAnotherRoutine) {
-  auto* r = GameObject::Create("r")->AddComponent<Runner>();
-  r->StartCoroutine(r->Parent());
+  auto* r = SceneObject::Create("r")->AddComponent<Runner>();
+  r->StartRoutine(r->Parent());
   Frames(3);
   EXPECT_EQ(r->marks, (std::vector<std::string>{"parent-begin", "child-begin", "child-end@2", "parent-end@2"}));
 }
 
 TEST_F(EngineTest, RoutineWaitingOnItselfIsReportedNotHung) {
-  auto* r = GameObject::Create("r")->AddComponent<Runner>();
+  auto* r = SceneObject::Create("r")->AddComponent<Runner>();
   LogCapture capture;
   Frames(1);
   // The handle is known only after the start; the first wait sees it.
@@ -84,7 +84,7 @@ TEST_F(EngineTest, RoutineWaitingOnItselfIsReportedNotHung) {
       r->marks.push_back("went-on");
     }
   };
-  r->self = r->StartCoroutine(Holder::Outer(r));
+  r->self = r->StartRoutine(Holder::Outer(r));
   Frames(2);
   EXPECT_EQ(r->marks, std::vector<std::string>{"went-on"});
   ASSERT_EQ(capture.CountErrors(), 1);
@@ -92,32 +92,32 @@ TEST_F(EngineTest, RoutineWaitingOnItselfIsReportedNotHung) {
 }
 
 TEST_F(EngineTest, StoppedRoutinesNeverResume) {
-  auto* r = GameObject::Create("r")->AddComponent<Runner>();
-  RoutineHandle h = r->StartCoroutine(r->Forever());
+  auto* r = SceneObject::Create("r")->AddComponent<Runner>();
+  RoutineHandle h = r->StartRoutine(r->Forever());
   Frames(2);
-  r->StopCoroutine(h);
+  r->StopRoutine(h);
   Frames(2);
   EXPECT_EQ(r->marks.size(), 3u);
 
   r->marks.clear();
-  r->StartCoroutine(r->Forever());
-  r->gameObject->SetActive(false);  // deactivation stops them
-  r->gameObject->SetActive(true);
+  r->StartRoutine(r->Forever());
+  r->sceneObject->SetActive(false);  // deactivation stops them
+  r->sceneObject->SetActive(true);
   Frames(2);
   EXPECT_EQ(r->marks.size(), 1u);
 
   r->marks.clear();
-  r->StartCoroutine(r->Forever());
-  Object::Destroy(r->gameObject);
+  r->StartRoutine(r->Forever());
+  Object::Destroy(r->sceneObject);
   Frames(2);
   EXPECT_EQ(Routines::Count(), 0);
 }
 
 TEST_F(EngineTest, StartingARoutineOnAnInactiveObjectIsAnError) {
-  auto* r = GameObject::Create("r")->AddComponent<Runner>();
-  r->gameObject->SetActive(false);
+  auto* r = SceneObject::Create("r")->AddComponent<Runner>();
+  r->sceneObject->SetActive(false);
   LogCapture capture;
-  EXPECT_FALSE(r->StartCoroutine(r->Forever()));
+  EXPECT_FALSE(r->StartRoutine(r->Forever()));
   EXPECT_EQ(capture.CountErrors(), 1);
   EXPECT_TRUE(r->marks.empty());
 }
@@ -135,8 +135,8 @@ TEST_F(EngineTest, RoutineWaitsUntilAConditionHolds) {
       marks.push_back("went-on@" + std::to_string(Time::frameCount()));
     }
   };
-  auto* w = GameObject::Create("w")->AddComponent<Waiter>();
-  w->StartCoroutine(w->Run());
+  auto* w = SceneObject::Create("w")->AddComponent<Waiter>();
+  w->StartRoutine(w->Run());
   Frames(3);
   w->open = true;
   Frames(2);

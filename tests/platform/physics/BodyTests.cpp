@@ -3,7 +3,7 @@
 #include "PhysicsTestSupport.h"
 
 TEST_F(PhysicsTest, FreeFallMatchesTheStepFormulaAndTheAnalyticCurve) {
-  GameObject* ball = Ball("ball", {0, 100, 0}, 0.5f, 1.0f);
+  SceneObject* ball = Ball("ball", {0, 100, 0}, 0.5f, 1.0f);
   auto* rb = ball->GetComponent<Rigidbody>();
   rb->SetAngularDrag(0);
   const int n = 50;  // one second
@@ -30,7 +30,7 @@ TEST_F(PhysicsTest, ForceAtAPointSpinsTheBodyByMode) {
   };
   Physics::SetGravity(Vector3::zero());
   for (const Case& c : cases) {
-    GameObject* box = Box("box", {0, 0, 0}, {1, 1, 1}, 2.0f);
+    SceneObject* box = Box("box", {0, 0, 0}, {1, 1, 1}, 2.0f);
     auto* rb = box->GetComponent<Rigidbody>();
     rb->SetAngularDrag(0);
     Steps(1);
@@ -47,7 +47,7 @@ TEST_F(PhysicsTest, ForceAtAPointSpinsTheBodyByMode) {
 
 TEST_F(PhysicsTest, PointVelocityAndCentreOfMass) {
   Physics::SetGravity(Vector3::zero());
-  GameObject* box = Box("box", {3, 1, 0}, {1, 1, 1}, 1.0f);
+  SceneObject* box = Box("box", {3, 1, 0}, {1, 1, 1}, 1.0f);
   auto* rb = box->GetComponent<Rigidbody>();
   rb->SetAngularDrag(0);
   rb->SetCenterOfMass({0, -0.5f, 0});
@@ -66,7 +66,7 @@ TEST_F(PhysicsTest, PointVelocityAndCentreOfMass) {
 
 TEST_F(PhysicsTest, KinematicSwitchHoldsFollowsAndLetsGo) {
   Ground();
-  GameObject* box = Box("box", {0, 5, 0}, {1, 1, 1}, 1.0f);
+  SceneObject* box = Box("box", {0, 5, 0}, {1, 1, 1}, 1.0f);
   auto* rb = box->GetComponent<Rigidbody>();
   Steps(10);
   const float y = box->transform()->position().y;
@@ -91,11 +91,11 @@ TEST_F(PhysicsTest, KinematicSwitchHoldsFollowsAndLetsGo) {
 
 TEST_F(PhysicsTest, KinematicPusherWakesASleeper) {
   Ground();
-  GameObject* box = Box("box", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
+  SceneObject* box = Box("box", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
   auto* rb = box->GetComponent<Rigidbody>();
   Steps(200);
   ASSERT_TRUE(rb->IsSleeping());
-  GameObject* pusher = Box("pusher", {-3, 0.5f, 0}, {1, 1, 1}, -1.0f);
+  SceneObject* pusher = Box("pusher", {-3, 0.5f, 0}, {1, 1, 1}, -1.0f);
   for (int i = 0; i < 60; ++i) {
     pusher->transform()->SetPosition(pusher->transform()->position() + Vector3{0.05f, 0, 0});
     Steps(1);
@@ -106,7 +106,7 @@ TEST_F(PhysicsTest, KinematicPusherWakesASleeper) {
 
 TEST_F(PhysicsTest, ARigidbodyAddedAtRunTimeTakesOverItsColliders) {
   Ground();
-  GameObject* gate = Object("gate", {0, 3, 0});
+  SceneObject* gate = Object("gate", {0, 3, 0});
   Box("leaf", {0, 3, 0}, {2, 2, 0.2f}, 0, gate);
   Steps(5);
   EXPECT_FLOAT_EQ(gate->transform()->position().y, 3.0f);
@@ -123,7 +123,7 @@ TEST_F(PhysicsTest, ContinuousDetectionStopsAFastSmallBall) {
     bool passes;
   } cases[] = {{CollisionDetectionMode::Discrete, true}, {CollisionDetectionMode::Continuous, false}};
   for (const Case& c : cases) {
-    GameObject* ball = Ball("ball", {0, 0, 0}, 0.1f, 1.0f);
+    SceneObject* ball = Ball("ball", {0, 0, 0}, 0.1f, 1.0f);
     auto* rb = ball->GetComponent<Rigidbody>();
     rb->SetCollisionDetectionMode(c.mode);
     rb->SetVelocity({0, 0, 60});
@@ -158,8 +158,8 @@ TEST_F(PhysicsTest, TwoIdenticalRunsGiveIdenticalPoses) {
     Ground();
     for (int i = 0; i < 30; ++i)
       Box("cube" + std::to_string(i), {(i % 5) * 0.7f - 1.4f, 1.0f + i * 0.6f, (i / 5) * 0.3f}, {0.5f, 0.5f, 0.5f}, 1.0f);
-    GameObject* hook = Box("hook", {0, 4, 3}, {0.3f, 0.3f, 0.3f}, -1.0f);
-    GameObject* item = Box("item", {0, 3.5f, 3}, {0.4f, 0.4f, 0.4f}, 2.0f);
+    SceneObject* hook = Box("hook", {0, 4, 3}, {0.3f, 0.3f, 0.3f}, -1.0f);
+    SceneObject* item = Box("item", {0, 3.5f, 3}, {0.4f, 0.4f, 0.4f}, 2.0f);
     item->AddComponent<FixedJoint>()->SetConnectedBody(hook->GetComponent<Rigidbody>());
     for (int i = 0; i < 150; ++i) {
       hook->transform()->SetPosition(hook->transform()->position() + Vector3{0.01f, 0, 0});
@@ -175,7 +175,7 @@ TEST_F(PhysicsTest, TwoIdenticalRunsGiveIdenticalPoses) {
 
 TEST_F(PhysicsTest, BadBodySettingsAreRefusedWithOneErrorLine) {
   LogCapture log;
-  GameObject* box = Box("crate", {0, 2, 0}, {1, 1, 1}, 1.0f);
+  SceneObject* box = Box("crate", {0, 2, 0}, {1, 1, 1}, 1.0f);
   auto* rb = box->GetComponent<Rigidbody>();
   rb->SetMass(0.0f);
   ASSERT_EQ(log.CountErrors(), 1);

@@ -6,13 +6,13 @@
 #include "PhysicsTestSupport.h"
 
 namespace {
-Vector3 Drawn(const GameObject* go) { return go->transform()->drawMatrix().GetPosition(); }
+Vector3 Drawn(const SceneObject* go) { return go->transform()->drawMatrix().GetPosition(); }
 
 class DrawPoseTest : public PhysicsTest {
  protected:
   // A ball gliding at a constant 3 m/s (no gravity, no drag).
-  static GameObject* Glider(const Vector3& at) {
-    GameObject* go = Ball("glider", at, 0.25f, 1.0f);
+  static SceneObject* Glider(const Vector3& at) {
+    SceneObject* go = Ball("glider", at, 0.25f, 1.0f);
     auto* rb = go->GetComponent<Rigidbody>();
     rb->SetUseGravity(false);
     rb->SetDrag(0.0f);
@@ -30,7 +30,7 @@ struct Cadence {
 class DrawPoseCadenceTest : public DrawPoseTest, public ::testing::WithParamInterface<Cadence> {};
 
 TEST_P(DrawPoseCadenceTest, AGlidingBodyMovesEvenlyFromFrameToFrame) {
-  GameObject* ball = Glider({0, 1, 0});
+  SceneObject* ball = Glider({0, 1, 0});
   const std::vector<float>& cadence = GetParam().frames;
   Vector3 last = Drawn(ball);
   float worst = 0.0f;
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, DrawPoseCadenceTest,
 
 TEST_F(DrawPoseTest, WithoutInterpolationTheSameBodyWouldStutter) {
   // The stepped pose at 144 Hz moves in 20 ms jumps: most frames not at all.
-  GameObject* ball = Glider({0, 1, 0});
+  SceneObject* ball = Glider({0, 1, 0});
   int still = 0;
   float last = ball->transform()->position().x;
   for (int i = 0; i < 144; ++i) {
@@ -67,7 +67,7 @@ TEST_F(DrawPoseTest, WithoutInterpolationTheSameBodyWouldStutter) {
 
 TEST_F(DrawPoseTest, ARestingBodyIsDrawnExactlyWhereItIs) {
   Ground();
-  GameObject* box = Box("parked", {0, 0.5f, 0}, {1, 1, 1}, 2.0f);
+  SceneObject* box = Box("parked", {0, 0.5f, 0}, {1, 1, 1}, 2.0f);
   for (int i = 0; i < 400; ++i) Engine::Get().Frame(1.0f / 144);  // settles (and falls asleep)
   const Matrix4x4 first = box->transform()->drawMatrix();
   for (int i = 0; i < 300; ++i) {
@@ -81,9 +81,9 @@ TEST_F(DrawPoseTest, ARestingBodyIsDrawnExactlyWhereItIs) {
 TEST_F(DrawPoseTest, AHeldItemKeepsItsPlaceOnTheMovingHand) {
   // Two bodies moving together (a hand and what it holds) are drawn with the
   // same offset every frame, and children are drawn with their body.
-  GameObject* hand = Glider({0, 2, 0});
-  GameObject* item = Glider({0, 1, 0});
-  GameObject* strap = Object("strap", {0, 1.5f, 0}, hand);
+  SceneObject* hand = Glider({0, 2, 0});
+  SceneObject* item = Glider({0, 1, 0});
+  SceneObject* strap = Object("strap", {0, 1.5f, 0}, hand);
   for (int i = 0; i < 200; ++i) {
     Engine::Get().Frame(1.0f / 144);
     const Vector3 offset = Drawn(hand) - Drawn(item);
@@ -92,19 +92,19 @@ TEST_F(DrawPoseTest, AHeldItemKeepsItsPlaceOnTheMovingHand) {
   }
 }
 
-// Moves its body once, in Update, on a chosen frame.
+// Moves its body once, in OnFrame, on a chosen frame.
 class Teleporter : public Component {
  public:
   int frame = -1;
   Vector3 to;
   int seen = 0;
-  void Update() override {
+  void OnFrame() override {
     if (seen++ == frame) GetComponent<Rigidbody>()->SetPosition(to);
   }
 };
 
 TEST_F(DrawPoseTest, AJumpMadeByGameCodeIsDrawnAtOnceNotGlided) {
-  GameObject* ball = Glider({0, 1, 0});
+  SceneObject* ball = Glider({0, 1, 0});
   auto* jump = ball->AddComponent<Teleporter>();
   jump->frame = 30;
   jump->to = {50, 1, 0};

@@ -43,7 +43,7 @@ TEST_F(PhysicsTest, DrivesReachTheirTargets) {
        {0, 1.2f, 0}, Quaternion::identity(), {0, -1.2f, 0}, Quaternion::identity()},
   };
   for (const Case& c : cases) {
-    GameObject* arm = Box(c.what, {0, 3, 0}, {0.4f, 0.4f, 2.0f}, 5.0f);
+    SceneObject* arm = Box(c.what, {0, 3, 0}, {0.4f, 0.4f, 2.0f}, 5.0f);
     auto* j = arm->AddComponent<ConfigurableJoint>();
     j->axis = c.axis;
     j->secondaryAxis = c.secondary;
@@ -70,8 +70,8 @@ TEST_F(PhysicsTest, DrivesReachTheirTargets) {
 }
 
 TEST_F(PhysicsTest, AFixedJointCarriesAnItemAndLetsGo) {
-  GameObject* hook = Box("hook", {0, 5, 0}, {0.3f, 0.3f, 0.3f}, -1.0f);
-  GameObject* item = Box("item", {0.2f, 4.4f, 0}, {0.6f, 0.6f, 0.6f}, 50.0f);
+  SceneObject* hook = Box("hook", {0, 5, 0}, {0.3f, 0.3f, 0.3f}, -1.0f);
+  SceneObject* item = Box("item", {0.2f, 4.4f, 0}, {0.6f, 0.6f, 0.6f}, 50.0f);
   item->GetComponent<Rigidbody>()->SetUseGravity(false);
   Steps(1);
   auto* weld = item->AddComponent<FixedJoint>();
@@ -96,10 +96,10 @@ TEST_F(PhysicsTest, AFixedJointCarriesAnItemAndLetsGo) {
 
 TEST_F(PhysicsTest, BadJointsAreReportedOnceAndHoldNothing) {
   LogCapture log;
-  GameObject* anchor = Box("anchor", {0, 5, 0}, {0.3f, 0.3f, 0.3f}, -1.0f);
-  GameObject* item = Box("item", {0, 4, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
+  SceneObject* anchor = Box("anchor", {0, 5, 0}, {0.3f, 0.3f, 0.3f}, -1.0f);
+  SceneObject* item = Box("item", {0, 4, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
   item->AddComponent<FixedJoint>()->SetConnectedBody(anchor->GetComponent<Rigidbody>());
-  GameObject* loose = Object("loose", {5, 5, 0});
+  SceneObject* loose = Object("loose", {5, 5, 0});
   loose->AddComponent<ConfigurableJoint>();
   Steps(5);
   EXPECT_NEAR(item->transform()->position().y, 4.0f, 0.01f);  // held
@@ -118,7 +118,7 @@ TEST_F(PhysicsTest, BadJointsAreReportedOnceAndHoldNothing) {
 TEST_F(PhysicsTest, NegativeColliderSizesAreReportedAndUsedAsPositive) {
   LogCapture log;
   Ground();
-  GameObject* box = Box("crate", {0, 2, 0}, {-1, 1, 1}, 1.0f);
+  SceneObject* box = Box("crate", {0, 2, 0}, {-1, 1, 1}, 1.0f);
   Steps(100);
   ASSERT_EQ(log.CountErrors(), 1);
   EXPECT_NE(log.Errors()[0].find("BoxCollider on 'crate'"), std::string::npos);
@@ -131,12 +131,12 @@ TEST_F(PhysicsTest, NegativeColliderSizesAreReportedAndUsedAsPositive) {
 TEST_F(PhysicsTest, ACraneChainIsSteady) {
   Physics::SetDefaultSolverIterations(20);
   Ground();
-  GameObject* turret = Box("turret", {0, 1, 0}, {2, 1, 2}, 500.0f);
-  GameObject* boom = Box("boom", {0, 1.7f, 2}, {0.4f, 0.4f, 4}, 200.0f);
-  GameObject* tele = Box("tele", {0, 1.7f, 3}, {0.3f, 0.3f, 3}, 80.0f);
-  GameObject* hook = Box("hook", {0, 0.9f, 4.4f}, {0.3f, 0.3f, 0.3f}, 20.0f);
-  GameObject* item = Box("item", {0, 0.45f, 4.4f}, {0.5f, 0.5f, 0.5f}, 50.0f);
-  for (GameObject* go : {turret, boom, tele, hook, item}) go->GetComponent<Rigidbody>()->SetSleepThreshold(0);
+  SceneObject* turret = Box("turret", {0, 1, 0}, {2, 1, 2}, 500.0f);
+  SceneObject* boom = Box("boom", {0, 1.7f, 2}, {0.4f, 0.4f, 4}, 200.0f);
+  SceneObject* tele = Box("tele", {0, 1.7f, 3}, {0.3f, 0.3f, 3}, 80.0f);
+  SceneObject* hook = Box("hook", {0, 0.9f, 4.4f}, {0.3f, 0.3f, 0.3f}, 20.0f);
+  SceneObject* item = Box("item", {0, 0.45f, 4.4f}, {0.5f, 0.5f, 0.5f}, 50.0f);
+  for (SceneObject* go : {turret, boom, tele, hook, item}) go->GetComponent<Rigidbody>()->SetSleepThreshold(0);
 
   auto* slew = turret->AddComponent<ConfigurableJoint>();
   LockAll(*slew);
@@ -200,14 +200,14 @@ TEST_F(PhysicsTest, ACraneChainIsSteady) {
 // jumping out.
 TEST_F(PhysicsTest, ClawFingersHoldABallByContact) {
   Physics::SetDefaultSolverIterations(20);
-  GameObject* hook = Box("hook", {0, 3, 0}, {0.4f, 0.4f, 0.4f}, -1.0f);
+  SceneObject* hook = Box("hook", {0, 3, 0}, {0.4f, 0.4f, 0.4f}, -1.0f);
   Box("pedestal", {0, 1.45f, 0}, {0.3f, 1.0f, 0.3f}, 0);
-  GameObject* ball = Ball("ball", {0, 2.2f, 0}, 0.25f, 0.5f);
+  SceneObject* ball = Ball("ball", {0, 2.2f, 0}, 0.25f, 0.5f);
   std::vector<ConfigurableJoint*> fingers;
   for (int i = 0; i < 3; ++i) {
     const float deg = 120.0f * i;
     const Vector3 out = Quaternion::Euler(0, deg, 0) * Vector3::forward();
-    GameObject* f = Box("finger" + std::to_string(i), Vector3{0, 2.4f, 0} + out * 0.35f, {0.1f, 0.8f, 0.1f}, 1.0f);
+    SceneObject* f = Box("finger" + std::to_string(i), Vector3{0, 2.4f, 0} + out * 0.35f, {0.1f, 0.8f, 0.1f}, 1.0f);
     f->transform()->SetRotation(Quaternion::Euler(0, deg, 0));
     f->GetComponent<Rigidbody>()->SetSleepThreshold(0);
     auto* j = f->AddComponent<ConfigurableJoint>();

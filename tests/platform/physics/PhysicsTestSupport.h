@@ -21,13 +21,13 @@ class ContactRecorder : public Component {
   std::vector<std::string> log;
   std::vector<int> exitLayers;  // layer of the leaving collider's object at its exit
   std::vector<Collision> collisions;
-  void OnTriggerEnter(Collider* other) override { log.push_back("Enter:" + other->gameObject->name); }
-  void OnTriggerExit(Collider* other) override {
-    log.push_back("Exit:" + other->gameObject->name);
-    exitLayers.push_back(other->gameObject->layer);
+  void OnTriggerEntered(Collider* other) override { log.push_back("Enter:" + other->sceneObject->name); }
+  void OnTriggerExited(Collider* other) override {
+    log.push_back("Exit:" + other->sceneObject->name);
+    exitLayers.push_back(other->sceneObject->layer);
   }
-  void OnCollisionEnter(const Collision& c) override {
-    log.push_back("Collision:" + c.collider->gameObject->name);
+  void OnContactBegin(const Collision& c) override {
+    log.push_back("Collision:" + c.collider->sceneObject->name);
     collisions.push_back(c);
   }
 };
@@ -51,16 +51,16 @@ class PhysicsTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) Engine::Get().Frame(0.02f);
   }
 
-  static GameObject* Object(const std::string& name, const Vector3& position, GameObject* parent = nullptr) {
-    GameObject* go = GameObject::Create(name, parent ? parent->transform() : nullptr);
+  static SceneObject* Object(const std::string& name, const Vector3& position, SceneObject* parent = nullptr) {
+    SceneObject* go = SceneObject::Create(name, parent ? parent->transform() : nullptr);
     go->transform()->SetPosition(position);
     return go;
   }
 
   // A box; with mass > 0 a dynamic body, 0 static, < 0 kinematic.
-  static GameObject* Box(const std::string& name, const Vector3& position, const Vector3& size, float mass,
-                         GameObject* parent = nullptr) {
-    GameObject* go = Object(name, position, parent);
+  static SceneObject* Box(const std::string& name, const Vector3& position, const Vector3& size, float mass,
+                         SceneObject* parent = nullptr) {
+    SceneObject* go = Object(name, position, parent);
     go->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize(size); });
     if (mass != 0.0f)
       go->AddComponent<Rigidbody>([&](Rigidbody& rb) {
@@ -70,8 +70,8 @@ class PhysicsTest : public ::testing::Test {
     return go;
   }
 
-  static GameObject* Ball(const std::string& name, const Vector3& position, float radius, float mass) {
-    GameObject* go = Object(name, position);
+  static SceneObject* Ball(const std::string& name, const Vector3& position, float radius, float mass) {
+    SceneObject* go = Object(name, position);
     go->AddComponent<SphereCollider>([&](SphereCollider& s) { s.SetRadius(radius); });
     if (mass != 0.0f)
       go->AddComponent<Rigidbody>([&](Rigidbody& rb) {
@@ -83,7 +83,7 @@ class PhysicsTest : public ::testing::Test {
 
   // A static trigger box with a recorder on it.
   static ContactRecorder* Volume(const std::string& name, const Vector3& position, const Vector3& size, int layer = 0) {
-    GameObject* go = Object(name, position);
+    SceneObject* go = Object(name, position);
     go->layer = layer;
     go->AddComponent<BoxCollider>([&](BoxCollider& b) {
       b.SetSize(size);
@@ -92,7 +92,7 @@ class PhysicsTest : public ::testing::Test {
     return go->AddComponent<ContactRecorder>();
   }
 
-  static GameObject* Ground() { return Box("ground", {0, -0.5f, 0}, {100, 1, 100}, 0); }
+  static SceneObject* Ground() { return Box("ground", {0, -0.5f, 0}, {100, 1, 100}, 0); }
 
   static bool Near(const Vector3& a, const Vector3& b, float tolerance) {
     return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;

@@ -4,7 +4,7 @@ TEST_F(PhysicsTest, LayerNamesAndMasks) {
   struct Case {
     const char* name;
     int layer;
-  } cases[] = {{"Default", 0},       {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4},  {"UI", 5},
+  } cases[] = {{"Default", 0}, {"RayTransparent", 2}, {"TransparentFX", -1}, {"Water", -1}, {"UI", -1},
                {"ItemOfInterest", 8}, {"GrabbedObject", 9}, {"Respawn", 10},      {"Ground", 11}, {"NoSuchLayer", -1}};
   for (const Case& c : cases) {
     EXPECT_EQ(LayerMask::NameToLayer(c.name), c.layer) << c.name;
@@ -27,29 +27,29 @@ TEST_F(PhysicsTest, LayerNamesAndMasks) {
 TEST_F(PhysicsTest, RaysHonourMasksAndTriggers) {
   // From above: a drop-zone trigger, then a crate on the ground.
   Volume("dropzone", {0, 5, 0}, {2, 2, 2}, Layers::Respawn);
-  GameObject* crate = Box("crate", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
+  SceneObject* crate = Box("crate", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
   crate->layer = Layers::ItemOfInterest;
-  GameObject* ground = Ground();
+  SceneObject* ground = Ground();
   ground->layer = Layers::Ground;
   const uint32_t all = Physics::AllLayers;
   struct Case {
     uint32_t mask;
-    QueryTriggerInteraction query;
+    TriggerQuery query;
     const char* hit;  // null: no hit
     float distance;
   } cases[] = {
-      {all, QueryTriggerInteraction::UseGlobal, "dropzone", 4.0f},  // triggers are hit by default
-      {all, QueryTriggerInteraction::Ignore, "crate", 9.0f},
-      {LayerMask::Bit(Layers::ItemOfInterest), QueryTriggerInteraction::UseGlobal, "crate", 9.0f},
-      {LayerMask::Bit(Layers::Ground), QueryTriggerInteraction::UseGlobal, "ground", 10.0f},
-      {LayerMask::Bit(Layers::Water), QueryTriggerInteraction::UseGlobal, nullptr, 0},
+      {all, TriggerQuery::UseGlobal, "dropzone", 4.0f},  // triggers are hit by default
+      {all, TriggerQuery::Ignore, "crate", 9.0f},
+      {LayerMask::Bit(Layers::ItemOfInterest), TriggerQuery::UseGlobal, "crate", 9.0f},
+      {LayerMask::Bit(Layers::Ground), TriggerQuery::UseGlobal, "ground", 10.0f},
+      {LayerMask::Bit(4), TriggerQuery::UseGlobal, nullptr, 0},
   };
   for (const Case& c : cases) {
     RaycastHit hit;
     const bool got = Physics::Raycast({0, 10, 0}, {0, -2, 0}, hit, 100.0f, c.mask, c.query);
     ASSERT_EQ(got, c.hit != nullptr) << c.mask;
     if (!got) continue;
-    EXPECT_EQ(hit.collider->gameObject->name, c.hit);
+    EXPECT_EQ(hit.collider->sceneObject->name, c.hit);
     EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
     EXPECT_VEC_NEAR(hit.point, Vector3(0, 10 - c.distance, 0), 1e-3f);
     EXPECT_VEC_NEAR(hit.normal, Vector3(0, 1, 0), 1e-4f);
@@ -59,31 +59,31 @@ TEST_F(PhysicsTest, RaysHonourMasksAndTriggers) {
   Physics::SetQueriesHitTriggers(false);
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
-  EXPECT_EQ(hit.collider->gameObject->name, "crate");
+  EXPECT_EQ(hit.collider->sceneObject->name, "crate");
   EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 8.5f, all));
   ASSERT_TRUE(Physics::Raycast({0, 0.5f, 0}, {0, -1, 0}, hit, 10.0f, all));
-  EXPECT_EQ(hit.collider->gameObject->name, "ground");
+  EXPECT_EQ(hit.collider->sceneObject->name, "ground");
   EXPECT_FALSE(Physics::Raycast({0, 10, 0}, Vector3::zero(), hit));
   // Sizes scale with the object.
-  GameObject* big = Box("big", {-5, 0, 0}, {1, 1, 1}, 0);
+  SceneObject* big = Box("big", {-5, 0, 0}, {1, 1, 1}, 0);
   big->transform()->SetLocalScale({1, 4, 1});
   ASSERT_TRUE(Physics::Raycast({-5, 10, 0}, {0, -1, 0}, hit));
   EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
   // A body moved through its Rigidbody is where rays see it at once.
   crate->GetComponent<Rigidbody>()->SetPosition({5, 0.5f, 0});
   ASSERT_TRUE(Physics::Raycast({5, 10, 0}, {0, -1, 0}, hit));
-  EXPECT_EQ(hit.collider->gameObject, crate);
+  EXPECT_EQ(hit.collider->sceneObject, crate);
 }
 
 TEST_F(PhysicsTest, RaysJudgeEachPartOfACompoundByItsLayer) {
-  GameObject* truck = Object("truck", {0, 0, 0});
+  SceneObject* truck = Object("truck", {0, 0, 0});
   truck->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetIsKinematic(true); });
-  GameObject* roof = Box("roof", {0, 2, 0}, {1, 0.2f, 1}, 0, truck);
-  roof->layer = Layers::IgnoreRaycast;
-  GameObject* bed = Box("bed", {0, 1, 0}, {1, 0.2f, 1}, 0, truck);
+  SceneObject* roof = Box("roof", {0, 2, 0}, {1, 0.2f, 1}, 0, truck);
+  roof->layer = Layers::RayTransparent;
+  SceneObject* bed = Box("bed", {0, 1, 0}, {1, 0.2f, 1}, 0, truck);
   bed->layer = Layers::Default;
   RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));  // default mask skips "Ignore Raycast"
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));  // default mask skips "RayTransparent"
   EXPECT_EQ(hit.collider, bed->GetComponent<BoxCollider>());
   EXPECT_EQ(hit.rigidbody, truck->GetComponent<Rigidbody>());
   EXPECT_EQ(hit.transform, truck->transform());
@@ -93,11 +93,11 @@ TEST_F(PhysicsTest, RaysJudgeEachPartOfACompoundByItsLayer) {
 
 TEST_F(PhysicsTest, IgnoredLayersPassThroughEachOther) {
   Physics::IgnoreLayerCollision(Layers::ItemOfInterest, Layers::Ground);
-  GameObject* ground = Ground();
+  SceneObject* ground = Ground();
   ground->layer = Layers::Ground;
-  GameObject* item = Box("item", {0, 1, 0}, {1, 1, 1}, 1.0f);
+  SceneObject* item = Box("item", {0, 1, 0}, {1, 1, 1}, 1.0f);
   item->layer = Layers::ItemOfInterest;
-  GameObject* other = Box("other", {3, 1, 0}, {1, 1, 1}, 1.0f);
+  SceneObject* other = Box("other", {3, 1, 0}, {1, 1, 1}, 1.0f);
   Steps(50);
   EXPECT_LT(item->transform()->position().y, -2.0f);
   EXPECT_NEAR(other->transform()->position().y, 0.5f, 0.05f);

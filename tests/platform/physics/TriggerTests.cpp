@@ -2,21 +2,21 @@
 
 namespace {
 // A body with no gravity that the test moves by hand (teleports).
-GameObject* Mover(const std::string& name, const Vector3& at, int layer = Layers::ItemOfInterest) {
-  GameObject* go = GameObject::Create(name);
+SceneObject* Mover(const std::string& name, const Vector3& at, int layer = Layers::ItemOfInterest) {
+  SceneObject* go = SceneObject::Create(name);
   go->transform()->SetPosition(at);
   go->layer = layer;
   go->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.5f, 0.5f, 0.5f}); });
   go->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetUseGravity(false); });
   return go;
 }
-void MoveTo(GameObject* go, const Vector3& at) { go->transform()->SetPosition(at); }
+void MoveTo(SceneObject* go, const Vector3& at) { go->transform()->SetPosition(at); }
 }  // namespace
 
 TEST_F(PhysicsTest, TwoEnterOneLeaves) {
   ContactRecorder* zone = Volume("zone", {0, 0, 0}, {4, 4, 4});
-  GameObject* a = Mover("a", {10, 0, 0});
-  GameObject* b = Mover("b", {-10, 0, 0});
+  SceneObject* a = Mover("a", {10, 0, 0});
+  SceneObject* b = Mover("b", {-10, 0, 0});
   auto* aSide = a->AddComponent<ContactRecorder>();
   Steps(1);
   MoveTo(a, {0.5f, 0, 0});
@@ -32,7 +32,7 @@ TEST_F(PhysicsTest, TwoEnterOneLeaves) {
 
 TEST_F(PhysicsTest, ALayerChangeInsideIsJudgedWhenItLeaves) {
   ContactRecorder* zone = Volume("zone", {0, 0, 0}, {4, 4, 4});
-  GameObject* item = Mover("item", {10, 0, 0}, Layers::ItemOfInterest);
+  SceneObject* item = Mover("item", {10, 0, 0}, Layers::ItemOfInterest);
   Steps(1);
   MoveTo(item, {0, 0, 0});
   Steps(1);
@@ -50,7 +50,7 @@ TEST_F(PhysicsTest, ALayerTheMatrixSeparatesLeavesAtOnce) {
   // ends when the layer changes, and the exit carries the new layer.
   LayerCollision::Ignore(Layers::Respawn, Layers::GrabbedObject);
   ContactRecorder* zone = Volume("zone", {0, 0, 0}, {4, 4, 4}, Layers::Respawn);
-  GameObject* item = Mover("item", {0, 0, 0}, Layers::ItemOfInterest);
+  SceneObject* item = Mover("item", {0, 0, 0}, Layers::ItemOfInterest);
   Steps(2);
   item->layer = Layers::GrabbedObject;
   Steps(1);
@@ -60,7 +60,7 @@ TEST_F(PhysicsTest, ALayerTheMatrixSeparatesLeavesAtOnce) {
 
 TEST_F(PhysicsTest, AnItemOfTwoCollidersReportsOncePerCollider) {
   ContactRecorder* zone = Volume("zone", {0, 0, 0}, {4, 4, 4});
-  GameObject* item = GameObject::Create("item");
+  SceneObject* item = SceneObject::Create("item");
   item->transform()->SetPosition({10, 0, 0});
   item->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetUseGravity(false); });
   auto* itemSide = item->AddComponent<ContactRecorder>();
@@ -80,8 +80,8 @@ TEST_F(PhysicsTest, AnItemOfTwoCollidersReportsOncePerCollider) {
 
 TEST_F(PhysicsTest, AColliderDisabledOrDestroyedInsideIsForgottenSilently) {
   ContactRecorder* zone = Volume("zone", {0, 0, 0}, {4, 4, 4});
-  GameObject* a = Mover("a", {0, 0, 0});
-  GameObject* b = Mover("b", {1, 0, 0});
+  SceneObject* a = Mover("a", {0, 0, 0});
+  SceneObject* b = Mover("b", {1, 0, 0});
   Steps(2);
   ASSERT_EQ(zone->log, (std::vector<std::string>{"Enter:a", "Enter:b"}));
   a->GetComponent<BoxCollider>()->SetEnabled(false);
@@ -96,7 +96,7 @@ TEST_F(PhysicsTest, AColliderDisabledOrDestroyedInsideIsForgottenSilently) {
 TEST_F(PhysicsTest, ASleeperInsideAVolumeStaysInside) {
   Ground();
   ContactRecorder* zone = Volume("zone", {0, 1, 0}, {4, 2, 4});
-  GameObject* box = Box("box", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
+  SceneObject* box = Box("box", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
   Steps(300);
   ASSERT_TRUE(box->GetComponent<Rigidbody>()->IsSleeping());
   EXPECT_EQ(zone->log, (std::vector<std::string>{"Enter:box"}));
@@ -110,16 +110,16 @@ TEST_F(PhysicsTest, StaticCollidersDoNotTriggerVolumes) {
 }
 
 TEST_F(PhysicsTest, FirstContactIsReportedOnceToBothSides) {
-  GameObject* ground = Ground();
+  SceneObject* ground = Ground();
   auto* groundSide = ground->AddComponent<ContactRecorder>();
-  GameObject* box = Box("box", {0, 2, 0}, {1, 1, 1}, 3.0f);
+  SceneObject* box = Box("box", {0, 2, 0}, {1, 1, 1}, 3.0f);
   auto* boxSide = box->AddComponent<ContactRecorder>();
   Steps(100);
   ASSERT_EQ(boxSide->log, (std::vector<std::string>{"Collision:ground"}));
   ASSERT_EQ(groundSide->log, (std::vector<std::string>{"Collision:box"}));
   const Collision& c = boxSide->collisions[0];
   EXPECT_EQ(c.rigidbody, nullptr);
-  EXPECT_EQ(c.gameObject, ground);
+  EXPECT_EQ(c.sceneObject, ground);
   ASSERT_GT(c.contactCount(), 0);
   EXPECT_VEC_NEAR(c.GetContact(0).normal, Vector3(0, 1, 0), 1e-3f);  // towards the box
   // Seen from the falling box the ground comes up at the speed of the fall
@@ -134,23 +134,23 @@ TEST_F(PhysicsTest, FirstContactIsReportedOnceToBothSides) {
 TEST_F(PhysicsTest, AHandlerMayDestroyWhatItTouches) {
   // Respawn-style reactions run after the step, outside Bullet.
   struct Eater : Component {
-    void OnTriggerEnter(Collider* other) override { Object::Destroy(other->gameObject); }
+    void OnTriggerEntered(Collider* other) override { Object::Destroy(other->sceneObject); }
   };
   ContactRecorder* zone = Volume("zone", {0, 0, 0}, {4, 4, 4});
-  zone->gameObject->AddComponent<Eater>();
+  zone->sceneObject->AddComponent<Eater>();
   Mover("a", {0, 0, 0});
   Mover("b", {1, 0, 0});
   Steps(3);
   EXPECT_EQ(zone->log, (std::vector<std::string>{"Enter:a", "Enter:b"}));
-  EXPECT_EQ(GameObject::Find("a"), nullptr);
+  EXPECT_EQ(SceneObject::Find("a"), nullptr);
 }
 
 TEST_F(PhysicsTest, ATriggerOnAMovingBodyFindsTheGroundButNotItsOwnBody) {
   // The hook's detectors: trigger children of a body, lowered onto the ground.
-  GameObject* ground = Ground();
+  SceneObject* ground = Ground();
   ground->layer = Layers::Ground;
-  GameObject* hook = Box("hook", {0, 3, 0}, {0.4f, 0.4f, 0.4f}, -1.0f);
-  GameObject* sensor = Object("sensor", {0, 2.6f, 0}, hook);
+  SceneObject* hook = Box("hook", {0, 3, 0}, {0.4f, 0.4f, 0.4f}, -1.0f);
+  SceneObject* sensor = Object("sensor", {0, 2.6f, 0}, hook);
   sensor->AddComponent<SphereCollider>([](SphereCollider& s) {
     s.SetRadius(0.3f);
     s.SetIsTrigger(true);

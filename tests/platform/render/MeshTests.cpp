@@ -158,7 +158,7 @@ TEST(Primitives, AQuadFacesACameraLookingForward) {
 
 TEST(MeshFilterTest, EditingTheOwnMeshLeavesTheSharedOneAlone) {
   Engine::Reset();
-  auto* filter = GameObject::Create("f")->AddComponent<MeshFilter>();
+  auto* filter = SceneObject::Create("f")->AddComponent<MeshFilter>();
   filter->sharedMesh = Meshes::Box();
   Mesh* own = filter->mesh();
   EXPECT_NE(own, Meshes::Box().get());

@@ -10,7 +10,7 @@ class ParticleTest : public ::testing::Test {
   void SetUp() override { Engine::Reset(); }
   void TearDown() override { Engine::Reset(); }
   ParticleSystem* Make(const Vector3& at = Vector3::zero(), Transform* parent = nullptr) {
-    auto* go = GameObject::Create("Pop", parent);
+    auto* go = SceneObject::Create("Pop", parent);
     go->transform()->SetPosition(at);
     return go->AddComponent<ParticleSystem>([](ParticleSystem& ps) {
       ps.playOnAwake = false;
@@ -185,8 +185,8 @@ TEST_F(ParticleTest, HowTimeIsCutIntoStepsDoesNotChangeTheResult) {
   ParticleSystem* sliced = Make();
   whole->randomSeed = sliced->randomSeed = 5;
   whole->gravityModifier = sliced->gravityModifier = 1.0f;
-  whole->Awake();
-  sliced->Awake();
+  whole->OnCreate();
+  sliced->OnCreate();
   whole->Simulate(0.4f, true, true, false);  // one step of 0.4 s
   sliced->Simulate(0.4f);                    // twenty physics steps
   ASSERT_EQ(whole->particleCount(), sliced->particleCount());
@@ -201,8 +201,8 @@ TEST_F(ParticleTest, TheSameSeedGivesTheSameBurst) {
   ParticleSystem* b = Make();
   a->randomSeed = b->randomSeed = 77;
   a->startSpeed = b->startSpeed = {1.0f, 5.0f};
-  a->Awake();
-  b->Awake();
+  a->OnCreate();
+  b->OnCreate();
   a->Simulate(0.3f);
   b->Simulate(0.3f);
   ASSERT_EQ(a->particleCount(), b->particleCount());
@@ -210,7 +210,7 @@ TEST_F(ParticleTest, TheSameSeedGivesTheSameBurst) {
 }
 
 TEST_F(ParticleTest, PlayOnAwakeStartsWhenTheObjectComesToLife) {
-  auto* go = GameObject::Create("Confetti");
+  auto* go = SceneObject::Create("Confetti");
   auto* ps = go->AddComponent<ParticleSystem>();  // playOnAwake by default
   EXPECT_TRUE(ps->isPlaying());
   Frames(1);

@@ -10,7 +10,7 @@ class ProjectionTest : public ::testing::Test {
   void SetUp() override {
     Engine::Reset();
     Screen::Set(1920, 1080, 96, 60);
-    camera = GameObject::Create("Main Camera")->AddComponent<Camera>();
+    camera = SceneObject::Create("Main Camera")->AddComponent<Camera>();
   }
   void TearDown() override { Engine::Reset(); }
   Camera* camera = nullptr;
@@ -113,13 +113,13 @@ TEST_F(ProjectionTest, OrthographicCameraMapsItsBoxToTheViewport) {
 
 TEST_F(ProjectionTest, MainPrefersTheTaggedEnabledCamera) {
   EXPECT_EQ(Camera::main(), camera);
-  auto* other = GameObject::Create("Tagged")->AddComponent<Camera>();
+  auto* other = SceneObject::Create("Tagged")->AddComponent<Camera>();
   EXPECT_EQ(Camera::main(), camera);  // no tag yet: the first one
-  other->gameObject->tag = "MainCamera";
+  other->sceneObject->tag = "MainCamera";
   EXPECT_EQ(Camera::main(), other);
   other->SetEnabled(false);
   EXPECT_EQ(Camera::main(), camera);
-  camera->gameObject->SetActive(false);
+  camera->sceneObject->SetActive(false);
   EXPECT_EQ(Camera::main(), nullptr);
   EXPECT_EQ(Camera::allCamerasCount(), 0);
 }

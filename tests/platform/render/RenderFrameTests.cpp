@@ -19,15 +19,15 @@ class RenderFrameTest : public ::testing::Test {
   void SetUp() override {
     Engine::Reset();
     Screen::Set(540, 960, 96, 60);
-    rig = GameObject::Create("Rig");
+    rig = SceneObject::Create("Rig");
     rig->transform()->SetPosition({0, 2, -10});
-    camera = GameObject::Create("Camera", rig->transform())->AddComponent<Camera>();
-    sun = GameObject::Create("Sun")->AddComponent<Light>();
+    camera = SceneObject::Create("Camera", rig->transform())->AddComponent<Camera>();
+    sun = SceneObject::Create("Sun")->AddComponent<Light>();
     sun->transform->SetRotation(Quaternion::Euler(50, -30, 0));
   }
   void TearDown() override { Engine::Reset(); }
   MeshRenderer* Box(const Vector3& at, Color color = Color::white()) {
-    auto* go = GameObject::Create("Box");
+    auto* go = SceneObject::Create("Box");
     go->transform()->SetPosition(at);
     go->AddComponent<MeshFilter>()->sharedMesh = Meshes::Box();
     auto* r = go->AddComponent<MeshRenderer>();
@@ -39,7 +39,7 @@ class RenderFrameTest : public ::testing::Test {
     return system.frame();
   }
   RenderSystem system;
-  GameObject* rig = nullptr;
+  SceneObject* rig = nullptr;
   Camera* camera = nullptr;
   Light* sun = nullptr;
 };
@@ -47,8 +47,8 @@ class RenderFrameTest : public ::testing::Test {
 TEST_F(RenderFrameTest, OnlyEnabledRenderersWithAMeshAreListed) {
   Box({0, 0, 0}, Color::red());
   Box({1, 0, 0})->SetEnabled(false);
-  Box({-1, 0, 0})->gameObject->SetActive(false);
-  GameObject::Create("No filter")->AddComponent<MeshRenderer>();
+  Box({-1, 0, 0})->sceneObject->SetActive(false);
+  SceneObject::Create("No filter")->AddComponent<MeshRenderer>();
   auto* empty = Box({0, 1, 0});
   empty->GetComponent<MeshFilter>()->sharedMesh = std::make_shared<Mesh>();
   const FrameData& f = Build();
@@ -172,7 +172,7 @@ TEST_F(RenderFrameTest, TheShadowBoxHoldsWhatTheCameraSeesUpToTheShadowDistance)
 }
 
 TEST_F(RenderFrameTest, ParticlesBecomeTwoTrianglesEach) {
-  auto* ps = GameObject::Create("Pop")->AddComponent<ParticleSystem>();
+  auto* ps = SceneObject::Create("Pop")->AddComponent<ParticleSystem>();
   ps->Simulate(0.1f);
   const FrameData& f = Build();
   EXPECT_EQ(f.particles.size(), size_t(ps->particleCount()) * 6);

@@ -42,10 +42,10 @@ INSTANTIATE_TEST_SUITE_P(Views, ShadowMapSizeTest,
 TEST_F(RenderQualityTest, LowDropsMultisamplingAndOcclusionByDefault) {
   EXPECT_TRUE(RenderQuality::multisampling());
   EXPECT_TRUE(RenderQuality::ambientOcclusionByDefault());
-  EXPECT_TRUE(GameObject::Create("High")->AddComponent<AmbientOcclusion>()->isActiveAndEnabled());
+  EXPECT_TRUE(SceneObject::Create("High")->AddComponent<AmbientOcclusion>()->isActiveAndEnabled());
   RenderQuality::SetLevel(RenderQuality::kLow);
   EXPECT_FALSE(RenderQuality::multisampling());
-  auto* ao = GameObject::Create("Low")->AddComponent<AmbientOcclusion>();
+  auto* ao = SceneObject::Create("Low")->AddComponent<AmbientOcclusion>();
   EXPECT_FALSE(ao->isActiveAndEnabled());
   ao->SetEnabled(true);  // the player may still switch it on
   EXPECT_TRUE(ao->isActiveAndEnabled());

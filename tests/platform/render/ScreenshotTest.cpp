@@ -49,20 +49,20 @@ class ScreenshotTest : public ::testing::Test {
     std::string error;
     backend = RenderBackend::CreateWindowed(kWidth, kHeight, &error);
     if (!backend) GTEST_SKIP() << "no display to draw on (" << error << "); set DISPLAY, e.g. run under Xvfb";
-    auto* cam = GameObject::Create("Main Camera");
+    auto* cam = SceneObject::Create("Main Camera");
     cam->tag = "MainCamera";
     cam->transform()->SetPosition({0, 1, -4});
     camera = cam->AddComponent<Camera>();
     ao = cam->AddComponent<AmbientOcclusion>();
-    auto* sun = GameObject::Create("Sun");
+    auto* sun = SceneObject::Create("Sun");
     sun->transform()->SetRotation(Quaternion::Euler(50, -30, 0));
     sun->AddComponent<Light>();
-    auto* box = GameObject::Create("Box");
+    auto* box = SceneObject::Create("Box");
     box->transform()->SetPosition({0, 1, 0});
     box->transform()->SetRotation(Quaternion::Euler(0, 30, 0));
     box->AddComponent<MeshFilter>()->sharedMesh = Meshes::Box();
     box->AddComponent<MeshRenderer>()->material.color = {0.9f, 0.1f, 0.1f, 1};
-    auto* ground = GameObject::Create("Ground");
+    auto* ground = SceneObject::Create("Ground");
     ground->AddComponent<MeshFilter>()->sharedMesh = Meshes::Plane({40, 40});
     ground->AddComponent<MeshRenderer>()->material.color = {0.55f, 0.75f, 0.45f, 1};
     UIPainter::Register(&painter);
@@ -174,7 +174,7 @@ TEST_F(ScreenshotTest, ShadersAreBuiltWhenTheSceneLoadsAndNoFrameBuildsOne) {
   std::vector<MeshRenderer*> renderers;
   float x = -1.5f;
   for (const Kind& k : kinds) {
-    auto* go = GameObject::Create(k.name);
+    auto* go = SceneObject::Create(k.name);
     go->transform()->SetPosition({x += 0.75f, 0.3f, -1});
     go->transform()->SetLocalScale({0.3f, 0.3f, 0.3f});
     go->AddComponent<MeshFilter>()->sharedMesh = Meshes::Box();

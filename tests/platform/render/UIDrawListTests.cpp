@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 #include "platform/render/Font.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/UIDrawList.h"
@@ -81,7 +81,7 @@ TEST(UIDrawListTest, LinearFillsCutTheQuad) {
 }
 
 TEST(UIDrawListTest, RadialFillsStartAtTheirOriginAndTurnTheAskedWay) {
-  const float pi = Mathf::PI;
+  const float pi = Scalar::PI;
   struct Case {
     FillMethod method;
     int origin;

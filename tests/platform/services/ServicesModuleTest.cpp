@@ -28,10 +28,10 @@ std::string ReadText(const fs::path& path) {
 // gate's frame runs the pending step on the main thread.
 class GateProbe : public Component {
  public:
-  void Start() override {
+  void OnFirstFrame() override {
     SocialSdk::Get().Init([this] { MainThreadDispatcher::Post([this] { pending = true; }); });
   }
-  void Update() override {
+  void OnFrame() override {
     if (!pending) return;
     pending = false;
     ++raised;
@@ -72,9 +72,9 @@ TEST(ServicesModule, ASocialCompletionIsRunByTheNextFrameOnTheMainThread) {
   MainThreadDispatcher::Clear();
   auto& sdk = SocialSdk::Install(std::make_unique<LocalSocialSdk>());
   sdk.initDelaySeconds = 0;
-  auto* gate = GameObject::Create("gate")->AddComponent<GateProbe>();
+  auto* gate = SceneObject::Create("gate")->AddComponent<GateProbe>();
 
-  Engine::Get().Frame(1.f / 60);  // Start asks the SDK to initialise
+  Engine::Get().Frame(1.f / 60);  // OnFirstFrame asks the SDK to initialise
   sdk.WaitForInit();              // the completion has run on the SDK's thread
   EXPECT_EQ(gate->raised, 0);
   EXPECT_EQ(MainThreadDispatcher::PendingCount(), 1u);

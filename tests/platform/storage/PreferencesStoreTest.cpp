@@ -9,7 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/DataDirectory.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
 #include "platform/storage/PreferencesModule.h"
 #include "tests/platform/storage/TempFolder.h"
 
@@ -391,55 +391,55 @@ TEST(PreferencesStore, AnUnwritableFolderIsReportedOnceAndTheGameGoesOn) {
   EXPECT_EQ(log.CountErrors(), 1);
 }
 
-TEST(PlayerPrefs, UsesTheOpenedFolderAndSavesBeforeSwitching) {
+TEST(Preferences, UsesTheOpenedFolderAndSavesBeforeSwitching) {
   TempFolder first, second;
-  PlayerPrefs::Open(first.Path());
-  EXPECT_EQ(PlayerPrefs::GetInt("currentLevel", 1), 1);
-  PlayerPrefs::SetInt("currentLevel", 3);
-  PlayerPrefs::SetString("name", "crane");
-  EXPECT_TRUE(PlayerPrefs::HasKey("name"));
+  Preferences::Open(first.Path());
+  EXPECT_EQ(Preferences::GetInt("currentLevel", 1), 1);
+  Preferences::SetInt("currentLevel", 3);
+  Preferences::SetString("name", "crane");
+  EXPECT_TRUE(Preferences::HasKey("name"));
 
-  PlayerPrefs::Open(second.Path());  // unsaved values of the first store are written
-  EXPECT_FALSE(PlayerPrefs::HasKey("name"));
-  PlayerPrefs::SetInt("currentCoins", 9);
-  PlayerPrefs::Save();
-  PlayerPrefs::DeleteAll();
-  EXPECT_FALSE(PlayerPrefs::HasKey("currentCoins"));
-  PlayerPrefs::Close();
-  EXPECT_FALSE(PlayerPrefs::IsOpen());
+  Preferences::Open(second.Path());  // unsaved values of the first store are written
+  EXPECT_FALSE(Preferences::HasKey("name"));
+  Preferences::SetInt("currentCoins", 9);
+  Preferences::Save();
+  Preferences::DeleteAll();
+  EXPECT_FALSE(Preferences::HasKey("currentCoins"));
+  Preferences::Close();
+  EXPECT_FALSE(Preferences::IsOpen());
 
-  PlayerPrefs::Open(first.Path());
-  EXPECT_EQ(PlayerPrefs::GetInt("currentLevel", 1), 3);
-  EXPECT_EQ(PlayerPrefs::GetString("name"), "crane");
-  PlayerPrefs::Open(second.Path());
-  EXPECT_FALSE(PlayerPrefs::HasKey("currentCoins"));  // DeleteAll was saved by Close
-  PlayerPrefs::Close();
+  Preferences::Open(first.Path());
+  EXPECT_EQ(Preferences::GetInt("currentLevel", 1), 3);
+  EXPECT_EQ(Preferences::GetString("name"), "crane");
+  Preferences::Open(second.Path());
+  EXPECT_FALSE(Preferences::HasKey("currentCoins"));  // DeleteAll was saved by Close
+  Preferences::Close();
 }
 
-TEST(PlayerPrefs, OpensTheDataDirectoryOnFirstUse) {
+TEST(Preferences, OpensTheDataDirectoryOnFirstUse) {
   TempFolder dir;
-  PlayerPrefs::Close();
+  Preferences::Close();
   DataDirectory::Set(dir / "nested" / "data");
-  PlayerPrefs::SetInt("currentLevel", 2);
-  PlayerPrefs::Save();
+  Preferences::SetInt("currentLevel", 2);
+  Preferences::Save();
   EXPECT_TRUE(fs::exists(dir / "nested" / "data" / "prefs.json"));
-  PlayerPrefs::Close();
+  Preferences::Close();
   DataDirectory::Set({});
 }
 
 TEST(PreferencesModule, SavesWhenTheAppGoesToTheBackgroundAndOnQuitOnly) {
   TempFolder dir;
-  PlayerPrefs::Open(dir.Path());
+  Preferences::Open(dir.Path());
   auto onDisk = [&] {
     PreferencesStore disk(dir / "prefs.json");
     disk.Load();
     return disk.GetInt("currentLevel", 1);
   };
-  PlayerPrefs::SetInt("currentLevel", 2);
+  Preferences::SetInt("currentLevel", 2);
   Engine::Get().DeliverApplicationPause(true);
   EXPECT_EQ(onDisk(), 2);
 
-  PlayerPrefs::SetInt("currentLevel", 3);
+  Preferences::SetInt("currentLevel", 3);
   Engine::Get().DeliverApplicationPause(false);  // back to the foreground: nothing written
   EXPECT_EQ(onDisk(), 2);
 
@@ -447,5 +447,5 @@ TEST(PreferencesModule, SavesWhenTheAppGoesToTheBackgroundAndOnQuitOnly) {
   EXPECT_EQ(onDisk(), 3);
   EXPECT_EQ(Engine::Get().Module<PreferencesModule>().saves, 2);
   Engine::Reset();
-  PlayerPrefs::Close();
+  Preferences::Close();
 }

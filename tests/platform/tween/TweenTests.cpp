@@ -28,7 +28,7 @@ class TweenTest : public ::testing::Test {
 };
 
 TEST_F(TweenTest, ZeroDurationReachesTheEndAndCompletesAtTheNextUpdate) {
-  GameObject* go = GameObject::Create("a");
+  SceneObject* go = SceneObject::Create("a");
   int completed = 0;
   // Setters chained after the start still apply: nothing runs inside the call.
   Tween t = Tweens::Value(go, 3, 7, 0).setOnUpdate(Record()).setOnComplete([&] { ++completed; });
@@ -49,7 +49,7 @@ TEST_F(TweenTest, ZeroDurationReachesTheEndAndCompletesAtTheNextUpdate) {
 }
 
 TEST_F(TweenTest, DelayWaitsThenReadsTheStartValueAndCarriesTheRestOfTheFrame) {
-  GameObject* go = GameObject::Create("a");
+  SceneObject* go = SceneObject::Create("a");
   int updates = 0;
   Tween scale = Tweens::Scale(go, {2, 2, 2}, 1).setDelay(0.5f).setOnUpdate([&](float) { ++updates; });
   Updates(1);
@@ -72,7 +72,7 @@ TEST_F(TweenTest, DelayWaitsThenReadsTheStartValueAndCarriesTheRestOfTheFrame) {
 }
 
 TEST_F(TweenTest, PingPongGoesThereAndBackForeverWithoutCompleting) {
-  GameObject* go = GameObject::Create("a");
+  SceneObject* go = SceneObject::Create("a");
   bool completed = false;
   Tween t = Tweens::Value(go, 0, 4, 1).setLoopPingPong().setOnUpdate(Record()).setOnComplete([&] { completed = true; });
   Updates(16);  // two full periods
@@ -91,7 +91,7 @@ TEST_F(TweenTest, PingPongGoesThereAndBackForeverWithoutCompleting) {
 TEST_F(TweenTest, CancelByIdWithAndWithoutTheOnComplete) {
   for (bool callOnComplete : {false, true}) {
     SCOPED_TRACE(callOnComplete);
-    GameObject* go = GameObject::Create("a");
+    SceneObject* go = SceneObject::Create("a");
     int completed = 0, updates = 0;
     Tween t = Tweens::Value(go, 0, 1, 1).setOnUpdate([&](float) { ++updates; }).setOnComplete([&] { ++completed; });
     Updates(1);
@@ -110,8 +110,8 @@ TEST_F(TweenTest, CancelByIdWithAndWithoutTheOnComplete) {
 }
 
 TEST_F(TweenTest, CancelAllOfAnObjectLeavesOthersAndRunsNoOnComplete) {
-  GameObject* a = GameObject::Create("a");
-  GameObject* b = GameObject::Create("b");
+  SceneObject* a = SceneObject::Create("a");
+  SceneObject* b = SceneObject::Create("b");
   int aCompleted = 0, bCompleted = 0;
   Tweens::Value(a, 0, 1, 1).setOnComplete([&] { ++aCompleted; });
   Tweens::Scale(a, Vector3::zero(), 1).setOnComplete([&] { ++aCompleted; });
@@ -132,7 +132,7 @@ TEST_F(TweenTest, CancelAllOfAnObjectLeavesOthersAndRunsNoOnComplete) {
 }
 
 TEST_F(TweenTest, TweensOfADestroyedObjectAreDroppedWithoutCallingBack) {
-  GameObject* go = GameObject::Create("doomed");
+  SceneObject* go = SceneObject::Create("doomed");
   int calls = 0;
   Tweens::Value(go, 0, 1, 1).setOnUpdate([&](float) { ++calls; }).setOnComplete([&] { ++calls; });
   Tweens::DelayedCall(go, 0, [&] { ++calls; });
@@ -149,7 +149,7 @@ TEST_F(TweenTest, TweensOfADestroyedObjectAreDroppedWithoutCallingBack) {
 }
 
 TEST_F(TweenTest, CallbacksMayStartAndCancelTweens) {
-  GameObject* go = GameObject::Create("a");
+  SceneObject* go = SceneObject::Create("a");
   std::vector<std::string> events;
   int second = 0, victim = 0;
 
@@ -213,7 +213,7 @@ TEST_F(TweenTest, CallbacksMayStartAndCancelTweens) {
 }
 
 TEST_F(TweenTest, IdsAreNeverReusedAndStaleIdsReachNothing) {
-  GameObject* go = GameObject::Create("a");
+  SceneObject* go = SceneObject::Create("a");
   const int first = Tweens::Value(go, 0, 1, 0).id();
   EXPECT_GT(first, 0);
   Updates(1);
@@ -237,25 +237,25 @@ TEST_F(TweenTest, IdsAreNeverReusedAndStaleIdsReachNothing) {
 }
 
 TEST_F(TweenTest, ScaleAndMovesEndExactlyOnTheirTargets) {
-  GameObject* parent = GameObject::Create("parent");
+  SceneObject* parent = SceneObject::Create("parent");
   parent->transform()->SetLocalPosition({10, 0, 0});
   parent->transform()->SetLocalScale({2, 2, 2});
   parent->transform()->SetLocalEulerAngles({0, 90, 0});
-  GameObject* go = GameObject::Create("child", parent->transform());
+  SceneObject* go = SceneObject::Create("child", parent->transform());
   go->transform()->SetLocalPosition({1, 2, 3});
 
   struct Case {
     const char* name;
-    Tween (*start)(GameObject*);
+    Tween (*start)(SceneObject*);
     Vector3 (*read)(const Transform*);
     Vector3 end;
   };
   const Case cases[] = {
-      {"scale", [](GameObject* g) { return Tweens::Scale(g, {0.3f, 0.7f, 1.1f}, 1); },
+      {"scale", [](SceneObject* g) { return Tweens::Scale(g, {0.3f, 0.7f, 1.1f}, 1); },
        [](const Transform* t) { return t->localScale(); }, {0.3f, 0.7f, 1.1f}},
-      {"move world", [](GameObject* g) { return Tweens::Move(g, {-4.1f, 5.3f, 0.7f}, 1); },
+      {"move world", [](SceneObject* g) { return Tweens::Move(g, {-4.1f, 5.3f, 0.7f}, 1); },
        [](const Transform* t) { return t->position(); }, {-4.1f, 5.3f, 0.7f}},
-      {"move local", [](GameObject* g) { return Tweens::MoveLocal(g, {0.1f, -0.2f, 0.3f}, 1); },
+      {"move local", [](SceneObject* g) { return Tweens::MoveLocal(g, {0.1f, -0.2f, 0.3f}, 1); },
        [](const Transform* t) { return t->localPosition(); }, {0.1f, -0.2f, 0.3f}},
   };
   for (const Case& c : cases) {
@@ -284,7 +284,7 @@ TEST_F(TweenTest, ScaleAndMovesEndExactlyOnTheirTargets) {
 }
 
 TEST_F(TweenTest, EasingIsAppliedUnclampedAndNamedCurvesAreChecked) {
-  GameObject* go = GameObject::Create("button");
+  SceneObject* go = SceneObject::Create("button");
   Tweens::Value(go, 0, 1, 1).setEase("ease-out-back").setOnUpdate(Record());
   Updates(3);
   ASSERT_EQ(values.size(), 3u);
@@ -303,7 +303,7 @@ TEST_F(TweenTest, EasingIsAppliedUnclampedAndNamedCurvesAreChecked) {
 }
 
 TEST_F(TweenTest, AMissingObjectIsReportedAndStartsNoTween) {
-  Tween t = Tweens::Scale(static_cast<GameObject*>(nullptr), Vector3::zero(), 1);
+  Tween t = Tweens::Scale(static_cast<SceneObject*>(nullptr), Vector3::zero(), 1);
   Tween m = Tweens::Animate(nullptr, {}, Vector3::zero(), 1, "Move");
   EXPECT_EQ(t.id(), 0);
   EXPECT_EQ(m.id(), 0);
@@ -313,7 +313,7 @@ TEST_F(TweenTest, AMissingObjectIsReportedAndStartsNoTween) {
 }
 
 TEST_F(TweenTest, AThrowingCallbackIsReportedAndTheOthersGoOn) {
-  GameObject* go = GameObject::Create("a");
+  SceneObject* go = SceneObject::Create("a");
   Tweens::Value(go, 0, 1, 1).setOnUpdate([](float) { throw std::runtime_error("boom"); });
   Tweens::Value(go, 0, 1, 1).setOnUpdate(Record());
   Updates(1);
@@ -334,7 +334,7 @@ TEST_F(TweenTest, FrameLoopAdvancesTweensInGameTime) {
     SCOPED_TRACE(c.timeScale);
     Engine::Reset();
     Time::SetTimeScale(c.timeScale);
-    GameObject* go = GameObject::Create("a");
+    SceneObject* go = SceneObject::Create("a");
     int64_t completedAt = -1;
     int updates = 0;
     Tweens::Value(go, 0, 1, 0.5f)

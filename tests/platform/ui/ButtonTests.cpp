@@ -13,8 +13,8 @@ class ButtonTest : public UITest {
   void SetUp() override {
     UITest::SetUp();
     image = BoxAt("Play", 540, 400, 300, 120);
-    button = image->gameObject->AddComponent<Button>();
-    counter = GameObject::Create("counter")->AddComponent<Counter>();
+    button = image->sceneObject->AddComponent<Button>();
+    counter = SceneObject::Create("counter")->AddComponent<Counter>();
   }
   void Click() {
     Down(1, 540, 400);
@@ -74,7 +74,7 @@ TEST_F(ButtonTest, NonInteractableOrSwitchedOffButtonIgnoresClicks) {
   std::vector<RaycastResult> hits;
   UIRaycastAll({540, 400}, hits);
   ASSERT_FALSE(hits.empty());
-  EXPECT_EQ(hits[0].gameObject, button->gameObject);
+  EXPECT_EQ(hits[0].sceneObject, button->sceneObject);
 
   button->SetInteractable(true);
   Click();

@@ -43,11 +43,11 @@ TEST_F(HighDpiTest, APressInWindowPointsHitsTheButtonDrawnThere) {
   // A 540 x 960 point window with a 1080 x 1920 pixel drawable: canvas units
   // are pixels. The button's centre is canvas (800, 1500), i.e. window point
   // (400, 210) from the top-left.
-  canvas->scaler.screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+  canvas->scaler.screenMatchMode = CanvasFit::ScreenMatchMode::Expand;
   Image* face = BoxAt("Button", 800, 1500, 120, 80);
   Image* decoy = BoxAt("Decoy", 400, 1710, 120, 80);  // where unscaled points would land
-  face->gameObject->AddComponent<Recorder>();
-  decoy->gameObject->AddComponent<Recorder>();
+  face->sceneObject->AddComponent<Recorder>();
+  decoy->sceneObject->AddComponent<Recorder>();
   PlatformInput window(InputModule::Get());
   PlatformEvents::Deliver(ToDrawablePixels(Mouse(T::MouseDown, 400, 210), 540, 960, 1080, 1920));
   Frame();

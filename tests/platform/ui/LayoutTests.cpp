@@ -38,7 +38,7 @@ TEST_F(LayoutTest, AnchorsAndPivotsUnderTwoScaleFactors) {
     for (const LayoutCase& c : kCases) {
       SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(sc.scale));
       Image* img = Box(c.name, nullptr, c.anchorMin, c.anchorMax, c.anchoredPosition, c.sizeDelta, c.pivot);
-      RectTransform* rt = img->rectTransform();
+      UIRect* rt = img->uiRect();
       EXPECT_NEAR(rt->rect().width, c.size.x, 1e-3f);
       EXPECT_NEAR(rt->rect().height, c.size.y, 1e-3f);
       EXPECT_NEAR(rt->rect().x, -c.pivot.x * c.size.x, 1e-3f);
@@ -49,7 +49,7 @@ TEST_F(LayoutTest, AnchorsAndPivotsUnderTwoScaleFactors) {
       EXPECT_NEAR(corners[0].y, c.bottomLeft.y * sc.scale, 1e-2f);
       EXPECT_NEAR(corners[2].x, (c.bottomLeft.x + c.size.x) * sc.scale, 1e-2f);
       EXPECT_NEAR(corners[2].y, (c.bottomLeft.y + c.size.y) * sc.scale, 1e-2f);
-      Object::Destroy(img->gameObject);
+      Object::Destroy(img->sceneObject);
     }
   }
 }
@@ -62,7 +62,7 @@ TEST_F(LayoutTest, ScreenChangesReachExistingElements) {
   canvas->scaler.matchWidthOrHeight = 1.0f;
   Screen::Set(1440, 2400, 160, 60);
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.25f);
-  EXPECT_NEAR(stretch->rectTransform()->rect().width, 1112.0f, 1e-3f);
+  EXPECT_NEAR(stretch->uiRect()->rect().width, 1112.0f, 1e-3f);
   // Nobody asked the corner anything: the per-frame pass moves its Transform.
   Frame();
   EXPECT_NEAR(corner->transform->position().x, (1152.0f - 20.0f) * 1.25f, 1e-2f);
@@ -73,22 +73,22 @@ TEST_F(LayoutTest, ScreenChangesReachExistingElements) {
   canvas->scaler.matchWidthOrHeight = 0.5f;
   Screen::Set(2160, 960, 160, 60);
   EXPECT_NEAR(canvas->scaleFactor(), 1.0f, 1e-5f);
-  canvas->scaler.uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
+  canvas->scaler.uiScaleMode = CanvasFit::ScaleMode::ConstantPixelSize;
   canvas->scaler.scaleFactor = 3.0f;
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 3.0f);
-  EXPECT_NEAR(canvas->rectTransform()->rect().width, 720.0f, 1e-3f);
+  EXPECT_NEAR(canvas->uiRect()->rect().width, 720.0f, 1e-3f);
 }
 
 TEST_F(LayoutTest, CameraCanvasFillsTheViewAtPlaneDistance) {
-  auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+  auto* cam = SceneObject::Create("Camera")->AddComponent<Camera>();
   cam->transform->SetPosition({0, 2, -5});
   canvas->renderMode = RenderMode::ScreenSpaceCamera;
   canvas->worldCamera = cam;
   canvas->planeDistance = 10.0f;
   Image* full = Box("full", nullptr, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   Vector3 corners[4];
-  full->rectTransform()->GetWorldCorners(corners);
-  const float halfHeight = 10.0f * std::tan(30.0f * Mathf::Deg2Rad);
+  full->uiRect()->GetWorldCorners(corners);
+  const float halfHeight = 10.0f * std::tan(30.0f * Scalar::Deg2Rad);
   const float halfWidth = halfHeight * 1080.0f / 1920.0f;
   EXPECT_NEAR(corners[0].x, -halfWidth, 1e-4f);
   EXPECT_NEAR(corners[0].y, 2.0f - halfHeight, 1e-4f);
@@ -104,19 +104,19 @@ TEST_F(LayoutTest, CameraCanvasFillsTheViewAtPlaneDistance) {
 TEST_F(LayoutTest, NearestCanvasIsFoundFromAnyDepth) {
   Image* outer = BoxAt("outer", 100, 100, 50, 50);
   Image* inner = BoxAt("inner", 10, 10, 5, 5, outer->transform);
-  auto* nested = outer->gameObject->AddComponent<Canvas>();
+  auto* nested = outer->sceneObject->AddComponent<Canvas>();
   EXPECT_EQ(Canvas::FindNearest(inner), nested);
   EXPECT_EQ(nested->rootCanvas(), canvas);
   EXPECT_FALSE(nested->isRootCanvas());
   EXPECT_FLOAT_EQ(nested->scaleFactor(), canvas->scaleFactor());
-  EXPECT_EQ(Canvas::FindNearest(GameObject::Create("loose")), nullptr);
+  EXPECT_EQ(Canvas::FindNearest(SceneObject::Create("loose")), nullptr);
 }
 
 // Expand keeps the whole reference on screen (the canvas grows along the
 // longer side); Shrink fills the screen with part of it.
 struct MatchCase {
   const char* name;
-  CanvasScaler::ScreenMatchMode mode;
+  CanvasFit::ScreenMatchMode mode;
   int width, height;
   Vector2 canvasSize;
 };
@@ -126,13 +126,13 @@ TEST_P(ScreenMatchTest, CanvasSizeFollowsTheWindowShape) {
   const MatchCase& c = GetParam();
   canvas->scaler.screenMatchMode = c.mode;
   Screen::Set(c.width, c.height, 160, 60);
-  const Rect r = canvas->rectTransform()->rect();
+  const Rect r = canvas->uiRect()->rect();
   EXPECT_NEAR(r.width, c.canvasSize.x, 0.5f);
   EXPECT_NEAR(r.height, c.canvasSize.y, 0.5f);
   EXPECT_NEAR(canvas->scaleFactor() * r.width, static_cast<float>(c.width), 1e-2f);
 }
 
-using Match = CanvasScaler::ScreenMatchMode;
+using Match = CanvasFit::ScreenMatchMode;
 INSTANTIATE_TEST_SUITE_P(
     Windows, ScreenMatchTest,
     ::testing::Values(MatchCase{"Phone916", Match::Expand, 540, 960, {1080, 1920}},

@@ -22,8 +22,8 @@ TEST_F(PaintTest, CanvasesPaintBackToFrontInScreenPixels) {
   Image* fill = BoxAt("fill", 500, 500, 10, 10);
   fill->type = Image::Type::Filled;
   fill->SetFillAmount(-2);  // clamped to 0: nothing to draw
-  BoxAt("hidden", 0, 0, 10, 10)->gameObject->SetActive(false);
-  auto* top = GameObject::Create("Top")->AddComponent<Canvas>();
+  BoxAt("hidden", 0, 0, 10, 10)->sceneObject->SetActive(false);
+  auto* top = SceneObject::Create("Top")->AddComponent<Canvas>();
   top->sortingOrder = 1;
   Box("badge", top->transform, {1, 1}, {1, 1}, {0, 0}, {50, 50}, {1, 1});
 
@@ -45,14 +45,14 @@ TEST_F(PaintTest, CanvasesPaintBackToFrontInScreenPixels) {
   EXPECT_EQ(back->depth(), 0);
 
   // A button tint darkens what is drawn.
-  auto* button = front->gameObject->AddComponent<Button>();
+  auto* button = front->sceneObject->AddComponent<Button>();
   button->SetInteractable(false);
   EXPECT_EQ(front->drawColor(), button->colors.disabledColor);
 }
 
 TEST_F(PaintTest, TextIsMeasuredWrappedAndAligned) {
-  GameObject* go = GameObject::Create("label", canvasObject->transform());
-  auto* rt = go->AddComponent<RectTransform>();
+  SceneObject* go = SceneObject::Create("label", canvasObject->transform());
+  auto* rt = go->AddComponent<UIRect>();
   rt->SetSizeDelta({300, 200});
   auto* text = go->AddComponent<Text>();
   text->text = "FPS : 59";
@@ -81,8 +81,8 @@ TEST_F(PaintTest, TextIsMeasuredWrappedAndAligned) {
 }
 
 TEST_F(PaintTest, ALabelIsLaidOutAgainOnlyWhenItChanges) {
-  GameObject* go = GameObject::Create("label", canvasObject->transform());
-  auto* rt = go->AddComponent<RectTransform>();
+  SceneObject* go = SceneObject::Create("label", canvasObject->transform());
+  auto* rt = go->AddComponent<UIRect>();
   rt->SetSizeDelta({300, 200});
   auto* text = go->AddComponent<Text>();
   text->text = "Go";

@@ -5,7 +5,7 @@
 
 #include "platform/core/Core.h"
 #include "platform/tween/Tween.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/RectTweens.h"
 
 namespace {
@@ -24,8 +24,8 @@ class RectTweenTest : public ::testing::Test {
 };
 
 TEST_F(RectTweenTest, RectangleScaleAndAnchoredMove) {
-  GameObject* go = GameObject::Create("panel");
-  auto* rect = go->AddComponent<RectTransform>();
+  SceneObject* go = SceneObject::Create("panel");
+  auto* rect = go->AddComponent<UIRect>();
   rect->SetAnchoredPosition3D({10, 20, 0});
   Tween move = Tweens::Move(rect, {30, -20, 5}, 1);
   Tweens::Scale(rect, {0.8f, 0.8f, 0.8f}, 0.5f).setLoopPingPong();
@@ -42,16 +42,16 @@ TEST_F(RectTweenTest, RectangleScaleAndAnchoredMove) {
 }
 
 TEST_F(RectTweenTest, ANullRectangleIsReportedAndStartsNoTween) {
-  EXPECT_EQ(Tweens::Move(static_cast<RectTransform*>(nullptr), Vector3::zero(), 1).id(), 0);
-  EXPECT_EQ(Tweens::Scale(static_cast<RectTransform*>(nullptr), Vector3::one(), 1).id(), 0);
+  EXPECT_EQ(Tweens::Move(static_cast<UIRect*>(nullptr), Vector3::zero(), 1).id(), 0);
+  EXPECT_EQ(Tweens::Scale(static_cast<UIRect*>(nullptr), Vector3::one(), 1).id(), 0);
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Tweens::Move: no object given (null); no tween started",
                                                     "Tweens::Scale: no object given (null); no tween started"}));
   EXPECT_EQ(Tweens::Count(), 0);
 }
 
 TEST_F(RectTweenTest, DestroyingTheRectanglesObjectEndsItsTweens) {
-  GameObject* go = GameObject::Create("panel");
-  auto* rect = go->AddComponent<RectTransform>();
+  SceneObject* go = SceneObject::Create("panel");
+  auto* rect = go->AddComponent<UIRect>();
   Tween move = Tweens::Move(rect, {30, -20, 5}, 1);
   Object::Destroy(go);  // marked now: the next update drops the tween
   Updates(1);

@@ -11,9 +11,9 @@
 #include "platform/input/InputModule.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
 inline std::vector<std::string>& EventLog() {
   static std::vector<std::string> log;
@@ -29,18 +29,18 @@ class Recorder : public Component,
                  public IDragHandler,
                  public IEndDragHandler {
  public:
-  void OnPointerDown(PointerEventData& e) override { Log("Down", e); }
-  void OnPointerUp(PointerEventData& e) override { Log("Up", e); }
-  void OnPointerClick(PointerEventData& e) override { Log("Click", e); }
-  void OnBeginDrag(PointerEventData& e) override { Log("BeginDrag", e); }
-  void OnDrag(PointerEventData& e) override { Log("Drag", e); }
-  void OnEndDrag(PointerEventData& e) override { Log("EndDrag", e); }
-  PointerEventData last;
+  void OnPointerDown(UIPointerEvent& e) override { Log("Down", e); }
+  void OnPointerUp(UIPointerEvent& e) override { Log("Up", e); }
+  void OnPointerClick(UIPointerEvent& e) override { Log("Click", e); }
+  void OnBeginDrag(UIPointerEvent& e) override { Log("BeginDrag", e); }
+  void OnDrag(UIPointerEvent& e) override { Log("Drag", e); }
+  void OnEndDrag(UIPointerEvent& e) override { Log("EndDrag", e); }
+  UIPointerEvent last;
 
  private:
-  void Log(const char* what, PointerEventData& e) {
+  void Log(const char* what, UIPointerEvent& e) {
     last = e;
-    EventLog().push_back(gameObject->name + "." + what + "(" + std::to_string(e.pointerId) + ")");
+    EventLog().push_back(sceneObject->name + "." + what + "(" + std::to_string(e.pointerId) + ")");
   }
 };
 
@@ -50,9 +50,9 @@ class UITest : public ::testing::Test {
     Engine::Reset();
     Screen::Set(1080, 1920, 160, 60);
     EventLog().clear();
-    canvasObject = GameObject::Create("Canvas");
+    canvasObject = SceneObject::Create("Canvas");
     canvas = canvasObject->AddComponent<Canvas>();
-    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    SceneObject::Create("PointerRouter")->AddComponent<PointerRouter>();
   }
   void TearDown() override {
     Engine::Reset();
@@ -62,8 +62,8 @@ class UITest : public ::testing::Test {
   // An image laid out by anchors in canvas units.
   Image* Box(const std::string& name, Transform* parent, Vector2 aMin, Vector2 aMax, Vector2 pos, Vector2 size,
              Vector2 pivot = {0.5f, 0.5f}) {
-    GameObject* go = GameObject::Create(name, parent ? parent : canvasObject->transform());
-    auto* rt = go->AddComponent<RectTransform>();
+    SceneObject* go = SceneObject::Create(name, parent ? parent : canvasObject->transform());
+    auto* rt = go->AddComponent<UIRect>();
     rt->SetAnchors(aMin, aMax);
     rt->SetPivot(pivot);
     rt->SetAnchoredPosition(pos);
@@ -89,6 +89,6 @@ class UITest : public ::testing::Test {
     return out;
   }
 
-  GameObject* canvasObject = nullptr;
+  SceneObject* canvasObject = nullptr;
   Canvas* canvas = nullptr;
 };

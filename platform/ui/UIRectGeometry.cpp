@@ -1,19 +1,19 @@
-#include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/UIRectGeometry.h"
 
 #include <cmath>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
-namespace RectTransformUtility {
+namespace UIRectGeometry {
 
-bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, const Vector2& screenPoint, const Camera* cam,
+bool ScreenPointToWorldPointInRectangle(const UIRect* rect, const Vector2& screenPoint, const Camera* cam,
                                         Vector3& worldPoint) {
   worldPoint = Vector3::zero();
   if (!rect || !rect->transform) {
-    Report::Error({"RectTransformUtility"}, "", "screen point conversion needs a rectangle, got none");
+    Report::Error({"UIRectGeometry"}, "", "screen point conversion needs a rectangle, got none");
     return false;
   }
   Ray ray = cam ? cam->ScreenPointToRay({screenPoint.x, screenPoint.y, 0.0f})
@@ -28,7 +28,7 @@ bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, const Vector2
   return true;
 }
 
-bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, const Vector2& screenPoint, const Camera* cam,
+bool ScreenPointToLocalPointInRectangle(const UIRect* rect, const Vector2& screenPoint, const Camera* cam,
                                         Vector2& localPoint) {
   localPoint = Vector2::zero();
   Vector3 world;
@@ -38,7 +38,7 @@ bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, const Vector2
   return true;
 }
 
-bool RectangleContainsScreenPoint(const RectTransform* rect, const Vector2& screenPoint, const Camera* cam) {
+bool RectangleContainsScreenPoint(const UIRect* rect, const Vector2& screenPoint, const Camera* cam) {
   Vector2 local;
   return ScreenPointToLocalPointInRectangle(rect, screenPoint, cam, local) && rect->rect().Contains(local);
 }
@@ -49,4 +49,4 @@ Vector2 WorldToScreenPoint(const Camera* cam, const Vector3& worldPoint) {
   return {s.x, s.y};
 }
 
-}  // namespace RectTransformUtility
+}  // namespace UIRectGeometry

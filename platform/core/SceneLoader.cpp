@@ -1,9 +1,9 @@
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoader.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Report.h"
 
-namespace SceneManager {
+namespace SceneLoader {
 void RegisterScene(int buildIndex, std::string name, std::function<void()> build) {
   if (buildIndex < 0) {
     Report::Error(Subject::Named("Scene", name), "buildIndex", "must be 0 or more, not " + std::to_string(buildIndex));
@@ -12,10 +12,10 @@ void RegisterScene(int buildIndex, std::string name, std::function<void()> build
   Engine::Get().scenes[buildIndex] = {std::move(name), std::move(build)};
 }
 bool IsRegistered(int buildIndex) { return Engine::Get().scenes.count(buildIndex) != 0; }
-int sceneCountInBuildSettings() { return static_cast<int>(Engine::Get().scenes.size()); }
+int RegisteredSceneCount() { return static_cast<int>(Engine::Get().scenes.size()); }
 void LoadScene(int buildIndex) { Engine::Get().RequestLoad(buildIndex); }
-std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex) { return Engine::Get().RequestLoadAsync(buildIndex); }
-Scene GetActiveScene() {
+std::shared_ptr<BackgroundLoad> LoadInBackground(int buildIndex) { return Engine::Get().RequestLoadAsync(buildIndex); }
+Scene ActiveScene() {
   auto& e = Engine::Get();
   return {e.activeScene, e.activeSceneName};
 }
@@ -23,14 +23,14 @@ Callback<int>& sceneLoaded() {
   static Callback<int> c;
   return c;
 }
-}  // namespace SceneManager
+}  // namespace SceneLoader
 
-namespace Resources {
-void Register(std::string name, std::function<GameObject*(Transform*)> build) {
+namespace Templates {
+void Register(std::string name, std::function<SceneObject*(Transform*)> build) {
   Engine::Get().templates[std::move(name)] = std::move(build);
 }
 bool Exists(const std::string& name) { return Engine::Get().templates.count(name) != 0; }
-GameObject* Instantiate(const std::string& name, Transform* parent) {
+SceneObject* Spawn(const std::string& name, Transform* parent) {
   auto& e = Engine::Get();
   auto it = e.templates.find(name);
   if (it == e.templates.end()) {
@@ -39,7 +39,7 @@ GameObject* Instantiate(const std::string& name, Transform* parent) {
   }
   auto build = it->second;  // the builder may register templates itself
   e.BeginBuild();
-  GameObject* go = nullptr;
+  SceneObject* go = nullptr;
   try {
     go = build(parent);
   } catch (...) {
@@ -50,4 +50,4 @@ GameObject* Instantiate(const std::string& name, Transform* parent) {
   if (!go) Report::Error(Subject::Named("Resource template", name), "", "built nothing");
   return go;
 }
-}  // namespace Resources
+}  // namespace Templates

@@ -1,13 +1,13 @@
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
 #include <algorithm>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
 namespace {
-std::vector<RectTransform*>& Registry() {
-  static std::vector<RectTransform*> all;
+std::vector<UIRect*>& Registry() {
+  static std::vector<UIRect*> all;
   return all;
 }
 // Bumped whenever a rectangle is destroyed, so a walk over a copy of the
@@ -21,53 +21,53 @@ bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y 
 bool Same(const Vector2& a, const Vector2& b) { return a.x == b.x && a.y == b.y; }
 }  // namespace
 
-uint64_t RectTransform::creations = 0;
+uint64_t UIRect::creations = 0;
 
-RectTransform::RectTransform() {
+UIRect::UIRect() {
   Registry().push_back(this);
   ++creations;
   ++layoutChanges;
 }
-RectTransform::~RectTransform() {
+UIRect::~UIRect() {
   std::erase(Registry(), this);
   ++removals;
   ++layoutChanges;
 }
 
-void RectTransform::Awake() { Sync(); }
+void UIRect::OnCreate() { Sync(); }
 
-RectTransform* RectTransform::parentRect() const {
+UIRect* UIRect::parentRect() const {
   Transform* parent = transform ? transform->parent() : nullptr;
   if (!parent) return nullptr;
   // Looked up once per parent: the layout asks this all the time. A cached
-  // miss is retried when any RectTransform has been created since.
+  // miss is retried when any UIRect has been created since.
   if (parent == cachedParentTransform_) {
-    if (RectTransform* rt = cachedParentRect_.Get(); rt && !rt->IsDestroyed()) return rt;
+    if (UIRect* rt = cachedParentRect_.Get(); rt && !rt->IsDestroyed()) return rt;
     if (!cachedParentRect_ && cachedCreation_ == creations) return nullptr;
   }
-  RectTransform* rt = parent->gameObject->GetComponent<RectTransform>();
+  UIRect* rt = parent->sceneObject->GetComponent<UIRect>();
   cachedParentTransform_ = parent;
   cachedParentRect_ = rt;
   cachedCreation_ = creations;
   return rt;
 }
 
-Vector2 RectTransform::AnchorReference(const Rect& parent) const {
+Vector2 UIRect::AnchorReference(const Rect& parent) const {
   Vector2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
   return parent.min() + parent.size() * anchor;
 }
 
-void RectTransform::Sync() const {
+void UIRect::Sync() const {
   if (!transform) return;
   if (driver_ && !driverRefreshing_) {
     driverRefreshing_ = true;
-    driver_->RefreshDrivenRect(const_cast<RectTransform&>(*this));
+    driver_->RefreshDrivenRect(const_cast<UIRect&>(*this));
     driverRefreshing_ = false;
   }
   if (syncing_) return;
   syncing_ = true;
   Transform* t = transform;
-  const RectTransform* p = parentRect();
+  const UIRect* p = parentRect();
   Rect parent = p ? p->rect() : Rect{};
   if (applied_ && t->version != appliedVersion_) {
     const bool sameParent = p == appliedParent_ && t->parent() == appliedParentTransform_;
@@ -95,13 +95,13 @@ void RectTransform::Sync() const {
   syncing_ = false;
 }
 
-bool RectTransform::LaidOut() const {
+bool UIRect::LaidOut() const {
   return applied_ && !driver_ && transform && transform->version == appliedVersion_ &&
          appliedLayout_ == layoutChanges && transform->parent() == appliedParentTransform_ &&
          parentRect() == appliedParent_;
 }
 
-void RectTransform::SyncTree() {
+void UIRect::SyncTree() {
   if (!transform) return;
   // One kept list per nesting level (a sync below may lay out another tree),
   // so laying out a tree makes no heap allocation once the lists have grown.
@@ -114,14 +114,14 @@ void RectTransform::SyncTree() {
   while (!stack.empty()) {
     Transform* c = stack.back();
     stack.pop_back();
-    if (auto* rt = c->gameObject->GetComponent<RectTransform>()) rt->Sync();
+    if (auto* rt = c->sceneObject->GetComponent<UIRect>()) rt->Sync();
     stack.insert(stack.end(), c->children().begin(), c->children().end());
   }
   --depth;
   stacks[depth] = std::move(stack);
 }
 
-void RectTransform::Changed() {
+void UIRect::Changed() {
   if (!Same(anchorMin_, laidAnchorMin_) || !Same(anchorMax_, laidAnchorMax_) || !Same(pivot_, laidPivot_) ||
       !Same(sizeDelta_, laidSizeDelta_)) {
     ++layoutChanges;
@@ -135,88 +135,88 @@ void RectTransform::Changed() {
   SyncTree();
 }
 
-void RectTransform::ForceUpdateRectTransforms() { Changed(); }
+void UIRect::ForceUpdateUIRects() { Changed(); }
 
-void RectTransform::UpdateAll() {
+void UIRect::UpdateAll() {
   // Over a copy: a driver refresh may add elements (a canvas adding its
   // rectangle) or destroy some. The copy keeps its memory between frames;
   // only after a destruction is each entry looked up before use.
-  static std::vector<RectTransform*> all;
+  static std::vector<UIRect*> all;
   all.assign(Registry().begin(), Registry().end());
   const uint64_t removalsBefore = removals;
-  auto live = [&](RectTransform* rt) {
+  auto live = [&](UIRect* rt) {
     if (removals != removalsBefore && std::find(Registry().begin(), Registry().end(), rt) == Registry().end())
       return false;
-    return rt->gameObject && !rt->IsDestroyed();
+    return rt->sceneObject && !rt->IsDestroyed();
   };
   // Driven rectangles first (a canvas follows the screen, which changes
   // sizes below it); then only the elements whose layout may have changed.
-  for (RectTransform* rt : all)
+  for (UIRect* rt : all)
     if (rt->driver_ && live(rt)) rt->Sync();
-  for (RectTransform* rt : all)
+  for (UIRect* rt : all)
     if (!rt->driver_ && live(rt) && !rt->LaidOut()) rt->Sync();
 }
 
-Vector2 RectTransform::anchorMin() const { return anchorMin_; }
-Vector2 RectTransform::anchorMax() const { return anchorMax_; }
-Vector2 RectTransform::pivot() const { return pivot_; }
-Vector2 RectTransform::sizeDelta() const { return sizeDelta_; }
-Vector2 RectTransform::anchoredPosition() const {
+Vector2 UIRect::anchorMin() const { return anchorMin_; }
+Vector2 UIRect::anchorMax() const { return anchorMax_; }
+Vector2 UIRect::pivot() const { return pivot_; }
+Vector2 UIRect::sizeDelta() const { return sizeDelta_; }
+Vector2 UIRect::anchoredPosition() const {
   Sync();
   return anchoredPosition_;
 }
-Vector3 RectTransform::anchoredPosition3D() const {
+Vector3 UIRect::anchoredPosition3D() const {
   Sync();
   return {anchoredPosition_.x, anchoredPosition_.y, anchoredZ_};
 }
 
-Vector2 RectTransform::offsetMin() const {
+Vector2 UIRect::offsetMin() const {
   Sync();
   return anchoredPosition_ - sizeDelta_ * pivot_;
 }
-Vector2 RectTransform::offsetMax() const {
+Vector2 UIRect::offsetMax() const {
   Sync();
   return anchoredPosition_ + sizeDelta_ * (Vector2::one() - pivot_);
 }
 
-void RectTransform::SetAnchorMin(const Vector2& v) {
+void UIRect::SetAnchorMin(const Vector2& v) {
   Sync();
   anchorMin_ = v;
   Changed();
 }
-void RectTransform::SetAnchorMax(const Vector2& v) {
+void UIRect::SetAnchorMax(const Vector2& v) {
   Sync();
   anchorMax_ = v;
   Changed();
 }
-void RectTransform::SetAnchors(const Vector2& min, const Vector2& max) {
+void UIRect::SetAnchors(const Vector2& min, const Vector2& max) {
   Sync();
   anchorMin_ = min;
   anchorMax_ = max;
   Changed();
 }
-void RectTransform::SetPivot(const Vector2& v) {
+void UIRect::SetPivot(const Vector2& v) {
   Sync();
   pivot_ = v;
   Changed();
 }
-void RectTransform::SetAnchoredPosition(const Vector2& v) {
+void UIRect::SetAnchoredPosition(const Vector2& v) {
   Sync();
   anchoredPosition_ = v;
   Changed();
 }
-void RectTransform::SetAnchoredPosition3D(const Vector3& v) {
+void UIRect::SetAnchoredPosition3D(const Vector3& v) {
   Sync();
   anchoredPosition_ = {v.x, v.y};
   anchoredZ_ = v.z;
   Changed();
 }
-void RectTransform::SetSizeDelta(const Vector2& v) {
+void UIRect::SetSizeDelta(const Vector2& v) {
   Sync();
   sizeDelta_ = v;
   Changed();
 }
-void RectTransform::SetOffsetMin(const Vector2& v) {
+void UIRect::SetOffsetMin(const Vector2& v) {
   Sync();
   // Move the lower-left corner, keep the upper-right one.
   Vector2 change = v - (anchoredPosition_ - sizeDelta_ * pivot_);
@@ -224,16 +224,16 @@ void RectTransform::SetOffsetMin(const Vector2& v) {
   anchoredPosition_ += change * (Vector2::one() - pivot_);
   Changed();
 }
-void RectTransform::SetOffsetMax(const Vector2& v) {
+void UIRect::SetOffsetMax(const Vector2& v) {
   Sync();
   Vector2 change = v - (anchoredPosition_ + sizeDelta_ * (Vector2::one() - pivot_));
   sizeDelta_ += change;
   anchoredPosition_ += change * pivot_;
   Changed();
 }
-void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+void UIRect::SetSizeWithCurrentAnchors(Axis axis, float size) {
   Sync();
-  const RectTransform* p = parentRect();
+  const UIRect* p = parentRect();
   Vector2 parentSize = p ? p->rect().size() : Vector2{};
   int i = axis == Axis::Horizontal ? 0 : 1;
   float anchorSpan = i == 0 ? parentSize.x * (anchorMax_.x - anchorMin_.x) : parentSize.y * (anchorMax_.y - anchorMin_.y);
@@ -241,15 +241,15 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   Changed();
 }
 
-Rect RectTransform::rect() const {
+Rect UIRect::rect() const {
   if (driver_ && !driverRefreshing_) Sync();
-  const RectTransform* p = parentRect();
+  const UIRect* p = parentRect();
   Rect parent = p ? p->rect() : Rect{};
   Vector2 size = parent.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-void RectTransform::GetLocalCorners(Vector3 corners[4]) const {
+void UIRect::GetLocalCorners(Vector3 corners[4]) const {
   Rect r = rect();
   corners[0] = {r.xMin(), r.yMin(), 0.0f};
   corners[1] = {r.xMin(), r.yMax(), 0.0f};
@@ -257,20 +257,20 @@ void RectTransform::GetLocalCorners(Vector3 corners[4]) const {
   corners[3] = {r.xMax(), r.yMin(), 0.0f};
 }
 
-void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
+void UIRect::GetWorldCorners(Vector3 corners[4]) const {
   GetLocalCorners(corners);
   if (!transform) return;
   Sync();
   for (int i = 0; i < 4; ++i) corners[i] = transform->TransformPoint(corners[i]);
 }
 
-Vector3 RectTransform::position() const {
+Vector3 UIRect::position() const {
   if (!transform) return {};
   Sync();
   return transform->position();
 }
 
-Vector3 RectTransform::worldCenter() const {
+Vector3 UIRect::worldCenter() const {
   Rect r = rect();
   if (!transform) return {};
   Sync();

@@ -1,45 +1,45 @@
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 
 #include "platform/core/Engine.h"
 
-GameObject::GameObject() = default;
-GameObject::~GameObject() = default;
+SceneObject::SceneObject() = default;
+SceneObject::~SceneObject() = default;
 
-GameObject* GameObject::Create(std::string name, Transform* parent) {
+SceneObject* SceneObject::Create(std::string name, Transform* parent) {
   return Engine::Get().CreateObject(std::move(name), parent);
 }
 
-GameObject* GameObject::Find(std::string_view name) {
+SceneObject* SceneObject::Find(std::string_view name) {
   for (auto& go : Engine::Get().objects())
     if (go && !go->destroyed_ && go->activeInHierarchy_ && go->name == name) return go.get();
   return nullptr;
 }
 
-int GameObject::scene() const {
+int SceneObject::scene() const {
   Transform* t = transform_;
   while (t->parent()) t = t->parent();
-  return t->gameObject->scene_;
+  return t->sceneObject->scene_;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
-  c->gameObject = this;
+  c->sceneObject = this;
   c->transform = transform_;
   components_.push_back(std::move(component));
   if (!destroyed_) Engine::Get().OnComponentAttached(c);
 }
 
-void GameObject::SetActive(bool value) {
+void SceneObject::SetActive(bool value) {
   if (activeSelf_ == value || destroyed_) return;
   activeSelf_ = value;
   Engine::Get().OnActiveChanged(this);
 }
 
-void GameObject::OnParentChanged() {
+void SceneObject::OnParentChanged() {
   if (!destroyed_) Engine::Get().OnActiveChanged(this);
 }
 
-void GameObject::RefreshActiveInHierarchy() {
+void SceneObject::RefreshActiveInHierarchy() {
   Transform* p = transform_->parent();
-  activeInHierarchy_ = activeSelf_ && (!p || p->gameObject->activeInHierarchy_);
+  activeInHierarchy_ = activeSelf_ && (!p || p->sceneObject->activeInHierarchy_);
 }

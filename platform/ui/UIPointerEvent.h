@@ -5,12 +5,12 @@
 
 class Camera;
 class Canvas;
-class EventSystem;
-class GameObject;
+class PointerRouter;
+class SceneObject;
 class Graphic;
 
 struct RaycastResult {
-  GameObject* gameObject = nullptr;  // the graphic's object
+  SceneObject* sceneObject = nullptr;  // the graphic's object
   Graphic* graphic = nullptr;
   Canvas* canvas = nullptr;      // the root canvas that was hit
   Camera* eventCamera = nullptr;  // the camera it was hit through (none for an overlay)
@@ -20,15 +20,15 @@ struct RaycastResult {
   int depth = 0;         // draw order within the canvas
   int sortingOrder = 0;  // the canvas's
   int index = 0;         // place in the hit list
-  bool isValid() const { return gameObject != nullptr; }
+  bool isValid() const { return sceneObject != nullptr; }
 };
 
-struct PointerEventData {
+struct UIPointerEvent {
   enum class InputButton { Left, Right, Middle };
 
-  explicit PointerEventData(EventSystem* eventSystem = nullptr) : eventSystem(eventSystem) {}
+  explicit UIPointerEvent(PointerRouter* pointerRouter = nullptr) : pointerRouter(pointerRouter) {}
 
-  EventSystem* eventSystem = nullptr;
+  PointerRouter* pointerRouter = nullptr;
   // 0 the mouse, 1 and up fingers.
   int pointerId = 0;
   InputButton button = InputButton::Left;
@@ -43,10 +43,10 @@ struct PointerEventData {
   Camera* enterEventCamera = nullptr;
   // The object that took the press (its down handler, or its click handler),
   // the object under the press, and the object taking the drag.
-  GameObject* pointerPress = nullptr;
-  GameObject* rawPointerPress = nullptr;
-  GameObject* pointerDrag = nullptr;
-  GameObject* pointerEnter = nullptr;
+  SceneObject* pointerPress = nullptr;
+  SceneObject* rawPointerPress = nullptr;
+  SceneObject* pointerDrag = nullptr;
+  SceneObject* pointerEnter = nullptr;
   RaycastResult pointerCurrentRaycast;
   RaycastResult pointerPressRaycast;
   bool eligibleForClick = false;

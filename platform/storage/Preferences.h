@@ -1,6 +1,6 @@
 #pragma once
 // The game's view of the preferences store: static calls in the engine's
-// style, PlayerPrefs::GetInt("currentLevel", 1). The store is opened on first
+// style, Preferences::GetInt("currentLevel", 1). The store is opened on first
 // use from DataDirectory::Get()/prefs.json, or explicitly with Open().
 // Main thread only, like the rest of the game.
 #include <filesystem>
@@ -8,7 +8,7 @@
 
 #include "platform/storage/PreferencesStore.h"
 
-class PlayerPrefs {
+class Preferences {
  public:
   static int GetInt(const std::string& key, int defaultValue = 0);
   static void SetInt(const std::string& key, int value);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace Mathf {
+namespace Scalar {
 
 inline constexpr float PI = 3.14159265358979f;
 inline constexpr float Deg2Rad = PI / 180.0f;
@@ -102,4 +102,4 @@ inline float MoveTowardsAngle(float current, float target, float maxDelta) {
 float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
                  float maxSpeed, float deltaTime);
 
-}  // namespace Mathf
+}  // namespace Scalar

@@ -7,11 +7,11 @@
 
 #include "platform/core/Callback.h"
 
-class GameObject;
+class SceneObject;
 class Transform;
 
 // A background load: spans several frames, reports progress from 0 to 1.
-class AsyncOperation {
+class BackgroundLoad {
  public:
   float progress = 0;
   bool isDone = false;
@@ -25,24 +25,24 @@ struct Scene {
   bool IsValid() const { return buildIndex >= 0; }
 };
 
-namespace SceneManager {
+namespace SceneLoader {
 void RegisterScene(int buildIndex, std::string name, std::function<void()> build);
 bool IsRegistered(int buildIndex);
-int sceneCountInBuildSettings();
+int RegisteredSceneCount();
 // Direct load: inside a frame it happens at the end of that frame, outside a
 // frame at once. An unregistered index logs one error and changes nothing.
 void LoadScene(int buildIndex);
-std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
-Scene GetActiveScene();
+std::shared_ptr<BackgroundLoad> LoadInBackground(int buildIndex);
+Scene ActiveScene();
 // Raised after a scene has been built, with its build index.
 Callback<int>& sceneLoaded();
-}  // namespace SceneManager
+}  // namespace SceneLoader
 
 // Templates by name: the resources packed with the game.
-namespace Resources {
-void Register(std::string name, std::function<GameObject*(Transform* parent)> build);
+namespace Templates {
+void Register(std::string name, std::function<SceneObject*(Transform* parent)> build);
 bool Exists(const std::string& name);
 // Builds the template under the parent; a missing name logs one error and
 // returns null.
-GameObject* Instantiate(const std::string& name, Transform* parent = nullptr);
-}  // namespace Resources
+SceneObject* Spawn(const std::string& name, Transform* parent = nullptr);
+}  // namespace Templates

@@ -1,6 +1,6 @@
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 
-namespace Mathf {
+namespace Scalar {
 
 float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
                  float deltaTime) {
@@ -25,4 +25,4 @@ float SmoothDamp(float current, float target, float& currentVelocity, float smoo
   return out;
 }
 
-}  // namespace Mathf
+}  // namespace Scalar

@@ -17,7 +17,7 @@
 // keeps it (the anchored position follows); reparenting that keeps the local
 // values keeps the layout values, laid out in the new parent.
 //
-// An element whose parent has no RectTransform (a canvas root) sees a parent
+// An element whose parent has no UIRect (a canvas root) sees a parent
 // rectangle of zero size at the parent's origin: its localPosition is its
 // anchoredPosition.
 #include <vector>
@@ -28,20 +28,20 @@
 #include "platform/math/Vector3.h"
 #include "platform/ui/Rect.h"
 
-class RectTransform;
+class UIRect;
 
 // Something that owns an element's placement (a canvas sizes its own
 // rectangle from the screen). Asked to refresh before the element is read.
-class RectTransformDriver {
+class UIRectDriver {
  public:
-  virtual ~RectTransformDriver() = default;
-  virtual void RefreshDrivenRect(RectTransform& rt) = 0;
+  virtual ~UIRectDriver() = default;
+  virtual void RefreshDrivenRect(UIRect& rt) = 0;
 };
 
-class RectTransform : public Component {
+class UIRect : public Component {
  public:
-  RectTransform();
-  ~RectTransform() override;
+  UIRect();
+  ~UIRect() override;
 
   Vector2 anchorMin() const;
   Vector2 anchorMax() const;
@@ -77,18 +77,18 @@ class RectTransform : public Component {
   Vector3 worldCenter() const;
 
   // Lays out this element and every element below it now.
-  void ForceUpdateRectTransforms();
+  void ForceUpdateUIRects();
   // Lays out every live element (the UI pass does this once per frame, so
   // whoever reads Transforms directly sees the current layout).
   static void UpdateAll();
 
-  // The parent's RectTransform, or nullptr.
-  RectTransform* parentRect() const;
+  // The parent's UIRect, or nullptr.
+  UIRect* parentRect() const;
 
-  void SetDriver(RectTransformDriver* driver) { driver_ = driver; }
-  RectTransformDriver* driver() const { return driver_; }
+  void SetDriver(UIRectDriver* driver) { driver_ = driver; }
+  UIRectDriver* driver() const { return driver_; }
 
-  void Awake() override;
+  void OnCreate() override;
 
  private:
   void Sync() const;
@@ -108,7 +108,7 @@ class RectTransform : public Component {
   mutable bool applied_ = false;
   mutable uint32_t appliedVersion_ = 0;
   mutable Vector3 appliedLocal_;
-  mutable const RectTransform* appliedParent_ = nullptr;
+  mutable const UIRect* appliedParent_ = nullptr;
   mutable const void* appliedParentTransform_ = nullptr;
   mutable Rect appliedParentRect_;
   mutable uint64_t appliedLayout_ = 0;
@@ -117,9 +117,9 @@ class RectTransform : public Component {
       laidSizeDelta_{100.0f, 100.0f};
   mutable bool syncing_ = false;
   mutable bool driverRefreshing_ = false;
-  RectTransformDriver* driver_ = nullptr;
+  UIRectDriver* driver_ = nullptr;
   mutable const Transform* cachedParentTransform_ = nullptr;
-  mutable Ref<RectTransform> cachedParentRect_;
+  mutable Ref<UIRect> cachedParentRect_;
   mutable uint64_t cachedCreation_ = 0;
   static uint64_t creations;
 };

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Object.h"
 #include "platform/ui/EventHandlers.h"
-#include "platform/ui/PointerEventData.h"
+#include "platform/ui/UIPointerEvent.h"
 
 class Camera;
 struct PointerEvent;
@@ -33,7 +33,7 @@ struct PointerEvent;
 namespace ExecuteEvents {
 // Whether the object has an active, enabled component implementing H.
 template <class H>
-bool CanHandle(const GameObject* go) {
+bool CanHandle(const SceneObject* go) {
   if (!go || go->IsDestroyed() || !go->activeInHierarchy()) return false;
   for (auto& c : go->components())
     if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return true;
@@ -41,16 +41,16 @@ bool CanHandle(const GameObject* go) {
 }
 // The object itself or its nearest parent that can handle H.
 template <class H>
-GameObject* GetEventHandler(GameObject* go) {
+SceneObject* GetEventHandler(SceneObject* go) {
   for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
-    if (CanHandle<H>(t->gameObject)) return t->gameObject;
+    if (CanHandle<H>(t->sceneObject)) return t->sceneObject;
   return nullptr;
 }
 // Calls fn on every active, enabled H of the object; true when any was called.
 // The handlers are listed first (a handler may add or destroy components);
 // the usual few fit on the stack, so routing an event allocates nothing.
 template <class H, class Fn>
-bool Execute(GameObject* go, Fn&& fn) {
+bool Execute(SceneObject* go, Fn&& fn) {
   if (!go || go->IsDestroyed()) return false;
   constexpr size_t kOnStack = 8;
   Ref<Component> first[kOnStack];
@@ -73,8 +73,8 @@ bool Execute(GameObject* go, Fn&& fn) {
 }
 // Execute on the first object from go upwards that can handle H; returns it.
 template <class H, class Fn>
-GameObject* ExecuteHierarchy(GameObject* go, Fn&& fn) {
-  GameObject* target = GetEventHandler<H>(go);
+SceneObject* ExecuteHierarchy(SceneObject* go, Fn&& fn) {
+  SceneObject* target = GetEventHandler<H>(go);
   if (target) Execute<H>(target, fn);
   return target;
 }
@@ -84,37 +84,37 @@ GameObject* ExecuteHierarchy(GameObject* go, Fn&& fn) {
 // with raycastTarget under the screen point, topmost first.
 void UIRaycastAll(const Vector2& screenPosition, std::vector<RaycastResult>& results);
 
-class EventSystem : public Component {
+class PointerRouter : public Component {
  public:
-  EventSystem() = default;
-  ~EventSystem() override;
+  PointerRouter() = default;
+  ~PointerRouter() override;
 
-  static EventSystem* current();
+  static PointerRouter* current();
 
   int pixelDragThreshold = 10;
 
   // Fills results (cleared first) with every UI element under the event's
   // position, topmost first.
-  void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const;
+  void RaycastAll(const UIPointerEvent& eventData, std::vector<RaycastResult>& results) const;
   // Whether a UI element lies under that pointer's current position.
-  bool IsPointerOverGameObject(int pointerId = 0) const;
+  bool IsPointerOverSceneObject(int pointerId = 0) const;
 
   // Routes one frame's pointer events in order (the UI module calls this
-  // before Update).
+  // before OnFrame).
   void Process(const std::vector<PointerEvent>& events);
   // The live event of a pressed pointer, or nullptr.
-  const PointerEventData* GetPointerEventData(int pointerId) const;
+  const UIPointerEvent* GetUIPointerEvent(int pointerId) const;
   // Lets every press go as described above (the event system going away).
   void ReleaseAll();
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnCreate() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 
  private:
   struct Press {
-    PointerEventData data;
-    Ref<GameObject> press, rawPress, drag;
+    UIPointerEvent data;
+    Ref<SceneObject> press, rawPress, drag;
     Ref<Camera> pressCamera;
     std::vector<Ref<Component>> watched;      // handler components of the pressed and dragged objects
     std::vector<Ref<Component>> upHandlers;   // of the pressed object

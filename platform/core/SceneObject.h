@@ -1,6 +1,6 @@
 #pragma once
 // A scene object: a name, a layer, active flags, a transform and the
-// components it owns. Objects are created through GameObject::Create and
+// components it owns. Objects are created through SceneObject::Create and
 // owned by the engine; they die with their scene or by Object::Destroy.
 #include <memory>
 #include <string>
@@ -11,14 +11,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 
-class GameObject : public Object {
+class SceneObject : public Object {
  public:
   // Creates an object in the active scene, optionally under a parent.
-  static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+  static SceneObject* Create(std::string name = "SceneObject", Transform* parent = nullptr);
   // The first live, active object with this name (roots and children).
-  static GameObject* Find(std::string_view name);
+  static SceneObject* Find(std::string_view name);
 
-  ~GameObject() override;
+  ~SceneObject() override;
 
   std::string name;
   std::string tag = "Untagged";
@@ -70,14 +70,14 @@ class GameObject : public Object {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
     if (T* t = GetComponent<T>()) return t;
     for (Transform* child : transform_->children())
-      if (T* t = child->gameObject->GetComponentInChildren<T>(includeInactive)) return t;
+      if (T* t = child->sceneObject->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return;
     GetComponents(out);
-    for (Transform* child : transform_->children()) child->gameObject->GetComponentsInChildren(out, includeInactive);
+    for (Transform* child : transform_->children()) child->sceneObject->GetComponentsInChildren(out, includeInactive);
   }
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -88,7 +88,7 @@ class GameObject : public Object {
   template <class T>
   T* GetComponentInParent() const {
     for (Transform* t = transform_; t; t = t->parent())
-      if (T* c = t->gameObject->GetComponent<T>()) return c;
+      if (T* c = t->sceneObject->GetComponent<T>()) return c;
     return nullptr;
   }
 
@@ -98,7 +98,7 @@ class GameObject : public Object {
   friend class Engine;
   friend class Transform;
   friend class Object;
-  GameObject();
+  SceneObject();
   void Attach(std::unique_ptr<Component> component);
   void OnParentChanged();
   void RefreshActiveInHierarchy();
@@ -113,13 +113,13 @@ class GameObject : public Object {
 
 template <class T>
 T* Component::GetComponent() const {
-  return gameObject->GetComponent<T>();
+  return sceneObject->GetComponent<T>();
 }
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
-  return gameObject->GetComponentInChildren<T>(includeInactive);
+  return sceneObject->GetComponentInChildren<T>(includeInactive);
 }
 template <class T>
 T* Component::GetComponentInParent() const {
-  return gameObject->GetComponentInParent<T>();
+  return sceneObject->GetComponentInParent<T>();
 }

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Core.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRect.h"
 
 namespace {
-class RectTransformTest : public ::testing::Test {
+class UIRectTest : public ::testing::Test {
  protected:
   void SetUp() override { Engine::Reset(); }
   void TearDown() override { Engine::Reset(); }
 
-  RectTransform* Element(const char* name, Transform* parent, Vector2 aMin, Vector2 aMax, Vector2 pivot,
+  UIRect* Element(const char* name, Transform* parent, Vector2 aMin, Vector2 aMax, Vector2 pivot,
                          Vector2 pos, Vector2 size) {
-    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
+    auto* rt = SceneObject::Create(name, parent)->AddComponent<UIRect>();
     rt->SetAnchors(aMin, aMax);
     rt->SetPivot(pivot);
     rt->SetAnchoredPosition(pos);
@@ -27,11 +27,11 @@ void ExpectNear(Vector3 a, Vector3 b) {
 }
 }  // namespace
 
-TEST_F(RectTransformTest, ParentResizeAndDirectTransformWritesAreFollowed) {
+TEST_F(UIRectTest, ParentResizeAndDiuiRectWritesAreFollowed) {
   // Root 400 x 200, pivot centre; child stretched with 10 px margins.
-  RectTransform* root = Element("root", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
-  RectTransform* child = Element("child", root->transform, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20});
-  RectTransform* corner = Element("corner", child->transform, {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {50, 30});
+  UIRect* root = Element("root", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+  UIRect* child = Element("child", root->transform, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20});
+  UIRect* corner = Element("corner", child->transform, {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {50, 30});
   EXPECT_FLOAT_EQ(child->rect().width, 380);
   ExpectNear(corner->transform->localPosition(), {185, 85, 0});
 
@@ -47,10 +47,10 @@ TEST_F(RectTransformTest, ParentResizeAndDirectTransformWritesAreFollowed) {
   ExpectNear(corner->transform->localPosition(), {100, 50, 7});
 }
 
-TEST_F(RectTransformTest, ReparentingKeepsWhatTheTransformSays) {
-  RectTransform* left = Element("left", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {200, 200});
-  RectTransform* right = Element("right", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {500, 0}, {400, 400});
-  RectTransform* item = Element("item", left->transform, {1, 1}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {20, 20});
+TEST_F(UIRectTest, ReparentingKeepsWhatTheTransformSays) {
+  UIRect* left = Element("left", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {200, 200});
+  UIRect* right = Element("right", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {500, 0}, {400, 400});
+  UIRect* item = Element("item", left->transform, {1, 1}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {20, 20});
   ExpectNear(item->position(), {190, 90, 0});
 
   // Keeping the world place: the anchored position follows from it.
@@ -66,34 +66,34 @@ TEST_F(RectTransformTest, ReparentingKeepsWhatTheTransformSays) {
   ExpectNear(item->position(), {190, 90, 0});
 }
 
-TEST_F(RectTransformTest, TheFramePassLaysOutWhatChangedWithoutBeingAsked) {
+TEST_F(UIRectTest, TheFramePassLaysOutWhatChangedWithoutBeingAsked) {
   // Only the per-frame pass runs here; the Transforms are read directly.
-  RectTransform* small = Element("small", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
-  RectTransform* large = Element("large", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400});
-  RectTransform* item = Element("item", small->transform, {1, 1}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {20, 20});
-  RectTransform::UpdateAll();
+  UIRect* small = Element("small", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
+  UIRect* large = Element("large", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400});
+  UIRect* item = Element("item", small->transform, {1, 1}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {20, 20});
+  UIRect::UpdateAll();
   ExpectNear(item->transform->localPosition(), {90, 90, 0});
-  RectTransform::UpdateAll();  // nothing changed: nothing moves
+  UIRect::UpdateAll();  // nothing changed: nothing moves
   ExpectNear(item->transform->localPosition(), {90, 90, 0});
 
   // A new parent, local values kept: laid out in the new parent's rectangle.
   item->transform->SetParent(large->transform, false);
-  RectTransform::UpdateAll();
+  UIRect::UpdateAll();
   ExpectNear(item->transform->localPosition(), {190, 190, 0});
 
   // A parent that gains a rectangle: its child is laid out in it.
-  GameObject* plain = GameObject::Create("plain");
-  auto* inner = GameObject::Create("inner", plain->transform())->AddComponent<RectTransform>();
+  SceneObject* plain = SceneObject::Create("plain");
+  auto* inner = SceneObject::Create("inner", plain->transform())->AddComponent<UIRect>();
   inner->SetAnchors({1, 1}, {1, 1});
   inner->SetAnchoredPosition({-10, -10});
-  RectTransform::UpdateAll();
+  UIRect::UpdateAll();
   ExpectNear(inner->transform->localPosition(), {-10, -10, 0});
-  plain->AddComponent<RectTransform>()->SetSizeDelta({300, 100});
-  RectTransform::UpdateAll();
+  plain->AddComponent<UIRect>()->SetSizeDelta({300, 100});
+  UIRect::UpdateAll();
   ExpectNear(inner->transform->localPosition(), {140, 40, 0});
 
   // A parent's new size: its child follows, and the pass keeps it there.
   large->SetSizeDelta({600, 400});
-  RectTransform::UpdateAll();
+  UIRect::UpdateAll();
   ExpectNear(item->transform->localPosition(), {290, 190, 0});
 }

@@ -1,4 +1,4 @@
-#include "platform/ui/EventSystem.h"
+#include "platform/ui/PointerRouter.h"
 
 #include <algorithm>
 
@@ -9,18 +9,18 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UIRectGeometry.h"
 #include "platform/ui/UIModule.h"
 
 namespace {
-std::vector<EventSystem*>& Enabled() {
-  static std::vector<EventSystem*> list;
+std::vector<PointerRouter*>& Enabled() {
+  static std::vector<PointerRouter*> list;
   return list;
 }
 
 template <class H>
-void Collect(GameObject* go, std::vector<Ref<Component>>& out) {
+void Collect(SceneObject* go, std::vector<Ref<Component>>& out) {
   if (!go) return;
   for (auto& c : go->components())
     if (!c->IsDestroyed() && dynamic_cast<H*>(c.get())) out.emplace_back(c.get());
@@ -48,9 +48,9 @@ void UIRaycastAll(const Vector2& screenPosition, std::vector<RaycastResult>& res
       if (!g->raycastTarget) continue;
       if (!g->Raycast(screenPosition, cam)) continue;
       Vector3 world;
-      RectTransformUtility::ScreenPointToWorldPointInRectangle(g->rectTransform(), screenPosition, cam, world);
+      UIRectGeometry::ScreenPointToWorldPointInRectangle(g->uiRect(), screenPosition, cam, world);
       RaycastResult r;
-      r.gameObject = g->gameObject;
+      r.sceneObject = g->sceneObject;
       r.graphic = g;
       r.canvas = canvas;
       r.eventCamera = cam;
@@ -66,33 +66,33 @@ void UIRaycastAll(const Vector2& screenPosition, std::vector<RaycastResult>& res
   }
 }
 
-EventSystem::~EventSystem() { std::erase(Enabled(), this); }
+PointerRouter::~PointerRouter() { std::erase(Enabled(), this); }
 
-EventSystem* EventSystem::current() {
+PointerRouter* PointerRouter::current() {
   auto& list = Enabled();
   return list.empty() ? nullptr : list.front();
 }
 
-void EventSystem::Awake() { Engine::Get().Module<UIModule>(); }
+void PointerRouter::OnCreate() { Engine::Get().Module<UIModule>(); }
 
-void EventSystem::OnEnable() {
+void PointerRouter::OnEnabled() {
   auto& list = Enabled();
   if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
   if (list.size() > 1 && list.front() != this)
     Report::Warning("There are " + std::to_string(list.size()) + " event systems; only '" +
-                      list.front()->gameObject->name + "' routes pointer events");
+                      list.front()->sceneObject->name + "' routes pointer events");
 }
 
-void EventSystem::OnDisable() {
+void PointerRouter::OnDisabled() {
   ReleaseAll();
   std::erase(Enabled(), this);
 }
 
-void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const {
+void PointerRouter::RaycastAll(const UIPointerEvent& eventData, std::vector<RaycastResult>& results) const {
   UIRaycastAll(eventData.position, results);
 }
 
-bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+bool PointerRouter::IsPointerOverSceneObject(int pointerId) const {
   Vector2 position;
   if (auto it = presses_.find(pointerId); it != presses_.end()) {
     position = it->second.data.position;
@@ -105,17 +105,17 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
   return !hits_.empty();
 }
 
-const PointerEventData* EventSystem::GetPointerEventData(int pointerId) const {
+const UIPointerEvent* PointerRouter::GetUIPointerEvent(int pointerId) const {
   auto it = presses_.find(pointerId);
   return it == presses_.end() ? nullptr : &it->second.data;
 }
 
-RaycastResult EventSystem::TopHit(const Vector2& position) const {
+RaycastResult PointerRouter::TopHit(const Vector2& position) const {
   UIRaycastAll(position, hits_);
   return hits_.empty() ? RaycastResult{} : hits_.front();
 }
 
-void EventSystem::Process(const std::vector<PointerEvent>& events) {
+void PointerRouter::Process(const std::vector<PointerEvent>& events) {
   CheckPresses();
   for (const PointerEvent& e : events) {
     switch (e.action) {
@@ -128,9 +128,9 @@ void EventSystem::Process(const std::vector<PointerEvent>& events) {
   }
 }
 
-void EventSystem::Refresh(Press& p) {
-  PointerEventData& d = p.data;
-  d.eventSystem = this;
+void PointerRouter::Refresh(Press& p) {
+  UIPointerEvent& d = p.data;
+  d.pointerRouter = this;
   d.pointerPress = p.press.Get();
   d.rawPointerPress = p.rawPress.Get();
   d.pointerDrag = p.drag.Get();
@@ -141,13 +141,13 @@ void EventSystem::Refresh(Press& p) {
   d.enterEventCamera = nullptr;
 }
 
-EventSystem::Press& EventSystem::StartPress(int id) {
+PointerRouter::Press& PointerRouter::StartPress(int id) {
   if (sparePresses_.empty()) return presses_[id];
   Presses::node_type node = std::move(sparePresses_.back());
   sparePresses_.pop_back();
   node.key() = id;
   Press& p = node.mapped();
-  p.data = PointerEventData();
+  p.data = UIPointerEvent();
   p.press.Reset();
   p.rawPress.Reset();
   p.drag.Reset();
@@ -159,28 +159,28 @@ EventSystem::Press& EventSystem::StartPress(int id) {
   return presses_.insert(std::move(node)).position->second;
 }
 
-void EventSystem::Retire(Presses::node_type node) {
+void PointerRouter::Retire(Presses::node_type node) {
   if (node) sparePresses_.push_back(std::move(node));
 }
 
-void EventSystem::Down(int id, const Vector2& position) {
+void PointerRouter::Down(int id, const Vector2& position) {
   if (auto it = presses_.find(id); it != presses_.end()) {
     Release(it->second);
     Retire(presses_.extract(id));
   }
   Press& p = StartPress(id);
-  PointerEventData& d = p.data;
-  d = PointerEventData(this);
+  UIPointerEvent& d = p.data;
+  d = UIPointerEvent(this);
   d.pointerId = id;
   d.position = d.pressPosition = position;
   d.eligibleForClick = true;
   d.pointerCurrentRaycast = d.pointerPressRaycast = TopHit(position);
-  GameObject* hit = d.pointerCurrentRaycast.gameObject;
+  SceneObject* hit = d.pointerCurrentRaycast.sceneObject;
   d.pointerEnter = hit;
   d.pressEventCamera = d.enterEventCamera = d.pointerCurrentRaycast.eventCamera;
   p.pressCamera = d.pressEventCamera;
 
-  GameObject* pressed =
+  SceneObject* pressed =
       ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
   if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
   d.pointerPress = pressed;
@@ -195,25 +195,25 @@ void EventSystem::Down(int id, const Vector2& position) {
   p.press = d.pointerPress;
   p.rawPress = hit;
   p.drag = d.pointerDrag;
-  Collect<IEventSystemHandler>(d.pointerPress, p.watched);
-  if (d.pointerDrag != d.pointerPress) Collect<IEventSystemHandler>(d.pointerDrag, p.watched);
+  Collect<IUIEventHandler>(d.pointerPress, p.watched);
+  if (d.pointerDrag != d.pointerPress) Collect<IUIEventHandler>(d.pointerDrag, p.watched);
   Collect<IPointerUpHandler>(d.pointerPress, p.upHandlers);
   Collect<IEndDragHandler>(d.pointerDrag, p.endHandlers);
 }
 
-void EventSystem::Move(int id, const Vector2& position) {
+void PointerRouter::Move(int id, const Vector2& position) {
   auto it = presses_.find(id);
   if (it == presses_.end()) return;  // hovering: nothing to route
   Press& p = it->second;
   Refresh(p);
-  PointerEventData& d = p.data;
+  UIPointerEvent& d = p.data;
   d.delta = position - d.position;
   d.position = position;
   if (p.lost) return;
   d.pointerCurrentRaycast = TopHit(position);
-  d.pointerEnter = d.pointerCurrentRaycast.gameObject;
+  d.pointerEnter = d.pointerCurrentRaycast.sceneObject;
   d.enterEventCamera = d.pointerCurrentRaycast.eventCamera;
-  GameObject* drag = d.pointerDrag;
+  SceneObject* drag = d.pointerDrag;
   if (!drag || !d.IsPointerMoving()) return;
   if (!d.dragging) {
     const float threshold = static_cast<float>(pixelDragThreshold);
@@ -235,22 +235,22 @@ void EventSystem::Move(int id, const Vector2& position) {
   ExecuteEvents::Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(d); });
 }
 
-void EventSystem::Up(int id, const Vector2& position) {
+void PointerRouter::Up(int id, const Vector2& position) {
   auto it = presses_.find(id);
   if (it == presses_.end()) return;
   Press& p = it->second;
   Refresh(p);
-  PointerEventData& d = p.data;
+  UIPointerEvent& d = p.data;
   d.delta = position - d.position;
   d.position = position;
   if (!p.lost) {
     d.pointerCurrentRaycast = TopHit(position);
-    d.pointerEnter = d.pointerCurrentRaycast.gameObject;
+    d.pointerEnter = d.pointerCurrentRaycast.sceneObject;
     d.enterEventCamera = d.pointerCurrentRaycast.eventCamera;
-    GameObject* pressed = d.pointerPress;
+    SceneObject* pressed = d.pointerPress;
     if (pressed)
       ExecuteEvents::Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
-    GameObject* clickTarget = ExecuteEvents::GetEventHandler<IPointerClickHandler>(d.pointerCurrentRaycast.gameObject);
+    SceneObject* clickTarget = ExecuteEvents::GetEventHandler<IPointerClickHandler>(d.pointerCurrentRaycast.sceneObject);
     if (pressed && pressed == clickTarget && d.eligibleForClick)
       ExecuteEvents::Execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
     if (d.pointerDrag && d.dragging)
@@ -259,11 +259,11 @@ void EventSystem::Up(int id, const Vector2& position) {
   Retire(presses_.extract(id));
 }
 
-void EventSystem::Release(Press& p) {
+void PointerRouter::Release(Press& p) {
   if (p.lost) return;
   p.lost = true;
   Refresh(p);
-  PointerEventData& d = p.data;
+  UIPointerEvent& d = p.data;
   d.eligibleForClick = false;
   // Told even when disabled: the finger is gone for them either way.
   for (auto& ref : p.upHandlers)
@@ -283,14 +283,14 @@ void EventSystem::Release(Press& p) {
   d.pointerPress = d.rawPointerPress = d.pointerDrag = nullptr;
 }
 
-void EventSystem::CheckPresses() {
+void PointerRouter::CheckPresses() {
   for (auto& [id, p] : presses_) {
     if (p.lost || p.watched.empty()) continue;
     if (std::none_of(p.watched.begin(), p.watched.end(), Usable)) Release(p);
   }
 }
 
-void EventSystem::ReleaseAll() {
+void PointerRouter::ReleaseAll() {
   for (auto& [id, p] : presses_) Release(p);
   while (!presses_.empty()) Retire(presses_.extract(presses_.begin()));
 }
