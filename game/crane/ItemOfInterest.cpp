@@ -1,5 +1,6 @@
 #include "game/crane/ItemOfInterest.h"
 
+#include "game/objectives/ClawHandled.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/physics/Collider.h"
@@ -28,4 +29,6 @@ void ItemOfInterest::Respawn() {
     body->SetVelocity(Vector3::zero());
     body->SetAngularVelocity(Vector3::zero());
   }
+  // Back where it started: a screw back in its seat is held there again.
+  if (ClawHandled* record = ClawHandled::Find(sceneObject)) record->Returned();
 }

@@ -5,6 +5,7 @@
 #include "game/controls/ControlHandOut.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Live.h"
+#include "game/objectives/ClawHandled.h"
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/LayerExtensions.h"
 #include "game/objectives/ParticlesManager.h"
@@ -226,7 +227,15 @@ void TruckController::CloseClaw(std::function<void()> callback) {
                       if (TruckController* t = Live(self)) t->ApplyClawValue(v);
                     })
                     .setOnComplete([self, callback = std::move(callback)] {
-                      if (TruckController* t = Live(self); t && t->usedFixedJointGrabs) t->WeldGrabbableObject();
+                      if (TruckController* t = Live(self)) {
+                        if (t->usedFixedJointGrabs) {
+                          t->WeldGrabbableObject();
+                        } else if (CraneTriggerDetector* d = Live(t->objectOfInterestDetector)) {
+                          // The fingers hold whatever the claw closed round.
+                          for (Collider* c : d->AcceptedColliders())
+                            if (Rigidbody* body = c->attachedRigidbody()) t->TakeHold(body->sceneObject);
+                        }
+                      }
                       if (callback) callback();
                     })
                     .id();
@@ -239,6 +248,7 @@ void TruckController::OpenClaw() {
   OnDrop.Invoke();
   const float s = ClawValue();
   if (usedFixedJointGrabs) ReleaseWeld();
+  LetGoOfHeldItems();
   Ref<TruckController> self(this);
   // A part-open claw takes the remaining share of the full time.
   clawTweenId = Tweens::Value(sceneObject, s, 1.0f, clawOpenCloseTime * Clamp01(1.0f - s))
@@ -285,6 +295,8 @@ void TruckController::WeldGrabbableObject() {
     return;
   }
   grabbedObject = item;
+  // Before the weld: an item pinned in a seat is freed to move with the hook.
+  TakeHold(item);
   const int layer = LayerNamed("GrabbedObject");
   if (layer >= 0)
     ExtensionMethods::SetLayerRecursive(item, layer);
@@ -320,4 +332,30 @@ void TruckController::HandleLevelComplete(bool win) {
     return;
   }
   if (ParticlesManager* particles = ParticlesManager::Instance()) particles->SpawnParticle("Confetti", at->position());
+}
+
+std::vector<Ref<Rigidbody>> TruckController::ClawBodies() const {
+  std::vector<Ref<Rigidbody>> claw;
+  if (Rigidbody* hook = mainHookRb.Get()) claw.emplace_back(hook);
+  for (const ControllableRotationalJoint& finger : grappleJoints)
+    if (ConfigurableJoint* j = finger.joint.Get())
+      if (Rigidbody* body = j->sceneObject->GetComponent<Rigidbody>()) claw.emplace_back(body);
+  return claw;
+}
+
+void TruckController::TakeHold(SceneObject* item) {
+  if (!item || item->IsDestroyed()) return;
+  for (const Ref<SceneObject>& held : heldItems_)
+    if (held.Get() == item) return;
+  if (ClawHandled* record = ClawHandled::Of(item)) record->Held(sceneObject, ClawBodies());
+  heldItems_.emplace_back(item);
+}
+
+void TruckController::LetGoOfHeldItems() {
+  // Taken first: letting go may re-seat an item, and nothing adds to the
+  // list meanwhile.
+  std::vector<Ref<SceneObject>> held = std::move(heldItems_);
+  heldItems_.clear();
+  for (const Ref<SceneObject>& ref : held)
+    if (ClawHandled* record = ClawHandled::Find(ref.Get())) record->LetGo();
 }

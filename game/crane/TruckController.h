@@ -137,6 +137,12 @@ class TruckController : public Component {
   void FinishClawTween();
   void WeldGrabbableObject();
   void ReleaseWeld();
+  // Tells an item the claw closed on it (it may count as placed by the claw
+  // once let go), and every item held that the claw opened.
+  void TakeHold(SceneObject* item);
+  void LetGoOfHeldItems();
+  // The claw's own bodies: the hook and the fingers.
+  std::vector<Ref<Rigidbody>> ClawBodies() const;
   void CastRays();
   void HandleLevelComplete(bool win);
   void LinkControls(ControlHandOut& controls);
@@ -149,4 +155,6 @@ class TruckController : public Component {
   Ref<Button> linkedGrabButton_;
   Ref<Button> linkedDropButton_;
   ReportOnce reported_;
+  // The items the claw holds now (a weld, or the fingers' grip).
+  std::vector<Ref<SceneObject>> heldItems_;
 };

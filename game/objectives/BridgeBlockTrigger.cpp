@@ -5,6 +5,7 @@
 #include "game/flow/AudioManager.h"
 #include "game/flow/LevelTutorial.h"
 #include "game/flow/Live.h"
+#include "game/objectives/ClawHandled.h"
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/LayerExtensions.h"
 #include "game/objectives/TweenExtensions.h"
@@ -39,6 +40,9 @@ void BridgeBlockTrigger::OnBridgeBlockDetected(Collider* other) {
   SceneObject* block = body->sceneObject;
   // Still welded to the hook: it snaps on a new entry once let go.
   if (block->GetComponent<FixedJoint>()) return;
+  // Pushed, swept or knocked in, or let go long before: not the claw's
+  // placing. It snaps once the claw has taken it up and let it go again.
+  if (onlyWhatTheClawLetGo && !ClawHandled::PlacedByClaw(block)) return;
   // One block per slot: a second one is left to fall where it may (the
   // river gives it back).
   if (SceneObject* held = placedBlock.Get(); held && held != block && !held->IsDestroyed()) return;

@@ -2,8 +2,10 @@
 // A bridge gap: a block let go in the gap's volume is snapped into its final
 // pose with a short tween, put on the "Ground" layer (the crane no longer
 // grabs it), and shows its placed look (child 0) instead of the loose one
-// (child 1). A block still welded to the hook is ignored. The level is not
-// ended here.
+// (child 1). A block still welded to the hook is ignored, and so is one the
+// claw did not place: only a block the claw has let go (dropped, or lowered
+// in and released) snaps; one pushed, swept or knocked in by the truck lies
+// where it fell. The level is not ended here.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -30,6 +32,8 @@ class BridgeBlockTrigger : public Component {
   // its velocity zeroed and its body made kinematic, so a truck crossing it
   // cannot work it out of place.
   bool lockPlacedBlock = false;
+  // Only a block on its way from the claw (ClawHandled) snaps.
+  bool onlyWhatTheClawLetGo = true;
   // Run-time: the block this slot holds, or none.
   Ref<SceneObject> placedBlock;
 

@@ -84,3 +84,10 @@ int CraneTriggerDetector::AcceptedInside() const {
     if (o.accepted && o.collider.Get()) ++n;
   return n;
 }
+
+std::vector<Collider*> CraneTriggerDetector::AcceptedColliders() const {
+  std::vector<Collider*> out;
+  for (const Occupant& o : inside_)
+    if (Collider* c = o.collider.Get(); o.accepted && c) out.push_back(c);
+  return out;
+}

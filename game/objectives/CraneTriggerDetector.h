@@ -40,6 +40,8 @@ class CraneTriggerDetector : public Component {
 
   // How many colliders inside are accepted now (after the last judgement).
   int AcceptedInside() const;
+  // The accepted colliders inside now (after the last judgement).
+  std::vector<Collider*> AcceptedColliders() const;
 
  private:
   struct Occupant {

@@ -4,9 +4,11 @@
 
 #include "game/flow/LevelTutorial.h"
 #include "game/flow/Live.h"
+#include "game/objectives/ClawHandled.h"
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ObjectiveSupport.h"
 #include "platform/core/Report.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
 void ScrewoutTrigger::OnCreate() {
@@ -18,7 +20,19 @@ void ScrewoutTrigger::OnCreate() {
       continue;
     }
     d->OnTriggerStatusChanged.Add(this, &ScrewoutTrigger::UpdateParkingTriggersCount);
+    d->OnTriggerEnterEvent.Add(this, &ScrewoutTrigger::HoldInSeat);
   }
+}
+
+void ScrewoutTrigger::HoldInSeat(Collider* other) {
+  if (!pinSeatedScrews) return;
+  Rigidbody* body = other ? other->attachedRigidbody() : nullptr;
+  if (!body || body->isKinematic()) return;
+  // Only the screw the seat starts with: one the claw has had is the
+  // player's to put where they like.
+  ClawHandled* record = ClawHandled::Of(body->sceneObject);
+  if (!record || record->everHeld || record->held || record->hasSeat) return;
+  record->Pin();
 }
 
 void ScrewoutTrigger::UpdateParkingTriggersCount(bool add) {

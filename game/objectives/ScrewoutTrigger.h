@@ -4,6 +4,11 @@
 // released to physics. The arrow also moves on once when the count of
 // seated screws first drops to one by a screw coming out. The scene must
 // hold a tutorial arrow manager. The level is not ended here.
+//
+// The seats hold their screws (pinSeatedScrews): a screw the claw has never
+// held is pinned where it sits when its seat first reports it, so a knock or
+// a push of any part of the truck moves it not at all; only the claw, closing
+// on it and lifting, takes it out (ClawHandled).
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -11,6 +16,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
+class Collider;
 class CraneTriggerDetector;
 
 class ScrewoutTrigger : public Component {
@@ -21,6 +27,8 @@ class ScrewoutTrigger : public Component {
   float confirmTime = 1;
   // Running count of status reports.
   int triggeredItems = 0;
+  // Each seat holds the screw it starts with until the claw takes it.
+  bool pinSeatedScrews = true;
   // The gate the screws hold; optional.
   Ref<SceneObject> gate;
   // The running confirm timer, or none.
@@ -30,6 +38,7 @@ class ScrewoutTrigger : public Component {
 
  private:
   void UpdateParkingTriggersCount(bool add);
+  void HoldInSeat(Collider* other);
   void NextTutorial();
   void ReleaseGate();
 

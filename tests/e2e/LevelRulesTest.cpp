@@ -7,6 +7,7 @@
 #include "GameTest.h"
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,17 +15,22 @@
 #include <vector>
 
 #include "content/Content.h"
+#include "content/CraneGeometry.h"
 #include "game/crane/TruckController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Live.h"
 #include "game/objectives/BridgeBlockTrigger.h"
 #include "game/objectives/CartGemsTrigger.h"
+#include "game/objectives/ClawHandled.h"
 #include "game/objectives/ChemicalBarrelTrigger.h"
+#include "game/objectives/ScrewoutTrigger.h"
+#include "platform/physics/Joint.h"
 #include "game/controls/Joystick.h"
 #include "platform/ui/UIRect.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPanel.h"
 #include "platform/core/Core.h"
+#include "platform/math/Scalar.h"
 #include "platform/input/InputModule.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
@@ -124,8 +130,24 @@ class LevelRules : public GameUITest {
     fingerDown = true;
   }
 
-  // Level 5: lets a bridge block fall into each of the given slots (1 to 3)
-  // and waits for each snap.
+  // An item put somewhere, at rest.
+  static void Put(SceneObject* item, const Vector3& at) {
+    Rigidbody* rb = item->GetComponent<Rigidbody>();
+    item->transform()->SetPosition(at);
+    rb->SetPosition(at);
+    rb->SetVelocity(Vector3::zero());
+    rb->SetAngularVelocity(Vector3::zero());
+  }
+  // As the claw takes an item up and lets it go: what the placement goals
+  // (the bridge slots, the screw seats) ask of an item.
+  static void ClawTakes(SceneObject* item) {
+    TruckController* truck = Live(TruckController::Instance);
+    ClawHandled::Of(item)->Held(truck ? truck->sceneObject : nullptr, {});
+  }
+  static void ClawLetsGo(SceneObject* item) { ClawHandled::Of(item)->LetGo(); }
+
+  // Level 5: lets a bridge block fall from the claw into each of the given
+  // slots (1 to 3) and waits for each snap.
   static void FillSlots(std::initializer_list<int> slots) {
     for (int k : slots) {
       SceneObject* slot = SceneObject::Find("Slot" + std::to_string(k));
@@ -138,6 +160,8 @@ class LevelRules : public GameUITest {
       rb->SetRotation(slot->transform()->rotation());
       rb->SetVelocity(Vector3::zero());
       rb->SetAngularVelocity(Vector3::zero());
+      ClawTakes(block);
+      ClawLetsGo(block);
       Frames(60);
       ASSERT_TRUE(slot->GetComponent<BridgeBlockTrigger>()->placedBlock.Get() == block) << "slot " << k;
     }
@@ -179,21 +203,17 @@ class LevelTargets : public LevelRules, public ::testing::WithParamInterface<Tar
     return -1;
   }
   // Held: on the grabbed layer and carried (kinematic), as the hook holds
-  // a welded item; let go: back on the item layer, falling.
+  // a welded item; let go: back on the item layer, falling. The claw's
+  // record of it follows.
   static void Hold(SceneObject* item, bool held) {
+    if (held) ClawTakes(item);
     ExtensionLayer(item, held ? Layers::GrabbedObject : Layers::ItemOfInterest);
     item->GetComponent<Rigidbody>()->SetIsKinematic(held);
+    if (!held) ClawLetsGo(item);
   }
   static void ExtensionLayer(SceneObject* go, int layer) {
     go->layer = layer;
     for (Transform* child : go->transform()->children()) ExtensionLayer(child->sceneObject, layer);
-  }
-  static void Put(SceneObject* item, const Vector3& at) {
-    Rigidbody* rb = item->GetComponent<Rigidbody>();
-    item->transform()->SetPosition(at);
-    rb->SetPosition(at);
-    rb->SetVelocity(Vector3::zero());
-    rb->SetAngularVelocity(Vector3::zero());
   }
 };
 
@@ -214,6 +234,8 @@ TEST_P(LevelTargets, CountsWhatLiesInIt) {
   switch (c.how) {
     case TargetCase::DroppedAbove:
       Put(item, t + Vector3(0, above, 0));
+      ClawTakes(item);
+      ClawLetsGo(item);
       break;
     case TargetCase::LoweredInThenLetGo:
     case TargetCase::LiftedOutAgain:
@@ -298,8 +320,11 @@ TEST_F(LevelRules, AnItemOffTheWorldComesBack) {
     ASSERT_TRUE(item);
     const Vector3 start = item->transform()->position();
     Rigidbody* rb = item->GetComponent<Rigidbody>();
+    // Carried there by the claw (a screw leaves its seat no other way).
+    ClawTakes(item);
     item->transform()->SetPosition(c.dropAt);
     rb->SetPosition(c.dropAt);
+    ClawLetsGo(item);
     bool fell = false;
     for (int i = 0; i < 6 * 60; ++i) {
       Frames(1);
@@ -542,4 +567,196 @@ TEST_F(LevelRules, DrivingOffTheWorldLosesWithinTwoSeconds) {
     EXPECT_EQ(FailEvents(), 1);
   }
 }
+
+// ---- Only the claw places -----------------------------------------------------
+
+// The placement goals (the bridge's slots, the gate's screw seats) with the
+// real truck: sweeping the crane round with the boom down, pushing with the
+// chassis, knocking with the boom count for nothing; the claw dropping a
+// block in, lowering one in and letting go, or pulling a screw out, count.
+struct FairCase {
+  const char* name;
+  int level;
+  enum Way { SweepTheBlocks, PushABlockInWithTheChassis, KnockALetGoBlockIn, DropABlockIn, LowerABlockIn,
+             KnockTheScrews, PushAScrewWithTheClaw, PullTheScrews } way;
+  int counted;  // slots filled (level 5) or screws out (level 6)
+};
+void PrintTo(const FairCase& c, std::ostream* os) { *os << c.name; }
+
+class FairPlacement : public LevelRules, public ::testing::WithParamInterface<FairCase> {
+ protected:
+  static TruckController* Truck() { return Live(TruckController::Instance); }
+  // The boom and the reach where their sliders would leave them.
+  static void Crane(float bend, float reach) {
+    TruckController* t = Truck();
+    t->bendingJoint.normalizedValue = bend;
+    t->bendingJoint.HandleSlidervalue(0);
+    t->reachJoint.normalizedValue = reach;
+    t->reachJoint.HandleSlidervalue(0);
+  }
+  static float BaseYaw() {
+    const Vector3 v = Truck()->baseJoint.joint->targetRotation * Vector3::forward();
+    return std::atan2(v.x, v.z) * Scalar::Rad2Deg;
+  }
+  // Turns the base at the wheel's full rate (40 degrees a second) by `by`
+  // degrees, a frame at a time, as a finger on the wheel does.
+  static void TurnBy(float by) {
+    const float step = 40.0f / 60.0f;
+    const float start = BaseYaw();
+    for (float done = 0; done < std::fabs(by); done += step) {
+      const float a = start + std::copysign(std::min(done + step, std::fabs(by)), by);
+      Truck()->HoldBaseAt(Quaternion::Euler(0, a, 0));
+      Frames(1);
+    }
+  }
+  static float Wrap(float a) {
+    while (a > 180) a -= 360;
+    while (a < -180) a += 360;
+    return a;
+  }
+  // The claw over a world point: the base turned and the reach set for it
+  // at the boom's pitch now, and the swing left to settle.
+  static void AimClaw(const Vector3& world) {
+    const content::CraneGeometry& crane = content::kCraneGeometry;
+    const Vector3 p = Truck()->transform->InverseTransformPoint(world);
+    const float dx = -p.x, dz = -(p.z - crane.turntableZ);
+    const float yaw = std::atan2(dx, dz) * Scalar::Rad2Deg;
+    const float pitch = crane.PitchAt(Truck()->bendingJoint.normalizedValue) * Scalar::Deg2Rad;
+    const float reach = (std::sqrt(dx * dx + dz * dz) / std::cos(pitch) - crane.TipDistance(0)) / crane.reachTravel;
+    TurnBy(Wrap(yaw - BaseYaw()));
+    Crane(Truck()->bendingJoint.normalizedValue, std::clamp(reach, 0.0f, 1.0f));
+    Frames(100);
+  }
+  // Grab: lower, close, lift, as the grab button does.
+  static void Grab() {
+    Truck()->PickUp();
+    for (int i = 0; i < 8 * 60 && Routines::IsRunning(Truck()->pickUpCoroutine); ++i) Frames(1);
+  }
+  static void Drop() {
+    Truck()->OpenClaw();
+    Frames(90);
+  }
+  static int SlotsFilled() {
+    int n = 0;
+    for (int k = 1; k <= 3; ++k)
+      if (SceneObject* slot = SceneObject::Find("Slot" + std::to_string(k)))
+        n += slot->GetComponent<BridgeBlockTrigger>()->placedBlock.Get() ? 1 : 0;
+    return n;
+  }
+  static int ScrewsOut() {
+    SceneObject* lock = SceneObject::Find("GateLock");
+    return lock ? 2 - lock->GetComponent<ScrewoutTrigger>()->triggeredItems : -1;
+  }
+  static bool GateReleased() {
+    SceneObject* gate = SceneObject::Find("Gate");
+    Rigidbody* rb = gate ? gate->GetComponent<Rigidbody>() : nullptr;
+    return rb && !rb->isKinematic();
+  }
+  static Vector3 At(const char* name) { return SceneObject::Find(name)->transform()->position(); }
+};
+
+TEST_P(FairPlacement, OnlyTheClawPlacesOrPulls) {
+  const FairCase& c = GetParam();
+  OpenLevel(c.level);
+  ASSERT_TRUE(Truck());
+  switch (c.way) {
+    case FairCase::SweepTheBlocks:
+    case FairCase::KnockTheScrews:
+      // The boom down, the reach out, the crane turned round and back.
+      Crane(0, 1);
+      Frames(90);
+      TurnBy(360);
+      TurnBy(-360);
+      break;
+    case FairCase::PushABlockInWithTheChassis: {
+      // A block on the road behind the truck, the truck backing over the
+      // bank's edge with it.
+      SceneObject* block = SceneObject::Find("BridgeBlock3");
+      Put(block, {0, 0.45f, -3.0f});
+      PlaceTruck({0, 0.4f, 2.0f}, 0);
+      Frames(30);
+      for (int i = 0; i < 6 * 60 && !Level()->gameOverInvoked; ++i) {
+        HoldStick({0, 0, -1});
+        Frames(1);
+      }
+      Frames(60);
+      break;
+    }
+    case FairCase::KnockALetGoBlockIn:
+      // The claw sets a block down on the bank by the gap; it comes to rest
+      // there, and then the boom sweeps it in.
+      Crane(0.3f, 0.5f);
+      AimClaw(At("BridgeBlock3"));
+      Grab();
+      AimClaw(At("Slot2") + Vector3(-2.0f, 0, 2.3f));
+      Drop();
+      Frames(60);
+      Crane(0, 1);
+      Frames(90);
+      TurnBy(-120);
+      TurnBy(240);
+      break;
+    case FairCase::DropABlockIn:
+      Crane(0.3f, 0.5f);
+      AimClaw(At("BridgeBlock3"));
+      Grab();
+      AimClaw(At("Slot2"));
+      Drop();
+      break;
+    case FairCase::LowerABlockIn:
+      // Over the slot, then the boom lowered until the block hangs in the
+      // gap, and let go there.
+      Crane(0.3f, 0.5f);
+      AimClaw(At("BridgeBlock3"));
+      Grab();
+      AimClaw(At("Slot2"));
+      for (int i = 0; i < 120; ++i) {
+        Truck()->bendingJoint.HandleSlidervalue(-1);
+        Frames(1);
+      }
+      Frames(60);
+      Drop();
+      break;
+    case FairCase::PushAScrewWithTheClaw:
+      // The claw lowered beside a screw and swung through it.
+      Crane(0.3f, 0.5f);
+      AimClaw(At("Screw1") + Vector3(1.2f, 0, -1.2f));
+      Crane(0.05f, Truck()->reachJoint.normalizedValue);
+      Frames(60);
+      TurnBy(-60);
+      TurnBy(60);
+      break;
+    case FairCase::PullTheScrews:
+      Crane(0.3f, 0.5f);
+      for (const char* name : {"Screw1", "Screw2"}) {
+        const Vector3 at = At(name);
+        AimClaw(at);
+        Grab();
+        AimClaw(Truck()->transform->TransformPoint(Vector3(at.x < 0 ? -4.5f : 4.5f, 0, -2.5f)));
+        Drop();
+      }
+      Frames(120);
+      break;
+  }
+  Frames(120);
+  if (c.level == 5) {
+    EXPECT_EQ(SlotsFilled(), c.counted) << c.name;
+  } else {
+    EXPECT_EQ(ScrewsOut(), c.counted) << c.name;
+    EXPECT_EQ(GateReleased(), c.counted == 2) << c.name;
+  }
+  EXPECT_FALSE(Won());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FairPlacement,
+    ::testing::Values(FairCase{"SlotSweepTheBlocks", 5, FairCase::SweepTheBlocks, 0},
+                      FairCase{"SlotPushABlockInWithTheChassis", 5, FairCase::PushABlockInWithTheChassis, 0},
+                      FairCase{"SlotKnockALetGoBlockIn", 5, FairCase::KnockALetGoBlockIn, 0},
+                      FairCase{"SlotDropABlockIn", 5, FairCase::DropABlockIn, 1},
+                      FairCase{"SlotLowerABlockIn", 5, FairCase::LowerABlockIn, 1},
+                      FairCase{"SeatKnockTheScrews", 6, FairCase::KnockTheScrews, 0},
+                      FairCase{"SeatPushAScrewWithTheClaw", 6, FairCase::PushAScrewWithTheClaw, 0},
+                      FairCase{"SeatPullTheScrews", 6, FairCase::PullTheScrews, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ObjectivesTestSupport.h"
 #include "game/objectives/BasketballNetTrigger.h"
 #include "game/objectives/BridgeBlockTrigger.h"
+#include "game/objectives/ClawHandled.h"
 #include "game/objectives/TweenExtensions.h"
 #include "platform/physics/Joint.h"
 
@@ -61,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The gap's volume spans -1.5 ... 1.5; the slot is at its centre, turned a
 // quarter round. A block: its body and collider on the root, child 0 its
 // placed look (hidden), child 1 its loose look (shown, with a part below).
+// The snap itself, for any block that enters (the rule that only the claw
+// places is switched off here; its own tests follow).
 class BridgeTest : public SceneTest {
  protected:
   BridgeBlockTrigger* BuildGap(uint32_t mask = LayerMask::Bit(Layers::ItemOfInterest), bool withParticles = true) {
@@ -75,6 +78,7 @@ class BridgeTest : public SceneTest {
       b.detector = gap;
       b.finalTransform = slot;
       b.particles = effect;
+      b.onlyWhatTheClawLetGo = clawRule;
     });
   }
   SceneObject* Block(const Vector3& at) {
@@ -92,6 +96,7 @@ class BridgeTest : public SceneTest {
     return n;
   }
 
+  bool clawRule = false;
   CraneTriggerDetector* gap = nullptr;
   Transform* slot = nullptr;
   ParticleSystem* effect = nullptr;
@@ -232,6 +237,74 @@ TEST_F(BridgeTest, WithoutParticlesTheBlockIsStillPlacedAfterOneErrorLine) {
   EXPECT_LT(Vector3::Distance(block->transform()->position(), slot->position()), 1e-4f);
   EXPECT_TRUE(placed->activeSelf());
 }
+
+// Only the claw places: a block snaps when it comes into the gap on its way
+// from the claw (let go, not yet at rest, touched by nothing of the truck
+// but the claw); a block the claw never held, or one that came to rest
+// after the claw let it go and was then pushed in, or one a truck part
+// knocked on its way, lies where it is.
+struct ClawRuleCase {
+  const char* name;
+  enum How { NeverHeld, LetGoJustNow, LetGoThenRestedThenPushed, LetGoThenKnockedByTheTruck, LetGoTouchedByTheClaw } how;
+  bool snaps;
+};
+void PrintTo(const ClawRuleCase& c, std::ostream* os) { *os << c.name; }
+
+class BridgeClawRuleTest : public BridgeTest, public ::testing::WithParamInterface<ClawRuleCase> {};
+
+TEST_P(BridgeClawRuleTest, OnlyABlockOnItsWayFromTheClawSnaps) {
+  const ClawRuleCase& c = GetParam();
+  clawRule = true;
+  BuildGap();
+  // A truck: its root, a boom (a body below it) and a claw (another one).
+  SceneObject* truck = SceneObject::Create("Truck");
+  truck->transform()->SetPosition({20, 0, 0});
+  auto part = [&](const char* name, const Vector3& at) {
+    SceneObject* go = SceneObject::Create(name, truck->transform());
+    go->transform()->SetPosition(at);
+    go->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({0.5f, 0.5f, 0.5f}); });
+    return go->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetIsKinematic(true); });
+  };
+  Rigidbody* boom = part("Boom", {20, 5, 0});
+  Rigidbody* claw = part("Claw", {20, 8, 0});
+  SceneObject* block = Block({10, 0, 0});
+  Frames(2);
+  ClawHandled* record = ClawHandled::Of(block);
+  if (c.how != ClawRuleCase::NeverHeld) {
+    record->Held(truck, {Ref<Rigidbody>(claw)});
+    record->LetGo();
+    EXPECT_TRUE(ClawHandled::PlacedByClaw(block));
+  }
+  // It drifts (no gravity here) unless it has come to rest.
+  Rigidbody* rb = block->GetComponent<Rigidbody>();
+  rb->SetVelocity({-0.5f, 0, 0});
+  if (c.how == ClawRuleCase::LetGoThenRestedThenPushed) {
+    rb->SetVelocity(Vector3::zero());
+    Frames(40);
+  }
+  if (c.how == ClawRuleCase::LetGoThenKnockedByTheTruck || c.how == ClawRuleCase::LetGoTouchedByTheClaw) {
+    Frames(30);  // clear of the crane it hung by, still drifting
+    Rigidbody* toucher = c.how == ClawRuleCase::LetGoTouchedByTheClaw ? claw : boom;
+    const Vector3 at = block->transform()->position() + Vector3(0, 0.4f, 0);
+    toucher->transform->SetPosition(at);
+    toucher->SetPosition(at);
+    Frames(3);
+  }
+  MoveTo(block, {1, 0, 0});
+  Frames(40);
+  EXPECT_EQ(BridgeLines(), c.snaps ? 1 : 0) << c.name;
+  EXPECT_EQ(block->layer, c.snaps ? Layers::Ground : Layers::ItemOfInterest);
+  EXPECT_EQ(log.CountErrors(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, BridgeClawRuleTest,
+    ::testing::Values(ClawRuleCase{"NeverHeld", ClawRuleCase::NeverHeld, false},
+                      ClawRuleCase{"LetGoJustNow", ClawRuleCase::LetGoJustNow, true},
+                      ClawRuleCase{"LetGoThenRestedThenPushed", ClawRuleCase::LetGoThenRestedThenPushed, false},
+                      ClawRuleCase{"LetGoThenKnockedByTheTruck", ClawRuleCase::LetGoThenKnockedByTheTruck, false},
+                      ClawRuleCase{"LetGoTouchedByTheClaw", ClawRuleCase::LetGoTouchedByTheClaw, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct TurnCase {
   const char* name;
