@@ -21,6 +21,7 @@
 #include "content/Templates.h"
 #include "game/crane/ImpactSound.h"
 #include "game/crane/ItemOfInterest.h"
+#include "game/crane/PlayArea.h"
 #include "game/crane/TruckController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Live.h"
@@ -268,25 +269,6 @@ SceneObject* ChassisTrigger(const std::string& name, const Vector3& position, co
 void EndLevel(bool win) {
   if (GameManager* gm = Live(GameManager::Instance)) gm->GameOver(win);
 }
-
-// The ground the level is played on: a truck whose middle leaves it (off
-// the yard's edge, down a pit) has lost the level, at once, rather than
-// falling for ever.
-class PlayArea : public Component {
- public:
-  Vector2 min, max;  // x and z
-  // Below the ground by more than a wheel: fallen, or wedged in a pit.
-  float lowest = -0.4f;
-  void OnPhysicsStep() override {
-    TruckController* truck = Live(TruckController::Instance);
-    GameManager* gm = Live(GameManager::Instance);
-    if (!truck || !gm || gm->gameOverInvoked) return;
-    const Vector3 p = truck->transform->position();
-    if (p.x >= min.x && p.x <= max.x && p.z >= min.y && p.z <= max.y && p.y >= lowest) return;
-    Log::Line("The truck left the play area");
-    gm->GameOver(false);
-  }
-};
 
 // The ground of the level: the truck that leaves it loses, and an item that
 // falls off it comes back (well below, so it is plainly gone first).
@@ -712,7 +694,9 @@ void BuildBridge() {
   // truck that drives or backs into the gap, or lies wedged across it with
   // its chassis below the road, has lost (a truck on the bridge rides well
   // above it). A block in the river comes back.
-  ChassisTrigger("RiverLoss", {0, -1.7f, mid}, {40, 3.6f, width}, [] { EndLevel(false); });
+  ChassisTrigger("RiverLoss", {0, -1.7f, mid}, {40, 3.6f, width}, [] {
+    if (GameManager* gm = Live(GameManager::Instance)) gm->Lose("The truck fell into the river.");
+  });
   PlayAreaOf({40, 56}, {0, 0, (gapNear + 30 + gapFar - 24) * 0.5f});
   // The water's surface stops a lowering claw, as the ground does, before
   // the hook reaches the loss volume below.

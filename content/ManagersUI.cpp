@@ -323,7 +323,7 @@ void BuildIngamePanel(UIManager& ui, Transform* canvas) {
 Transform* BuildOutcomeCard(UIPanel* panel, const std::string& title, const Color& titleColor,
                             std::vector<Ref<Component>>& entrances) {
   Fill(panel->sceneObject->name + "Backdrop", panel->transform, Color(0.05f, 0.09f, 0.22f, 0.55f), true);
-  Image* card = Picture(panel->sceneObject->name + "Card", panel->transform, {0.5f, 0.5f}, {0, 60}, {900, 820}, kCard,
+  Image* card = Picture(panel->sceneObject->name + "Card", panel->transform, {0.5f, 0.5f}, {0, 60}, {900, 900}, kCard,
                         Sprite::RoundedRect(70));
   Picture("CardBand", card->transform, {0.5f, 1}, {0, -90}, {900, 180}, titleColor, Sprite::RoundedRect(70));
   // Squares off the band's lower corners against the card.
@@ -338,8 +338,8 @@ Text* BuildWinPanel(UIManager& ui, Transform* canvas) {
   ui.levelWinPanel = panel;
   std::vector<Ref<Component>> entrances;
   Transform* card = BuildOutcomeCard(panel, "Level complete", kGreen, entrances);
-  Text* stars = Label("Stars", card, {0.5f, 1}, {0, -290}, {700, 160}, "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85",
-                      {140, kYellow});
+  Text* stars = Label("Stars", card, {0.5f, 1}, {0, -280}, {700, 150}, "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85",
+                      {130, kYellow});
   entrances.push_back(Entrance(stars, UIActionType::Branch, 0.35f));
   ui.nextLevelButton = MakeButton("NextLevelButton", card, {0.5f, 0}, {0, 330}, {640, 180}, kGreen, "Next level", 72);
   ui.retryButton = MakeButton("RetryButton", card, {0.5f, 0}, {0, 130}, {640, 170}, kBlue, "Retry", 64);
@@ -350,18 +350,19 @@ Text* BuildWinPanel(UIManager& ui, Transform* canvas) {
   return stars;
 }
 
-void BuildLosePanel(UIManager& ui, Transform* canvas) {
+Text* BuildLosePanel(UIManager& ui, Transform* canvas) {
   UIPanel* panel = MakePanel("LevelLosePanel", canvas, Dir::Up, Dir::Down, Dir::Up, 0.45f);
   ui.levelLosePanel = panel;
   std::vector<Ref<Component>> entrances;
   Transform* card = BuildOutcomeCard(panel, "Oops!", kOrange, entrances);
-  Text* note = Label("Message", card, {0.5f, 1}, {0, -330}, {800, 200}, "That did not go to plan.\nHave another go!",
+  Text* note = Label("Message", card, {0.5f, 1}, {0, -340}, {820, 240}, "That did not go to plan.\nHave another go!",
                      {54, kInk, false});
   entrances.push_back(Entrance(note, UIActionType::Branch, 0.35f));
   ui.loseRetryButton = MakeButton("LoseRetryButton", card, {0.5f, 0}, {0, 180}, {640, 190}, kBlue, "Retry", 76);
   entrances.push_back(Entrance(ui.loseRetryButton.Get(), UIActionType::Append, 0.35f));
   panel->animationSeqeunce = panel->sceneObject->AddComponent<UIAnimationSeqeunce>(
       [&](UIAnimationSeqeunce& s) { s.animationSequence = entrances; });
+  return note;
 }
 
 void BuildTutorialPanel(UIManager& ui, Transform* canvas) {
@@ -446,7 +447,7 @@ ControlLayout* BuildControlLayout(UIManager& ui, Transform* canvas) {
 // The coins in the in-game bar, the win card's earnings, and the level
 // select and settings panels with the in-game buttons that open them. Built
 // before the fade image, so a fade still covers them.
-void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
+void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars, Text* loseMessage) {
   Transform* p = ui.ingamePanel->transform;
   // The coins sit in the top bar between the level and the restart button.
   Image* coinPill = Picture("CoinsPill", p, {0.5f, 1}, {125, -120}, {124, 100}, kBar, Sprite::RoundedRect(40));
@@ -463,10 +464,13 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
   Button* options = MakeButton("SettingsButton", p, {1, 1}, {-275, -120}, {120, 130}, kBar, "\xE2\x9A\x99", 84);
 
   Text* earned = nullptr;
+  Text* par = nullptr;
   if (UIPanel* win = ui.levelWinPanel.Get())
     for (int i = 0; i < win->transform->childCount(); ++i)
-      if (Transform* card = win->transform->GetChild(i); card->sceneObject->name == "LevelWinPanelCard")
-        earned = Label("Earned", card, {0.5f, 1}, {0, -380}, {800, 60}, "", {44, kInk});
+      if (Transform* card = win->transform->GetChild(i); card->sceneObject->name == "LevelWinPanelCard") {
+        earned = Label("Earned", card, {0.5f, 1}, {0, -385}, {840, 60}, "", {44, kInk});
+        par = Label("Par", card, {0.5f, 1}, {0, -445}, {860, 56}, "", {36, kInk, false});
+      }
 
   // An overlay that dims the game and takes its presses, with a card on it.
   auto overlay = [&](const std::string& name, const std::string& title, float height) {
@@ -521,6 +525,8 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars) {
   rewards->coinsText = coins;
   rewards->starsText = winStars;
   rewards->earnedText = earned;
+  rewards->parText = par;
+  rewards->lossText = loseMessage;
 }
 }  // namespace
 
@@ -538,6 +544,7 @@ UIManager* BuildManagersUI() {
   SceneObject::Create("PointerRouter", root->transform())->AddComponent<PointerRouter>();
 
   Text* winStars = nullptr;
+  Text* loseMessage = nullptr;
   UIRect* hand = nullptr;
   UIManager* manager = root->AddComponent<UIManager>([&](UIManager& ui) {
     ui.uiCanvas = canvas;
@@ -546,7 +553,7 @@ UIManager* BuildManagersUI() {
     Transform* t = root->transform();
     BuildIngamePanel(ui, t);
     winStars = BuildWinPanel(ui, t);
-    BuildLosePanel(ui, t);
+    loseMessage = BuildLosePanel(ui, t);
     BuildSpotlight(ui, t);
     hand = BuildTutorialHand(t);
     BuildTutorialPanel(ui, t);
@@ -554,7 +561,7 @@ UIManager* BuildManagersUI() {
   });
   // Beside the UI manager, starting right after it: the walkthroughs.
   root->AddComponent<ScriptedTutorials>([&](ScriptedTutorials& w) { w.joystickTutorialHand = hand; });
-  BuildPlayerMenus(*manager, root->transform(), winStars);
+  BuildPlayerMenus(*manager, root->transform(), winStars, loseMessage);
   return manager;
 }
 }  // namespace content

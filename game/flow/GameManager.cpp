@@ -51,6 +51,12 @@ void GameManager::Vibrate() {
   HapticFeedback::Vibrate(UIFeedbackType::ImpactLight);
 }
 
+void GameManager::Lose(const std::string& reason) {
+  if (gameOverInvoked) return;
+  lossReason = reason;
+  GameOver(false);
+}
+
 void GameManager::GameOver(bool win) {
   if (gameOverInvoked) return;
   gameOverInvoked = true;
@@ -66,7 +72,9 @@ void GameManager::GameOver(bool win) {
     Progression::LogLevelEndEvent(lm->CurrentLevel());
     levelTime = ElapsedTime();
     earnedStars = LevelRewards::StarsFor(levelTime, parTime);
-    earnedCoins = LevelRewards::CoinsFor(earnedStars);
+    // A level won before pays only for the stars it beats its best by.
+    bestStarsBefore = lm->BestStars(lm->CurrentLevel());
+    earnedCoins = LevelRewards::CoinsForNewStars(earnedStars, bestStarsBefore);
     lm->RecordWin(lm->CurrentLevel(), earnedStars, earnedCoins);
   } else {
     // The loss sound is optional: a game without the clip stays silent.

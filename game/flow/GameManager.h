@@ -2,6 +2,8 @@
 // The game manager of a level scene: starts the level's play (analytics
 // start event, the haptic timer), ends it exactly once through GameOver and
 // offers the rate-limited haptic pulse.
+#include <string>
+
 #include "platform/core/Callback.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -26,9 +28,15 @@ class GameManager : public Component {
   // Set by a win: the time it took, the stars and the coins it earned.
   float levelTime = 0;
   int earnedStars = 0;
+  // Coins pay only for stars above the level's best before this win.
   int earnedCoins = 0;
+  int bestStarsBefore = 0;
+  // Why a lost level was lost, for the lose card (empty: no reason given).
+  std::string lossReason;
 
   void GameOver(bool win);
+  // GameOver(false), saying why.
+  void Lose(const std::string& reason);
   // Game seconds since the level started.
   float ElapsedTime() const;
   void Vibrate();

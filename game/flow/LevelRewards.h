@@ -7,4 +7,7 @@ namespace LevelRewards {
 int StarsFor(float seconds, float parTime);
 // Coins paid for a win with `stars` (1 ... 3; others are clamped).
 int CoinsFor(int stars);
+// Coins paid for a win with `stars` on a level whose best so far is `best`
+// (0: never won): only the stars above the best pay, 10 each.
+int CoinsForNewStars(int stars, int best);
 }  // namespace LevelRewards

@@ -33,15 +33,45 @@ void TapSound() {
 
 // --- Rewards -------------------------------------------------------------------
 
+std::string RewardsDisplay::Clock(float seconds) {
+  const long total = std::max(0L, std::lround(seconds));
+  std::string clock = std::to_string(total / 60);
+  clock += total % 60 < 10 ? ":0" : ":";
+  clock += std::to_string(total % 60);
+  return clock;
+}
+
+std::string RewardsDisplay::ParLine(float parTime) {
+  if (!(parTime > 0)) return "";
+  // The same bounds as the stars (LevelRewards): par, and half as long again.
+  return "Par " + Clock(parTime) + ": 3 stars within it, 2 within " + Clock(parTime * 1.5f);
+}
+
+std::string RewardsDisplay::LossLine(const std::string& reason) {
+  std::string line = reason.empty() ? std::string("That did not go to plan.") : reason;
+  line += "\nHave another go!";
+  return line;
+}
+
 void RewardsDisplay::OnFrame() {
   LevelManager* lm = Live(LevelManager::Instance);
   GameManager* gm = Live(GameManager::Instance);
   // Only a win pays stars; until then the card is not shown anyway.
   const int earned = gm && gm->gameOverInvoked ? gm->earnedStars : 0;
-  Shown now{lm ? lm->Coins() : 0, earned, 0, 0};
+  Shown now;
+  now.coins = lm ? lm->Coins() : 0;
+  now.stars = earned;
+  now.earnedCoins = 0;
+  now.seconds = 0;
   if (earned > 0) {
     now.earnedCoins = gm->earnedCoins;
     now.seconds = static_cast<int>(std::lround(gm->levelTime));
+    now.best = gm->bestStarsBefore;
+    now.par = gm->parTime;
+  }
+  if (gm && gm->gameOverInvoked && earned == 0) {
+    now.lost = true;
+    now.loss = gm->lossReason;
   }
   if (now == shown_) return;
   shown_ = now;
@@ -51,14 +81,26 @@ void RewardsDisplay::OnFrame() {
   }
   if (Text* s = Live(starsText); s && earned > 0) s->SetText(StarsText(earned));
   if (Text* text = Live(earnedText)) {
-    if (earned > 0) {
-      const std::string ss = std::to_string(now.seconds % 60);
-      text->SetText("+" + std::to_string(now.earnedCoins) + " coins   " + std::to_string(now.seconds / 60) + ":" +
-                    (ss.size() < 2 ? "0" : "") + ss);
+    const std::string clock = Clock(static_cast<float>(now.seconds));
+    if (earned > 0 && now.earnedCoins > 0) {
+      std::string line = "+";
+      line += std::to_string(now.earnedCoins);
+      line += " coins   ";
+      line += clock;
+      text->SetText(line);
+    } else if (earned > 0) {
+      // Replayed without beating the best: nothing more to pay.
+      std::string line = clock;
+      line += "   best kept: ";
+      line += std::to_string(now.best);
+      line += now.best == 1 ? " star" : " stars";
+      text->SetText(line);
     } else {
       text->SetText("");
     }
   }
+  if (Text* par = Live(parText)) par->SetText(earned > 0 ? ParLine(now.par) : "");
+  if (Text* loss = Live(lossText); loss && now.lost) loss->SetText(LossLine(now.loss));
 }
 
 // --- Level select ----------------------------------------------------------------

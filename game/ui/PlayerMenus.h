@@ -2,6 +2,7 @@
 // What the player sees of their progress and chooses for themselves, beside
 // the UI manager's level flow: the coins and a won level's stars, the level
 // select, and the settings panel.
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -14,22 +15,36 @@ class SceneObject;
 class UIRect;
 class Text;
 
-// Keeps the coin count in the in-game bar and the win card's stars and
-// earnings in step with the level manager and the level's game manager.
+// Keeps the coin count in the in-game bar, the win card's stars, earnings
+// and par, and the lose card's reason in step with the level manager and the
+// level's game manager.
 class RewardsDisplay : public Component {
  public:
   Ref<Text> coinsText;
   // The win card's three stars: filled for each one earned, hollow for the rest.
   Ref<Text> starsText;
-  // "+20 coins  0:42" under the stars.
+  // "+20 coins   0:42" under the stars ("0:42   best kept: 3 stars" when the
+  // win beats no best).
   Ref<Text> earnedText;
+  // What three stars need: "Par 1:30: 3 stars within it, 2 within 2:15".
+  Ref<Text> parText;
+  // The lose card's message: why the level was lost, and a word to go on.
+  Ref<Text> lossText;
+
+  // "1:05": minutes and seconds, rounded to the second.
+  static std::string Clock(float seconds);
+  static std::string ParLine(float parTime);
+  static std::string LossLine(const std::string& reason);
 
   void OnFrame() override;
 
  private:
   // What the texts show now: they are written again only when it changes.
   struct Shown {
-    int coins = -1, stars = -1, earnedCoins = -1, seconds = -1;
+    int coins = -1, stars = -1, earnedCoins = -1, seconds = -1, best = -1;
+    float par = -1;
+    std::string loss;
+    bool lost = false;
     bool operator==(const Shown&) const = default;
   };
   Shown shown_;

@@ -170,11 +170,16 @@ void UIManager::LeaveThrough(UIPanel* panel, Button* button, const char* panelFi
   panel->TogglePanel(panel->transitionTime, false, fadeAndLoad);
 }
 
-bool UIManager::StartChain() {
+bool UIManager::StartChain(UIPanel* leaving) {
   // One chain at a time: a second tap (on any chain button) before the next
   // level is in would load it twice.
   if (chainRunning_) return false;
   chainRunning_ = true;
+  // An outcome card still coming in (the restart tapped just after a win or a
+  // loss) goes at once: no card shows once a chain is under way, only the
+  // one the chain leaves through slides out.
+  for (const Ref<UIPanel>* card : {&levelWinPanel, &levelLosePanel})
+    if (UIPanel* p = card->Get(); p && p != leaving && p->isOpen) p->TogglePanel(0, false);
   // The level being left can no longer be won or lost: a late outcome would
   // count it (analytics, sound) and put its card over the reloaded level.
   if (GameManager* gm = Live(GameManager::Instance)) gm->gameOverInvoked = true;
@@ -182,7 +187,7 @@ bool UIManager::StartChain() {
 }
 
 void UIManager::OnNextLevelClicked() {
-  if (!StartChain()) return;
+  if (!StartChain(levelWinPanel.Get())) return;
   PlayTapAndPulse();
   Button* button = nextLevelButton.Get();
   if (button) button->SetEnabled(false);
@@ -192,7 +197,7 @@ void UIManager::OnNextLevelClicked() {
 }
 
 void UIManager::OnIngameRestartClicked() {
-  if (!StartChain()) return;
+  if (!StartChain(ingamePanel.Get())) return;
   PlayTapAndPulse();
   if (LevelManager* lm = RequireLevelManager())
     GameAnalyticsController::LevelBasedProgressionRelated::LogLevelRestartEvent(lm->CurrentLevel());
@@ -206,7 +211,7 @@ bool UIManager::PlaySelectedLevel(int level) {
   if (chainRunning_) return false;
   LevelManager* lm = RequireLevelManager();
   if (!lm || !lm->SelectLevel(level)) return false;
-  if (!StartChain()) return false;
+  if (!StartChain(ingamePanel.Get())) return false;
   PlayTapAndPulse();
   HideTutorial();
   LeaveThrough(ingamePanel.Get(), nullptr, "ingamePanel");
@@ -214,7 +219,7 @@ bool UIManager::PlaySelectedLevel(int level) {
 }
 
 void UIManager::OnRetryClicked() {
-  if (!StartChain()) return;
+  if (!StartChain(levelWinPanel.Get())) return;
   PlayTapAndPulse();
   if (LevelManager* lm = RequireLevelManager())
     GameAnalyticsController::LevelBasedProgressionRelated::LogLevelRestartEvent(lm->CurrentLevel());
@@ -224,7 +229,7 @@ void UIManager::OnRetryClicked() {
 }
 
 void UIManager::OnLoseRetryClicked() {
-  if (!StartChain()) return;
+  if (!StartChain(levelLosePanel.Get())) return;
   PlayTapAndPulse();
   Button* button = loseRetryButton.Get();
   if (button) button->SetEnabled(false);

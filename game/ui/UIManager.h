@@ -238,9 +238,10 @@ class UIManager : public ControlHandOut {
   void OnRetryClicked();
   void OnLoseRetryClicked();
   void OnFpsClicked();
-  // False while a chain is already under way; otherwise marks one started
-  // and ends the level being left.
-  bool StartChain();
+  // False while a chain is already under way; otherwise marks one started,
+  // ends the level being left and takes away any outcome card but the panel
+  // the chain leaves through.
+  bool StartChain(UIPanel* leaving);
   void LeaveThrough(UIPanel* panel, Button* button, const char* panelField);
   void SetButtonStatus(Button* button, Text* text, bool enabled, const char* buttonField);
   Routine LinkWhenStarted(Ref<CustomSlider> slider, std::function<void(float)> linkMethod);

@@ -37,6 +37,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIModule.h"
 
 namespace {
@@ -65,6 +66,14 @@ class LevelRules : public GameUITest {
     UIManager* ui = Live(UIManager::Instance);
     UIPanel* card = ui ? ui->levelLosePanel.Get() : nullptr;
     return card && card->isOpen;
+  }
+  // What the lose card says.
+  static std::string LoseMessage() {
+    SceneObject* card = SceneObject::Find("LevelLosePanelCard");
+    Text* message = nullptr;
+    for (Transform* child : card ? card->transform()->children() : std::vector<Transform*>{})
+      if (child->sceneObject->name == "Message") message = child->sceneObject->GetComponent<Text>();
+    return message ? message->GetText() : "(no message)";
   }
   static int FailEvents() {
     int n = 0;
@@ -506,6 +515,7 @@ TEST_F(LevelRules, TheRiverLossIsReachable) {
     EXPECT_TRUE(Lost());
     EXPECT_TRUE(LoseCardShown());
     EXPECT_EQ(FailEvents(), 1);
+    EXPECT_NE(LoseMessage().find("river"), std::string::npos) << LoseMessage();
   }
 }
 
@@ -565,6 +575,17 @@ TEST_F(LevelRules, DrivingOffTheWorldLosesWithinTwoSeconds) {
     EXPECT_TRUE(Lost());
     EXPECT_TRUE(LoseCardShown());
     EXPECT_EQ(FailEvents(), 1);
+    EXPECT_NE(LoseMessage().find("off the yard"), std::string::npos) << LoseMessage();
+    // It stops where it left, and the camera stays on it there, looking at
+    // the yard rather than following the truck down into the void.
+    const Vector3 stopped = Live(TruckController::Instance)->transform->position();
+    Frames(3 * 60);
+    EXPECT_LT(Vector3::Distance(stopped, Live(TruckController::Instance)->transform->position()), 0.05f);
+    EXPECT_GT(Live(TruckController::Instance)->transform->position().y, -3.0f);
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    const Vector3 seen = cam->WorldToViewportPoint(stopped);
+    EXPECT_TRUE(seen.z > 0 && seen.x > 0 && seen.x < 1 && seen.y > 0 && seen.y < 1) << seen.x << " " << seen.y;
   }
 }
 

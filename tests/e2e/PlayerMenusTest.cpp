@@ -77,14 +77,16 @@ TEST_F(PlayerMenus, TheLevelSelectOpensTheLevelsReachedAndPlaysThePickedOne) {
   // The level left reports nothing; the one picked starts as level 1.
   EXPECT_EQ(analytics->lines, std::vector<std::string>{ProgressionEventLine(ProgressionStatus::Start, "level_001")});
 
-  // Won at once: three stars on the card, the coins paid and counted.
+  // Won at once: three stars on the card, the one star above the best of two
+  // paid and counted.
   GameManager::Instance->GameOver(true);
   Frames(30);
   EXPECT_EQ(GameManager::Instance->earnedStars, 3);
   EXPECT_EQ(analytics->lines.back(), ProgressionEventLine(ProgressionStatus::Complete, "level_001"));
   EXPECT_EQ(rewards->starsText->GetText(), "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85");
-  EXPECT_EQ(rewards->coinsText->GetText(), "70");
-  EXPECT_NE(rewards->earnedText->GetText().find("+30 coins"), std::string::npos) << rewards->earnedText->GetText();
+  EXPECT_EQ(rewards->coinsText->GetText(), "50");
+  EXPECT_NE(rewards->earnedText->GetText().find("+10 coins"), std::string::npos) << rewards->earnedText->GetText();
+  EXPECT_EQ(rewards->parText->GetText(), RewardsDisplay::ParLine(GameManager::Instance->parTime));
   EXPECT_EQ(LevelManager::Instance->BestStars(1), 3);
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }

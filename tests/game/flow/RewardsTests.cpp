@@ -17,6 +17,16 @@ TEST_P(StarsAgainstPar, TimeTakenGivesTheStars) {
   EXPECT_EQ(LevelRewards::CoinsFor(c.stars), 10 * c.stars);
 }
 
+// A win pays 10 coins for each star above the level's best so far.
+TEST(LevelRewards, OnlyStarsAboveTheBestPay) {
+  struct Case {
+    int stars, best, coins;
+  };
+  for (const Case& c : {Case{3, 0, 30}, Case{1, 0, 10}, Case{2, 2, 0}, Case{1, 3, 0}, Case{3, 1, 20}, Case{3, 2, 10},
+                        Case{5, -1, 30}})
+    EXPECT_EQ(LevelRewards::CoinsForNewStars(c.stars, c.best), c.coins) << c.stars << " stars, best " << c.best;
+}
+
 INSTANTIATE_TEST_SUITE_P(Rewards, StarsAgainstPar,
                          ::testing::Values(StarCase{0, 60, 3}, StarCase{59.9f, 60, 3}, StarCase{60, 60, 3},
                                            StarCase{60.1f, 60, 2}, StarCase{90, 60, 2}, StarCase{90.1f, 60, 1},
@@ -48,22 +58,35 @@ TEST_F(FlowTest, AWinPaysStarsAndCoinsAndKeepsTheBestStarsOfTheLevel) {
   EXPECT_EQ(PrefsOnDisk().value("currentCoins", 0), 25);
   EXPECT_EQ(PrefsOnDisk().value("bestStars_1", 0), 2);
 
-  // The same level again, slower: one star, the best stays two.
+  // The same level again, slower: one star, the best stays two, and a
+  // replay pays only for stars above the best: nothing.
   LevelManager::Instance->RestartLevel();
   RunUntilLevelStarted();
   Seconds(20);
   GameManager::Instance->GameOver(true);
   EXPECT_EQ(GameManager::Instance->earnedStars, 1);
+  EXPECT_EQ(GameManager::Instance->earnedCoins, 0);
   EXPECT_EQ(LevelManager::Instance->BestStars(1), 2);
-  EXPECT_EQ(LevelManager::Instance->Coins(), 35);
+  EXPECT_EQ(LevelManager::Instance->Coins(), 25);
 
-  // And quick: three.
+  // And quick: three, one above the best, paid.
   LevelManager::Instance->RestartLevel();
   RunUntilLevelStarted();
   Seconds(3);
   GameManager::Instance->GameOver(true);
+  EXPECT_EQ(GameManager::Instance->earnedCoins, 10);
+  EXPECT_EQ(LevelManager::Instance->Coins(), 35);
   EXPECT_EQ(LevelManager::Instance->BestStars(1), 3);
   EXPECT_EQ(PrefsOnDisk().value("bestStars_1", 0), 3);
+
+  // Three again: nothing more.
+  LevelManager::Instance->RestartLevel();
+  RunUntilLevelStarted();
+  Seconds(3);
+  GameManager::Instance->GameOver(true);
+  EXPECT_EQ(GameManager::Instance->earnedCoins, 0);
+  EXPECT_EQ(LevelManager::Instance->Coins(), 35);
+  EXPECT_EQ(PrefsOnDisk().value("currentCoins", 0), 35);
   EXPECT_EQ(log.CountErrors(), 0);
 }
 

@@ -318,6 +318,34 @@ INSTANTIATE_TEST_SUITE_P(
         ChainSequence{"RestartAfterLoseRetry", 0, &UIManager::loseRetryButton, &UIManager::ingameRestartButton, 0, 3, false}),
     [](const ::testing::TestParamInfo<ChainSequence>& info) { return std::string(info.param.name); });
 
+// The in-game restart tapped just after the level ended, while its card is
+// still coming in: from the tap on no outcome card shows, through the fade
+// and the load.
+class RestartJustAfterTheOutcome : public UIManagerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RestartJustAfterTheOutcome, ShowsNoCardOnceTheChainStarted) {
+  const bool win = GetParam();
+  StartGame();
+  UIManager& ui = Ui();
+  Seconds(0.5f);
+  Game().GameOver(win);
+  Seconds(0.1f);
+  const uint64_t left = Game().GetInstanceID();
+  ui.ingameRestartButton->Press();
+  for (int i = 0; i < 120; ++i) {
+    for (UIPanel* card : {ui.levelWinPanel.Get(), ui.levelLosePanel.Get()})
+      ASSERT_TRUE(Gone(card)) << card->sceneObject->name << " shows " << i << " frames after the tap";
+    Frames(1);
+  }
+  EXPECT_NE(Game().GetInstanceID(), left) << "the level is reloaded";
+  EXPECT_TRUE(Shown(ui.ingamePanel.Get()));
+  EXPECT_TRUE(Gone(ui.levelWinPanel.Get()));
+  EXPECT_TRUE(Gone(ui.levelLosePanel.Get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, RestartJustAfterTheOutcome, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "Win" : "Loss"); });
+
 TEST_F(UIManagerTest, TwoFastTapsOnNextLevelAdvanceOnce) {
   StartGame();
   Game().GameOver(true);
