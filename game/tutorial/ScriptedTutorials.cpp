@@ -16,7 +16,6 @@
 #include "game/ui/UIManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/input/Input.h"
 #include "platform/math/Scalar.h"
 #include "platform/physics/Joint.h"
 #include "platform/tween/Tween.h"
@@ -39,7 +38,8 @@ constexpr const char* kTurnCaption = "Turn the crane towards the gem";
 constexpr const char* kBoomCaption = "Lower the boom";
 constexpr const char* kReachCaption = "Reach out";
 constexpr const char* kGrabCaption = "Grab it";
-constexpr const char* kDriveCaption = "Drive to the cart";
+// The cart lies where the crane swings to from the gem: the wheel does it.
+constexpr const char* kSwingCaption = "Swing the crane over the cart";
 constexpr const char* kDropCaption = "Drop it in";
 
 // Degrees between two rotations; q and -q are the same rotation.
@@ -240,27 +240,41 @@ void ScriptedTutorials::OnAfterFrame() {
 void ScriptedTutorials::ShowLevel1Tutorial() {
   if (!TutorialFieldsSet(false)) return;
   ui_->controlsContainer->SetActive(false);
-  Tween start = Tweens::DelayedCall(sceneObject, kTutorialStartDelay, [this] {
-    delayTween_ = 0;
-    UIManager* ui = ui_.Get();
-    UIRect* disc = ui->joystick->background.Get();
-    // Mid-width, low: with the crane controls hidden the stick has the
-    // bottom of the screen to itself, and the view above it (the truck, the
-    // bay) stays clear and bright.
-    disc->SetAnchoredPosition(Level1StickPlace());
-    stickPlaced_ = true;
-    ui->ShowSpotlightTutorial(disc);
-    disc->sceneObject->SetActive(true);
-    PointHandAt(disc);
-    routine_ = StartRoutine(Level1TutorialRoutine());
-  });
-  delayTween_ = start.id();
+  routine_ = StartRoutine(Level1TutorialRoutine());
+}
+
+bool ScriptedTutorials::StickUsed() {
+  UIManager* ui = Live(ui_);
+  const Joystick* stick = ui ? ui->joystick.Get() : nullptr;
+  // Pushed past its dead zone: pressing the disc without moving drives nothing.
+  return stick && stick->Input().magnitude() > std::max(stick->deadZone, 0.05f);
 }
 
 Routine ScriptedTutorials::Level1TutorialRoutine() {
-  co_await TutorialWait(WaitForMouseDown());
+  // The first second: a player who drives already has done the step, and
+  // the stick is not taken from under their thumb.
+  for (float waited = 0; waited < kTutorialStartDelay; waited += Time::deltaTime()) {
+    if (StickUsed()) co_return;
+    co_await NextFrame{};
+  }
+  UIManager* ui = Live(ui_);
+  if (!ui) co_return;
+  UIRect* disc = ui->joystick->background.Get();
+  // Mid-width, low: with the crane controls hidden the stick has the
+  // bottom of the screen to itself, and the view above it (the truck, the
+  // bay) stays clear and bright.
+  disc->SetAnchoredPosition(Level1StickPlace());
+  stickPlaced_ = true;
+  ui->ShowSpotlightTutorial(disc);
+  disc->sceneObject->SetActive(true);
+  PointHandAt(disc);
+  // Until the stick drives the truck: a tap on the grass or a look at the
+  // settings leaves the hint where it is.
+  // (A plain frame loop: a wait holding a callable would be a temporary of
+  // the co_await.)
+  while (!StickUsed()) co_await NextFrame{};
   HideHand();
-  if (UIManager* ui = Live(ui_)) ui->HideSpotLightTutorial(false, false);
+  if (UIManager* shown = Live(ui_)) shown->HideSpotLightTutorial(false, false);
   // The crane controls stay hidden for the rest of the level.
 }
 
@@ -276,6 +290,10 @@ void ScriptedTutorials::ShowLevel2Tutorial() {
   ui->sliderjoystick1->SetEnabled(false);
   ui->sliderjoystick2->SetEnabled(false);
   t->SetFrozen(true);
+  // A grab made before the grab step (the grab button lights up whenever
+  // the claw hangs over the gem) counts as that step done.
+  grabbed_ = false;
+  t->OnGrab.AddListener(this, &ScriptedTutorials::OnGrabbed);
   // It goes with the level's outcome.
   if (GameManager* gm = Live(GameManager::Instance)) {
     Ref<ScriptedTutorials> self(this);
@@ -344,39 +362,48 @@ Routine ScriptedTutorials::Level2TutorialRoutine() {
   level->HoldReachAt(targetPos_);
   slider1->SetEnabled(false);
 
-  // Grab. The grab listener goes on with the click handler: a hook already
-  // touching its item closes the claw inside the very click (the truck's
-  // own grab runs first), and that grab must not be missed.
-  Button* grab = ui.grabButton.Get();
-  ShowStep(grab, kGrabCaption);
-  grabButtonPressed_ = false;
-  grabbed_ = false;
-  grab->onClick.AddListener(this, &ScriptedTutorials::GrabButtonClickHandler);
-  level->OnGrab.AddListener(this, &ScriptedTutorials::OnGrabbed);
-  while (!grabButtonPressed_) co_await NextFrame{};
-  HideHand();
-  ui.HideSpotLightTutorial(false, false);
-  while (!grabbed_) {
-    co_await NextFrame{};
-    if (gone()) co_return;
+  // Grab, unless the claw already has the gem. The grab listener has been
+  // on since the walkthrough began: a hook already touching its item closes
+  // the claw inside the very click (the truck's own grab runs first), and
+  // that grab must not be missed either.
+  if (!grabbed_) {
+    Button* grab = ui.grabButton.Get();
+    ShowStep(grab, kGrabCaption);
+    grabButtonPressed_ = false;
+    grab->onClick.AddListener(this, &ScriptedTutorials::GrabButtonClickHandler);
+    while (!grabButtonPressed_ && !grabbed_) co_await NextFrame{};
+    if (Button* b = ui.grabButton.Get()) b->onClick.RemoveListener(this, &ScriptedTutorials::GrabButtonClickHandler);
+    HideHand();
+    ui.HideSpotLightTutorial(false, false);
+    while (!grabbed_) {
+      co_await NextFrame{};
+      if (gone()) co_return;
+    }
   }
   // A drop from here on is the one the walkthrough leads to, even one made
   // before it asks for it.
   dropped_ = false;
   level->OnDrop.AddListener(this, &ScriptedTutorials::OnDropped);
 
-  // Drive to the drop place.
+  // To the drop place. The truck may drive again (the stick at its own
+  // place in the control band), but what takes the gem over the cart is the
+  // crane swung round: the step points at the wheel. A swing or a drive
+  // already under way, or the claw already over the cart, is the step done.
   level->SetFrozen(false);
   ui.joystick->sceneObject->SetActive(true);
   UIRect* disc = ui.joystick->background.Get();
-  // The stick's own place in the control band, clear of every other
-  // control: any press on the disc drives.
   disc->SetAnchoredPosition(ui.StickHome());
   disc->sceneObject->SetActive(true);
-  ui.ShowTutorial(kDriveCaption);
-  PointHandAt(disc);
-  co_await TutorialWait(WaitForMouseDown());
-  HideHand();
+  wheel->SetEnabled(true);
+  auto swung = std::make_shared<bool>(false);
+  if (!level->canDrop) {
+    ShowStep(wheel, kSwingCaption);
+    wheel->OnMouseDownTouched.Add([swung] { *swung = true; });
+    while (!gone() && !*swung && !StickUsed() && !level->canDrop) co_await NextFrame{};
+    if (SteeringWheel* w = ui.rotatingWheel.Get()) w->OnMouseDownTouched = nullptr;
+    HideHand();
+    ui.HideSpotLightTutorial(false, false);
+  }
   wheel->SetEnabled(true);
   slider2->SetEnabled(true);
   slider1->SetEnabled(true);
@@ -449,10 +476,6 @@ Routine ScriptedTutorials::WaitForSliderMouseDown(Ref<CustomSlider> slider) {
   if (CustomSlider* s = slider.Get()) s->OnMouseDownTouched.Add([touched] { *touched = true; });
   while (!*touched && slider) co_await NextFrame{};
   if (CustomSlider* s = slider.Get()) s->OnMouseDownTouched = nullptr;
-}
-
-Routine ScriptedTutorials::WaitForMouseDown() {
-  while (!Input::GetMouseButtonDown(0)) co_await NextFrame{};
 }
 
 Routine ScriptedTutorials::WaitForJointToRotateTo(Ref<ConfigurableJoint> taught, Quaternion pose) {

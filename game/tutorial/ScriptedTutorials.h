@@ -1,8 +1,11 @@
 #pragma once
 // The scripted walkthroughs of the first two levels. Level 1 teaches the
 // thumb-stick; level 2 teaches the crane one control at a time (wheel, boom
-// slider, reach slider, grab, drive, drop) with the truck frozen while the
-// crane is taught.
+// slider, reach slider, grab, swing over the cart, drop) with the truck
+// frozen while the crane is taught. A control is off until its step, or an
+// action made before its step (driving before level 1's hint, a grab or a
+// drop before theirs) counts as that step done, so no step waits for what
+// has already happened.
 //
 // It sits beside the UI manager on the kept-alive canvas and works through
 // it: after every level load it shows the level's controls and starts the
@@ -65,11 +68,11 @@ class ScriptedTutorials : public Component {
   Routine Level1TutorialRoutine();
   Routine Level2TutorialRoutine();
   // The waits, one after another: a press on the wheel or on a slider since
-  // the wait began, a pointer going down anywhere, a joint's drive target
-  // within 5 degrees of a rotation or 0.05 of a position.
+  // the wait began, a joint's drive target within 5 degrees of a rotation or
+  // 0.05 of a position. (The stick pushed and the claw over the cart are
+  // waited for frame by frame in the walkthroughs themselves.)
   Routine WaitForRotatingWheelMouseDown(Ref<SteeringWheel> wheel);
   Routine WaitForSliderMouseDown(Ref<CustomSlider> slider);
-  Routine WaitForMouseDown();
   Routine WaitForJointToRotateTo(Ref<ConfigurableJoint> taught, Quaternion pose);
   Routine WaitForJointToMoveTo(Ref<ConfigurableJoint> taught, Vector3 pose);
   // Starts a wait as the walkthrough's current one, to be awaited.
@@ -94,6 +97,8 @@ class ScriptedTutorials : public Component {
   // Puts the pointing hand's fingertip on the rectangle and shows it; the
   // hand follows the rectangle until hidden.
   void PointHandAt(UIRect* target);
+  // Whether the thumb-stick is pushed now (past its dead zone).
+  bool StickUsed();
   // Level 1's place for the stick on the canvas as it is now.
   static Vector2 Level1StickPlace();
   void HideHand();

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "content/Content.h"
@@ -19,6 +20,7 @@
 #include "game/ui/UIManager.h"
 #include "game/vehicle/CameraController.h"
 #include "platform/core/Core.h"
+#include "platform/input/InputModule.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
 #include "platform/services/AnalyticsSdk.h"
@@ -27,6 +29,7 @@
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UIModule.h"
 #include "platform/ui/UIRect.h"
 
 namespace {
@@ -95,6 +98,47 @@ TEST_F(Walkthroughs, LevelOneSpotlightsTheStickInTheControlBandAndLeavesTheBayBr
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
+// Level 1's hint stays until the stick drives: a tap on the grass, or the
+// settings opened and closed, leave it where it is.
+TEST_F(Walkthroughs, LevelOneHintStaysUntilTheStickIsUsed) {
+  UIManager* ui = StartWalkthrough();
+  ASSERT_NE(ui, nullptr);
+  UIRect* hand = ScriptedTutorials::Instance->joystickTutorialHand.Get();
+  ASSERT_TRUE(hand->sceneObject->activeInHierarchy());
+  auto tap = [](const Vector2& at) {
+    InputModule::Get().QueuePointer(1, PointerAction::Down, at);
+    Engine::Get().Frame(1.f / 60.f);
+    InputModule::Get().QueuePointer(1, PointerAction::Up, at);
+    Seconds(0.3f);
+  };
+  auto centre = [](const char* name) {
+    const std::optional<Vector2> at = UIModule::ScreenCenterOf(name);
+    EXPECT_TRUE(at.has_value()) << name;
+    return at.value_or(Vector2(0, 0));
+  };
+  tap({540, 1300});  // the grass above the stick
+  EXPECT_TRUE(hand->sceneObject->activeInHierarchy()) << "a tap on the grass";
+  SettingsMenu* settings = ui->GetComponent<SettingsMenu>();
+  ASSERT_TRUE(settings && settings->panel);
+  tap(centre("SettingsButton"));
+  ASSERT_TRUE(settings->panel->activeSelf()) << "the settings opened";
+  tap(centre("SettingsDone"));
+  EXPECT_FALSE(settings->panel->activeSelf());
+  EXPECT_TRUE(hand->sceneObject->activeInHierarchy()) << "the settings opened and closed";
+  EXPECT_TRUE(ui->tutorialSpotLightImages.front()->sceneObject->activeInHierarchy());
+
+  // The thumb on the stick, pushed: the truck drives and the hint goes.
+  const Vector2 disc = ScreenCentre(ui->joystick->background.Get());
+  InputModule::Get().QueuePointer(1, PointerAction::Down, disc);
+  Engine::Get().Frame(1.f / 60.f);
+  InputModule::Get().QueuePointer(1, PointerAction::Move, disc + Vector2(0, 120));
+  Seconds(0.2f);
+  EXPECT_FALSE(hand->sceneObject->activeInHierarchy());
+  InputModule::Get().QueuePointer(1, PointerAction::Up, disc + Vector2(0, 120));
+  Seconds(0.6f);
+  EXPECT_FALSE(ui->tutorialSpotLightImages.front()->sceneObject->activeInHierarchy());
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
 
 // The left-handed layout, chosen while level 1's walkthrough has the stick in
 // the middle of the screen: the next level puts the stick at the new

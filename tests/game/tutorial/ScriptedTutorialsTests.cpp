@@ -67,6 +67,18 @@ class TutorialTest : public UIManagerTest {
     return {p.x, p.y};
   }
   static void TapOn(const Component* c) { Tap(Centre(c)); }
+  // A thumb on the stick, pushed up and let go.
+  static void PushStick() {
+    const Vector2 at = Centre(Ui().joystick->background.Get());
+    InputModule::Get().QueuePointer(1, PointerAction::Down, at);
+    Frames(1);
+    InputModule::Get().QueuePointer(1, PointerAction::Move, at + Vector2(0, 60));
+    Frames(3);
+    InputModule::Get().QueuePointer(1, PointerAction::Move, at + Vector2(0, 120));
+    Frames(3);
+    InputModule::Get().QueuePointer(1, PointerAction::Up, at + Vector2(0, 120));
+    Frames(1);
+  }
   // Empty canvas between the top bar and the controls.
   static void TapNowhere() { Tap({540, 1400}); }
 
@@ -148,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, NoWalkthroughTest, ::testing::Values(3, 4, 7));
 
 // ---- Level 1 -------------------------------------------------------------------
 
-TEST_F(TutorialTest, LevelOnePointsAtTheStickFromOneSecondUntilATouchAnywhere) {
+TEST_F(TutorialTest, LevelOnePointsAtTheStickFromOneSecondUntilTheStickIsUsed) {
   StartOn(1);
   UIManager& ui = Ui();
   EXPECT_FALSE(ui.controlsContainer->activeSelf());
@@ -172,12 +184,35 @@ TEST_F(TutorialTest, LevelOnePointsAtTheStickFromOneSecondUntilATouchAnywhere) {
   EXPECT_TRUE(HandShown());
   EXPECT_NEAR(SpotAlpha(), 0.95f, 1e-4f);
 
+  // Taps on the grass, or on the disc without pushing it, leave the hint.
   TapNowhere();
+  TapNowhere();
+  TapOn(disc);
+  Seconds(1);
+  EXPECT_TRUE(HandShown());
+  EXPECT_TRUE(SpotlightOn(disc));
+
+  PushStick();
   EXPECT_FALSE(HandShown());
   Seconds(0.5f);
   EXPECT_FALSE(SpotImagesActive());
   EXPECT_FALSE(ui.controlsContainer->activeSelf()) << "hidden for the rest of the level";
   EXPECT_TRUE(StickShown());
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+// Driving before the hint comes: the step is done, so no hint comes and the
+// stick stays under the thumb that drives.
+TEST_F(TutorialTest, LevelOneStickUsedInTheFirstSecondIsTheStepDone) {
+  StartOn(1);
+  Seconds(0.3f);
+  UIRect* disc = Ui().joystick->background.Get();
+  const Vector2 home = disc->anchoredPosition();
+  PushStick();
+  Seconds(2);
+  EXPECT_FALSE(HandShown());
+  EXPECT_FALSE(SpotImagesActive());
+  EXPECT_EQ(disc->anchoredPosition(), home);
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
@@ -257,13 +292,18 @@ TEST_F(TutorialTest, LevelTwoTeachesEachCraneControlInTurn) {
   Truck().OnGrab.Invoke();
   Frames(1);
 
-  // Drive: the truck is free and the hand shows on the stick.
-  ExpectRow({false, false, false, true, false});
+  // To the cart: the truck is free, the stick shown, and the hand on the
+  // wheel, which swings the gem over the cart.
+  ExpectRow({true, false, false, true, false});
   // The stick at its own place, clear of the grab and drop buttons.
   EXPECT_EQ(ui.joystick->background->anchoredPosition(), Vector2(150, 150));
-  EXPECT_TRUE(StepOn(ui.joystick->background.Get(), "Drive to the cart"));
+  EXPECT_TRUE(StepOn(wheel, "Swing the crane over the cart"));
+  EXPECT_TRUE(SpotlightOn(wheel));
   TapNowhere();
+  EXPECT_TRUE(HandShown()) << "a tap elsewhere is not the swing";
+  TapOn(wheel);
   EXPECT_FALSE(HandShown());
+  EXPECT_EQ(wheel->OnMouseDownTouched.Count(), 0);
   ExpectRow({true, true, true, true, false});
 
   // Drop: canDrop must hold 0.5 s without a break.
@@ -309,8 +349,36 @@ TEST_F(TutorialTest, LevelTwoPosesAlreadyMetPassWithoutInputAndAGrabInsideTheCli
 
   TapOn(ui.grabButton.Get());
   Frames(1);
-  ExpectRow({false, false, false, true, false});
+  ExpectRow({true, false, false, true, false});
   EXPECT_TRUE(HandShown());
+}
+
+// The grab button pulses whenever the claw hangs over the gem: a player who
+// grabs before the grab step has done it. The walkthrough goes on past it to
+// the swing over the cart instead of waiting for a click on a button that
+// stays off while the claw holds the gem.
+TEST_F(TutorialTest, LevelTwoGrabMadeBeforeItsStepCountsAsTheStepDone) {
+  StartOn(2);
+  UIManager& ui = Ui();
+  Seconds(1);
+  TapOn(ui.rotatingWheel.Get());
+  Truck().baseJoint.joint->targetRotation = Quaternion::Euler(kBasePose);
+  Frames(1);
+  ASSERT_TRUE(StepOn(ui.sliderjoystick2.Get(), "Lower the boom"));
+  // Grabbed early (the truck's own grab, as the pulsing button starts it).
+  Truck().OnGrab.Invoke();
+  Truck().isGrabbing = true;
+  ui.SetGrabButtonStatus(false);
+  TapOn(ui.sliderjoystick2.Get());
+  Truck().bendingJoint.joint->targetRotation = Quaternion::Euler(kBendPose);
+  Frames(1);
+  TapOn(ui.sliderjoystick1.Get());
+  Truck().reachJoint.joint->targetPosition = kReachPose;
+  Frames(2);
+  EXPECT_FALSE(StepOn(ui.grabButton.Get(), "Grab it")) << "no step waits for a grab already made";
+  EXPECT_TRUE(StepOn(ui.rotatingWheel.Get(), "Swing the crane over the cart"));
+  ExpectRow({true, false, false, true, false});
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
 // ---- Leaving and missing pieces ----------------------------------------------------
@@ -389,8 +457,8 @@ TEST_F(TutorialTest, LevelTwoDropMadeBeforeItsStepEndsTheWalkthrough) {
                              static_cast<const Component*>(ui.sliderjoystick1.Get()), static_cast<const Component*>(ui.grabButton.Get())})
     TapOn(c);
   Frames(1);
-  ASSERT_TRUE(StepOn(ui.joystick->background.Get(), "Drive to the cart"));
-  TapNowhere();
+  ASSERT_TRUE(StepOn(ui.rotatingWheel.Get(), "Swing the crane over the cart"));
+  TapOn(ui.rotatingWheel.Get());
 
   Truck().canDrop = true;
   Frames(5);
