@@ -158,7 +158,22 @@ struct Level {
   Vector2 playAreaSize;
   float playAreaLowest = -0.4f;
   std::vector<LevelArrowStep> arrow;
+  // A level made in the game's editor says whether it has been won as it
+  // stands ("cleared"): "no" (a draft), "test-play" (its maker won it in
+  // test-play) or "bot" (the bot won it, --check-level). Empty: the file
+  // does not say (the pack's own levels, which the bot proves on every
+  // commit). Any change to a cleared level makes it a draft again.
+  std::string cleared;
+  // A draft may lack its truck's start and its objective while it is being
+  // made (objective.kind is then empty); it cannot be played until it has
+  // both.
+  bool hasTruck = true;
 };
+
+// The words "cleared" takes.
+inline constexpr const char* kDraft = "no";
+inline constexpr const char* kClearedByTestPlay = "test-play";
+inline constexpr const char* kClearedByBot = "bot";
 
 // Reads and checks a level file. On any fault returns nothing and sets
 // `error` to one line naming the file, the field and what is wrong.

@@ -26,11 +26,11 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 need_packages() { bash "$here/scripts/deps.sh" "$@"; }
 
-# Debian's source packages of Bullet and SDL2, without touching the system's
-# apt configuration: a private deb-src list and private package lists.
+# Debian's source packages of Bullet, SDL2 and zlib, without touching the
+# system's apt configuration: a private deb-src list and private package lists.
 fetch_sources() {
   local src="$cache/src"
-  if [ -d "$src/bullet" ] && [ -d "$src/sdl2" ]; then return 0; fi
+  if [ -d "$src/bullet" ] && [ -d "$src/sdl2" ] && [ -d "$src/zlib" ]; then return 0; fi
   local apt="$cache/apt"
   mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial" "$src/dl"
   cat > "$apt/sources.list.d/debian-src.sources" <<EOF
@@ -42,15 +42,17 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
   local opts=(-o "Dir::Etc::sourcelist=/dev/null" -o "Dir::Etc::sourceparts=$apt/sources.list.d"
               -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "APT::Sandbox::User=root")
-  echo "Fetching the Bullet and SDL2 sources from Debian"
+  echo "Fetching the Bullet, SDL2 and zlib sources from Debian"
   apt-get "${opts[@]}" update >/dev/null
-  (cd "$src/dl" && apt-get "${opts[@]}" source --download-only bullet libsdl2 >/dev/null)
-  rm -rf "$src/bullet" "$src/sdl2" "$src/x"
+  (cd "$src/dl" && apt-get "${opts[@]}" source --download-only bullet libsdl2 zlib >/dev/null)
+  rm -rf "$src/bullet" "$src/sdl2" "$src/zlib" "$src/x"
   mkdir -p "$src/x"
   tar -xf "$src"/dl/bullet_*.orig.tar.* -C "$src/x"
   mv "$src"/x/bullet3-* "$src/bullet"
   tar -xf "$src"/dl/libsdl2_*.orig.tar.* -C "$src/x"
   mv "$src"/x/SDL2-* "$src/sdl2"
+  tar -xf "$src"/dl/zlib_*.orig.tar.* -C "$src/x"
+  mv "$src"/x/zlib-* "$src/zlib"
   rmdir "$src/x"
 }
 
@@ -74,6 +76,15 @@ build_deps() {
       -DCMAKE_INSTALL_PREFIX="$deps" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF >/dev/null
     cmake --build "$b/sdl2" -j "$jobs" >/dev/null
     cmake --install "$b/sdl2" >/dev/null
+  fi
+  if [ ! -f "$deps/lib/libz.a" ]; then
+    # Its own configure script (Debian's source has no Windows files, which
+    # its CMake build asks for); the static library only.
+    echo "Building zlib for wasm"
+    rm -rf "$b/zlib"
+    cp -r "$cache/src/zlib" "$b/zlib"
+    (cd "$b/zlib" && emconfigure ./configure --static --prefix="$deps" >/dev/null &&
+      emmake make -j "$jobs" libz.a >/dev/null && emmake make install >/dev/null)
   fi
   if [ ! -f "$deps/lib/libgtest.a" ]; then
     echo "Building GoogleTest for wasm"
@@ -122,7 +133,7 @@ smoke_tools() {
 
 case "$what" in
   all|build|test)
-    need_packages emscripten cmake ninja-build pkg-config libgtest-dev nlohmann-json3-dev libstb-dev python3 xz-utils
+    need_packages emscripten cmake ninja-build pkg-config libgtest-dev nlohmann-json3-dev libstb-dev python3 xz-utils bzip2 make
     fetch_sources
     build_deps
     if [ "$what" = test ]; then

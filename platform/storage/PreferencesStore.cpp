@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/core/Report.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataDirectory.h"
 
 namespace fs = std::filesystem;
@@ -231,52 +232,9 @@ bool PreferencesStore::Save() {
 }
 
 bool PreferencesStore::WriteAtomically(const std::string& text, std::string& error) const {
-  // Same folder as the file the store is (through its link, if any), so the
-  // rename never crosses file systems and the link stays a link.
-  const fs::path tmp = targetPath_.string() + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = ErrnoText(errno);
-    return false;
-  }
-  auto fail = [&](int err) {
-    error = ErrnoText(err);
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return false;
-  };
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  // The data must be on disk before the rename makes it the store.
-  if (::fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) {
-    error = ErrnoText(errno);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (::rename(tmp.c_str(), targetPath_.c_str()) != 0) {
-    error = ErrnoText(errno);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // Persist the rename itself; failing here leaves a good file either way.
-  fs::path dir = targetPath_.parent_path().empty() ? fs::path(".") : targetPath_.parent_path();
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  DataDirectory::Persist();
-  return true;
+  // Replaces the file the store is (through its link, if any), so the link
+  // stays a link.
+  return WriteFileAtomically(targetPath_, text, error);
 }
 
 fs::path PreferencesStore::KeepAside(bool copy, const std::string& text, std::string& error) const {

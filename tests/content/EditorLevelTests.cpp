@@ -1,0 +1,222 @@
+// The editor's document: placing, dragging, turning and deleting on the
+// grid, undo and redo, and the one line that says why a layout cannot be
+// played yet.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/EditorLevel.h"
+
+using content::EditorLevel;
+using content::EditorPick;
+using What = content::EditorPick::What;
+
+namespace {
+// A small level that can be played: a start, a barrel and a container.
+EditorLevel Playable() {
+  EditorLevel e;
+  e.Place("start", {0, 0});
+  e.Place("barrel", {-4, -6});
+  e.Place("container", {4, -6});
+  return e;
+}
+}  // namespace
+
+TEST(EditorLevel, ANewLevelIsADraftOfPlainGroundWithoutStartOrGoal) {
+  EditorLevel e;
+  const content::Level& l = e.level();
+  EXPECT_EQ(l.cleared, "no");
+  EXPECT_FALSE(l.hasTruck);
+  EXPECT_EQ(l.objective.kind, "");
+  ASSERT_EQ(l.yard.size(), 1u);
+  EXPECT_EQ(l.yard[0].kind, "ground");
+  EXPECT_EQ(e.Problem(), "Place the truck's start (Goals: Start)");
+  EXPECT_FALSE(e.CanUndo());
+}
+
+TEST(EditorLevel, PiecesSnapToTheGridStandOnWhatIsUnderThemAndTurnByQuarters) {
+  EditorLevel e;
+  const EditorPick ledge = e.Place("ledge", {5.4f, 2.6f});
+  EXPECT_EQ(e.PositionOf(ledge), Vector3(5, 0.5f, 3));
+  // A gem placed on the ledge rests on its top; moved off, it is on the ground.
+  const EditorPick gem = e.Place("gem", {5.2f, 3.3f});
+  EXPECT_NEAR(e.PositionOf(gem).y, 1 + 0.36f, 1e-5f);
+  EXPECT_TRUE(e.Move(gem, {-3, 0}));
+  EXPECT_NEAR(e.PositionOf(gem).y, 0.36f, 1e-5f);
+  // The ramp's foot snaps; its top edge lies a whole run further on, where
+  // a ledge's edge can meet it.
+  const EditorPick ramp = e.Place("ramp", {5.1f, -1.2f});
+  EXPECT_EQ(e.AnchorOf(ramp), Vector2(5, -1));
+  const EditorLevel::Outline o = e.OutlineOf(ramp);
+  EXPECT_EQ(o.middle + Vector2(0, o.half.y), Vector2(5, 3));
+  // Four quarter turns come back round; a turned wall swaps its outline.
+  const EditorPick wall = e.Place("wall", {0, 8});
+  for (float yaw : {90.f, 180.f, -90.f, 0.f}) {
+    EXPECT_TRUE(e.Rotate(wall));
+    EXPECT_EQ(e.YawOf(wall), yaw);
+  }
+  e.Rotate(wall);
+  EXPECT_TRUE(e.PickAt({0, 9.8f}) == wall);
+  EXPECT_FALSE(e.PickAt({1.8f, 8}) == wall);
+}
+
+TEST(EditorLevel, PickingFindsTheSmallestThingUnderAFingerAndTheGroundLast) {
+  EditorLevel e;
+  const EditorPick ledge = e.Place("ledge", {0, 0});
+  const EditorPick gem = e.Place("gem", {1, 1});
+  EXPECT_TRUE(e.PickAt({1.1f, 1.1f}) == gem);
+  EXPECT_TRUE(e.PickAt({-1.5f, -1.5f}) == ledge);
+  // A finger's width of slack finds the gem from beside it.
+  EXPECT_TRUE(e.PickAt({1.7f, 1}, 0.8f) == gem);
+  EXPECT_TRUE(e.PickAt({1.7f, 1}) == ledge);
+  EXPECT_EQ(e.PickAt({10, 10}).what, What::Piece);  // the ground
+  EXPECT_EQ(e.PickAt({100, 100}).what, What::None);
+}
+
+TEST(EditorLevel, EveryEditIsOneStepThatUndoTakesBackAndRedoMakesAgain) {
+  EditorLevel e;
+  const content::Level empty = e.level();
+  const EditorPick start = e.Place("start", {0, 0});
+  const EditorPick barrel = e.Place("barrel", {2, 2});
+  // A drag is one step however far it goes, and none when it ends where it began.
+  e.BeginDrag(barrel);
+  for (float x = 2; x <= 6; x += 0.5f) e.DragTo({x, 2});
+  e.EndDrag();
+  e.BeginDrag(start);
+  e.DragTo({3, 3});
+  e.DragTo({0, 0});
+  e.EndDrag();
+  e.Rotate(start);
+  e.Delete(barrel);
+  EXPECT_EQ(e.level().items.size(), 0u);
+  ASSERT_TRUE(e.Undo());  // the delete
+  EXPECT_EQ(e.level().items.size(), 1u);
+  ASSERT_TRUE(e.Undo());  // the turn
+  EXPECT_EQ(e.YawOf(start), 0);
+  ASSERT_TRUE(e.Undo());  // the drag
+  EXPECT_EQ(e.AnchorOf(barrel), Vector2(2, 2));
+  ASSERT_TRUE(e.Undo());  // the barrel
+  ASSERT_TRUE(e.Undo());  // the start
+  EXPECT_FALSE(e.Undo());
+  EXPECT_FALSE(e.level().hasTruck);
+  EXPECT_EQ(e.level().yard.size(), empty.yard.size());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(e.Redo());
+  EXPECT_EQ(e.AnchorOf(barrel), Vector2(6, 2));
+  // A new edit drops what could have been redone.
+  e.Place("gem", {1, 1});
+  EXPECT_FALSE(e.CanRedo());
+}
+
+TEST(EditorLevel, TheGoalIsOneOfAKindAndItsCountStaysWithinItsItems) {
+  EditorLevel e;
+  e.Place("gem", {1, 1});
+  e.Place("gem", {2, 1});
+  e.Place("cart", {4, 4});
+  EXPECT_EQ(e.level().objective.kind, "cart");
+  EXPECT_EQ(e.level().objective.count, 2);
+  EXPECT_TRUE(e.SetCount(1));
+  EXPECT_TRUE(e.SetCount(5));  // there are two gems: two at most
+  EXPECT_EQ(e.level().objective.count, 2);
+  // Placing the cart again moves it; a container replaces it.
+  e.Place("cart", {6, 6});
+  EXPECT_EQ(e.AnchorOf({What::Goal, -1}), Vector2(6, 6));
+  e.Place("container", {-6, 6});
+  EXPECT_EQ(e.level().objective.kind, "container");
+  EXPECT_EQ(e.NameOf({What::Goal, -1}), "Container");
+  // Taking a gem away renumbers the rest as the file would.
+  e.Delete({What::Item, 0});
+  EXPECT_EQ(e.level().items[0].name, "Gem1");
+  EXPECT_EQ(e.NameOf({What::Item, 0}), "Gem 1");
+}
+
+TEST(EditorLevel, AnEditMakesAClearedLevelADraftAgainAndTheGroundIsThePlayArea) {
+  EditorLevel e = Playable();
+  e.MarkCleared(content::kClearedByTestPlay, 21);
+  EXPECT_EQ(e.level().cleared, "test-play");
+  EXPECT_EQ(e.level().parTime, 35);  // the maker's 21 s, with room for a first try
+  e.Place("ground", {20, 0});
+  EXPECT_EQ(e.level().cleared, "no");
+  EXPECT_EQ(e.level().playAreaAt, Vector3(4, 0, 0));
+  EXPECT_EQ(e.level().playAreaSize, Vector2(40, 32));
+  // Undone, it is the cleared level it was.
+  e.Undo();
+  EXPECT_EQ(e.level().cleared, "test-play");
+}
+
+TEST(EditorLevel, ALayoutThatCannotBePlayedSaysWhyInOneLine) {
+  const struct {
+    const char* name;
+    void (*make)(EditorLevel&);
+    const char* says;
+  } cases[] = {
+      {"no start", [](EditorLevel& e) { e.Delete({What::Start, -1}); }, "Place the truck's start (Goals: Start)"},
+      {"no goal", [](EditorLevel& e) { e.Delete({What::Goal, -1}); },
+       "Choose a goal (Goals: a bay, a cart, a container, a hoop or a finish)"},
+      {"nothing to carry", [](EditorLevel& e) { e.Delete({What::Item, 0}); },
+       "The container needs a barrel to play with: place one (Items)"},
+      {"an item off the ground", [](EditorLevel& e) { e.Place("barrel", {30, 0}); },
+       "Barrel 2 lies off the ground, outside the play area"},
+      {"the goal off the ground", [](EditorLevel& e) { e.Place("container", {0, -20}); },
+       "The container stands off the ground, outside the play area"},
+      {"the start off the ground", [](EditorLevel& e) { e.Place("start", {0, 17}); }, "The truck's start is off the ground"},
+      {"the start against a wall",
+       [](EditorLevel& e) { e.Place("wall", {0, 0}); }, "The truck's start is too close to a wall or an edge"},
+      {"the goal walled in",
+       [](EditorLevel& e) {
+         // A box of walls round the container: no truck gets near enough.
+         for (float x : {-4.f, 0.f, 4.f, 8.f, 12.f}) {
+           e.Place("wall", {x, -14});
+           e.Place("wall", {x, 2});
+         }
+         for (float z : {-12.f, -8.f, -4.f, 0.f}) {
+           e.Rotate(e.Place("wall", {-6, z}));
+           e.Rotate(e.Place("wall", {14, z}));
+         }
+         e.Move({What::Goal, -1}, {4, -6});
+         e.Move({What::Start, -1}, {-12, 10});
+         e.Move({What::Item, 0}, {-12, 5});
+       },
+       "No place the truck can drive to reaches the container with the crane"},
+      {"an item across a pit",
+       [](EditorLevel& e) {
+         // The barrel in a corner the truck cannot drive to, beyond a moat.
+         e.Move({What::Item, 0}, {-15, -15});
+         for (float x : {-14.f, -10.f, -6.f}) e.Place("pit", {x, -6});
+         for (float z : {-14.f, -10.f}) e.Place("pit", {-6, z});
+       },
+       "No place the truck can drive to reaches Barrel 1 with the crane"},
+      {"a bay it cannot drive into",
+       [](EditorLevel& e) {
+         e.Delete({What::Goal, -1});
+         e.Place("bay", {12, 12});
+         e.Place("ledge", {12, 12});
+       },
+       "The truck cannot drive into the bay"},
+      {"too few to count",
+       [](EditorLevel& e) {
+         e.Place("barrel", {-4, -4});
+         e.SetCount(2);
+         e.Delete({What::Item, 1});
+         e.Place("gem", {0, 5});
+       },
+       ""},
+  };
+  for (const auto& c : cases) {
+    EditorLevel e = Playable();
+    ASSERT_EQ(e.Problem(), "") << "the level to start from";
+    c.make(e);
+    EXPECT_EQ(e.Problem(), c.says) << c.name;
+  }
+}
+
+TEST(EditorLevel, EachGoalOfThePaletteCanBeMadePlayable) {
+  for (const char* goal : {"bay", "cart", "container", "hoop", "finish"}) {
+    EditorLevel e;
+    e.Place("start", {0, 0});
+    e.Place("gem", {-3, -5});
+    e.Place("barrel", {-3, -7});
+    e.Place("ball", {-5, -5});
+    e.Place(goal, {5, -9});
+    EXPECT_EQ(e.Problem(), "") << goal;
+  }
+}
