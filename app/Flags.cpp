@@ -1,5 +1,6 @@
 #include "app/Flags.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -21,22 +22,35 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 }
 }  // namespace
 
+const std::vector<FlagDoc>& FlagDocs() {
+  static const std::vector<FlagDoc> docs = {
+      {"--headless", "", "run without a window (fixed 1/60 s frames)", false},
+      {"--fixed-step", "", "fixed 1/60 s frames in a window too (reproducible runs)", false},
+      {"--frames", "N", "run N frames, then quit as a player closing the game would", false},
+      {"--data-dir", "DIR", "where saved progress and analytics go (default: XDG data home)", false},
+      {"--level", "N", "play level N", true},
+      {"--control-test", "", "try the touch controls on their own", true},
+      {"--autoplay", "", "a bot plays the levels through the on-screen controls", false},
+      {"--window", "WxH", "window size in pixels (default 540x960)", false},
+      {"--screen", "WxH", "virtual screen of a headless run (default 1080x1920)", false},
+      {"--script", "FILE", "play timed pointer and key events from FILE", false},
+      {"--screenshot", "FILE", "write the last frame drawn as a PNG", false},
+      {"--record", "FILE", "write every pointer and key event received to FILE, as a script", false},
+      {"--dump", "FILE", "write the final pose of every rigid body", true},
+      {"--help", "", "list the flags and exit", false},
+  };
+  return docs;
+}
+
 std::string FlagsUsage() {
-  return "usage: cranetruck [options]\n"
-         "  --headless        run without a window (fixed 1/60 s frames)\n"
-         "  --fixed-step      fixed 1/60 s frames in a window too (reproducible runs)\n"
-         "  --frames N        run N frames, then quit as a player closing the game would\n"
-         "  --data-dir DIR    where saved progress and analytics go (default: XDG data home)\n"
-         "  --level N         play level N (development builds only)\n"
-         "  --control-test    try the touch controls on their own (development builds only)\n"
-         "  --autoplay        a bot plays the levels through the on-screen controls\n"
-         "  --window WxH      window size in pixels (default 540x960)\n"
-         "  --screen WxH      virtual screen of a headless run (default 1080x1920)\n"
-         "  --script FILE     play timed pointer and key events from FILE\n"
-         "  --screenshot FILE write the last frame drawn as a PNG\n"
-         "  --record FILE     write every pointer and key event received to FILE, as a script\n"
-         "  --dump FILE       write the final pose of every rigid body (development builds only)\n"
-         "  --help            show this text\n";
+  std::string usage = "usage: cranetruck [options]\n";
+  for (const FlagDoc& flag : FlagDocs()) {
+    std::string left = std::string("  ") + flag.name;
+    if (*flag.argument) left += std::string(" ") + flag.argument;
+    left.resize(std::max<size_t>(left.size() + 1, 20), ' ');
+    usage += left + flag.text + (flag.developmentOnly ? kDevelopmentOnly : "") + "\n";
+  }
+  return usage;
 }
 
 std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::string& error) {

@@ -21,6 +21,19 @@ struct Flags {
   std::string dump;                             // development: the final poses of every body
 };
 
+// One flag as the player reads about it. This list is the one source of
+// --help and of the manual page (app/ManPage.h), in this order.
+struct FlagDoc {
+  const char* name;      // "--frames"
+  const char* argument;  // what follows it ("N", "FILE"), or "" for a switch
+  const char* text;      // what it does, one line
+  bool developmentOnly;  // only development builds act on it
+};
+const std::vector<FlagDoc>& FlagDocs();
+// What both add to a development-only flag's text.
+inline constexpr const char* kDevelopmentOnly = " (development builds only)";
+
 // Parses argv; on a bad flag returns nothing and sets error to one line.
 std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::string& error);
+// The --help text: a usage line, then each flag of FlagDocs() on its own line.
 std::string FlagsUsage();

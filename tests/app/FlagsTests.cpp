@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "app/Flags.h"
+#include "app/ManPage.h"
 
 TEST(Flags, GoodFlagsParse) {
   std::string error;
@@ -69,4 +73,69 @@ TEST(Flags, RecordAndDumpTakeAFile) {
   EXPECT_EQ(error, "cranetruck: --record needs a file");
   EXPECT_FALSE(ParseFlags({"--dump", ""}, error));
   EXPECT_EQ(error, "cranetruck: --dump needs a file, got an empty string");
+}
+
+// --help and the manual page are written from FlagDocs(): every flag listed
+// there must be one the parser takes, with a value of the kind it names.
+TEST(Flags, EveryListedFlagParsesAndHelpListsEachInOrder) {
+  const std::map<std::string, std::string> samples = {
+      {"", ""}, {"N", "3"}, {"DIR", "/tmp/data"}, {"WxH", "720x1280"}, {"FILE", "events.txt"}};
+  const std::string usage = FlagsUsage();
+  EXPECT_EQ(usage.rfind("usage: cranetruck [options]\n", 0), 0u) << usage;
+  size_t at = 0;
+  for (const FlagDoc& flag : FlagDocs()) {
+    ASSERT_TRUE(samples.count(flag.argument)) << flag.name << " takes an argument of an unknown kind: " << flag.argument;
+    std::vector<std::string> args = {flag.name};
+    if (*flag.argument) args.push_back(samples.at(flag.argument));
+    std::string error;
+    EXPECT_TRUE(ParseFlags(args, error)) << flag.name << ": " << error;
+    if (*flag.argument) {
+      EXPECT_FALSE(ParseFlags({flag.name}, error)) << flag.name << " is listed with an argument but parses without";
+    }
+    std::string line = std::string("  ") + flag.name + (*flag.argument ? std::string(" ") + flag.argument : "");
+    const size_t found = usage.find(line + " ", at);
+    ASSERT_NE(found, std::string::npos) << line << " missing from --help, or out of order:\n" << usage;
+    EXPECT_NE(usage.find(flag.text, found), std::string::npos) << flag.name;
+    at = found + line.size();
+  }
+  EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), static_cast<long>(FlagDocs().size()) + 1) << usage;
+}
+
+TEST(ManPage, ListsEveryFlagOfHelpInTheSameOrderWithItsText) {
+  const std::string page = ManPage("cranetruck 9.8.7", "2026-05-04");
+  EXPECT_EQ(page.rfind(".TH CRANETRUCK 6 \"2026-05-04\" \"cranetruck 9.8.7\" \"Games\"\n", 0), 0u) << page;
+  const size_t options = page.find(".SH OPTIONS\n");
+  const size_t exitStatus = page.find(".SH EXIT STATUS\n");
+  ASSERT_NE(options, std::string::npos);
+  ASSERT_NE(exitStatus, std::string::npos);
+  size_t at = options;
+  for (const FlagDoc& flag : FlagDocs()) {
+    const std::string name = RoffEscape(flag.name);
+    const std::string tag = *flag.argument ? ".TP\n.BI \"" + name + " \" " + RoffEscape(flag.argument) + "\n"
+                                           : ".TP\n.B " + name + "\n";
+    const size_t found = page.find(tag, at);
+    ASSERT_NE(found, std::string::npos) << tag << "missing, or out of order";
+    EXPECT_LT(found, exitStatus) << flag.name;
+    const std::string text = RoffEscape(std::string(flag.text) + (flag.developmentOnly ? kDevelopmentOnly : ""));
+    EXPECT_EQ(page.compare(found + tag.size(), text.size() + 1, text + "\n"), 0) << flag.name;
+    at = found + tag.size();
+  }
+  for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "ENVIRONMENT", "FILES"})
+    EXPECT_NE(page.find(std::string(".SH ") + section + "\n"), std::string::npos) << section;
+}
+
+TEST(ManPage, RoffEscapeKeepsTextLiteral) {
+  struct Case {
+    std::string text, roff;
+  };
+  const Case cases[] = {
+      {"--data-dir", "\\-\\-data\\-dir"},
+      {"C:\\saves", "C:\\esaves"},
+      {".local at the start", "\\&.local at the start"},
+      {"'quoted' at the start", "\\&'quoted' at the start"},
+      {"a line\n.then a dot", "a line\n\\&.then a dot"},
+      {"a dot. mid-line", "a dot. mid\\-line"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RoffEscape(c.text), c.roff) << c.text;
 }
