@@ -68,7 +68,9 @@ AudioClip* AudioClip::Load(std::string_view assetPath) {
   const std::string path = FindAsset(assetPath);
   std::string error;
   if (path.empty()) {
-    error = "not found under assets/";
+    // The last place looked is the installed layout's (or the source
+    // tree's), the one a player or a packager checks.
+    error = "not found under assets/; last looked for " + AssetPath(assetPath);
   } else {
     SDL_AudioSpec spec;
     Uint8* data = nullptr;

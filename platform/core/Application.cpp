@@ -5,13 +5,16 @@
 #ifndef CRANETRUCK_VERSION
 #define CRANETRUCK_VERSION "0.0.0"
 #endif
+#ifndef CRANETRUCK_IDENTIFIER
+#define CRANETRUCK_IDENTIFIER "com.cranetruck.game"
+#endif
 #ifndef CRANETRUCK_DEVELOPMENT
 #define CRANETRUCK_DEVELOPMENT 0
 #endif
 
 namespace {
 struct AppState {
-  std::string identifier = "com.cranetruck.game";
+  std::string identifier = CRANETRUCK_IDENTIFIER;
   std::string version = CRANETRUCK_VERSION;
   int targetFrameRate = -1;
   bool quit = false;

@@ -17,8 +17,14 @@ std::vector<fs::path> Roots() {
   if (!ec) {
     roots.push_back(exe.parent_path() / "assets");
     roots.push_back(exe.parent_path().parent_path() / "assets");
+    // Installed: <prefix>/games/cranetruck finds <prefix>/share/cranetruck.
+    // Without a source-tree fallback this is the last place tried, the one
+    // an error about a missing asset names.
+    roots.push_back((exe.parent_path() / CRANETRUCK_INSTALLED_ASSETS).lexically_normal());
   }
+#ifdef CRANETRUCK_SOURCE_ASSETS
   roots.emplace_back(CRANETRUCK_SOURCE_ASSETS);
+#endif
 #ifdef __EMSCRIPTEN__
   roots.emplace_back("/assets");  // the page's packaged assets
 #endif

@@ -1,8 +1,11 @@
 #pragma once
 // Where the files shipped in assets/ are found at run time: in
 // $CRANETRUCK_ASSETS_DIR, then $CRANETRUCK_SOURCE_DIR/assets, then assets/
-// next to the executable (or one folder up), then the source tree it was
-// built from.
+// next to the executable (a build tree) or one folder up, then the installed
+// layout beside the executable's folder (bin/ or games/ next to
+// share/cranetruck/, wherever the prefix is), then the source tree it was
+// built from (only in builds configured with CRANETRUCK_SOURCE_TREE_ASSETS:
+// a build to install names no absolute path).
 #include <string>
 #include <string_view>
 
