@@ -1,5 +1,9 @@
 #include "platform/core/Assets.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/auxv.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -8,13 +12,27 @@
 namespace fs = std::filesystem;
 
 namespace {
+// The running executable: /proc/self/exe, or where /proc is not mounted (a
+// bare chroot) the path it was started by, made absolute. Empty when neither
+// is known.
+fs::path Executable() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) return exe;
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  if (const char* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN)); started && *started) {
+    exe = fs::weakly_canonical(fs::absolute(started, ec), ec);
+    if (!ec) return exe;
+  }
+#endif
+  return {};
+}
+
 std::vector<fs::path> Roots() {
   std::vector<fs::path> roots;
   if (const char* dir = std::getenv("CRANETRUCK_ASSETS_DIR"); dir && *dir) roots.emplace_back(dir);
   if (const char* src = std::getenv("CRANETRUCK_SOURCE_DIR"); src && *src) roots.emplace_back(fs::path(src) / "assets");
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
+  if (const fs::path exe = Executable(); !exe.empty()) {
     roots.push_back(exe.parent_path() / "assets");
     roots.push_back(exe.parent_path().parent_path() / "assets");
     // Installed: <prefix>/games/cranetruck finds <prefix>/share/cranetruck.
