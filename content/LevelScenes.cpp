@@ -25,6 +25,7 @@
 #include "game/crane/TruckController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Live.h"
+#include "game/flow/ViewTargets.h"
 #include "game/objectives/BasketballNetTrigger.h"
 #include "game/objectives/BridgeBlockTrigger.h"
 #include "game/objectives/CartGemsTrigger.h"
@@ -174,6 +175,9 @@ CameraController* Stage(const Vector3& cameraOffset) {
   // The fps button switches it.
   rig->AddComponent<AmbientOcclusion>();
   CameraController* follow = rig->AddComponent<CameraController>([&](CameraController& cc) {
+    // The truck's middle and its two ends, a little above the ground, stay
+    // clear of the controls with the level's items and goals.
+    cc.targetPoints = {{0, 1, 0}, {0, 1, 2.5f}, {0, 1, -2.5f}};
     cc.offset = cameraOffset;
     cc.localCoordinatesOffset = true;
     cc.useSmoothDamp = true;
@@ -368,6 +372,8 @@ void FinishZone(const Vector3& position, const Vector2& size, std::function<bool
     Look("FinishFlag", Meshes::Box({0.05f, 0.6f, 0.9f}), kFinish, {x * size.x, 2.7f, 0.45f}, zone->transform(),
          Quaternion::identity(), true);
   }
+  // The level's camera keeps the finish in view.
+  zone->AddComponent<ViewTarget>([&](ViewTarget& v) { v.halfSize = {size.x * 0.5f, 0, size.y * 0.5f}; });
   // The truck's chassis must come in: a crane reaching over counts for nothing.
   ChassisTrigger("FinishVolume", {0, 0.6f, 0}, {size.x, 1.2f, size.y}, [] { EndLevel(true); }, zone->transform(),
                  std::move(isOpen));

@@ -7,12 +7,21 @@
 // unlinks every control before the next level load. Without a live owner
 // (a level scene tried on its own) the drivers link nothing.
 #include <functional>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/math/Vector2.h"
 
 class Button;
+
+// A rectangle of the screen that something drawn over the level covers (a
+// control, the top bar, a banner), in viewport fractions: 0 ... 1 across
+// from the left and up from the bottom.
+struct ViewCover {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool operator==(const ViewCover&) const = default;
+};
 
 class ControlHandOut : public Component {
  public:
@@ -33,6 +42,15 @@ class ControlHandOut : public Component {
   // Interactable flag, text colour and pulse of the button follow _enabled.
   virtual void SetGrabButtonStatus(bool _enabled) = 0;
   virtual void SetDropButtonStatus(bool _enabled) = 0;
+
+  // What covers the level's view now: every shown control, the top bar, a
+  // banner. False (and `out` left as it is) while the layout is on the move
+  // (a panel sliding in or out, the level's outcome showing): a camera that
+  // frames the level clear of the covers keeps the framing it has.
+  virtual bool ViewCovers(std::vector<ViewCover>& out) const {
+    (void)out;
+    return false;
+  }
 
   // The live owner of the controls, or null.
   static ControlHandOut* Current();

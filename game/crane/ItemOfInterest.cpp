@@ -1,5 +1,6 @@
 #include "game/crane/ItemOfInterest.h"
 
+#include "game/flow/ViewTargets.h"
 #include "game/objectives/ClawHandled.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
@@ -14,7 +15,22 @@ void ItemOfInterest::OnCreate() {
   spawnRot = transform->rotation();
   if (!rb)
     Report::Error("ItemOfInterest on '" + sceneObject->name + "' has no Rigidbody (rb); a respawn will not stop it");
+  // Its collider's box (a ball's or a barrel's round one taken square).
+  Vector3 centre, half(0.25f, 0.25f, 0.25f);
+  if (const auto* box = GetComponent<BoxCollider>()) {
+    centre = box->center();
+    half = box->size() * 0.5f;
+  } else if (const auto* ball = GetComponent<SphereCollider>()) {
+    centre = ball->center();
+    half = Vector3(ball->radius(), ball->radius(), ball->radius());
+  } else if (const auto* round = GetComponent<CylinderCollider>()) {
+    centre = round->center();
+    half = Vector3(round->radius(), round->height() * 0.5f, round->radius());
+  }
+  ViewTargets::Add(transform, centre, half);
 }
+
+void ItemOfInterest::OnDestroyed() { ViewTargets::Remove(transform); }
 
 // Called both when the item enters a volume and when something enters the
 // item's own trigger: either way the other side decides.

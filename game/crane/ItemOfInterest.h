@@ -1,6 +1,7 @@
 #pragma once
 // An item the crane handles. It remembers where it was created and goes
-// back there, at rest, when it meets a respawn volume (layer 10).
+// back there, at rest, when it meets a respawn volume (layer 10). The level's
+// camera keeps it in view as the level is laid out (ViewTargets).
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/math/Quaternion.h"
@@ -16,6 +17,7 @@ class ItemOfInterest : public Component {
   void Respawn();
 
   void OnCreate() override;
+  void OnDestroyed() override;
   void OnTriggerEntered(Collider* other) override;
 
  private:

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 
+#include "game/flow/ViewTargets.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
+
+void CraneTriggerDetector::OnCreate() {
+  if (const auto* box = GetComponent<BoxCollider>()) ViewTargets::Add(transform, box->center(), box->size() * 0.5f);
+}
+
+void CraneTriggerDetector::OnDestroyed() { ViewTargets::Remove(transform); }
 
 bool CraneTriggerDetector::LayerMaskContainsLayer(LayerMask mask, int layerNumberToMatch) {
   return mask.value == (mask.value | LayerMask::Bit(layerNumberToMatch));

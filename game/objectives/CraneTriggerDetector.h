@@ -11,6 +11,9 @@
 // its later crossing of the boundary reports nothing more. So an item
 // carried in and let go counts once, an item lifted out no longer counts, and
 // an item carried through never counts.
+//
+// Its box is one of the level's view targets (ViewTargets): the level's
+// camera keeps the goals' volumes in view.
 #include <vector>
 
 #include "platform/core/Callback.h"
@@ -33,6 +36,8 @@ class CraneTriggerDetector : public Component {
   // Whether bit (layerNumberToMatch mod 32) is set in the mask.
   static bool LayerMaskContainsLayer(LayerMask mask, int layerNumberToMatch);
 
+  void OnCreate() override;
+  void OnDestroyed() override;
   void OnTriggerEntered(Collider* other) override;
   void OnTriggerExited(Collider* other) override;
   // Judges the colliders inside again by their layers now.

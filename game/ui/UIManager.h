@@ -193,6 +193,9 @@ class UIManager : public ControlHandOut {
   void SetDropButtonStatus(bool _enabled) override;
   // Clears every value listener of the controls and resets them to rest.
   void UnlinkAllControls();
+  // The shown pictures of the in-game panel (the controls, the top bar) and
+  // of the tutorial banner, while both panels stand still.
+  bool ViewCovers(std::vector<ViewCover>& out) const override;
 
   // Measures `screen` from the canvas as it is now (the window may have
   // changed shape since start-up).
@@ -248,6 +251,9 @@ class UIManager : public ControlHandOut {
 
   // From a chain's click until the level it loads is in.
   bool chainRunning_ = false;
+  // The pictures that may cover the view, found once.
+  mutable std::vector<Ref<Image>> coverImages_;
+  mutable bool coverImagesFound_ = false;
   // Where the thumb-stick's disc rests: where the control layout set it, or
   // where the scene put it, measured at the first PutStickHome.
   Vector2 joystickHomePosition_;

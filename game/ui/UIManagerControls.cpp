@@ -7,8 +7,12 @@
 #include "game/controls/SteeringWheel.h"
 #include "game/ui/ButtonAnimator.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UIPanel.h"
+#include "platform/core/Application.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/Text.h"
 
@@ -145,4 +149,35 @@ void UIManager::PutStickHome() {
   if (!joystickHomeKnown_) joystickHomePosition_ = disc->anchoredPosition();
   joystickHomeKnown_ = true;
   disc->SetAnchoredPosition(joystickHomePosition_);
+}
+
+// --- What covers the level's view ---------------------------------------------
+
+bool UIManager::ViewCovers(std::vector<ViewCover>& out) const {
+  UIPanel* ingame = ingamePanel.Get();
+  // Only the playing layout, at rest: not while a panel slides, not over an
+  // outcome.
+  if (!ingame || !ingame->isOpen || Tweens::IsTweening(ingame->sceneObject)) return false;
+  UIPanel* banner = tutorialPanel.Get();
+  if (banner && Tweens::IsTweening(banner->sceneObject)) return false;
+  if (Screen::width() <= 0 || Screen::height() <= 0) return false;
+  if (!coverImagesFound_) {
+    coverImagesFound_ = true;
+    for (UIPanel* panel : {ingame, banner})
+      if (panel)
+        for (Image* image : panel->sceneObject->GetComponentsInChildren<Image>(true)) coverImages_.emplace_back(image);
+  }
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  out.clear();
+  for (const Ref<Image>& ref : coverImages_) {
+    const Image* image = ref.Get();
+    if (!image || !image->sceneObject->activeInHierarchy() || image->color.a <= 0.0f) continue;
+    Vector3 c[4];
+    image->uiRect()->GetWorldCorners(c);
+    ViewCover cover{c[0].x / w, c[0].y / h, c[2].x / w, c[2].y / h};
+    // A backdrop over the whole screen covers nothing in particular.
+    if (cover.x1 - cover.x0 > 0.9f && cover.y1 - cover.y0 > 0.9f) continue;
+    out.push_back(cover);
+  }
+  return true;
 }

@@ -6,7 +6,9 @@
 #include "game/controls/ControlHandOut.h"
 #include "game/flow/GameSettings.h"
 #include "game/flow/Live.h"
+#include "game/flow/ViewTargets.h"
 #include "game/vehicle/CameraOffsetData.h"
+#include "platform/core/Application.h"
 #include "platform/core/Report.h"
 #include "platform/core/Time.h"
 #include "platform/math/Scalar.h"
@@ -52,22 +54,103 @@ Quaternion CameraController::Axes(SceneObject* t) {
   return heldAxes_;
 }
 
+void CameraController::Resting(SceneObject* t, const Vector3& at, const Quaternion& axes, Vector3& position,
+                               Quaternion& rotation) const {
+  Vector3 look;
+  if (const auto* d = t->GetComponent<CameraOffsetData>()) {
+    position = at + (d->useLocalCoordiantes ? InAxesOf(axes, d->offset) : d->offset);
+    look = at + (d->useLocalCoordiantes ? InAxesOf(axes, d->lookOffset) : d->lookOffset);
+  } else {
+    position = at + (localCoordinatesOffset ? InAxesOf(axes, offset) : offset);
+    look = at;
+  }
+  const Vector3 L = look - position;
+  rotation = L.sqrMagnitude() > 1e-10f ? Quaternion::LookRotation(L, Vector3::up()) : transform->rotation();
+}
+
+Vector3 CameraController::FramingMove(const Quaternion& rotation) const {
+  if (framing_ == ViewFraming::Shift{}) return Vector3::zero();
+  return rotation * Vector3(framing_.right, framing_.up, -framing_.back);
+}
+
 void CameraController::Goal(SceneObject* t, const Vector3& C, Vector3& G, Vector3& L) {
   const Vector3 T = t->transform()->position();
   const Quaternion axes = Axes(t);
-  L = T - C;
+  // The framing's move: the rig and the point it looks at move together, so
+  // the view keeps its direction.
+  Vector3 D = Vector3::zero();
+  if (!(framing_ == ViewFraming::Shift{})) {
+    Vector3 resting;
+    Quaternion turned;
+    Resting(t, T, axes, resting, turned);
+    D = FramingMove(turned);
+  }
+  L = T + D - C;
   if (const auto* d = t->GetComponent<CameraOffsetData>()) {
     if (d->useLocalCoordiantes) {
-      G = T + InAxesOf(axes, d->offset);
+      G = T + InAxesOf(axes, d->offset) + D;
       // Seen from the goal, not from where the rig is now.
-      L = T + InAxesOf(axes, d->lookOffset) - G;
+      L = T + InAxesOf(axes, d->lookOffset) + D - G;
     } else {
-      G = T + d->offset;
-      L = T - C + d->lookOffset;
+      G = T + d->offset + D;
+      L = T + D - C + d->lookOffset;
     }
     return;
   }
-  G = T + (localCoordinatesOffset ? InAxesOf(axes, offset) : offset);
+  G = T + (localCoordinatesOffset ? InAxesOf(axes, offset) : offset) + D;
+}
+
+void CameraController::UpdateFraming(SceneObject* t) {
+  Camera* cam = mainCam.Get();
+  ControlHandOut* controls = ControlHandOut::Current();
+  if (!frameClearOfCovers || !cam || !controls) return;
+  // A new target: the level as it lies now is the layout it is framed for.
+  if (framedTarget_ != t->GetInstanceID()) {
+    framedTarget_ = t->GetInstanceID();
+    layoutAt_ = t->transform()->position();
+    layoutAxes_ = t->transform()->rotation();
+    framedCovers_.clear();
+    framedWidth_ = 0;
+    framing_ = {};
+  }
+  if (!controls->ViewCovers(covers_)) return;
+  const std::vector<ViewTargets::Entry> targets = ViewTargets::All();
+  if (covers_.size() == framedCovers_.size() && framedWidth_ == Screen::width() &&
+      framedHeight_ == Screen::height() && framedCount_ == targets.size() && framedFov_ == cam->fieldOfView) {
+    bool same = true;
+    for (size_t i = 0; i < covers_.size() && same; ++i) {
+      const ViewCover& a = covers_[i];
+      const ViewCover& b = framedCovers_[i];
+      same = std::fabs(a.x0 - b.x0) < 1e-3f && std::fabs(a.y0 - b.y0) < 1e-3f && std::fabs(a.x1 - b.x1) < 1e-3f &&
+             std::fabs(a.y1 - b.y1) < 1e-3f;
+    }
+    if (same) return;
+  }
+  framedCovers_ = covers_;
+  framedWidth_ = Screen::width();
+  framedHeight_ = Screen::height();
+  framedCount_ = targets.size();
+  framedFov_ = cam->fieldOfView;
+
+  // The rig at rest for the layout pose, and every point in its axes.
+  Vector3 resting;
+  Quaternion turned;
+  Resting(t, layoutAt_, layoutAxes_, resting, turned);
+  const Quaternion toRig = Quaternion::Inverse(turned);
+  framingPoints_.clear();
+  std::vector<Vector3> corners;
+  for (const ViewTargets::Entry& e : targets) {
+    Transform* where = e.where.Get();
+    // The target's own parts (the truck's claw sensors) move with it.
+    if (!where || where->IsChildOf(t->transform())) continue;
+    corners.clear();
+    ViewTargets::Corners(e, corners);
+    for (const Vector3& c : corners) framingPoints_.push_back(toRig * (c - resting));
+  }
+  for (const Vector3& local : targetPoints)
+    framingPoints_.push_back(toRig * (layoutAt_ + layoutAxes_ * local - resting));
+  const float aspect = Screen::height() > 0 ? static_cast<float>(Screen::width()) / Screen::height() : 1.0f;
+  framing_ = ViewFraming::ClearOfCovers(framingPoints_, cam->fieldOfView, aspect, framedCovers_);
 }
 
 void CameraController::OnAfterFrame() {
@@ -75,6 +158,7 @@ void CameraController::OnAfterFrame() {
   if (!t) return;
   // In the game (with its on-screen controls) the player's setting decides.
   if (ControlHandOut::Current()) reducedMotion = GameSettings::ReducedCameraMotion();
+  UpdateFraming(t);
   const float dt = Time::deltaTime();
   const Vector3 C = transform->position();
   Vector3 G, L;

@@ -8,8 +8,11 @@
 // Targets are replaced with SetTarget (optionally slowing the damped move
 // for a while) or stacked for a while with PushTempTarget/PopTempTarget.
 // Field-of-view changes are tweened on the rig object.
+#include <cstdint>
 #include <vector>
 
+#include "game/controls/ControlHandOut.h"
+#include "game/vehicle/ViewFraming.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Object.h"
@@ -66,6 +69,18 @@ class CameraController : public Component {
   // round as it turns. Kept to GameSettings::ReducedCameraMotion in the game.
   bool reducedMotion = false;
 
+  // Frames the level's view targets (ViewTargets: its items and goals) and
+  // the target's own points as they lie when the target is first followed,
+  // clear of what covers the screen (the controls' ViewCovers, which depend
+  // on the player's layout settings and the screen's shape): the rig keeps
+  // its framing's direction and only moves back and slides as far as that
+  // needs. Framed again whenever the covers or the screen change.
+  bool frameClearOfCovers = true;
+  // The target's own points to keep clear, in its axes.
+  std::vector<Vector3> targetPoints{Vector3::zero()};
+  // The framing's move now, in the rig's axes.
+  const ViewFraming::Shift& framingShift() const { return framing_; }
+
   int tempTargetCount() const { return static_cast<int>(tempTargets.size()); }
   const Vector3& velocity() const { return vel; }
 
@@ -77,6 +92,23 @@ class CameraController : public Component {
   void Goal(SceneObject* t, const Vector3& C, Vector3& G, Vector3& L);
   // The axes offsets given in the target's own axes are read in.
   Quaternion Axes(SceneObject* t);
+  // Where the rig stands and how it is turned when it has arrived, for the
+  // target at `at` with `axes`, before the framing's move.
+  void Resting(SceneObject* t, const Vector3& at, const Quaternion& axes, Vector3& position, Quaternion& rotation) const;
+  // Frames again when the covers, the screen or the target have changed.
+  void UpdateFraming(SceneObject* t);
+  // The framing's move in world axes, for the rig turned `rotation`.
+  Vector3 FramingMove(const Quaternion& rotation) const;
+  ViewFraming::Shift framing_;
+  std::vector<ViewCover> covers_, framedCovers_;
+  int framedWidth_ = 0, framedHeight_ = 0;
+  size_t framedCount_ = 0;
+  float framedFov_ = 0;
+  uint64_t framedTarget_ = 0;
+  // The target's pose when first followed: the level as laid out.
+  Vector3 layoutAt_;
+  Quaternion layoutAxes_;
+  std::vector<Vector3> framingPoints_;
   uint64_t heldTarget_ = 0;
   Quaternion heldAxes_;
 

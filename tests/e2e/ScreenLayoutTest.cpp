@@ -1,7 +1,8 @@
 // The game's screen at the window shapes players bring: phones of 9:16 and
 // 9:19.5, a 3:4 tablet and a 16:9 landscape window. No control overlaps
-// another or leaves the screen, and the truck is on screen, clear of every
-// control. The last frame is drawn through the real window backend and saved
+// another or leaves the screen, and the truck, the level's items and its
+// targets are on screen, clear of every control (and of the banner), with or
+// without large controls and the left-handed layout. The last frame is drawn through the real window backend and saved
 // (under Xvfb with Mesa; without a display only the layout is checked).
 #include "GameTest.h"
 
@@ -15,6 +16,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameSettings.h"
 #include "game/flow/Live.h"
+#include "game/flow/ViewTargets.h"
 #include "game/ui/UIManager.h"
 #include "game/vehicle/CameraController.h"
 #include "platform/physics/Collider.h"
@@ -185,6 +187,36 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
       }
   }
 
+  // Every item and target of the level (and the truck), as the level is laid
+  // out, on screen and clear of every control and of the banner when it is
+  // shown: the camera frames them above the controls as this layout has them.
+  Seconds(2.5f);
+  std::vector<ScreenRect> covers = ShownControls();
+  if (SceneObject* banner = SceneObject::Find("TutorialBanner"); banner && banner->activeInHierarchy()) {
+    Vector3 b[4];
+    banner->GetComponent<UIRect>()->GetWorldCorners(b);
+    covers.push_back({"TutorialBanner", b[0].x, b[0].y, b[2].x, b[2].y});
+  }
+  std::vector<std::pair<std::string, Vector3>> points;
+  for (const ViewTargets::Entry& e : ViewTargets::All()) {
+    Transform* where = e.where.Get();
+    if (!where || where->IsChildOf(truck->transform)) continue;  // the claw's own sensors
+    std::vector<Vector3> corners;
+    ViewTargets::Corners(e, corners);
+    for (const Vector3& p : corners) points.emplace_back(where->sceneObject->name, p);
+  }
+  ASSERT_FALSE(points.empty()) << "the level has items and targets";
+  for (const Vector3& local : {Vector3(0, 1, 0), Vector3(0, 1, 2.5f), Vector3(0, 1, -2.5f)})
+    points.emplace_back("Truck", truck->transform->TransformPoint(local));
+  for (const auto& [name, world] : points) {
+    const Vector3 p = cam->WorldToScreenPoint(world);
+    EXPECT_GT(p.z, 0) << name << " in front of the camera";
+    EXPECT_TRUE(p.x > 0 && p.x < c.width && p.y > 0 && p.y < c.height) << name << " off screen at (" << p.x << ", "
+                                                                        << p.y << ")";
+    for (const ScreenRect& r : covers)
+      EXPECT_FALSE(r.Contains(p.x, p.y)) << r.name << " covers " << name << " at (" << p.x << ", " << p.y << ")";
+  }
+
   // The frame as a player sees it.
   std::string error;
   std::unique_ptr<RenderBackend> window = RenderBackend::CreateWindowed(c.width, c.height, &error);
@@ -227,6 +259,18 @@ INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout,
                                            ScreenCase{"LargeLandscape169Level4", 1280, 720, 4, true},
                                            ScreenCase{"LargeLeftLandscape169Level4", 1280, 720, 4, true, true},
                                            ScreenCase{"LeftPhone916Level3", 540, 960, 3, false, true},
+                                           ScreenCase{"LargePhone916Level4", 540, 960, 4, true},
+                                           ScreenCase{"LargeLeftPhone916Level4", 540, 960, 4, true, true},
+                                           ScreenCase{"LargeLeftPhone916Level5", 540, 960, 5, true, true},
+                                           ScreenCase{"LargeLeftPhone916Level6", 540, 960, 6, true, true},
+                                           ScreenCase{"Phone9195Level4", 1080, 2340, 4},
+                                           ScreenCase{"LargePhone9195Level4", 1080, 2340, 4, true},
+                                           ScreenCase{"LargePhone9195Level6", 1080, 2340, 6, true},
+                                           ScreenCase{"Tablet34Level4", 768, 1024, 4},
+                                           ScreenCase{"Tablet34Level5", 768, 1024, 5},
+                                           ScreenCase{"LargeTablet34Level4", 768, 1024, 4, true},
+                                           ScreenCase{"LargeTablet34Level5", 768, 1024, 5, true},
+                                           ScreenCase{"LargePhone916Level2", 540, 960, 2, true},
                                            ScreenCase{"LeftLandscape169Level4", 1280, 720, 4, false, true}),
                          [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 }  // namespace
