@@ -35,6 +35,9 @@ const std::vector<FlagDoc>& FlagDocs() {
       {"--screen", "WxH", "virtual screen of a headless run (default 1080x1920)", false},
       {"--script", "FILE", "play timed pointer and key events from FILE", false},
       {"--screenshot", "FILE", "write the last frame drawn as a PNG", false},
+      {"--render-quality", "QUALITY", "draw at low or high quality this run (not saved)", false},
+      {"--render-scale", "PERCENT", "draw the 3D scene at 50 to 100 percent of the window's sides this run (not saved)",
+       false},
       {"--record", "FILE", "write every pointer and key event received to FILE, as a script", false},
       {"--dump", "FILE", "write the final pose of every rigid body", true},
       {"--help", "", "list the flags and exit", false},
@@ -98,6 +101,23 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
         return std::nullopt;
       }
       f.level = static_cast<int>(n);
+    } else if (a == "--render-quality") {
+      const std::string* v = value("low or high");
+      if (!v) return std::nullopt;
+      if (*v != "low" && *v != "high") {
+        error = "cranetruck: --render-quality needs low or high, got '" + *v + "'";
+        return std::nullopt;
+      }
+      f.renderQuality = *v == "high" ? 1 : 0;
+    } else if (a == "--render-scale") {
+      const std::string* v = value("a percent");
+      if (!v) return std::nullopt;
+      long n = 0;
+      if (!ParseLong(*v, n) || n < 50 || n > 100) {
+        error = "cranetruck: --render-scale needs a percent from 50 to 100, got '" + *v + "'";
+        return std::nullopt;
+      }
+      f.renderScale = static_cast<int>(n);
     } else if (a == "--window" || a == "--screen") {
       const std::string* v = value("a size WxH");
       if (!v) return std::nullopt;

@@ -19,6 +19,8 @@ struct Flags {
   std::string script;                           // timed pointer and key events
   std::string record;                           // where to write the events received, as a script
   std::string dump;                             // development: the final poses of every body
+  std::optional<int> renderQuality;             // --render-quality low|high (0, 1) for this run
+  std::optional<int> renderScale;               // --render-scale PERCENT for this run
 };
 
 // One flag as the player reads about it. This list is the one source of

@@ -33,8 +33,10 @@
 #include "platform/storage/Preferences.h"
 
 namespace {
-// The render quality the game chose on this machine (0 low, 1 high).
+// The render quality the game chose on this machine (0 low, 1 high), and
+// the render scale (percent of the window's sides the 3D scene is drawn at).
 constexpr const char* kRenderQualityKey = "renderQuality";
+constexpr const char* kRenderScaleKey = "renderScale";
 
 // What the running game holds between frames. In a browser it outlives main
 // (the page's animation frames drive the loop), so it lives on the heap.
@@ -50,17 +52,19 @@ struct Run {
   std::chrono::steady_clock::time_point origin = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point last = origin;
   FramePacer pacer;
-  // Chosen once: a quality kept from an earlier run stays.
+  // Judges every level's frames; lowers the quality or the scale, never
+  // raises them.
   QualityGovernor governor;
-  bool qualityKept = false;
 };
 
 // One frame; false once the player quits or the frame budget is spent.
 // Headless runs (and --fixed-step ones) use a fixed frame time so a run is
-// exactly reproducible; a window uses the real time between frames, holds to
-// the game's target frame rate (vsync does where the display gives it, a
-// page's animation frames do in a browser; otherwise the loop waits) and, at
-// high quality, drops to low quality once if its frames are too slow.
+// exactly reproducible; a window uses the real time between frames, holds
+// every frame from the first to the game's target frame rate (vsync does
+// where the display gives it, a page's animation frames do in a browser;
+// otherwise the loop waits) and, where a level's frames are too slow, lowers
+// the render quality or the render scale (QualityGovernor) and keeps the
+// choice.
 // A script's recorded time steps replace both (frame 0 of the script is the
 // run's first frame), so a replay steps time as the recorded run did.
 bool Frame(Run& run) {
@@ -92,9 +96,11 @@ bool Frame(Run& run) {
   if (Application::quitRequested()) return false;
   if (run.backend->isHeadless()) return true;
   const auto end = Clock::now();
-  if (!run.qualityKept && RenderQuality::level() == RenderQuality::kHigh &&
-      run.governor.Observe(seconds(end) - seconds(begin), Application::targetFrameRate())) {
-    Preferences::SetInt(kRenderQualityKey, RenderQuality::level());
+  const bool drewWorld = RenderSystem::Install().frame().hasCamera;
+  if (run.governor.Observe(seconds(end) - seconds(begin), Application::targetFrameRate(), drewWorld) !=
+      QualityGovernor::Change::None) {
+    if (!run.flags.renderQuality) Preferences::SetInt(kRenderQualityKey, RenderQuality::level());
+    if (!run.flags.renderScale) Preferences::SetInt(kRenderScaleKey, RenderQuality::scalePercent());
     Preferences::Save();
   }
   if (FrameLoopReturnsEarly()) return true;  // the page paces the frames
@@ -213,6 +219,10 @@ int main(int argc, char** argv) {
   Application::SetPersistentDataPath(flags->dataDir.empty() ? DataDirectory::Default().string() : flags->dataDir);
   if (Preferences::HasKey(kRenderQualityKey))
     RenderQuality::SetLevel(RenderQuality::FromInt(Preferences::GetInt(kRenderQualityKey)));
+  if (Preferences::HasKey(kRenderScaleKey)) RenderQuality::SetScalePercent(Preferences::GetInt(kRenderScaleKey, 100));
+  // A quality or a scale asked for holds for this run only.
+  if (flags->renderQuality) RenderQuality::SetLevel(RenderQuality::FromInt(*flags->renderQuality));
+  if (flags->renderScale) RenderQuality::SetScalePercent(*flags->renderScale);
 
   // A script's settings (a recording's) hold for this run only.
   if (script)
@@ -225,7 +235,8 @@ int main(int argc, char** argv) {
 
   auto run = std::make_unique<Run>();
   run->flags = *flags;
-  run->qualityKept = Preferences::HasKey(kRenderQualityKey);
+  if (flags->renderScale) run->governor.HoldScale();
+  if (flags->renderQuality) run->governor.HoldQuality();
   std::unique_ptr<RenderBackend>& backend = run->backend;
   backend = flags->headless ? RenderBackend::CreateHeadless(flags->screenWidth, flags->screenHeight)
                             : RenderBackend::Create(false, flags->windowWidth, flags->windowHeight);
@@ -234,6 +245,9 @@ int main(int argc, char** argv) {
     backend = RenderBackend::CreateHeadless(flags->screenWidth, flags->screenHeight);
   }
   const bool windowed = !backend->isHeadless();
+  // The loading screen is held to the display's rate too, until the game
+  // names its own target.
+  if (windowed && Application::targetFrameRate() <= 0) Application::SetTargetFrameRate(Screen::refreshRate());
   // A window turns SIGINT and SIGTERM into a close; headless, they end the
   // run the same way, through the quit path that saves.
   if (!windowed) Application::QuitOnSignals();
@@ -250,6 +264,10 @@ int main(int argc, char** argv) {
   if (script && script->hasTimeSteps()) run->timeSteps = *script;
   if (script) InputModule::Get().PlayScript(std::move(*script));
   if (!flags->record.empty() && !StartRecording(*flags, run->record)) return 2;
+
+  // Every level is judged afresh once its load settles.
+  QualityGovernor* governor = &run->governor;
+  SceneLoader::sceneLoaded().Add([governor](int) { governor->SceneLoaded(); });
 
   ContentOptions options;
   options.levelOverride = flags->level;

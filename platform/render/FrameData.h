@@ -56,6 +56,9 @@ struct FrameData {
 
   bool multisample = true;  // the quality setting's anti-aliasing
   bool softShadows = true;  // nine filtered shadow taps, else four
+  // The 3D scene is drawn at this percent of the target's width and height
+  // (RenderQuality::ScaledSide) and scaled up; the 2D layer at full size.
+  int scalePercent = 100;
 
   RenderSettings environment;
 

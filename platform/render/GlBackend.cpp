@@ -4,8 +4,9 @@
 //   scene (GlScenePass: lit meshes nearest first, then the sky where nothing
 //   was drawn, then see-through surfaces; multisampled at high quality) ->
 //   resolve -> ambient occlusion (GlOcclusionPass: half resolution, blurred,
-//   multiplied in) -> particles (GlParticlePass) -> 2D layer (GlUiPass) ->
-//   window.
+//   multiplied in) -> particles (GlParticlePass) -> scaled up to the window
+//   where the render scale is below 100% -> 2D layer (GlUiPass, at the
+//   window's resolution) -> window.
 // Shader programs are built, and drawn once into a single pixel, before the
 // frames that need them (GlPrewarm), so no frame of play waits for the
 // driver to compile one.
@@ -62,10 +63,13 @@ class GlBackend final : public RenderBackend {
   // Draws pieces of what waits to be drawn a first time (see Prewarm).
   void RunWarm(size_t pieces);
   void DrawWarm(const WarmPiece& piece);
+  // The targets for a w x h frame at a render scale.
+  void EnsureTargets(int w, int h, int scalePercent, bool multisample);
 
   std::unique_ptr<GlWindow> window_;
   std::string description_;
   int frames_ = 0;
+  int scalePercent_ = 100;  // the last frame's render scale
   ProgramBuilder programs_;
   GlResources resources_;
   GlTargets targets_;
@@ -90,6 +94,7 @@ bool GlBackend::Init(std::string* error) {
 #else
   (void)error;  // WebGL 2 was asked for when the context was made
 #endif
+  scalePercent_ = RenderQuality::scalePercent();
   description_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " on " +
                  window_->videoDriver();
   shadow_.Init(programs_);
@@ -157,9 +162,9 @@ void GlBackend::RunWarm(size_t pieces) {
   // The last frame's pixel drawn into, kept for a screenshot taken before
   // the next frame.
   uint8_t kept[4] = {0, 0, 0, 255};
-  const bool keep = frames_ > 0 && targets_.finalFbo;
+  const bool keep = frames_ > 0 && targets_.frameFbo;
   if (keep) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_.finalFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_.frameFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, kept);
   }
@@ -167,8 +172,8 @@ void GlBackend::RunWarm(size_t pieces) {
   const bool multisample = targets_.multisampleWanted;
   for (; pieces > 0 && warm_.pending(); --pieces) DrawWarm(warm_.Take());
   if (keep) {
-    targets_.Ensure(frameWidth, frameHeight, multisample);  // as the frames had them
-    glBindTexture(GL_TEXTURE_2D, targets_.finalColor);
+    EnsureTargets(frameWidth, frameHeight, scalePercent_, multisample);  // as the frames had them
+    glBindTexture(GL_TEXTURE_2D, targets_.frameColor);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, kept);
   }
@@ -176,16 +181,24 @@ void GlBackend::RunWarm(size_t pieces) {
   CheckGl("prewarm");
 }
 
+void GlBackend::EnsureTargets(int w, int h, int scalePercent, bool multisample) {
+  targets_.Ensure(w, h, RenderQuality::ScaledSide(w, scalePercent), RenderQuality::ScaledSide(h, scalePercent),
+                  multisample);
+}
+
 void GlBackend::DrawWarm(const WarmPiece& piece) {
   int w = 0, h = 0;
   window_->DrawableSize(w, h);
-  const FrameData f =
-      warm_.FrameFor(piece, w, h, shadow_.size() > 0 ? shadow_.size() : RenderQuality::ShadowMapSize(w, h));
+  const FrameData f = warm_.FrameFor(
+      piece, w, h,
+      shadow_.size() > 0 ? shadow_.size()
+                         : RenderQuality::ShadowMapSize(RenderQuality::ScaledSide(w, scalePercent_),
+                                                        RenderQuality::ScaledSide(h, scalePercent_)));
   // Only the shadow piece draws into the map; the others leave the frames' map.
   const bool shadowPass = piece.part == WarmPiece::kShadowMap;
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, 1, 1);
-  targets_.Ensure(w, h, f.multisample);
+  EnsureTargets(w, h, scalePercent_, f.multisample);
   shadow_.EnsureMap(f.shadowMapSize);
   if (shadowPass) shadow_.Draw(f, resources_);
   scene_.Draw(f, frames_, targets_, shadow_, resources_);
@@ -212,19 +225,21 @@ void GlBackend::Draw(const FrameData& f) {
   } else if (frames_ > 0) {  // the first frame shows at once
     RunWarm(1);
   }
-  targets_.Ensure(w, h, f.multisample);
+  scalePercent_ = f.scalePercent;
+  EnsureTargets(w, h, scalePercent_, f.multisample);
   shadow_.EnsureMap(f.shadowMapSize);
   if (f.hasCamera && f.shadows) shadow_.Draw(f, resources_);
   scene_.Draw(f, frames_, targets_, shadow_, resources_);
   if (targets_.samples > 1) {
-    targets_.Resolve(w, h);
+    targets_.Resolve(targets_.sceneWidth, targets_.sceneHeight);
     CheckGl("resolve");
   }
   if (f.hasCamera && f.ambientOcclusion) occlusion_.Draw(f, targets_, resources_);
   particles_.Draw(f, targets_);
+  targets_.Upscale();
   ui_.Draw(f, targets_, resources_);
 
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_.finalFbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_.frameFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -234,14 +249,14 @@ void GlBackend::Draw(const FrameData& f) {
 }
 
 bool GlBackend::SaveScreenshot(const std::string& path) {
-  if (frames_ == 0 || !targets_.finalFbo) {
+  if (frames_ == 0 || !targets_.frameFbo) {
     Report::Error("Screenshot " + path + " not written: no frame has been drawn yet");
     return false;
   }
   window_->MakeCurrent();
   const int width = targets_.width, height = targets_.height;
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_.finalFbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_.frameFbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

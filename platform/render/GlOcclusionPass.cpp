@@ -61,7 +61,7 @@ void GlOcclusionPass::Destroy() {
 }
 
 void GlOcclusionPass::Draw(const FrameData& f, const GlTargets& targets, const GlResources& resources) {
-  const int width = targets.width, height = targets.height;
+  const int width = targets.sceneWidth, height = targets.sceneHeight;
   const int aw = std::max(1, width / 2), ah = std::max(1, height / 2);
   const Matrix4x4 invProj = f.projection.Inverse();
   glDisable(GL_DEPTH_TEST);
@@ -69,7 +69,7 @@ void GlOcclusionPass::Draw(const FrameData& f, const GlTargets& targets, const G
   glDisable(GL_BLEND);
   glBindVertexArray(resources.emptyVao());
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, targets.finalDepth);
+  glBindTexture(GL_TEXTURE_2D, targets.sceneDepth);
 
   glBindFramebuffer(GL_FRAMEBUFFER, targets.aoFbo[0]);
   glViewport(0, 0, aw, ah);

@@ -35,8 +35,8 @@ void GlParticlePass::Destroy() {
 
 void GlParticlePass::Draw(const FrameData& f, const GlTargets& targets) {
   if (f.particles.empty() || !f.hasCamera) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, targets.finalFbo);
-  glViewport(0, 0, targets.width, targets.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo);
+  glViewport(0, 0, targets.sceneWidth, targets.sceneHeight);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);

@@ -117,8 +117,8 @@ void GlScenePass::SetLitFrame(LitProgram& p, const FrameData& f, int frame, int 
 
 void GlScenePass::Draw(const FrameData& f, int frame, const GlTargets& targets, const GlShadowPass& shadow,
                        GlResources& resources) {
-  glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo());
-  glViewport(0, 0, targets.width, targets.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, targets.drawFbo());
+  glViewport(0, 0, targets.sceneWidth, targets.sceneHeight);
   const Color clear = f.hasCamera ? f.clearColor : Color::black();
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glDepthMask(GL_TRUE);

@@ -58,7 +58,7 @@ void GlUiPass::Destroy() {
 void GlUiPass::Draw(const FrameData& f, const GlTargets& targets, GlResources& resources) {
   const UIDrawList& ui = f.ui;
   if (ui.batches().empty()) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, targets.finalFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, targets.frameFbo);
   glViewport(0, 0, targets.width, targets.height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

@@ -5,6 +5,7 @@
 namespace RenderQuality {
 namespace {
 Level current = kHigh;
+int scale = 100;
 }
 
 Level level() { return current; }
@@ -19,5 +20,13 @@ int ShadowMapSize(int width, int height) {
   int size = 512;
   while (size < 2 * side && size < 2048) size *= 2;
   return size;
+}
+
+int scalePercent() { return scale; }
+void SetScalePercent(int percent) { scale = std::clamp(percent, kMinScalePercent, 100); }
+
+int ScaledSide(int side, int percent) {
+  if (percent >= 100) return std::max(1, side);
+  return std::max(1, static_cast<int>((static_cast<long long>(side) * percent + 50) / 100));
 }
 }  // namespace RenderQuality

@@ -173,7 +173,10 @@ void RenderSystem::BuildFrame(int width, int height) {
   f.shadows = false;
   f.multisample = RenderQuality::multisampling();
   f.softShadows = RenderQuality::level() == RenderQuality::kHigh;
-  f.shadowMapSize = RenderQuality::ShadowMapSize(width, height);
+  f.scalePercent = RenderQuality::scalePercent();
+  // The map follows the scene's resolution: a smaller scene needs no finer map.
+  f.shadowMapSize = RenderQuality::ShadowMapSize(RenderQuality::ScaledSide(width, f.scalePercent),
+                                                 RenderQuality::ScaledSide(height, f.scalePercent));
   f.shadowKey = 0;
   if (sun) {
     f.lightDirection = sun->transform->forward();

@@ -38,6 +38,17 @@ TEST(Flags, GoodFlagsParse) {
   ASSERT_TRUE(s) << error;
   EXPECT_TRUE(s->fixedStep);
   EXPECT_FALSE(s->headless);
+  EXPECT_FALSE(s->renderScale);
+  EXPECT_FALSE(s->renderQuality);
+  for (int percent : {50, 75, 100}) {
+    auto r = ParseFlags({"--render-scale", std::to_string(percent)}, error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_EQ(r->renderScale, percent);
+  }
+  auto low = ParseFlags({"--render-quality", "low"}, error), high = ParseFlags({"--render-quality", "high"}, error);
+  ASSERT_TRUE(low && high) << error;
+  EXPECT_EQ(low->renderQuality, 0);
+  EXPECT_EQ(high->renderQuality, 1);
 }
 
 TEST(Flags, BadFlagsGiveOneClearLine) {
@@ -55,6 +66,11 @@ TEST(Flags, BadFlagsGiveOneClearLine) {
       {{"--window", "540"}, "cranetruck: --window needs a size WxH such as 540x960, got '540'"},
       {{"--screen", "0x10"}, "cranetruck: --screen needs a size WxH such as 540x960, got '0x10'"},
       {{"--script"}, "cranetruck: --script needs a file"},
+      {{"--render-scale"}, "cranetruck: --render-scale needs a percent"},
+      {{"--render-scale", "49"}, "cranetruck: --render-scale needs a percent from 50 to 100, got '49'"},
+      {{"--render-scale", "0.5"}, "cranetruck: --render-scale needs a percent from 50 to 100, got '0.5'"},
+      {{"--render-scale", "101"}, "cranetruck: --render-scale needs a percent from 50 to 100, got '101'"},
+      {{"--render-quality", "medium"}, "cranetruck: --render-quality needs low or high, got 'medium'"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -79,7 +95,8 @@ TEST(Flags, RecordAndDumpTakeAFile) {
 // there must be one the parser takes, with a value of the kind it names.
 TEST(Flags, EveryListedFlagParsesAndHelpListsEachInOrder) {
   const std::map<std::string, std::string> samples = {
-      {"", ""}, {"N", "3"}, {"DIR", "/tmp/data"}, {"WxH", "720x1280"}, {"FILE", "events.txt"}};
+      {"", ""}, {"N", "3"}, {"DIR", "/tmp/data"}, {"WxH", "720x1280"}, {"FILE", "events.txt"},
+      {"QUALITY", "low"}, {"PERCENT", "75"}};
   const std::string usage = FlagsUsage();
   EXPECT_EQ(usage.rfind("usage: cranetruck [options]\n", 0), 0u) << usage;
   size_t at = 0;

@@ -9,8 +9,11 @@ struct Exe {
   std::string output;
 };
 
-inline Exe RunExecutable(const std::string& args) {
-  std::string command = std::string("\"") + CRANETRUCK_EXE + "\" " + args + " 2>&1";
+// environment: "NAME=value ..." for the game's process only.
+inline Exe RunExecutable(const std::string& args, const std::string& environment = "") {
+  std::string command = environment;
+  if (!command.empty()) command += ' ';
+  command += std::string("\"") + CRANETRUCK_EXE + "\" " + args + " 2>&1";
   Exe result{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,7 +79,7 @@ class ScreenshotTest : public ::testing::Test {
     EXPECT_EQ(backend->framesDrawn(), ++frames);
     EXPECT_TRUE(backend->SaveScreenshot(path));
     auto shot = Texture::Load(path);
-    std::filesystem::remove(path);
+    if (!std::getenv("KEEP_SHOTS")) std::filesystem::remove(path);
     return shot;
   }
   std::unique_ptr<RenderBackend> backend;
@@ -232,6 +233,73 @@ TEST_F(ScreenshotTest, ShadersAreBuiltWhenTheSceneLoadsAndNoFrameBuildsOne) {
   ASSERT_TRUE(Shoot("render_prewarm.png"));
   RenderSettings::ResetToDefaults();
   EXPECT_EQ(backend->shaderProgramsBuilt(), unforeseen);
+}
+
+TEST_F(ScreenshotTest, ARenderScaleDrawsTheSceneSmallerAndTheTwoDLayerAtFullSize) {
+  struct ScaleBack {
+    ~ScaleBack() {
+      RenderQuality::SetScalePercent(100);
+      RenderQuality::SetLevel(RenderQuality::kHigh);
+    }
+  } back;
+  RenderQuality::SetLevel(RenderQuality::kLow);  // no multisampling: full scale is sharp
+  ao->SetEnabled(false);
+  // Pixels between the sky and the box's face along rows across the box's
+  // left edge: none where the scene is drawn at the window's resolution
+  // without multisampling, more where it is drawn smaller and scaled up.
+  auto blended = [this](const Texture& t) {
+    const Vector3 centre = camera->WorldToScreenPoint({0, 1, 0});
+    auto near = [](const Rgb& a, const Rgb& b) {
+      return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 24;
+    };
+    int n = 0;
+    for (int y = int(centre.y) - 20; y < int(centre.y) + 20; ++y) {
+      const Rgb sky = At(t, 20, y), face = At(t, int(centre.x) - 10, y);
+      for (int x = 20; x < int(centre.x) - 10; ++x)
+        if (!near(At(t, x, y), sky) && !near(At(t, x, y), face)) ++n;
+    }
+    return n;
+  };
+  auto full = Shoot("render_scale_100.png");
+  ASSERT_TRUE(full);
+  const int programs = backend->shaderProgramsBuilt();
+  for (int percent : {75, 50}) {
+    RenderQuality::SetScalePercent(percent);
+    auto scaled = Shoot("render_scale_" + std::to_string(percent) + ".png");
+    ASSERT_TRUE(scaled);
+    // The window's size, the box where it was, the sky above.
+    ASSERT_EQ(scaled->width(), kWidth);
+    ASSERT_EQ(scaled->height(), kHeight);
+    const Vector3 centre = camera->WorldToScreenPoint({0, 1, 0});
+    const Rgb box = At(*scaled, int(centre.x), int(centre.y));
+    EXPECT_GT(box.r, 120) << percent << "%";
+    EXPECT_LT(box.g, box.r / 2);
+    EXPECT_GT(At(*scaled, kWidth - 20, kHeight - 20).b, 150);
+    // The scene is drawn at fewer pixels and scaled up: blended edges.
+    EXPECT_LE(blended(*full), 4);
+    EXPECT_GE(blended(*scaled), 30) << percent << "%";
+    // The 2D layer is drawn at the window's resolution: the quad and its
+    // rounded corner as at full scale, the text as dark.
+    for (int y = kHeight - 60; y < kHeight - 20; ++y)
+      for (int x = 20; x < 60; ++x) {
+        const Rgb a = At(*full, x, y), b = At(*scaled, x, y);
+        ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << percent << "% at " << x << "," << y;
+      }
+    const Rgb corner = At(*scaled, 10, kHeight - 11);
+    EXPECT_FALSE(corner.g > 200 && corner.r < 40) << "rounded corner filled at " << percent << "%";
+    auto dark = [](const Texture& t) {
+      int n = 0;
+      for (int y = 20; y < 48; ++y)
+        for (int x = 10; x < kWidth - 10; ++x) {
+          const Rgb p = At(t, x, y);
+          if (p.r + p.g + p.b < 150) ++n;
+        }
+      return n;
+    };
+    EXPECT_NEAR(dark(*scaled), dark(*full), dark(*full) / 20) << percent << "%";
+  }
+  // No scale needs a program of its own.
+  EXPECT_EQ(backend->shaderProgramsBuilt(), programs);
 }
 
 TEST(ScreenshotWithoutFrame, ReportsThatNothingWasDrawn) {
