@@ -286,11 +286,13 @@ Routine AutoplayBot::Play() {
     if (number > 0 && number < kMaxLevels) wonAtFrame[number] = frames;
     Log::Line("autoplay: level " + std::to_string(number) + " won after " + std::to_string(frames) + " frames");
 
-    // The win panel: press "Next level" once it can be pressed, until the
-    // level is left.
+    // The win panel: press its button once it can be pressed, then watch
+    // every frame for the level to go, so that the next one is seen on its
+    // first frame (not up to a wait later): each level then plays the same
+    // after any other as from a fresh start.
     while (level.Get()) {
-      if (Usable("NextLevelButton")) co_await Tap("NextLevelButton");
-      co_await WaitSeconds{0.5f};
+      if (Usable(winButton)) co_await Tap(winButton);
+      co_await NextFrame{};
     }
   }
 }

@@ -25,6 +25,10 @@ class AutoplayBot : public Component {
   // won), for the run's report.
   static constexpr int kMaxLevels = 64;
   int wonAtFrame[kMaxLevels] = {};
+  // The win card's button pressed after each win: "NextLevelButton" goes
+  // on to the next level; "RetryButton" plays the current level (the won
+  // one, or whichever the level select made current meanwhile).
+  const char* winButton = "NextLevelButton";
 
   void OnFirstFrame() override;
 

@@ -18,10 +18,10 @@ float ImpactSound::VolumeFor(float speed) const {
 void ImpactSound::OnContactBegin(const Collision& collision) {
   const float volume = VolumeFor(collision.relativeVelocity.magnitude());
   if (volume <= 0.0f) return;
-  if (Time::time() - lastTime_ < minInterval) return;
+  if (Time::preciseTime() - lastTime_ < minInterval) return;
   AudioManager* audio = Live(AudioManager::i);
   // Optional: a game without the player or the clip stays silent.
   if (!audio || !audio->impactAudio.clip) return;
-  lastTime_ = Time::time();
+  lastTime_ = Time::preciseTime();
   audio->PlayScaled(audio->impactAudio.clip, volume);
 }

@@ -20,5 +20,5 @@ class ImpactSound : public Component {
   void OnContactBegin(const Collision& collision) override;
 
  private:
-  float lastTime_ = -1e9f;
+  double lastTime_ = -1e9;
 };

@@ -34,7 +34,7 @@ void GameManager::OnFirstFrame() {
     return;
   }
   currentVibrationsInterval = 0;
-  startTime_ = Time::time();
+  startTime_ = Time::preciseTime();
   Progression::LogLevelStartEvent(LevelManager::Instance->CurrentLevel());
 }
 
@@ -42,7 +42,9 @@ void GameManager::OnFrame() {
   if (currentVibrationsInterval < vibrationsInterval) currentVibrationsInterval += Time::deltaTime();
 }
 
-float GameManager::ElapsedTime() const { return started() ? Time::time() - startTime_ : 0.f; }
+float GameManager::ElapsedTime() const {
+  return started() ? static_cast<float>(Time::preciseTime() - startTime_) : 0.f;
+}
 
 void GameManager::Vibrate() {
   // A pulse inside the interval is dropped, not queued.

@@ -46,5 +46,5 @@ class GameManager : public Component {
   void OnFrame() override;
 
  private:
-  float startTime_ = 0;
+  double startTime_ = 0;
 };

@@ -226,7 +226,7 @@ void Engine::MarkDestroyed(Component* c) {
   FlushIfIdle();
 }
 
-void Engine::DestroyAfter(SceneObject* go, float seconds) { delayed_.push_back({go, Time::time() + seconds}); }
+void Engine::DestroyAfter(SceneObject* go, float seconds) { delayed_.push_back({go, Time::preciseTime() + seconds}); }
 
 void Engine::DestroyNow(SceneObject* root) {
   std::vector<SceneObject*> subtree;
@@ -450,6 +450,10 @@ void Engine::LoadNow(int buildIndex) {
     return;
   }
   UnloadScenes();
+  // A scene starts on a whole fixed step, whatever the frames before it
+  // left over: its physics steps fall on the same frames after any other.
+  accumulator_ = 0;
+  ForEachModule([](EngineModule& m) { m.OnScenesUnloaded(); });
   activeScene = buildIndex;
   activeSceneName = it->second.name;
   auto build = it->second.build;

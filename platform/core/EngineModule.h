@@ -17,6 +17,10 @@ class EngineModule {
   virtual void OnRender() {}
   // After end-of-frame destruction and scene loads.
   virtual void OnFrameEnd() {}
+  // A load has replaced the scenes (only objects kept across loads are
+  // left) and the new one is about to be built: state that belongs to a
+  // scene starts afresh here.
+  virtual void OnScenesUnloaded() {}
   virtual void OnSceneLoaded(int /*buildIndex*/) {}
   virtual void OnAppPause(bool /*paused*/) {}
   virtual void OnAppQuit() {}

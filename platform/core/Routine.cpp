@@ -133,7 +133,7 @@ struct Scheduler {
       case RoutineWait::Frame:
         return laterFrame;
       case RoutineWait::Seconds:
-        return laterFrame && Time::time() >= wait.until;
+        return laterFrame && Time::preciseTime() >= wait.until;
       case RoutineWait::Realtime:
         return laterFrame && Time::realtimeSinceStartup() >= wait.until;
       case RoutineWait::Until:
@@ -252,7 +252,7 @@ bool Suspend(Routine::promise_type& p, const NextFrame&) {
   return true;
 }
 bool Suspend(Routine::promise_type& p, const WaitSeconds& w) {
-  WaitOf(p, RoutineWait::Seconds).until = Time::time() + w.seconds;
+  WaitOf(p, RoutineWait::Seconds).until = Time::preciseTime() + w.seconds;
   return true;
 }
 bool Suspend(Routine::promise_type& p, const WaitRealSeconds& w) {

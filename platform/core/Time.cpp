@@ -21,6 +21,10 @@ float time() {
   auto& s = TimeState::Get();
   return static_cast<float>(s.inFixed ? s.fixedTime : s.time);
 }
+double preciseTime() {
+  auto& s = TimeState::Get();
+  return s.inFixed ? s.fixedTime : s.time;
+}
 float unscaledTime() { return static_cast<float>(TimeState::Get().unscaledTime); }
 float fixedTime() { return static_cast<float>(TimeState::Get().fixedTime); }
 double realtimeSinceStartup() { return TimeState::Get().realtime; }

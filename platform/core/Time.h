@@ -9,6 +9,11 @@ float unscaledDeltaTime();
 float fixedDeltaTime();
 float timeScale();
 float time();  // game time at the start of this frame (or fixed step)
+// The same game time in full precision. Waits and durations measured with it
+// end on the same frame however long the run has gone on (as a float, time()
+// rounds more coarsely the longer the run, so a wait could end a frame
+// earlier or later after a few levels).
+double preciseTime();
 float unscaledTime();
 float fixedTime();
 double realtimeSinceStartup();

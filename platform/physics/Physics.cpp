@@ -32,7 +32,10 @@ bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
 }
 
 bool queriesHitTriggers() { return GlobalSettings().queriesHitTriggers; }
-void SetQueriesHitTriggers(bool value) { GlobalSettings().queriesHitTriggers = value; }
+void SetQueriesHitTriggers(bool value) {
+  GlobalSettings().queriesHitTriggers = value;
+  PhysicsWorld::Get();
+}
 
 Vector3 gravity() { return GlobalSettings().gravity; }
 void SetGravity(const Vector3& value) {
@@ -41,7 +44,9 @@ void SetGravity(const Vector3& value) {
     return;
   }
   GlobalSettings().gravity = value;
-  if (PhysicsWorld* world = PhysicsWorld::Find()) world->ApplyGravity();
+  // The world exists from here on, so that the next scene load puts the
+  // default back (settings last for the scene that sets them).
+  PhysicsWorld::Get().ApplyGravity();
 }
 
 int defaultSolverIterations() { return GlobalSettings().solverIterations; }
@@ -51,13 +56,13 @@ void SetDefaultSolverIterations(int value) {
     return;
   }
   GlobalSettings().solverIterations = value;
-  if (PhysicsWorld* world = PhysicsWorld::Find()) world->ApplySolverSettings();
+  PhysicsWorld::Get().ApplySolverSettings();
 }
 
 float bounceThreshold() { return GlobalSettings().bounceThreshold; }
 void SetBounceThreshold(float value) {
   GlobalSettings().bounceThreshold = value < 0.0f || !std::isfinite(value) ? 0.0f : value;
-  if (PhysicsWorld* world = PhysicsWorld::Find()) world->ApplySolverSettings();
+  PhysicsWorld::Get().ApplySolverSettings();
 }
 
 void IgnoreLayerCollision(int layer1, int layer2, bool ignore) { LayerCollision::Ignore(layer1, layer2, ignore); }

@@ -1,5 +1,11 @@
 #pragma once
 // World-wide physics: ray casts, gravity, the layer collision matrix.
+//
+// The world-wide settings (gravity, solver iterations, bounce threshold,
+// whether queries hit triggers) last for the scene that sets them: every
+// scene load starts from the defaults, so a level plays the same whatever
+// was played before it. The layer collision matrix is the game's own and
+// stays as set.
 #include <cstdint>
 
 #include "platform/math/Vector3.h"

@@ -100,22 +100,57 @@ void ForEachRecipient(std::vector<Ref<Component>>& stack, Collider* c, const Fn&
 // World
 
 PhysicsWorld::PhysicsWorld() {
+  // The configuration only holds memory pools and the shapes' algorithms:
+  // it is made once.
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
-  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   filter_ = std::make_unique<OverlapFilter>();
-  world_->getPairCache()->setOverlapFilterCallback(filter_.get());
-  // We read body transforms directly; no motion states, no interpolation.
-  world_->setLatencyMotionStateInterpolation(false);
+  CreateBulletWorld();
   previousFriction_ = gCalculateCombinedFrictionCallback;
   previousRestitution_ = gCalculateCombinedRestitutionCallback;
   gCalculateCombinedFrictionCallback = &AverageFriction;
   gCalculateCombinedRestitutionCallback = &AverageRestitution;
   appliedMatrixRevision_ = LayerCollision::Revision();
+}
+
+void PhysicsWorld::CreateBulletWorld() {
+  // In reverse order of use: the world refers to the others.
+  world_.reset();
+  solver_.reset();
+  broadphase_.reset();
+  dispatcher_.reset();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  // We read body transforms directly; no motion states, no interpolation.
+  world_->setLatencyMotionStateInterpolation(false);
   ApplyGravity();
   ApplySolverSettings();
+}
+
+void PhysicsWorld::OnScenesUnloaded() {
+  // The world-wide settings a scene chose (a truck's solver iterations, a
+  // gravity) last for that scene only.
+  GlobalSettings() = Settings{};
+  StartAfresh();
+}
+
+void PhysicsWorld::StartAfresh() {
+  // Everything still registered (objects kept across loads) leaves the old
+  // world keeping its own state (a body keeps its velocities) and is put
+  // into the new one by the next rebuild.
+  for (JointState* j : joints_) {
+    DestroyConstraint(*j);
+    j->needsBuild = true;
+  }
+  for (BodyState* b : bodies_) {
+    RemoveBodyFromWorld(*b);
+    b->shapeDirty = true;
+  }
+  for (ColliderState* c : colliders_) Unplace(*c);
+  CreateBulletWorld();
+  structureDirty_ = true;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -586,7 +621,15 @@ void PhysicsWorld::ApplyBodyFilter(BodyState& b) {
     group |= LayerMask::Bit(layer);
     mask |= LayerCollision::MaskOf(layer);
   }
-  if (b.inWorld) RemoveBodyFromWorld(b);
+  if (b.inWorld) {
+    // Unchanged, it stays as it is: taking it out and back would change
+    // the order Bullet finds its contacts in, for nothing.
+    const btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
+    if (proxy && proxy->m_collisionFilterGroup == static_cast<int>(group) &&
+        proxy->m_collisionFilterMask == static_cast<int>(mask))
+      return;
+    RemoveBodyFromWorld(b);
+  }
   world_->addRigidBody(b.body.get(), static_cast<int>(group), static_cast<int>(mask));
   b.inWorld = true;
   // Adding resets gravity and activation for some kinds; set them again.
@@ -603,6 +646,9 @@ void PhysicsWorld::RefreshColliderFilter(ColliderState& c) {
   if (c.object) {
     c.appliedLayer = layer;
     btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+    if (proxy->m_collisionFilterGroup == static_cast<int>(LayerMask::Bit(layer)) &&
+        proxy->m_collisionFilterMask == static_cast<int>(LayerCollision::MaskOf(layer)))
+      return;  // unchanged: its pairs stay as they are
     proxy->m_collisionFilterGroup = static_cast<int>(LayerMask::Bit(layer));
     proxy->m_collisionFilterMask = static_cast<int>(LayerCollision::MaskOf(layer));
     // Existing pairs ignore a new filter until the proxy is re-made.

@@ -124,6 +124,9 @@ class PhysicsWorld : public EngineModule {
   // Gives every body's object its pose for drawing this frame (see
   // Transform::SetDrawCorrection).
   void OnBeforeRender() override;
+  // Each scene plays in a Bullet world of its own, with the default
+  // world-wide settings (see StartAfresh).
+  void OnScenesUnloaded() override;
 
   // Component registration (OnEnabled / OnDisabled / destruction).
   void Register(Collider& c);
@@ -194,6 +197,14 @@ class PhysicsWorld : public EngineModule {
     int contactCount = 0;
     RawContact contacts[MANIFOLD_CACHE_SIZE];
   };
+
+  // Builds the Bullet world anew (broadphase, pair cache, dispatcher, solver)
+  // and puts back whatever is still registered. Bullet keeps history that
+  // decides the order in which contacts are found and solved (proxy ids, the
+  // broadphase's trees and stages, the pair cache), so a level played after
+  // another would otherwise not play as it does from a fresh start.
+  void StartAfresh();
+  void CreateBulletWorld();
 
   // Structure.
   void RebuildStructure();

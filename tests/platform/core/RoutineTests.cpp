@@ -142,3 +142,23 @@ TEST_F(EngineTest, RoutineWaitsUntilAConditionHolds) {
   Frames(2);
   EXPECT_EQ(w->marks, (std::vector<std::string>{"opened@4", "went-on@4"}));
 }
+
+// A wait measured in game time ends on the same frame of 1/60 s however long
+// the run has gone on (a float clock would round the end a frame either way
+// after a few minutes), and so does a stars-and-par style duration.
+TEST_F(EngineTest, AWaitTakesTheSameFramesHoweverLongTheRunHasGoneOn) {
+  for (int before : {0, 7, 20000, 200000}) {
+    SCOPED_TRACE("after " + std::to_string(before) + " frames");
+    Engine::Reset();
+    Frames(before);
+    auto* r = SceneObject::Create("r")->AddComponent<Runner>();
+    const int64_t start = Time::frameCount();
+    const double startTime = Time::preciseTime();
+    for (float s : {1.0f, 1.2f, 0.5f}) r->StartRoutine(r->Seconds(s));
+    Frames(80);
+    EXPECT_EQ(r->marks, (std::vector<std::string>{"sec@" + std::to_string(start + 30),
+                                                  "sec@" + std::to_string(start + 60),
+                                                  "sec@" + std::to_string(start + 72)}));
+    EXPECT_FLOAT_EQ(static_cast<float>(Time::preciseTime() - startTime), 80.0f / 60.0f);
+  }
+}

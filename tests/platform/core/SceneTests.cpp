@@ -8,7 +8,38 @@ struct Settings : Component {
   int seenInAwake = -1;
   void OnCreate() override { seenInAwake = value; }
 };
+
+// The frames (counted from its scene's load) on which its physics steps run.
+struct StepFrames : Component {
+  int64_t loadedAt = 0;
+  std::vector<int64_t> frames;
+  void OnCreate() override { loadedAt = Time::frameCount(); }
+  void OnPhysicsStep() override { frames.push_back(Time::frameCount() - loadedAt); }
+};
 }  // namespace
+
+// Frames of 1/60 s and steps of 0.02 s leave part of a step over at the end
+// of most frames; a scene starts on a whole step whatever was left, so its
+// steps fall on the same frames after any number of frames before it (a
+// level plays the same after any other).
+TEST_F(EngineTest, AScenesPhysicsStepsFallOnTheSameFramesWhateverCameBefore) {
+  std::vector<int64_t> first;
+  for (int before : {0, 1, 2, 3, 4, 5, 301}) {
+    SCOPED_TRACE("loaded after " + std::to_string(before) + " frames");
+    Engine::Reset();
+    StepFrames* probe = nullptr;
+    SceneLoader::RegisterScene(0, "Before", [] {});
+    SceneLoader::RegisterScene(1, "Level", [&] { probe = SceneObject::Create("p")->AddComponent<StepFrames>(); });
+    SceneLoader::LoadScene(0);
+    Frames(before);
+    SceneLoader::LoadScene(1);
+    Frames(12);
+    ASSERT_NE(probe, nullptr);
+    if (first.empty()) first = probe->frames;
+    EXPECT_EQ(probe->frames, first);
+  }
+  EXPECT_EQ(first, (std::vector<int64_t>{2, 3, 4, 5, 6, 8, 9, 10, 11, 12}));
+}
 
 TEST_F(EngineTest, BuilderSettingsAreInPlaceBeforeAwake) {
   Settings* s = nullptr;
