@@ -39,6 +39,7 @@ void LevelManager::SetCoins(int value) {
 
 void LevelManager::SetCurrentLevel(int value) {
   currentLevel = value;
+  wonLevel_ = 0;
   Preferences::SetInt(LevelKey, currentLevel);
   if (currentLevel > highestLevel) {
     highestLevel = currentLevel;
@@ -58,7 +59,18 @@ void LevelManager::RecordWin(int level, int stars, int coins) {
   if (stars > BestStars(level)) Preferences::SetInt(BestStarsKey(level), stars);
   // A stored count near the top of the range stays there instead of wrapping.
   const long long total = static_cast<long long>(Coins()) + coins;
-  SetCoins(static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX)));
+  currentCoins = static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX));
+  Preferences::SetInt(CoinsKey, currentCoins);
+  // The way on, saved with what the win paid: one file write holds both, so
+  // no moment exists where the coins are paid and the level is still to win.
+  wonLevel_ = level;
+  const int resume = ResumeLevel();
+  Preferences::SetInt(LevelKey, resume);
+  if (resume > highestLevel) {
+    highestLevel = resume;
+    Preferences::SetInt(HighestLevelKey, highestLevel);
+  }
+  Preferences::Save();
 }
 
 bool LevelManager::SelectLevel(int level) {
@@ -84,6 +96,7 @@ void LevelManager::LoadData() {
     currentLevel = 1;
   }
   if (Application::isDevelopmentBuild() && canOverrideLevel) currentLevel = overrideLevel;
+  wonLevel_ = 0;
   // Stores from before the level select kept no highest level: the saved
   // level is the furthest reached.
   highestLevel = Preferences::GetInt(HighestLevelKey, 1);
@@ -92,7 +105,8 @@ void LevelManager::LoadData() {
 
 void LevelManager::SaveData() {
   Preferences::SetInt(CoinsKey, currentCoins);
-  Preferences::SetInt(LevelKey, currentLevel);
+  // On the win card, the level after the won one (saved with the win).
+  Preferences::SetInt(LevelKey, ResumeLevel());
   Preferences::Save();
 }
 

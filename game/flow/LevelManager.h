@@ -50,8 +50,17 @@ class LevelManager : public Component {
 
   // 0 when the level was never won.
   int BestStars(int level) const;
-  // A won level: keeps the better of its stars, adds the coins, saves.
+  // A won level: keeps the better of its stars, adds the coins and saves,
+  // in the same one write, the level after it as the one the game starts
+  // on next (and as reached): a game closed or killed on the win card, before
+  // Next, starts on the next level and has paid once. The level in play
+  // (CurrentLevel) stays the won one until Next or the level select.
   void RecordWin(int level, int stars, int coins);
+  // The level saved as the one the next start begins on: the current one,
+  // or on the won level (until Next or the level select) the one after it.
+  int ResumeLevel() const {
+    return wonLevel_ != 0 && wonLevel_ == currentLevel ? LevelAfter(currentLevel) : currentLevel;
+  }
   // The level select: makes `level` (1 ... HighestLevel()) the current one,
   // saved; the caller loads it. False, with one error line, outside that.
   bool SelectLevel(int level);
@@ -84,4 +93,6 @@ class LevelManager : public Component {
   // Brings totalLevels and loopFromLevel into range (one error line each).
   void CheckLoopSettings();
   Routine LoadLevelRoutine(int sceneIndex);
+
+  int wonLevel_ = 0;  // the level last won, while it has not been left
 };

@@ -221,8 +221,12 @@ bool UIManager::PlaySelectedLevel(int level) {
 void UIManager::OnRetryClicked() {
   if (!StartChain(levelWinPanel.Get())) return;
   PlayTapAndPulse();
-  if (LevelManager* lm = RequireLevelManager())
+  if (LevelManager* lm = RequireLevelManager()) {
     GameAnalyticsController::LevelBasedProgressionRelated::LogLevelRestartEvent(lm->CurrentLevel());
+    // The won level is played again: it is the one saved now (the win had
+    // saved the next), as a level picked in the level select is.
+    lm->SetCurrentLevel(lm->CurrentLevel());
+  }
   Button* button = retryButton.Get();
   if (button) button->SetEnabled(false);
   LeaveThrough(levelWinPanel.Get(), button, "levelWinPanel");

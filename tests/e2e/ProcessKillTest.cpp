@@ -2,7 +2,8 @@
 // headless run the way a player closing the game does, saving on the way
 // out. SIGKILL at random moments while the bot plays and the game saves
 // leaves files that parse and progress that never goes backwards. The number
-// of kills is small in CI; CRANETRUCK_KILL_ROUNDS asks for more.
+// of kills is small in CI; CRANETRUCK_KILL_ROUNDS asks for more. Killed on
+// the win card, the game has saved the way on with the win.
 #include "GameTest.h"
 
 #include <fcntl.h>
@@ -10,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <cstdlib>
@@ -131,4 +134,50 @@ TEST_F(ProcessKill, KilledAtRandomMomentsWhileItPlaysLeavesFilesThatParseAndProg
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << Output();
   EXPECT_GE(nlohmann::json::parse(ReadText(dir / "prefs.json")).value("currentLevel", 0), level);
+}
+
+// Killed on the win card, before Next: the win saved the next level with
+// its coins, so the next start plays the next level and nothing is paid
+// twice. Round after round (a development build's Space wins the level).
+TEST_F(ProcessKill, KilledOnTheWinCardBeforeNextStartsOnTheNextLevelHavingPaidOnce) {
+  if (!Application::isDevelopmentBuild()) GTEST_SKIP() << "the win key needs a development build";
+  const std::string script = (dir / "win.txt").string();
+  std::ofstream(script) << "400 key Space\n";
+  int coins = 0;
+  for (int level = 1; level <= 3; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    char progression[16];
+    std::snprintf(progression, sizeof progression, "level_%03d", level);
+    const std::string complete = ProgressionEventLine(ProgressionStatus::Complete, progression);
+    std::vector<std::string> args = DataArgs();
+    args.insert(args.end(), {"--script", script});
+    pid_t pid = Launch(args);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForAnalytics(complete)) << Output();
+    // The win's one write follows its event in the same frame.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(WIFSIGNALED(Wait(pid))) << Output();
+
+    const nlohmann::json prefs = nlohmann::json::parse(ReadText(dir / "prefs.json"));
+    EXPECT_EQ(prefs.value("currentLevel", 0), level + 1) << prefs.dump();
+    EXPECT_EQ(prefs.value("highestLevel", 0), level + 1) << prefs.dump();
+    const int paid = prefs.value("currentCoins", 0) - coins;
+    EXPECT_GE(paid, 10) << prefs.dump();
+    EXPECT_LE(paid, 30) << prefs.dump();
+    coins = prefs.value("currentCoins", 0);
+    // Each level was started and won once.
+    const std::vector<std::string> lines = ReadLines(dir / "analytics.jsonl");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), complete), 1);
+  }
+  // A run that ends by itself starts on level 4 and pays nothing more.
+  std::vector<std::string> args = DataArgs();
+  args.insert(args.end(), {"--frames", "300"});
+  const int status = Wait(Launch(args));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Output();
+  const std::vector<std::string> lines = ReadLines(dir / "analytics.jsonl");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), ProgressionEventLine(ProgressionStatus::Start, "level_004"));
+  EXPECT_EQ(nlohmann::json::parse(ReadText(dir / "prefs.json")).value("currentCoins", 0), coins);
 }

@@ -160,6 +160,41 @@ TEST_F(FlowTest, CoinsWonOnTopOfTheLargestCountStayThereInsteadOfWrapping) {
   EXPECT_EQ(LevelManager::Instance->Coins(), 2147483647);
 }
 
+// A win saves the way on with what it paid: the store on disk holds the
+// coins, the stars and the next level (as the start level and as reached)
+// the moment the win is recorded, before any Next; a run that ends there
+// (killed on the win card, or sent to the background and closed) starts on
+// the next level with the coins paid once.
+TEST_F(FlowTest, AWinSavesTheNextLevelWithItsCoinsBeforeAnyNext) {
+  for (bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "paused, then closed" : "killed");
+    StorePrefs({{"currentLevel", 2}, {"currentCoins", 40}});
+    NewRun();
+    RegisterGame();
+    ASSERT_EQ(StartFromManagers(), 3);
+    LevelManager* lm = LevelManager::Instance.Get();
+    lm->RecordWin(2, 3, 30);
+    EXPECT_EQ(lm->CurrentLevel(), 2);  // still the level in play
+    EXPECT_EQ(lm->ResumeLevel(), 3);
+    const nlohmann::json onDisk = PrefsOnDisk();
+    EXPECT_EQ(onDisk.value("currentLevel", 0), 3) << onDisk.dump();
+    EXPECT_EQ(onDisk.value("highestLevel", 0), 3) << onDisk.dump();
+    EXPECT_EQ(onDisk.value("currentCoins", 0), 70) << onDisk.dump();
+    EXPECT_EQ(onDisk.value(LevelManager::BestStarsKey(2), 0), 3) << onDisk.dump();
+    if (paused) {
+      Engine::Get().DeliverApplicationPause(true);
+      Engine::Get().DeliverApplicationQuit();
+    }
+    EXPECT_EQ(PrefsOnDisk().value("currentLevel", 0), 3);
+
+    NewRun();
+    RegisterGame();
+    EXPECT_EQ(StartFromManagers(), 4);
+    EXPECT_EQ(LevelManager::Instance->CurrentLevel(), 3);
+    EXPECT_EQ(LevelManager::Instance->Coins(), 70);
+  }
+}
+
 TEST(LevelAfter, CountsOnAndStopsAtTheLargestLevel) {
   EXPECT_EQ(LevelManager::LevelAfter(1), 2);
   EXPECT_EQ(LevelManager::LevelAfter(LevelManager::kMaxLevel - 1), LevelManager::kMaxLevel);

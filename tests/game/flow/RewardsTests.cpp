@@ -128,14 +128,16 @@ TEST_F(FlowTest, TheLevelSelectOpensLevelsUpToTheHighestReachedAndReplaysReportT
   EXPECT_EQ(analytics->lines, std::vector<std::string>{Start("level_002")});
   GameManager::Instance->GameOver(true);
   EXPECT_EQ(analytics->lines.back(), Complete("level_002"));
-  // Replaying level 2 keeps level 3 open, across runs too.
+  // Replaying level 2 keeps level 3 open, across runs too; its win saves
+  // level 3 as the way on, with the win.
   EXPECT_EQ(lm->HighestLevel(), 3);
-  EXPECT_EQ(PrefsOnDisk().value("currentLevel", 0), 2);
+  EXPECT_EQ(lm->CurrentLevel(), 2);
+  EXPECT_EQ(PrefsOnDisk().value("currentLevel", 0), 3);
   EXPECT_EQ(PrefsOnDisk().value("highestLevel", 0), 3);
 
   NewRun();
   RegisterGame();
-  ASSERT_EQ(StartFromManagers(), 3);
+  ASSERT_EQ(StartFromManagers(), 4);
   EXPECT_EQ(LevelManager::Instance->HighestLevel(), 3);
   EXPECT_TRUE(LevelManager::Instance->SelectLevel(3));
 }
