@@ -1,5 +1,6 @@
 // The Crane Truck executable: flags, then the frame loop until the player
 // quits or the requested number of frames has run.
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -189,6 +190,10 @@ bool WriteDump(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that goes away (cranetruck --autoplay | head -1) must not end
+  // the game: writes to a closed pipe then fail, and a failed log line is
+  // simply lost.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto flags = ParseFlags(args, error);
@@ -228,8 +233,10 @@ int main(int argc, char** argv) {
   if (script)
     for (const auto& [key, on] : script->settings())
       if (!GameSettings::PlayWith(key, on)) {
-        std::fprintf(stderr, "%s: unknown setting '%s'\n", script->source().c_str(),
-                     InputScript::Excerpt(key).c_str());
+        std::string known;
+        for (const auto& [name, value] : GameSettings::All()) known += (known.empty() ? "" : ", ") + std::string(name);
+        std::fprintf(stderr, "%s:%d: unknown setting '%s' (the settings are %s)\n", script->source().c_str(),
+                     script->LineOfSetting(key), InputScript::Excerpt(key).c_str(), known.c_str());
         return 2;
       }
 

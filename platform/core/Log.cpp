@@ -24,9 +24,11 @@ struct LogSinks {
     }
     if (!echo) return;
     std::FILE* out = error ? stderr : stdout;
+    // A line that cannot be written (a closed pipe, a full disk) is lost and
+    // nothing else happens; the next line tries again.
     std::fwrite(message.data(), 1, message.size(), out);
     std::fputc('\n', out);
-    std::fflush(out);
+    if (std::fflush(out) != 0 || std::ferror(out)) std::clearerr(out);
   }
 };
 

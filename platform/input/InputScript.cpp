@@ -184,6 +184,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
       for (const auto& [known, value] : script.settings_)
         if (known == name) return fail("a second value for setting " + Excerpt(name));
       script.settings_.emplace_back(std::string(name), valueWord == "1");
+      script.settingLines_.push_back(lineNumber);
       continue;
     }
     if (action == "key" || action == "keydown" || action == "keyup") {
@@ -265,4 +266,10 @@ std::optional<float> InputScript::TimeStepAt(long frame) const {
                              [](const std::pair<long, float>& s, long f) { return s.first < f; });
   if (it == timeSteps_.end() || it->first != frame) return std::nullopt;
   return it->second;
+}
+
+int InputScript::LineOfSetting(const std::string& name) const {
+  for (size_t i = 0; i < settings_.size(); ++i)
+    if (settings_[i].first == name) return settingLines_[i];
+  return 0;
 }

@@ -75,10 +75,13 @@ class InputScript {
   bool hasTimeSteps() const { return !timeSteps_.empty(); }
   // The settings the script is played with, by name, in file order.
   const std::vector<std::pair<std::string, bool>>& settings() const { return settings_; }
+  // The line of the script that gives the setting `name` (0: none does).
+  int LineOfSetting(const std::string& name) const;
 
  private:
   std::string source_;
   std::vector<ScriptEvent> events_;
   std::vector<std::pair<long, float>> timeSteps_;  // by frame, increasing
   std::vector<std::pair<std::string, bool>> settings_;
+  std::vector<int> settingLines_;  // settings_'s lines, in the same order
 };

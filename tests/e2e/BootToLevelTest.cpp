@@ -3,6 +3,8 @@
 #include "Executable.h"
 #include "GameTest.h"
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -156,4 +158,34 @@ TEST_F(BootToLevel, TheExecutableSavesProgressAndLogsTheLevelStart) {
   ASSERT_EQ(second.status, 0) << second.output;
   EXPECT_EQ(ReadLines(dir / "analytics.jsonl"), std::vector<std::string>{StartLine("level_005")});
   EXPECT_EQ(ReadJson(dir / "prefs.json").value("currentLevel", -1), 5);
+}
+
+// A reader that goes away (`cranetruck --headless --autoplay | head -1`)
+// ends nothing: with its output a pipe no one reads any more, every line is
+// lost, and the run plays its frames out, saves on the way out and ends
+// with status 0.
+TEST_F(BootToLevel, TheExecutablePlaysOnWhenItsOutputIsClosed) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ::close(fds[0]);  // the reader is gone before the first line
+  const std::string data = dir.string();
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    execl(CRANETRUCK_EXE, CRANETRUCK_EXE, "--headless", "--autoplay", "--frames", "1500", "--data-dir", data.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::close(fds[1]);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Level 1 won on the way, level 2 started, and both kept.
+  EXPECT_EQ(ReadJson(dir / "prefs.json").value("currentLevel", -1), 2);
+  const std::vector<std::string> events = ReadLines(dir / "analytics.jsonl");
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), StartLine("level_002"));
 }

@@ -115,9 +115,10 @@ TEST_F(Replay, ARecordingCarriesThePlayersSettingsAndItsReplayPlaysWithThemWitho
   EXPECT_NE(Dump("bare"), Dump("player"));
 
   // A setting the game does not have stops the run with one line.
-  std::ofstream(dir / "unknown.txt") << "0 setting turbo 1\n";
+  std::ofstream(dir / "unknown.txt") << "0 setting soundOn 1\n0 setting turbo 1\n";
   Exe run = RunExecutable("--headless --frames 10 --data-dir " + Quoted(dir / "u") + " --script " +
                           Quoted(dir / "unknown.txt"));
   EXPECT_EQ(WEXITSTATUS(run.status), 2);
-  EXPECT_NE(run.output.find("unknown.txt: unknown setting 'turbo'"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("unknown.txt:2: unknown setting 'turbo' (the settings are soundOn, "), std::string::npos)
+      << run.output;
 }
