@@ -40,6 +40,8 @@ const std::vector<FlagDoc>& FlagDocs() {
        false},
       {"--record", "FILE", "write every pointer and key event received to FILE, as a script", false},
       {"--dump", "FILE", "write the final pose of every rigid body", true},
+      {"--check-level", "FILE", "the bot plays the level file headless: exit 0 when won, 1 when not, 2 when it is bad",
+       false},
       {"--help", "", "list the flags and exit", false},
   };
   return docs;
@@ -135,6 +137,14 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
         return std::nullopt;
       }
       (a == "--record" ? f.record : f.dump) = *v;
+    } else if (a == "--check-level") {
+      const std::string* v = value("a level file");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "cranetruck: --check-level needs a level file, got an empty string";
+        return std::nullopt;
+      }
+      f.checkLevel = *v;
     } else if (a == "--script" || a == "--screenshot") {
       const std::string* v = value("a file");
       if (!v) return std::nullopt;

@@ -21,6 +21,7 @@ struct Flags {
   std::string dump;                             // development: the final poses of every body
   std::optional<int> renderQuality;             // --render-quality low|high (0, 1) for this run
   std::optional<int> renderScale;               // --render-scale PERCENT for this run
+  std::string checkLevel;                       // a level file the bot plays headless, to prove it
 };
 
 // One flag as the player reads about it. This list is the one source of

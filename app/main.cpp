@@ -1,8 +1,12 @@
 // The Crane Truck executable: flags, then the frame loop until the player
 // quits or the requested number of frames has run.
+#include <stdlib.h>
+
+#include <algorithm>
 #include <csignal>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <memory>
@@ -14,6 +18,7 @@
 #include "app/Flags.h"
 #include "content/AutoplayBot.h"
 #include "content/Content.h"
+#include "content/LevelFile.h"
 #include "game/flow/GameSettings.h"
 #include "game/flow/HapticFeedback.h"
 #include "platform/audio/AudioModule.h"
@@ -39,6 +44,17 @@ namespace {
 constexpr const char* kRenderQualityKey = "renderQuality";
 constexpr const char* kRenderScaleKey = "renderScale";
 
+// --check-level: the level file the bot plays, its time limit, the bot, the
+// run's own data directory (removed afterwards) and every line the run logs
+// (kept from the output: the run says one line).
+struct LevelCheck {
+  std::string file;
+  long limit = 0;
+  Ref<AutoplayBot> bot;
+  std::filesystem::path dataDir;
+  std::unique_ptr<LogCapture> log;
+};
+
 // What the running game holds between frames. In a browser it outlives main
 // (the page's animation frames drive the loop), so it lives on the heap.
 struct Run {
@@ -56,6 +72,7 @@ struct Run {
   // Judges every level's frames; lowers the quality or the scale, never
   // raises them.
   QualityGovernor governor;
+  std::unique_ptr<LevelCheck> check;
 };
 
 // One frame; false once the player quits or the frame budget is spent.
@@ -73,6 +90,7 @@ bool Frame(Run& run) {
   const float fixedFrame = 1.f / 60.f;
   InputModule& input = InputModule::Get();
   if (run.flags.frames >= 0 && run.frame >= run.flags.frames) return false;
+  if (run.check && run.check->bot.Get() && run.check->bot.Get()->outcomes() > 0) return false;
   run.backend->PumpEvents();
   if (Application::quitRequested()) return false;
   auto seconds = [&run](Clock::time_point t) { return std::chrono::duration<double>(t - run.origin).count(); };
@@ -112,9 +130,35 @@ bool Frame(Run& run) {
 
 bool WriteDump(const std::string& path);
 
+// The verdict of --check-level, in one line: 0 won, 1 not.
+int CheckVerdict(Run& run) {
+  LevelCheck& check = *run.check;
+  const AutoplayBot* bot = check.bot.Get();
+  std::vector<std::string> errors = check.log->Errors();
+  check.log.reset();
+  for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+  std::string verdict;
+  bool won = false;
+  if (bot && bot->outcomes() > 0) {
+    won = bot->lastOutcome().won;
+    verdict = won ? "won in " + std::to_string(bot->lastOutcome().frames) + " frames"
+                  : "not won: " + bot->lastOutcome().why;
+  } else {
+    verdict = "not won: timed out after " + std::to_string(run.frame) + " frames";
+  }
+  if (won && !errors.empty()) {
+    verdict += ", but with " + std::to_string(errors.size()) + " error line" + (errors.size() > 1 ? "s" : "");
+    won = false;
+  }
+  std::printf("%s: %s\n", check.file.c_str(), verdict.c_str());
+  std::fflush(stdout);
+  return won ? 0 : 1;
+}
+
 // After the last frame: leaving the game.
 int Finish(Run& run) {
   int status = 0;
+  if (run.check) status = CheckVerdict(run);
   if (!run.flags.dump.empty() && !WriteDump(run.flags.dump)) status = 1;
   // The app goes to the background (unless it is there already), then quits.
   if (!run.background || !run.background->paused()) Engine::Get().DeliverApplicationPause(true);
@@ -134,6 +178,11 @@ int Finish(Run& run) {
   Engine::Reset();
   HapticFeedback::vibrator.reset();
   Haptics::Uninstall();
+  if (run.check && !run.check->dataDir.empty()) {
+    Preferences::Close();
+    std::error_code ec;
+    std::filesystem::remove_all(run.check->dataDir, ec);
+  }
   return status;
 }
 
@@ -221,6 +270,36 @@ int main(int argc, char** argv) {
     }
   }
 
+  // --check-level: a bad file stops here with its one line; a good one is
+  // played headless by the bot, from an empty store of its own (the
+  // player's saved game is never touched), within twice the level's par
+  // time (at least 90 s) unless --frames says otherwise.
+  std::unique_ptr<LevelCheck> check;
+  if (!flags->checkLevel.empty()) {
+    std::optional<content::Level> level = content::ReadLevelFile(flags->checkLevel, error);
+    if (level) error = content::UnplayableReason(*level);
+    if (!level || !error.empty()) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+    check = std::make_unique<LevelCheck>();
+    check->file = flags->checkLevel;
+    flags->headless = true;
+    flags->autoplay = true;
+    if (flags->frames < 0) flags->frames = 600 + static_cast<long>(60 * std::max(90.0f, 2 * level->parTime));
+    if (flags->dataDir.empty()) {
+      std::string pattern = (std::filesystem::temp_directory_path() / "cranetruck-check-XXXXXX").string();
+      if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "cranetruck: --check-level: cannot make a data directory in %s\n",
+                     std::filesystem::temp_directory_path().string().c_str());
+        return 2;
+      }
+      check->dataDir = pattern;
+      flags->dataDir = pattern;
+    }
+    check->log = std::make_unique<LogCapture>();
+  }
+
   Application::SetPersistentDataPath(flags->dataDir.empty() ? DataDirectory::Default().string() : flags->dataDir);
   if (Preferences::HasKey(kRenderQualityKey))
     RenderQuality::SetLevel(RenderQuality::FromInt(Preferences::GetInt(kRenderQualityKey)));
@@ -242,6 +321,7 @@ int main(int argc, char** argv) {
 
   auto run = std::make_unique<Run>();
   run->flags = *flags;
+  run->check = std::move(check);
   if (flags->renderScale) run->governor.HoldScale();
   if (flags->renderQuality) run->governor.HoldQuality();
   std::unique_ptr<RenderBackend>& backend = run->backend;
@@ -279,9 +359,13 @@ int main(int argc, char** argv) {
   ContentOptions options;
   options.levelOverride = flags->level;
   options.controlTest = flags->controlTest;
+  if (run->check) options.levelFiles = {run->check->file};
   RegisterContent(options);
   SceneLoader::LoadScene(StartScene(options));
-  if (flags->autoplay) content::StartAutoplay();
+  if (flags->autoplay) {
+    AutoplayBot* bot = content::StartAutoplay();
+    if (run->check) run->check->bot = bot;
+  }
 
   if (windowed) run->background = std::make_unique<BackgroundPause>();
   // The finish step owns the run: it ends (window closed) after the last frame.

@@ -11,16 +11,25 @@
 //    allocs_per_settling_frame tell the rest. The particle pools, built once
 //    a run at the first pop, are built before timing.
 //  - BM_LevelDrawList/N: the draw-list build of level N's view.
+//  - BM_LevelFileRead/N: reading level N's file (the read, the JSON, every
+//    check), done once per file when the game starts.
+//  - BM_LevelSceneLoad/N: building level N's scene from its read file (the
+//    load a player waits for; the last scene destroyed in it). Target: no
+//    more than the same level cost built by C++ builders, before the levels
+//    were files: 65 to 76 us a load on the machine the notes name.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "content/AutoplayBot.h"
 #include "content/Content.h"
+#include "content/LevelFile.h"
 #include "game/objectives/ParticlesManager.h"
 #include "platform/core/Core.h"
 #include "platform/render/RenderSystem.h"
@@ -122,11 +131,34 @@ void BM_LevelDrawList(benchmark::State& state) {
   state.counters["ui_screens"] = area / (540.0 * 960.0);
 }
 
+void BM_LevelFileRead(benchmark::State& state) {
+  const std::vector<std::string> files = content::LevelPackFiles();
+  const std::string file = files.at(static_cast<size_t>(state.range(0) - 1));
+  std::string error;
+  for (auto _ : state) {
+    std::optional<content::Level> level = content::ReadLevelFile(file, error);
+    if (!level) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(level);
+  }
+}
+
+void BM_LevelSceneLoad(benchmark::State& state) {
+  Engine::Reset();
+  Screen::Set(540, 960, 160, 60);
+  RegisterContent();
+  const int scene = static_cast<int>(state.range(0)) + 1;
+  SceneLoader::LoadScene(scene);  // the meshes and the templates' first builds
+  for (auto _ : state) SceneLoader::LoadScene(scene);
+  Engine::Reset();
+}
+
 BENCHMARK(BM_LevelFrame)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
 // A fixed number of frames (100 s of play), so the bot's run, and with it
 // the count of level loads and allocations, is the same every time.
 BENCHMARK(BM_LevelFrameAutoplay)->DenseRange(1, 6)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelDrawList)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFileRead)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelSceneLoad)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <functional>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "content/CraneGeometry.h"
+#include "content/LevelFile.h"
 #include "content/LevelScenes.h"
 #include "game/crane/TruckController.h"
 #include "game/flow/GameManager.h"
@@ -69,6 +72,14 @@ void CraneAim(const Vector3& world, float& yaw, float& reach) {
   const float pitch = crane.PitchAt(bend) * Scalar::Deg2Rad;
   reach = (radius / std::cos(pitch) - crane.TipDistance(0)) / crane.reachTravel;
 }
+// Whether the claw can hang over a point with the truck where it stands: the
+// reach it needs lies inside the telescope's travel.
+bool InReach(const Vector3& point) {
+  float yaw = 0, reach = 0;
+  CraneAim(point, yaw, reach);
+  return reach >= 0.0f && reach <= 1.0f;
+}
+
 // The base's yaw now (its drive target), in degrees.
 float BaseYaw(TruckController* t) {
   ConfigurableJoint* j = t ? t->baseJoint.joint.Get() : nullptr;
@@ -99,6 +110,13 @@ bool HookSwinging() {
   Vector3 v = hook->velocity();
   v.y = 0;
   return v.magnitude() > 0.15f;
+}
+
+// The truck's speed now (m/s).
+float TruckSpeed() {
+  Transform* truck = TruckTransform();
+  CarController* car = truck ? truck->sceneObject->GetComponent<CarController>() : nullptr;
+  return car ? std::fabs(car->currentCarSpeed) : 0.0f;
 }
 
 // The angle between a joint's target rotation and a pose, in degrees.
@@ -205,7 +223,7 @@ Routine AutoplayBot::Bend(float value) { return SlideTo("BoomSlider", value, Ben
 // Drives with the thumb-stick towards a world point until within `radius`;
 // with `slow`, lets the truck roll whenever it is faster than its distance
 // allows, so it stops near the point.
-Routine AutoplayBot::DriveTo(Vector3 point, float radius, bool slow) {
+Routine AutoplayBot::DriveTo(Vector3 point, float radius, bool slow, std::optional<Vector3> reachFor) {
   for (float t = 0; t < 30; t += Time::deltaTime()) {
     Transform* truck = TruckTransform();
     Camera* cam = Camera::main();
@@ -215,6 +233,8 @@ Routine AutoplayBot::DriveTo(Vector3 point, float radius, bool slow) {
     to.y = 0;
     const float dist = to.magnitude();
     if (dist < radius) break;
+    // On the way to reach a point: there once the claw reaches it.
+    if (reachFor && InReach(*reachFor)) break;
     float speed = 0;
     if (CarController* car = truck->sceneObject->GetComponent<CarController>()) speed = std::fabs(car->currentCarSpeed);
     if (slow && speed > std::max(1.2f, dist * 0.7f)) {
@@ -256,34 +276,40 @@ Routine AutoplayBot::Play() {
     // (Plain frame loops: waits holding a callable are avoided here.)
     while (!Live(GameManager::Instance) || !Live(TruckController::Instance)) co_await NextFrame{};
     Ref<GameManager> level = Live(GameManager::Instance);
-    const int scene = SceneLoader::ActiveScene().buildIndex;
     auto won = std::make_shared<bool>(false);
     level.Get()->OnLevelComplete.Add([won](bool win) { *won = win; });
     levelStartFrame_ = static_cast<int>(Time::frameCount());
+    const int scene = SceneLoader::ActiveScene().buildIndex;
     const int number = Live(LevelManager::Instance) ? LevelManager::Instance.Get()->CurrentLevel() : scene - 1;
     Log::Line("autoplay: level " + std::to_string(number) + " started");
 
     auto over = [level] { return !level.Get() || level.Get()->gameOverInvoked; };
-    // Each plan runs as a routine of its own; this one waits for it.
+    // The plan comes from the level as its file describes it; it runs as a
+    // routine of its own, which this one waits for.
+    why_.clear();
+    const content::Level* built = content::BuiltLevel();
     RoutineHandle plan;
-    if (scene == 2) plan = StartRoutine(Drive1());
-    if (scene == 3) plan = StartRoutine(Lift2());
-    if (scene == 4) plan = StartRoutine(Barrels3());
-    if (scene == 5) plan = StartRoutine(Hoops4());
-    if (scene == 6) plan = StartRoutine(Bridge5());
-    if (scene == 7) plan = StartRoutine(Gate6());
+    if (built && scene >= 2 && scene <= content::RegisteredLevelCount() + 1)
+      plan = StartRoutine(PlayLevel(std::make_shared<const content::Level>(*built)));
+    else
+      why_ = "the scene is no level of the pack";
     while (Routines::IsRunning(plan)) co_await NextFrame{};
     // Give the objective its time to call the win (the parking hold, a gem
     // still falling).
     for (float t = 0; t < 6 && !over(); t += Time::deltaTime()) co_await NextFrame{};
     Up();
+    const int frames = static_cast<int>(Time::frameCount()) - levelStartFrame_;
     if (!*won) {
-      Log::Line("autoplay: level " + std::to_string(number) + " not won; the bot stops here");
+      const bool lost = level.Get() && level.Get()->gameOverInvoked;
+      lastOutcome_ = {false, frames, lost ? "lost" : why_.empty() ? "the plan ended without a win" : why_};
+      ++outcomes_;
+      Log::Line("autoplay: level " + std::to_string(number) + " not won (" + lastOutcome_.why + "); the bot stops here");
       while (level.Get()) co_await NextFrame{};
       continue;
     }
-    const int frames = static_cast<int>(Time::frameCount()) - levelStartFrame_;
     if (number > 0 && number < kMaxLevels) wonAtFrame[number] = frames;
+    lastOutcome_ = {true, frames, ""};
+    ++outcomes_;
     Log::Line("autoplay: level " + std::to_string(number) + " won after " + std::to_string(frames) + " frames");
 
     // The win panel: press its button once it can be pressed, then watch
@@ -297,69 +323,370 @@ Routine AutoplayBot::Play() {
   }
 }
 
-// Level 1: drive into the bay along two waypoints (the bay's mouth, then
-// its middle), slowing down as the truck comes near, then let it roll to a
-// stop inside.
-Routine AutoplayBot::Drive1() {
-  co_await WaitSeconds{1.5f};  // the walkthrough puts the stick in the middle after 1 s
-  const Vector3 waypoints[] = {{9, 0, 11}, {9, 0, 20}};
-  for (int w = 0; w < 2; ++w) {
-    const bool last = w == 1;
-    for (float t = 0; t < 30; t += Time::deltaTime()) {
-      Transform* truck = TruckTransform();
-      Camera* cam = Camera::main();
-      if (!truck || !cam) co_return;
-      Vector3 to = waypoints[w] - truck->position();
-      to.y = 0;
-      const float dist = to.magnitude();
-      if (dist < (last ? 0.8f : 3.0f)) break;
-      float speed = 0;
-      if (CarController* car = truck->sceneObject->GetComponent<CarController>()) speed = std::fabs(car->currentCarSpeed);
-      const bool slowDown = last && speed > std::max(1.2f, dist * 0.7f);
-      if (slowDown) {
-        Up();
-      } else {
-        const Vector3 d = Flat(to);
-        const Vector2 stick(Vector3::Dot(d, Flat(cam->transform->right())), Vector3::Dot(d, Flat(cam->transform->forward())));
-        const Vector2 at = CentreOf("JoystickBackground") + stick.normalized() * (120.0f * PixelScale());
-        if (!fingerDown_) Down(at);
-        else Move(at);
-      }
-      co_await NextFrame{};
-    }
-  }
-  Up();
+namespace {
+// The live object of a level's item or volume, by its name.
+SceneObject* Named(const std::string& name) { return SceneObject::Find(name); }
+
+bool LevelOver() {
+  GameManager* gm = Live(GameManager::Instance);
+  return !gm || gm->gameOverInvoked;
 }
 
-// Level 2, through its walkthrough: turn the base, lower the boom, push the
-// reach out (each until the walkthrough takes the pose), grab the gem, touch
-// the screen, swing the crane over the cart and drop once the drop button
-// can be pressed.
-Routine AutoplayBot::Lift2() {
+
+// Whether the claw holds an item: welded to the hook, or (the physical grab
+// style) closed round it, the item hanging just below the hook.
+bool Holding(const TruckController& tc, const SceneObject* item) {
+  if (!item) return false;
+  if (tc.grabbedObject.Get()) return tc.grabbedObject.Get() == item;
+  const Rigidbody* hook = tc.mainHookRb.Get();
+  return tc.isGrabbing && hook && (item->transform()->position() - hook->transform->position()).magnitude() < 1.6f;
+}
+
+// Whether the truck may stand at a point: well inside the play area (4 m
+// from its edges) and 3.5 m clear of every pit and river.
+bool SafeForTruck(const content::Level& level, const Vector3& p) {
+  const Vector2 half = level.playAreaSize * 0.5f;
+  if (std::fabs(p.x - level.playAreaAt.x) > half.x - 4 || std::fabs(p.z - level.playAreaAt.z) > half.y - 4) return false;
+  for (const content::LevelPiece& piece : level.yard) {
+    if (piece.kind != "pit" && piece.kind != "river") continue;
+    const Vector3 local = Quaternion::Inverse(Quaternion::Euler(piece.pose.rotation)) * (p - piece.pose.at);
+    if (std::fabs(local.x) < piece.size.x * 0.5f + 3.5f && std::fabs(local.z) < piece.size.z * 0.5f + 3.5f) return false;
+  }
+  return true;
+}
+
+// The bridge's slot a block lies snapped in (on the "Ground" layer).
+bool Placed(const SceneObject* block) { return block && block->layer == LayerMask::NameToLayer("Ground"); }
+}  // namespace
+
+// The level from its file: the walkthrough's steps first where it has one,
+// then the objective's plan.
+Routine AutoplayBot::PlayLevel(std::shared_ptr<const content::Level> level) {
+  level_ = level;
+  const content::LevelObjective& o = level->objective;
+  if (level->walkthrough == "drive") co_await WaitSeconds{1.5f};  // the stick comes mid-screen after 1 s
+  if (level->walkthrough == "crane") {
+    co_await CraneWalkthrough(level);
+    if (LevelOver()) co_return;
+  } else {
+    co_await WaitSeconds{1.0f};
+  }
+  if (o.kind == "park") co_await Park(level);
+  if (o.kind == "cart") co_await Carry(level, "gem", "Cart", 1.2f);
+  if (o.kind == "container") co_await Carry(level, "barrel", "Container", 1.6f);
+  if (o.kind == "hoop") co_await Hoop(level);
+  if (o.kind == "bridge") co_await FillBridge(level);
+  if (o.kind == "screws") co_await PullScrews(level);
+  if (o.finish && !LevelOver() && why_.empty()) {
+    SceneObject* finish = Named("FinishZone");
+    if (!finish) {
+      why_ = "no finish to drive to";
+      co_return;
+    }
+    co_await DriveTo(finish->transform()->position(), 0.5f, false);
+  }
+}
+
+// Brings the claw within reach of a point: the boom alone where it can
+// (lowered to reach further, raised to reach nearer); else the truck, the
+// boom raised clear of the ground first, driven to the nearest spot 4.2 m
+// from the point that lies well inside the play area and away from every
+// pit and river, along a way that keeps away from them too, and then the
+// boom again. reached_ tells; why_ says what could not be reached.
+Routine AutoplayBot::GetInReach(Vector3 point, std::string what) {
+  reached_ = InReach(point);
+  if (reached_) co_return;
+  co_await BendToReach(point);
+  reached_ = InReach(point);
+  if (reached_) co_return;
+  Transform* truck = TruckTransform();
+  if (!truck || !level_) co_return;
+  co_await Bend(content::kCraneGeometry.boomStoredValue);
+  const Vector3 from = truck->position();
+  std::optional<Vector3> best;
+  float bestCost = 0;
+  for (int k = 0; k < 24; ++k) {
+    const float a = 15.0f * k * Scalar::Deg2Rad;
+    const Vector3 spot = point + Vector3(std::cos(a), 0, std::sin(a)) * 4.2f;
+    bool safe = SafeForTruck(*level_, spot);
+    for (float t = 0.1f; safe && t < 1.0f; t += 0.1f) safe = SafeForTruck(*level_, from + (spot - from) * t);
+    // The nearest, ahead of the truck rather than behind it (no circling
+    // round a spot beside it), and one it arrives at with the point beside
+    // or behind it, where the crane works, rather than ahead past the cab.
+    const Vector3 to = spot - from;
+    const float ahead = std::max(0.0f, Vector3::Dot(Flat(to), Flat(point - spot)));
+    const float cost = to.magnitude() * (2.0f - Vector3::Dot(Flat(to), Flat(truck->forward()))) * (1.0f + 2.0f * ahead);
+    if (safe && (!best || cost < bestCost)) {
+      best = spot;
+      bestCost = cost;
+    }
+  }
+  if (best) {
+    co_await DriveTo(*best, 0.6f, true, point);
+    // Rolled to a stop.
+    for (float t = 0; t < 3 && TruckSpeed() > 0.05f; t += Time::deltaTime()) co_await NextFrame{};
+    co_await WaitSeconds{0.5f};
+    if (!InReach(point)) co_await BendToReach(point);
+    reached_ = InReach(point);
+  }
+  if (!reached_) why_ = "could not reach " + what;
+}
+
+// The boom's pitch that puts the claw over a point with the reach near the
+// middle of its travel, where some pitch does (at most 42 degrees).
+Routine AutoplayBot::BendToReach(Vector3 point) {
+  const content::CraneGeometry& crane = content::kCraneGeometry;
+  Transform* truck = TruckTransform();
+  if (!truck) co_return;
+  const Vector3 local = truck->InverseTransformPoint(point);
+  const float dz = local.z - crane.turntableZ;
+  const float radius = std::sqrt(local.x * local.x + dz * dz);
+  const float highest = 0.7f;
+  if (radius > crane.TipDistance(1) || radius < crane.TipDistance(0) * std::cos(crane.PitchAt(highest) * Scalar::Deg2Rad))
+    co_return;  // no pitch of the boom does it
+  const float tip = crane.TipDistance(0.5f);
+  const float pitch = radius >= tip ? 0.0f : std::acos(radius / tip) * Scalar::Rad2Deg;
+  co_await Bend(std::clamp(pitch / crane.boomMaxPitch, 0.0f, highest));
+}
+
+// Lifts an item: the claw over it, lowered and closed, and the lift waited
+// for; tried again while the claw comes up empty. held_ tells.
+Routine AutoplayBot::PickUp(std::string name) {
+  held_ = false;
+  for (int attempt = 0; attempt < 3 && !LevelOver(); ++attempt) {
+    SceneObject* item = Named(name);
+    if (!item) {
+      why_ = "could not find " + name;
+      co_return;
+    }
+    const Vector3 at = item->transform()->position();
+    co_await GetInReach(at, name);
+    if (!reached_) co_return;
+    co_await Aim(item->transform()->position());
+    co_await Grab();
+    TruckController* tc = Live(TruckController::Instance);
+    if (!tc) co_return;
+    if (Holding(*tc, Named(name))) {
+      held_ = true;
+      co_return;
+    }
+    if (tc->isGrabbing) co_await Drop();  // open the empty claw again
+  }
+  if (!held_ && why_.empty()) why_ = "could not grab " + name;
+}
+
+// Sets what the claw holds down over a point (brought within reach first).
+Routine AutoplayBot::PutDown(Vector3 at, std::string what) {
+  co_await GetInReach(at, what);
+  if (!reached_) co_return;
+  co_await Aim(at);
+  co_await Drop();
+}
+
+// The bay: its mouth (about a truck's length before its entry line), then
+// its middle, slowing down as the truck comes near; then it rolls to a stop
+// inside and waits out the parking hold.
+Routine AutoplayBot::Park(std::shared_ptr<const content::Level> level) {
+  const content::LevelObjective& o = level->objective;
+  const Quaternion turn = Quaternion::Euler(o.place.rotation);
+  const Vector3 mouth = o.place.at + turn * Vector3(0, 0, -(o.size.z * 0.5f + 4.9f));
+  co_await DriveTo(mouth, 3.0f, false);
+  co_await DriveTo(o.place.at, 0.8f, true);
+}
+
+// Each item of a kind, in the file's order, that does not lie in the target
+// yet (within `inside` of its middle), carried from where it stands now
+// into the target.
+Routine AutoplayBot::Carry(std::shared_ptr<const content::Level> level, std::string kind, std::string target,
+                           float inside) {
+  SceneObject* goal = Named(target);
+  if (!goal) {
+    why_ = "no " + target + " to carry to";
+    co_return;
+  }
+  const Vector3 into = goal->transform()->position();
+  auto in = [into, inside](const SceneObject* item) {
+    Vector3 d = item->transform()->position() - into;
+    d.y = 0;
+    return d.magnitude() <= inside;
+  };
+  const int items = static_cast<int>(level->items.size());
+  for (int attempt = 0; attempt < 2 * items && !LevelOver(); ++attempt) {
+    std::string pick;
+    for (const content::LevelItem& item : level->items)
+      if (item.kind == kind)
+        if (SceneObject* go = Named(item.name); go && !in(go)) {
+          pick = item.name;
+          break;
+        }
+    if (pick.empty()) co_return;
+    co_await PickUp(pick);
+    if (!held_) {
+      if (!reached_) co_return;
+      continue;
+    }
+    co_await PutDown(into, target);
+    if (!reached_) co_return;
+    co_await WaitSeconds{0.3f};
+  }
+}
+
+// The ball: the claw closed round it with the boom a little raised, then
+// raised well above the rim, over the hoop; the swing let die down; dropped.
+Routine AutoplayBot::Hoop(std::shared_ptr<const content::Level> level) {
+  std::string ball;
+  for (const content::LevelItem& item : level->items)
+    if (item.kind == "ball") ball = item.name;
+  SceneObject* net = Named("BasketballNet");
+  if (!net) {
+    why_ = "no hoop";
+    co_return;
+  }
+  for (int attempt = 0; attempt < 4 && !LevelOver(); ++attempt) {
+    co_await Bend(0.3f);
+    co_await PickUp(ball);
+    if (!held_) co_return;
+    co_await Bend(0.6f);
+    const Vector3 hoop = net->transform()->position();
+    co_await GetInReach(hoop, "the hoop");
+    if (!reached_) co_return;
+    co_await Aim(hoop);
+    co_await WaitSeconds{1.5f};
+    co_await Drop();
+    co_await WaitSeconds{2.0f};
+  }
+}
+
+// A block into each slot of the gap, the middle ones first (while nothing
+// stands beside them), each with the loose block lying turned for it (the
+// hook turns with the crane, so a block swung from where it lies arrives
+// turned by the crane's swing); two rounds for a block that missed.
+Routine AutoplayBot::FillBridge(std::shared_ptr<const content::Level> level) {
+  const content::LevelObjective& o = level->objective;
+  std::vector<std::string> blocks;
+  for (const content::LevelItem& item : level->items)
+    if (item.kind == "block") blocks.push_back(item.name);
+  std::vector<int> order(o.slots.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return Vector3(o.slots[a].x, 0, o.slots[a].z).magnitude() < Vector3(o.slots[b].x, 0, o.slots[b].z).magnitude();
+  });
+  auto placed = [blocks] {
+    int n = 0;
+    for (const std::string& b : blocks) n += Placed(Named(b)) ? 1 : 0;
+    return n;
+  };
+  const int slots = static_cast<int>(o.slots.size());
+  for (int round = 0; round < 2 && placed() < slots && !LevelOver(); ++round) {
+    for (int k : order) {
+      SceneObject* slot = Named("Slot" + std::to_string(k + 1));
+      if (!slot) {
+        why_ = "no Slot" + std::to_string(k + 1);
+        co_return;
+      }
+      const Vector3 into = slot->transform()->position();
+      bool filled = false;  // a snapped block already sits in this slot
+      for (const std::string& b : blocks)
+        if (SceneObject* block = Named(b); Placed(block)) {
+          Vector3 d = block->transform()->position() - into;
+          d.y = 0;
+          if (d.magnitude() < 0.6f) filled = true;
+        }
+      if (filled) continue;
+      for (int attempt = 0; attempt < 3 && !LevelOver(); ++attempt) {
+        // The loose block turned nearest to how it must arrive.
+        Transform* truck = TruckTransform();
+        if (!truck) co_return;
+        const content::CraneGeometry& crane = content::kCraneGeometry;
+        const float slotYaw = slot->transform()->eulerAngles().y;
+        const float yawToSlot = crane.YawTo(truck->InverseTransformPoint(into));
+        std::string pick;
+        float best = 1e9f;
+        for (const std::string& b : blocks) {
+          SceneObject* block = Named(b);
+          if (!block || Placed(block)) continue;
+          const Vector3 at = block->transform()->position();
+          const float arrives = block->transform()->eulerAngles().y + yawToSlot - crane.YawTo(truck->InverseTransformPoint(at));
+          float off = std::fabs(Wrap180(arrives - slotYaw));
+          off = std::min(off, 180.0f - off);  // a block is the same turned half round
+          if (off < best - 0.5f) {
+            best = off;
+            pick = b;
+          }
+        }
+        if (pick.empty()) break;
+        co_await PickUp(pick);
+        if (!held_) {
+          if (!reached_) co_return;
+          continue;
+        }
+        // Carried high: a block is big, and swung low it would sweep the
+        // blocks still lying on the bank out of their places.
+        co_await Bend(0.55f);
+        co_await PutDown(into, "Slot" + std::to_string(k + 1));
+        if (!reached_) co_return;
+        co_await WaitSeconds{1.0f};
+        break;
+      }
+    }
+    // A block still falling into its slot snaps a moment later.
+    for (float t = 0; t < 4 && placed() < slots; t += Time::deltaTime()) co_await NextFrame{};
+  }
+  // Crossing a half-built bridge would end in the river.
+  if (placed() < slots && why_.empty()) why_ = "could not fill every slot of the bridge";
+}
+
+// Each screw out of its seat and set down beside the truck, on the screw's
+// side, well away from the seat; then the gate is given time to fall.
+Routine AutoplayBot::PullScrews(std::shared_ptr<const content::Level> level) {
+  for (const std::string& name : level->objective.screws) {
+    if (LevelOver()) co_return;
+    co_await PickUp(name);
+    if (!held_) co_return;
+    Transform* truck = TruckTransform();
+    SceneObject* screw = Named(name);
+    if (!truck || !screw) co_return;
+    const Vector3 local = truck->InverseTransformPoint(screw->transform()->position());
+    const Vector3 aside = truck->TransformPoint(Vector3(local.x < 0 ? -4.5f : 4.5f, 0, -2.5f));
+    co_await Aim(aside);
+    co_await Drop();
+  }
+  // The gate is let go a while after the last screw is out.
+  co_await WaitSeconds{level->objective.time + 2.0f};
+}
+
+// Through the crane walkthrough: turn the base, lower the boom, push the
+// reach out (each until the walkthrough takes the pose the level gives it),
+// grab the item below the claw, touch the screen, swing the crane towards
+// the target until the drop button can be pressed, and drop.
+Routine AutoplayBot::CraneWalkthrough(std::shared_ptr<const content::Level> level) {
   TruckController* truck = Live(TruckController::Instance);
   UIManager* ui = Live(UIManager::Instance);
   if (!truck || !ui) co_return;
   Ref<TruckController> truckRef = truck;
-  const content::CranePose pose = content::Level2TutorialPose();
+  const content::CranePose pose = content::CranePoseOf(level->cranePose);
 
   co_await WaitSeconds{1.6f};
-  // Base: right, until within 2 degrees of the pose (the walkthrough takes
-  // it from 5).
+  // Base: towards the pose, until within 2 degrees of it (the walkthrough
+  // takes it from 5).
   // (Each step is named before it is awaited: its condition must not be a
   // temporary of the co_await.)
-  Routine base = Hold("RotatingWheel", {190, 0}, 10, [truckRef, pose] {
+  const float turn = Wrap180(level->cranePose.yaw - BaseYaw(truck)) >= 0 ? 190.0f : -190.0f;
+  Routine base = Hold("RotatingWheel", {turn, 0}, 10, [truckRef, pose] {
     TruckController* t = truckRef.Get();
     return !t || TargetAngle(t->baseJoint.joint.Get(), pose.baseEuler) < 2.0f;
   });
   co_await std::move(base);
   co_await WaitSeconds{0.8f};
-  Routine bend = Hold("BoomSlider", {0, -140}, 10, [truckRef, pose] {
+  const float bendBy = level->cranePose.bend < BendValue(*truck) ? -140.0f : 140.0f;
+  Routine bend = Hold("BoomSlider", {0, bendBy}, 10, [truckRef, pose] {
     TruckController* t = truckRef.Get();
     return !t || TargetAngle(t->bendingJoint.joint.Get(), pose.bendEuler) < 2.0f;
   });
   co_await std::move(bend);
   co_await WaitSeconds{0.8f};
-  Routine reach = Hold("ReachSlider", {0, 140}, 10, [truckRef, pose] {
+  const float reachBy = level->cranePose.reach < ReachValue(*truck) ? -140.0f : 140.0f;
+  Routine reach = Hold("ReachSlider", {0, reachBy}, 10, [truckRef, pose] {
     TruckController* t = truckRef.Get();
     ConfigurableJoint* j = t ? t->reachJoint.joint.Get() : nullptr;
     return !j || (j->targetPosition - pose.reachPosition).magnitude() < 0.02f;
@@ -372,7 +699,10 @@ Routine AutoplayBot::Lift2() {
   co_await Tap("GrabButton");
   co_await WaitSeconds{0.3f};
   while (truckRef.Get() && Routines::IsRunning(truckRef.Get()->pickUpCoroutine)) co_await NextFrame{};
-  if (!truckRef.Get() || !truckRef.Get()->grabbedObject.Get()) co_return;
+  if (!truckRef.Get() || !truckRef.Get()->grabbedObject.Get()) {
+    why_ = "could not grab the walkthrough's item";
+    co_return;
+  }
 
   // The walkthrough asks for a touch anywhere before the drive.
   co_await WaitSeconds{0.5f};
@@ -385,169 +715,29 @@ Routine AutoplayBot::Lift2() {
   }
   co_await WaitSeconds{0.5f};
 
-  // Swing left over the cart until the drop zone is below the claw.
-  Routine swing = Hold("RotatingWheel", {-190, 0}, 12, [truckRef] {
+  // Swing over the target until the drop zone is below the claw.
+  SceneObject* target = nullptr;
+  for (const char* name : {"Cart", "Container", "BasketballNet"})
+    if (!target) target = Named(name);
+  float swing = -190.0f;
+  if (target && TruckTransform()) {
+    float yaw = 0, reachValue = 0;
+    CraneAim(target->transform()->position(), yaw, reachValue);
+    swing = Wrap180(yaw - BaseYaw(truckRef.Get())) >= 0 ? 190.0f : -190.0f;
+  }
+  Routine over = Hold("RotatingWheel", {swing, 0}, 12, [truckRef] {
     TruckController* t = truckRef.Get();
     return !t || t->canDrop;
   });
-  co_await std::move(swing);
+  co_await std::move(over);
   for (float t = 0; t < 5 && !Usable("DropButton"); t += Time::deltaTime()) co_await NextFrame{};
   co_await Tap("DropButton");
 }
 
-// Level 3: each barrel in turn, from where it stands now, into the
-// container.
-Routine AutoplayBot::Barrels3() {
-  co_await WaitSeconds{1.0f};
-  SceneObject* containerGo = SceneObject::Find("Container");
-  if (!containerGo) co_return;
-  const Vector3 container = containerGo->transform()->position();
-  Ref<GameManager> level = Live(GameManager::Instance);
-  for (int attempt = 0; attempt < 6 && level.Get() && !level.Get()->gameOverInvoked; ++attempt) {
-    // The nearest barrel not yet in the container.
-    SceneObject* pick = nullptr;
-    for (const char* name : {"Barrel1", "Barrel2", "Barrel3"}) {
-      SceneObject* b = SceneObject::Find(name);
-      if (b && (b->transform()->position() - container).magnitude() > 1.6f) {
-        pick = b;
-        break;
-      }
-    }
-    if (!pick) break;
-    const Vector3 at = pick->transform()->position();
-    co_await Aim(at);
-    for (float t = 0; t < 3 && !Usable("GrabButton"); t += Time::deltaTime()) co_await NextFrame{};
-    if (!Usable("GrabButton")) continue;
-    co_await Tap("GrabButton");
-    co_await WaitSeconds{0.3f};
-    while (Live(TruckController::Instance) && Routines::IsRunning(TruckController::Instance.Get()->pickUpCoroutine))
-      co_await NextFrame{};
-    co_await Aim(container);
-    for (float t = 0; t < 3 && !Usable("DropButton"); t += Time::deltaTime()) co_await NextFrame{};
-    co_await Tap("DropButton");
-    co_await WaitSeconds{1.5f};
-  }
-}
-
-// Level 4: close the claw round the ball, raise the boom so the ball hangs
-// well above the rim, swing over the hoop, let the swing die down and drop.
-Routine AutoplayBot::Hoops4() {
-  co_await WaitSeconds{1.0f};
-  SceneObject* net = SceneObject::Find("BasketballNet");
-  Ref<GameManager> level = Live(GameManager::Instance);
-  if (!net) co_return;
-  for (int attempt = 0; attempt < 4 && level.Get() && !level.Get()->gameOverInvoked; ++attempt) {
-    SceneObject* ball = SceneObject::Find("Ball");
-    if (!ball) co_return;
-    co_await Bend(0.3f);
-    const Vector3 at = ball->transform()->position();
-    co_await Aim(at);
-    co_await Grab();
-    co_await Bend(0.6f);
-    const Vector3 hoop = net->transform()->position();
-    co_await Aim(hoop);
-    co_await WaitSeconds{1.5f};
-    co_await Drop();
-    co_await WaitSeconds{2.0f};
-  }
-}
-
-// Level 5: each block from the bank into a slot of the gap, then back
-// across the bridge into the finish.
-Routine AutoplayBot::Bridge5() {
-  co_await WaitSeconds{1.0f};
-  const int ground = LayerMask::NameToLayer("Ground");
-  // Each block lies turned for one slot: the first for the left one, the
-  // second for the right one, the third for the middle one. The middle one
-  // goes first, while nothing stands beside it.
-  auto placed = [ground] {
-    int n = 0;
-    for (int b = 1; b <= 3; ++b)
-      if (SceneObject* block = SceneObject::Find("BridgeBlock" + std::to_string(b)); block && block->layer == ground) ++n;
-    return n;
-  };
-  for (int round = 0; round < 2 && placed() < 3; ++round) {
-  for (int k : {2, 1, 3}) {
-    SceneObject* slot = SceneObject::Find("Slot" + std::to_string(k));
-    if (!slot) co_return;
-    bool filled = false;  // a snapped block already sits in this slot
-    for (int b = 1; b <= 3; ++b)
-      if (SceneObject* block = SceneObject::Find("BridgeBlock" + std::to_string(b)); block && block->layer == ground) {
-        Vector3 d = block->transform()->position() - slot->transform()->position();
-        d.y = 0;
-        if (d.magnitude() < 0.6f) filled = true;
-      }
-    if (filled) continue;
-    // A grab that closes on nothing (the hook still swinging) is tried
-    // again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      // Its own block, or else any block still loose.
-      SceneObject* pick = SceneObject::Find("BridgeBlock" + std::to_string(k == 1 ? 1 : k == 3 ? 2 : 3));
-      if (pick && pick->layer == ground) pick = nullptr;
-      for (int b = 1; b <= 3 && !pick; ++b) {
-        SceneObject* block = SceneObject::Find("BridgeBlock" + std::to_string(b));
-        if (block && block->layer != ground) pick = block;
-      }
-      if (!pick) break;
-      const Vector3 at = pick->transform()->position();
-      co_await Aim(at);
-      co_await Grab();
-      TruckController* tc = Live(TruckController::Instance);
-      if (!tc) co_return;
-      const bool holding = tc->grabbedObject.Get() != nullptr;
-      if (!holding) {
-        if (tc->isGrabbing) co_await Drop();  // open the empty claw again
-        continue;
-      }
-      const Vector3 into = slot->transform()->position();
-      co_await Aim(into);
-      co_await Drop();
-      co_await WaitSeconds{1.0f};
-      break;
-    }
-  }
-    // A block still falling into its slot snaps a moment later.
-    for (float t = 0; t < 4 && placed() < 3; t += Time::deltaTime()) co_await NextFrame{};
-  }
-  // Backing onto a half-built bridge would end in the river.
-  if (placed() < 3) co_return;
-  SceneObject* finish = SceneObject::Find("FinishZone");
-  if (!finish) co_return;
-  const Vector3 goal = finish->transform()->position();
-  co_await DriveTo(goal, 0.5f, false);
-}
-
-// Level 6: swing the crane forwards over each screw, pull it out and set it
-// down beside the truck; once the gate has fallen, drive over it into the
-// finish.
-Routine AutoplayBot::Gate6() {
-  co_await WaitSeconds{1.0f};
-  Transform* truck = TruckTransform();
-  if (!truck) co_return;
-  for (const char* name : {"Screw1", "Screw2"}) {
-    SceneObject* screw = SceneObject::Find(name);
-    if (!screw) co_return;
-    const Vector3 at = screw->transform()->position();
-    co_await Aim(at);
-    co_await Grab();
-    // Beside the truck, on the screw's side, well away from the seat.
-    const Vector3 aside = truck->TransformPoint(Vector3(at.x < truck->position().x ? -4.5f : 4.5f, 0, -2.5f));
-    co_await Aim(aside);
-    co_await Drop();
-  }
-  // The gate is let go a second after both screws are out; give it time to
-  // fall.
-  co_await WaitSeconds{3.0f};
-  SceneObject* finish = SceneObject::Find("FinishZone");
-  if (!finish) co_return;
-  const Vector3 goal = finish->transform()->position();
-  co_await DriveTo(goal, 0.5f, false);
-}
-
 namespace content {
-void StartAutoplay() {
+AutoplayBot* StartAutoplay() {
   SceneObject* go = SceneObject::Create("AutoplayBot");
   Object::KeepAcrossLoads(go);
-  go->AddComponent<AutoplayBot>();
+  return go->AddComponent<AutoplayBot>();
 }
 }  // namespace content

@@ -8,7 +8,7 @@
 void RegisterContent(const ContentOptions& options) {
   content::RegisterBootScene();
   content::RegisterManagersScene(options);
-  content::RegisterLevelScenes();
+  content::RegisterLevelScenes(options);
   content::RegisterControlTestScene();
   RegisterParticleTemplates();
   RegisterCraneTruckTemplate();

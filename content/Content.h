@@ -1,10 +1,15 @@
 #pragma once
 // Registers every scene (by build index) and every template of the game.
 #include <optional>
+#include <string>
+#include <vector>
 
 struct ContentOptions {
   std::optional<int> levelOverride;  // --level N, honoured in development builds
   bool controlTest = false;           // --control-test, honoured in development builds
+  // The level files to play, level 1 first (--check-level: the one file);
+  // empty: the game's own, every .json file in assets/levels/ in name order.
+  std::vector<std::string> levelFiles;
 };
 
 void RegisterContent(const ContentOptions& options = {});

@@ -180,6 +180,9 @@ inline constexpr const char* kClearedByBot = "bot";
 std::optional<Level> ReadLevelFile(const std::string& path, std::string& error);
 // The same from a file's text (`source` names it in the error).
 std::optional<Level> ParseLevel(const std::string& text, const std::string& source, std::string& error);
+// Why a level that reads well still cannot be played (a draft without its
+// truck's start or its objective), in one line; empty when it can.
+std::string UnplayableReason(const Level& level);
 
 // The level files of the game, in name order (level 1 first): every .json
 // file in assets/levels/.

@@ -1,12 +1,18 @@
 #pragma once
-// What the level scenes share with the rest of the game and the tests: the
-// drop-zone layer, and the crane pose the level-2 walkthrough teaches with
-// the places it leads to.
+// The level scenes: the levels of the pack, built from their files. What
+// they share with the rest of the game and the tests: the drop-zone layer,
+// the crane pose a crane walkthrough teaches, and the pack as read.
+#include <string>
+#include <vector>
+
 #include "platform/math/Vector3.h"
 
 namespace content {
-// Drop zones (the volume above the level-2 cart): the truck's drop ray looks
-// for this layer where a level asks for a drop zone.
+struct Level;
+struct LevelCranePose;
+
+// Drop zones (the volume in the floor of a cart that asks for one): the
+// truck's drop ray looks for this layer where a level asks for a drop zone.
 constexpr int kDropZoneLayer = 13;
 
 // The crane's joint targets of a pose: the base's and the boom's target
@@ -16,13 +22,15 @@ struct CranePose {
   Vector3 bendEuler;
   Vector3 reachPosition;
 };
-// The level-2 walkthrough's pose (the level scene hands it to the UI
-// manager), with the claw straight above the gem.
-CranePose Level2TutorialPose();
-// The crane's yaw to a point, for the truck at the origin facing +z
-// (positive swings it to the truck's left).
-float CraneYawTo(const Vector3& point);
-// Where the level-2 gem and cart stand (world, on the ground).
-Vector3 Level2GemSpot();
-Vector3 Level2CartSpot();
+// The joint targets of a crane walkthrough's pose (the level scene hands
+// them to the walkthroughs).
+CranePose CranePoseOf(const LevelCranePose& pose);
+
+// Reads the level files and registers level N (the N-th file read without a
+// fault) as scene N + 1. A file with a fault is not played: one error line,
+// and the next good file takes its place. Returns the number of levels.
+int RegisterLevels(const std::vector<std::string>& files);
+// The levels registered last, and level N of them (1 ...; null outside).
+int RegisteredLevelCount();
+const Level* PackLevel(int number);
 }  // namespace content

@@ -1,8 +1,10 @@
 // Scene 1: the managers, kept alive for the whole run: the level manager,
 // the sound-effect player with its pool of sources, and the UI manager with
 // its canvas, panels and controls.
+#include <algorithm>
 #include <string>
 
+#include "content/LevelScenes.h"
 #include "content/ManagersUI.h"
 #include "content/Scenes.h"
 #include "game/flow/AudioManager.h"
@@ -18,8 +20,10 @@ constexpr int kSfxPoolSize = 4;
 void BuildManagers(const ContentOptions& options) {
   SceneObject* levels = SceneObject::Create("LevelManager");
   levels->AddComponent<LevelManager>([&](LevelManager& lm) {
-    lm.totalLevels = content::kTotalLevels;
-    lm.loopFromLevel = content::kLoopFromLevel;
+    // As many levels as the pack holds good files (with none, the level
+    // scene's absence says so).
+    lm.totalLevels = std::max(1, content::RegisteredLevelCount());
+    lm.loopFromLevel = std::min(content::kLoopFromLevel, lm.totalLevels);
     if (options.levelOverride) {
       lm.canOverrideLevel = true;
       lm.overrideLevel = *options.levelOverride;

@@ -4,15 +4,15 @@
 #include "content/Content.h"
 
 namespace content {
-// Level scenes in the build and the first level of the loop replayed after
-// the last one.
-constexpr int kTotalLevels = 6;
+// The first level of the loop replayed after the last one (the last level,
+// where the pack is shorter). The levels are the pack's files
+// (content/LevelScenes.h).
 constexpr int kLoopFromLevel = 3;
 // The touch controls on their own, for trying them by hand (--control-test).
 constexpr int kControlTestScene = 100;
 
 void RegisterBootScene();
 void RegisterManagersScene(const ContentOptions& options);
-void RegisterLevelScenes();
+void RegisterLevelScenes(const ContentOptions& options);
 void RegisterControlTestScene();
 }  // namespace content

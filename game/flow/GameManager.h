@@ -25,6 +25,10 @@ class GameManager : public Component {
   float currentVibrationsInterval = 0;
   // The level's par time (game seconds): a win within it earns three stars.
   float parTime = 60;
+  // The walkthrough the level plays (its file's "walkthrough"): none, the
+  // thumb-stick's or the crane's.
+  enum class Walkthrough { None, Drive, Crane };
+  Walkthrough walkthrough = Walkthrough::None;
   // Set by a win: the time it took, the stars and the coins it earned.
   float levelTime = 0;
   int earnedStars = 0;

@@ -19,7 +19,7 @@ bool CraneTriggerDetector::LayerMaskContainsLayer(LayerMask mask, int layerNumbe
 // The layer is that of the collider's own object, not its body's, read at
 // the moment of the judgement.
 bool CraneTriggerDetector::Accepts(const Collider* other) const {
-  return LayerMaskContainsLayer(detectionLayermask, other->sceneObject->layer);
+  return LayerMaskContainsLayer(detectionLayermask, other->sceneObject->layer) && (!alsoRequires || alsoRequires(other));
 }
 
 void CraneTriggerDetector::Accept(Collider* other) {

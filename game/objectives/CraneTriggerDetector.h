@@ -14,6 +14,7 @@
 //
 // Its box is one of the level's view targets (ViewTargets): the level's
 // camera keeps the goals' volumes in view.
+#include <functional>
 #include <vector>
 
 #include "platform/core/Callback.h"
@@ -32,6 +33,9 @@ class CraneTriggerDetector : public Component {
   // Raised on accepted entries only, after the status.
   Callback<Collider*> OnTriggerEnterEvent;
   LayerMask detectionLayermask;
+  // Where set, a collider on the mask's layers counts only when this holds
+  // for it too (a parking bay's corners: the truck's chassis, not its crane).
+  std::function<bool(const Collider*)> alsoRequires;
 
   // Whether bit (layerNumberToMatch mod 32) is set in the mask.
   static bool LayerMaskContainsLayer(LayerMask mask, int layerNumberToMatch);

@@ -111,14 +111,15 @@ void ScriptedTutorials::HandleTutorials() {
   else
     ErrorOnce("joystickTutorialHand is not set");
 
-  LevelManager* lm = Live(LevelManager::Instance);
-  if (!lm) {
-    ErrorOnce("no live LevelManager.Instance");
+  // The level says which walkthrough it plays, if any.
+  GameManager* gm = Live(GameManager::Instance);
+  if (!gm) {
+    ErrorOnce("no live GameManager.Instance (no level is loaded)");
     return;
   }
-  if (lm->CurrentLevel() == 2)
+  if (gm->walkthrough == GameManager::Walkthrough::Crane)
     ShowLevel2Tutorial();
-  else if (lm->CurrentLevel() == 1)
+  else if (gm->walkthrough == GameManager::Walkthrough::Drive)
     ShowLevel1Tutorial();
 }
 

@@ -49,8 +49,9 @@ class ScriptedTutorials : public Component {
   Vector3 reachJointTutorialTargetPosition;
 
   // After every level load: shows the crane controls and the thumb-stick
-  // (at its home), hides the hand, and starts the driving walkthrough on
-  // level 1 or the crane walkthrough on level 2.
+  // (at its home), hides the hand, and starts the walkthrough the level's
+  // game manager names: the driving one (level 1's) or the crane one
+  // (level 2's).
   void HandleTutorials();
   // Set a walkthrough up and start its routine 1 s later.
   void ShowLevel1Tutorial();

@@ -16,6 +16,7 @@
 #include "GameTest.h"
 #include "content/AutoplayBot.h"
 #include "content/Content.h"
+#include "content/LevelFile.h"
 #include "content/Scenes.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Live.h"
@@ -88,7 +89,7 @@ class LevelAfterLevel : public GameUITest {
     LayerCollision::Reset();
     std::filesystem::remove(dir / PreferencesStore::FileName);
     Preferences::SetInt(LevelManager::LevelKey, level);
-    Preferences::SetInt(LevelManager::HighestLevelKey, content::kTotalLevels);
+    Preferences::SetInt(LevelManager::HighestLevelKey, static_cast<int>(content::LevelPackFiles().size()));
     Preferences::Save();
     trace_ = &Engine::Get().Module<PoseTrace>();
     RegisterContent(ContentOptions{});
@@ -115,7 +116,7 @@ class LevelAfterLevel : public GameUITest {
 };
 
 TEST_F(LevelAfterLevel, EveryLevelPlaysAfterEveryOtherAsFromAFreshStart) {
-  const int levels = content::kTotalLevels;
+  const int levels = static_cast<int>(content::LevelPackFiles().size());
   std::vector<Play> fresh(static_cast<size_t>(levels + 1));
   for (int level = 1; level <= levels; ++level) {
     SCOPED_TRACE("level " + std::to_string(level) + " from a fresh start");

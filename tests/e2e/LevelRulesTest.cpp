@@ -1,10 +1,12 @@
-// The level rules in the real scenes, on real physics: every target counts
+// The level rules in the real scenes, on real physics (every place read
+// from the level files): every target counts
 // what visibly lies in it (an item dropped from above, or lowered in while
 // held and let go there, once; not one let go beside it; not one lifted out
 // again), the bay wins for any pose inside its lines and not across one,
 // and the shortcuts a player tries (jumping the gap, reaching into the
 // finish, driving round the wall, driving off the world) never win.
 #include "GameTest.h"
+#include "LevelFiles.h"
 
 #include <cmath>
 #include <algorithm>
@@ -88,30 +90,6 @@ class LevelRules : public GameUITest {
       Frames(1);
     }
     return limit + 1;
-  }
-
-  // Moves the whole truck (chassis and crane, every body of it) so that its
-  // chassis stands at `at` turned `yaw` degrees, at rest.
-  static void PlaceTruck(const Vector3& at, float yaw, float pitch = 0) {
-    TruckController* truck = Live(TruckController::Instance);
-    ASSERT_TRUE(truck);
-    Transform* root = truck->transform;
-    const Quaternion turn = Quaternion::Euler(pitch, yaw, 0) * Quaternion::Inverse(root->rotation());
-    const Vector3 from = root->position();
-    // Every pose first: the bodies are nested, so moving one moves those below.
-    std::vector<Rigidbody*> bodies = truck->sceneObject->GetComponentsInChildren<Rigidbody>();
-    std::vector<std::pair<Vector3, Quaternion>> poses;
-    for (Rigidbody* rb : bodies) poses.emplace_back(rb->transform->position(), rb->transform->rotation());
-    for (size_t i = 0; i < bodies.size(); ++i) {
-      Rigidbody* rb = bodies[i];
-      const Vector3 p = at + turn * (poses[i].first - from);
-      const Quaternion q = turn * poses[i].second;
-      rb->transform->SetPositionAndRotation(p, q);
-      rb->SetPosition(p);
-      rb->SetRotation(q);
-      rb->SetVelocity(Vector3::zero());
-      rb->SetAngularVelocity(Vector3::zero());
-    }
   }
 
   // A finger on the thumb-stick, pushed towards a world direction as the
@@ -317,22 +295,27 @@ TEST_F(LevelRules, AnItemOffTheWorldComesBack) {
   struct Case {
     int level;
     const char* item;
-    Vector3 dropAt;  // beyond the ground's edge
+    Vector3 out;  // dropped 5 m beyond the ground's edge that way
   };
-  for (const Case& c : {Case{2, "Gem", {30, 1, 0}}, Case{3, "Barrel2", {0, 1, 35}}, Case{5, "BridgeBlock1", {25, 1, 10}},
-                        Case{6, "Screw1", {0, 1, -30}}}) {
+  for (const Case& c : {Case{2, "Gem", {1, 0, 0}}, Case{3, "Barrel2", {0, 0, 1}}, Case{5, "BridgeBlock1", {1, 0, 0}},
+                        Case{6, "Screw1", {0, 0, -1}}}) {
     SCOPED_TRACE(c.item);
     Clean();
     Application::SetPersistentDataPath(dir.string());
+    const content::Level file = PackLevelFile(c.level);
+    const Vector2 half = PlayAreaHalf(file);
+    const Vector3 dropAt = PlayAreaMiddle(file) + c.out * (std::fabs(c.out.x) * half.x + std::fabs(c.out.z) * half.y + 5) +
+                           Vector3(0, 1, 0);
     OpenLevel(c.level);
     SceneObject* item = SceneObject::Find(c.item);
     ASSERT_TRUE(item);
     const Vector3 start = item->transform()->position();
+    EXPECT_LT(Vector3::Distance(start, ItemStart(file, c.item)), 0.3f);
     Rigidbody* rb = item->GetComponent<Rigidbody>();
     // Carried there by the claw (a screw leaves its seat no other way).
     ClawTakes(item);
-    item->transform()->SetPosition(c.dropAt);
-    rb->SetPosition(c.dropAt);
+    item->transform()->SetPosition(dropAt);
+    rb->SetPosition(dropAt);
     ClawLetsGo(item);
     bool fell = false;
     for (int i = 0; i < 6 * 60; ++i) {
@@ -412,8 +395,9 @@ TEST_F(LevelRules, DropSeesTheCartWhereverTheClawHangsOverIt) {
 // Level 5 at top speed towards the gap with no block placed: the truck
 // never reaches the finish; it ends in the river.
 TEST_F(LevelRules, TheGapCannotBeJumped) {
+  const Vector3 gap = PackLevelFile(5).objective.place.at;
   OpenLevel(5);
-  PlaceTruck({0, 0.4f, 20}, 180);  // cab towards the gap, a long run-up
+  PlaceTruck(gap + Vector3(0, 0.4f, 25), 180);  // cab towards the gap, a long run-up
   Frames(30);
   const int limit = 10 * 60;
   int frames = 0;
@@ -466,9 +450,11 @@ TEST_F(LevelRules, TheFinishWaitsForTheWholeBridge) {
 // A win at speed hides the stick under the finger that drives: the truck
 // then brakes as if it were let go, instead of coasting on.
 TEST_F(LevelRules, TheTruckStopsSoonAfterAWinAtSpeed) {
+  const content::Level file = PackLevelFile(5);
   OpenLevel(5);
   FillSlots({1, 2, 3});
-  PlaceTruck({0, 0.4f, -27}, 0);  // at the far end of the far bank, the finish ahead
+  // At the far end of the far bank, the finish ahead.
+  PlaceTruck(PlayAreaMiddle(file) + Vector3(0, 0.4f, 3 - PlayAreaHalf(file).y), 0);
   Frames(30);
   for (int i = 0; i < 6 * 60 && !Level()->gameOverInvoked; ++i) {
     HoldStick({0, 0, 1});
@@ -498,9 +484,13 @@ TEST_F(LevelRules, TheRiverLossIsReachable) {
     Vector3 drive;  // zero: no driving
     float pitch;
   };
+  const content::Level file = PackLevelFile(5);
+  // The gap's near edge, on the road.
+  const Vector3 edge = file.objective.place.at + Vector3(0, 0, file.objective.gap * 0.5f);
   // Wedged: nose down over the near edge, as a truck that went in slowly.
-  for (const Case& c : {Case{"DrivenIn", {0, 0.4f, 2}, 180, {0, 0, -1}, 0}, Case{"BackedIn", {0, 0.4f, 0}, 0, {0, 0, -1}, 0},
-                        Case{"WedgedAcross", {0, -0.4f, -4.6f}, 180, {}, 20}}) {
+  for (const Case& c : {Case{"DrivenIn", edge + Vector3(0, 0.4f, 6), 180, {0, 0, -1}, 0},
+                        Case{"BackedIn", file.truck.at, file.truck.rotation.y, {0, 0, -1}, 0},
+                        Case{"WedgedAcross", edge + Vector3(0, -0.4f, -0.4f), 180, {}, 20}}) {
     SCOPED_TRACE(c.name);
     Clean();
     Application::SetPersistentDataPath(dir.string());
@@ -521,16 +511,18 @@ TEST_F(LevelRules, TheRiverLossIsReachable) {
 
 // Level 6: round the end of the wall there is only the fence.
 TEST_F(LevelRules, TheGateIsTheOnlyWayThroughTheWall) {
+  const content::Level file = PackLevelFile(6);
+  const float wallZ = file.objective.place.at.z, edgeX = PlayAreaMiddle(file).x + PlayAreaHalf(file).x;
   OpenLevel(6);
-  PlaceTruck({18, 0.4f, -2}, 0);
+  PlaceTruck({edgeX - 7, 0.4f, wallZ - 7.5f}, 0);
   for (int i = 0; i < 10 * 60 && !Level()->gameOverInvoked; ++i) {
     const Vector3 p = Live(TruckController::Instance)->transform->position();
     // Along the wall to the yard's edge, then round where its end was.
-    HoldStick(p.x < 23.5f && p.z < 3 ? Vector3(0.6f, 0, 1) : Vector3(0, 0, 1));
+    HoldStick(p.x < edgeX - 1.5f && p.z < wallZ - 2.5f ? Vector3(0.6f, 0, 1) : Vector3(0, 0, 1));
     Frames(1);
   }
   EXPECT_FALSE(Won());
-  EXPECT_LT(Live(TruckController::Instance)->transform->position().z, 5.5f);
+  EXPECT_LT(Live(TruckController::Instance)->transform->position().z, wallZ);
 }
 
 // Every level: driving off the edge of the world loses, with its fail
@@ -539,33 +531,46 @@ TEST_F(LevelRules, DrivingOffTheWorldLosesWithinTwoSeconds) {
   struct Case {
     const char* name;
     int level;
-    Vector3 at;
+    Vector3 out;    // towards the edge the truck leaves by
+    float inside;   // > 0: driven out from this far inside the edge; < 0: put down this far beyond it
+    Vector3 along;  // and this far from the middle along the edge
     float yaw;
-    Vector3 out;  // zero: dropped over the fence
-    float edge;   // how far along `out` the ground ends
+    float up;       // put down this high
+    bool pit = false;  // the edge is the pit's (level 3)
   };
-  for (const Case& c : {Case{"Level1", 1, {30, 0.4f, 10}, 90, {1, 0, 0}, 35},
+  for (const Case& c : {Case{"Level1", 1, {1, 0, 0}, 5, {0, 0, -5}, 90, 0.4f},
                         // The level-2 walkthrough keeps the stick hidden: put over the edge.
-                        Case{"Level2", 2, {27, 1, 0}, 90, {}, 0},
-                        Case{"Level3", 3, {7, 0.4f, 0}, 180, {0, 0, -1}, 30},
-                        Case{"Level3Pit", 3, {-7, 0.4f, 2.5f}, 180, {0, 0, -1}, 2.0f},
-                        Case{"Level4", 4, {-20, 0.4f, 0}, -90, {-1, 0, 0}, 25},
-                        Case{"Level5", 5, {15, 0.4f, 10}, 90, {1, 0, 0}, 20},
-                        Case{"Level6", 6, {0, 3, -27}, 0, {}, 0}}) {
+                        Case{"Level2", 2, {1, 0, 0}, -2, {}, 90, 1},
+                        Case{"Level3", 3, {0, 0, -1}, 30, {7, 0, 0}, 180, 0.4f},
+                        Case{"Level3Pit", 3, {0, 0, -1}, 4.5f, {}, 180, 0.4f, true},
+                        Case{"Level4", 4, {-1, 0, 0}, 5, {}, -90, 0.4f},
+                        Case{"Level5", 5, {1, 0, 0}, 5, {0, 0, 12.3f}, 90, 0.4f},
+                        // Level 6's yard is closed: its truck can only be put over the fence.
+                        Case{"Level6", 6, {0, 0, -1}, -2, {}, 0, 3}}) {
     SCOPED_TRACE(c.name);
     Clean();
     Application::SetPersistentDataPath(dir.string());
     AnalyticsSdk::Install(std::make_unique<RecordingAnalyticsSdk>());
     fingerDown = false;
+    const content::Level file = PackLevelFile(c.level);
+    // The edge's middle and how far along `out` it lies.
+    Vector3 edgeAt = PlayAreaMiddle(file) + c.out * (std::fabs(c.out.x) * PlayAreaHalf(file).x +
+                                                     std::fabs(c.out.z) * PlayAreaHalf(file).y);
+    if (c.pit) {
+      const content::LevelPiece pit = PieceOf(file, "pit");
+      edgeAt = pit.pose.at - c.out * (std::fabs(c.out.x) * pit.size.x + std::fabs(c.out.z) * pit.size.z) * 0.5f;
+    }
+    const float edge = Vector3::Dot(edgeAt, c.out);
+    const Vector3 at = edgeAt - c.out * c.inside + c.along + Vector3(0, c.up, 0);
     OpenLevel(c.level);
-    // Level 6's yard is closed: its truck can only be put over the fence.
-    PlaceTruck(c.at, c.yaw);
-    int left = c.out.magnitude() > 0 ? -1 : 0, over = -1;
+    PlaceTruck(at, c.yaw);
+    const bool drive = c.inside > 0;
+    int left = drive ? -1 : 0, over = -1;
     for (int i = 0; i < 15 * 60 && over < 0; ++i) {
-      if (c.out.magnitude() > 0) HoldStick(c.out);
+      if (drive) HoldStick(c.out);
       Frames(1);
       const Vector3 p = Live(TruckController::Instance)->transform->position();
-      if (left < 0 && Vector3::Dot(p, c.out) > c.edge) left = i;
+      if (left < 0 && Vector3::Dot(p, c.out) > edge) left = i;
       if (Level()->gameOverInvoked) over = i;
     }
     const Vector3 end = Live(TruckController::Instance)->transform->position();
@@ -692,9 +697,11 @@ TEST_P(FairPlacement, OnlyTheClawPlacesOrPulls) {
     case FairCase::PushABlockInWithTheChassis: {
       // A block on the road behind the truck, the truck backing over the
       // bank's edge with it.
+      const content::Level file = PackLevelFile(5);
+      const Vector3 edge = file.objective.place.at + Vector3(0, 0, file.objective.gap * 0.5f);
       SceneObject* block = SceneObject::Find("BridgeBlock3");
-      Put(block, {0, 0.45f, -3.0f});
-      PlaceTruck({0, 0.4f, 2.0f}, 0);
+      Put(block, edge + Vector3(0, 0.45f, 1.2f));
+      PlaceTruck(edge + Vector3(0, 0.4f, 6.2f), 0);
       Frames(30);
       for (int i = 0; i < 6 * 60 && !Level()->gameOverInvoked; ++i) {
         HoldStick({0, 0, -1});

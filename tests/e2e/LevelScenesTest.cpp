@@ -5,6 +5,7 @@
 // the same way on every run.
 #include "Executable.h"
 #include "GameTest.h"
+#include "LevelFiles.h"
 #include <stdlib.h>
 
 #include <cstdio>
@@ -144,7 +145,7 @@ TEST_F(LevelScenes, EveryLevelBuildsWithItsTruckCameraArrowAndWiredObjective) {
         // The walkthrough's pose is the level's.
         ScriptedTutorials* walkthroughs = Live(ScriptedTutorials::Instance);
         ASSERT_TRUE(walkthroughs);
-        EXPECT_EQ(walkthroughs->baseJointTutorialTargetRotation, content::Level2TutorialPose().baseEuler);
+        EXPECT_EQ(walkthroughs->baseJointTutorialTargetRotation, content::CranePoseOf(PackLevelFile(2).cranePose).baseEuler);
         break;
       }
       case 3: {
@@ -199,7 +200,9 @@ TEST_F(LevelScenes, ItemsFallingIntoWaterComeBack) {
     const char* item;
     Vector3 dropAt;
   };
-  for (const Case& c : {Case{3, "Barrel1", {-7.0f, 1.0f, -4.5f}}, Case{5, "BridgeBlock1", {10.0f, 0.5f, -5.1f}}}) {
+  // Over the middle of the pit, and over the river away from the road.
+  const Vector3 pit = PieceOf(PackLevelFile(3), "pit").pose.at, river = PieceOf(PackLevelFile(5), "river").pose.at;
+  for (const Case& c : {Case{3, "Barrel1", pit + Vector3(0, 1, 0)}, Case{5, "BridgeBlock1", river + Vector3(10, 0.5f, 0.2f)}}) {
     SCOPED_TRACE(c.item);
     Clean();
     OpenLevel(c.level, 200);

@@ -5,6 +5,7 @@
 // without large controls and the left-handed layout. The last frame is drawn through the real window backend and saved
 // (under Xvfb with Mesa; without a display only the layout is checked).
 #include "GameTest.h"
+#include "LevelFiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -41,34 +42,7 @@ struct ScreenCase {
 };
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
-struct ScreenRect {
-  std::string name;
-  float x0, y0, x1, y1;
-  bool Overlaps(const ScreenRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-  bool Contains(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-};
-
-// The controls a player touches, by the names the autoplay bot finds them by.
-const char* const kControls[] = {"RotatingWheel",      "BoomSlider", "ReachSlider",         "GrabButton",
-                                 "DropButton",         "JoystickBackground", "FpsButton", "IngameRestartButton",
-                                 "LevelPill",          "CoinsPill",  "SettingsButton"};
-
-class ScreenLayout : public GameUITest, public ::testing::WithParamInterface<ScreenCase> {
- protected:
-  // The shown controls' rectangles in screen pixels.
-  static std::vector<ScreenRect> ShownControls() {
-    UIRect::UpdateAll();
-    std::vector<ScreenRect> out;
-    for (const char* name : kControls) {
-      SceneObject* go = SceneObject::Find(name);
-      if (!go || !go->activeInHierarchy()) continue;
-      Vector3 c[4];
-      go->GetComponent<UIRect>()->GetWorldCorners(c);
-      out.push_back({name, c[0].x, c[0].y, c[2].x, c[2].y});
-    }
-    return out;
-  }
-};
+class ScreenLayout : public GameUITest, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
   const ScreenCase& c = GetParam();

@@ -169,7 +169,12 @@ class UIManagerTest : public ::testing::Test {
     });
     for (int level = 1; level <= setup.totalLevels; ++level)
       SceneLoader::RegisterScene(level + 1, "Level " + std::to_string(level), [setup, level] {
-        SceneObject::Create("GameManager")->AddComponent<GameManager>();
+        // The walkthroughs of the game's first two levels.
+        SceneObject::Create("GameManager")->AddComponent<GameManager>([level](GameManager& gm) {
+          gm.walkthrough = level == 1   ? GameManager::Walkthrough::Drive
+                           : level == 2 ? GameManager::Walkthrough::Crane
+                                        : GameManager::Walkthrough::None;
+        });
         if (setup.levelExtras) setup.levelExtras(level);
       });
     Templates::Register("TestSlider", [](Transform* parent) { return Slider("HandedOutSlider", parent)->sceneObject; });
