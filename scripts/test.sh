@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the development configuration (ASan + UBSan) and runs every test.
 # PRESET=fast does the same in the optimised development build (no
-# sanitizers). Rendering tests need a display: a private Xvfb is started when
-# none is set.
+# sanitizers). Warnings are errors here (CRANETRUCK_WERROR; WERROR=OFF to
+# build past one). Rendering tests need a display: a private Xvfb is started
+# when none is set.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 bash scripts/deps.sh
 jobs="${JOBS:-$(nproc)}"
 preset="${PRESET:-dev}"
-cmake --preset "$preset" >/dev/null
+cmake --preset "$preset" -DCRANETRUCK_WERROR="${WERROR:-ON}" >/dev/null
 cmake --build --preset "$preset" -j "$jobs"
 xvfb_pid=""
 cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }

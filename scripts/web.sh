@@ -7,7 +7,8 @@
 #   bash scripts/web.sh test       the development build (build/web/, with the
 #                                  tests): the wasm tests under node and the
 #                                  headless Chromium smoke test; then the
-#                                  players' page and its own smoke check
+#                                  players' page and its own smoke check,
+#                                  both built with warnings as errors
 # Everything comes from Debian: emscripten (and for the tests chromium and
 # npm) as packages, Bullet and SDL2 as Debian's source packages, fetched and
 # built for wasm into a cache outside the repository
@@ -101,9 +102,12 @@ build_deps() {
 }
 
 # build_game PRESET: the game of one web preset, into build/<preset>/.
+# The tests' builds have warnings as errors (CRANETRUCK_WERROR).
 build_game() {
   local dir="build/$1"
-  cmake --preset "$1" >/dev/null
+  local werror=OFF
+  if [ "$what" = test ]; then werror="${WERROR:-ON}"; fi
+  cmake --preset "$1" -DCRANETRUCK_WERROR="$werror" >/dev/null
   cmake --build --preset "$1" -j "$jobs"
   local total=0
   for f in "$dir/cranetruck.wasm" "$dir/cranetruck.data" "$dir/cranetruck.js" "$dir/index.html"; do

@@ -120,9 +120,9 @@ void UIAnimationAction::AnimateAction(std::function<void()> callback) {
   entrance = started;
 }
 
-Tween UIAnimationAction::FadeImageAlpha(UIRect* rt, float targetAlpha, float _transitionTime,
+Tween UIAnimationAction::FadeImageAlpha(UIRect* element, float targetAlpha, float _transitionTime,
                                         std::function<void()> callback) {
-  Image* image = rt->GetComponent<Image>();
+  Image* image = element->GetComponent<Image>();
   if (!image) {
     Report::Error({"UIAnimationAction", sceneObject}, "", "fades in but has no Image on its object (image)");
     if (callback) callback();
@@ -136,21 +136,21 @@ Tween UIAnimationAction::FadeImageAlpha(UIRect* rt, float targetAlpha, float _tr
   }
   // Always from alpha 0, linear, with the colour channels as they are now.
   const Ref<Image> target = image;
-  return Tweens::Value(rt->sceneObject, 0, targetAlpha, _transitionTime)
+  return Tweens::Value(element->sceneObject, 0, targetAlpha, _transitionTime)
       .setOnUpdate([target, start](float alpha) {
         if (Image* i = target.Get()) i->color = Color{start.r, start.g, start.b, alpha};
       })
       .setOnComplete(std::move(callback));
 }
 
-Tween UIAnimationAction::ScaleRT(UIRect* rt, Vector3 targetScale, float _transitionTime,
+Tween UIAnimationAction::ScaleRT(UIRect* element, Vector3 targetScale, float _transitionTime,
                                  std::function<void()> callback) {
   if (_transitionTime == 0) {
-    rt->transform->SetLocalScale(targetScale);
+    element->transform->SetLocalScale(targetScale);
     if (callback) callback();
     return {};
   }
-  return Tweens::Scale(rt, targetScale, _transitionTime).setEase(easingCurve).setOnComplete(std::move(callback));
+  return Tweens::Scale(element, targetScale, _transitionTime).setEase(easingCurve).setOnComplete(std::move(callback));
 }
 
 Tween UIAnimationAction::Spin(float _transitionTime, std::function<void()> callback) {

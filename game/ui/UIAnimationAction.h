@@ -48,8 +48,8 @@ class UIAnimationAction : public Component, public IUIAnimation {
  private:
   bool InitializeForAction();
   void AnimateAction(std::function<void()> callback);
-  Tween FadeImageAlpha(UIRect* rt, float targetAlpha, float _transitionTime, std::function<void()> callback);
-  Tween ScaleRT(UIRect* rt, Vector3 targetScale, float _transitionTime, std::function<void()> callback);
+  Tween FadeImageAlpha(UIRect* element, float targetAlpha, float _transitionTime, std::function<void()> callback);
+  Tween ScaleRT(UIRect* element, Vector3 targetScale, float _transitionTime, std::function<void()> callback);
   Tween Spin(float _transitionTime, std::function<void()> callback);
   bool TakeOriginalAlpha();
 

@@ -102,17 +102,32 @@ class ControlsTest : public ::testing::Test {
   }
 
   // Runs the steps, one frame each; `measuring` is the rectangle Break
-  // turns edge-on, `control` the component Disable switches off.
+  // turns edge-on, `control` the component Disable switches off. Either may
+  // be null when no step needs it; a step that needs a missing one fails the
+  // test there.
   void Run(const std::vector<Step>& steps, UIRect* measuring, Component* control) {
     for (const Step& s : steps) {
       switch (s.kind) {
         case Step::Down: InputModule::Get().QueuePointer(s.pointer, PointerAction::Down, {s.x, s.y}); break;
         case Step::Move: InputModule::Get().QueuePointer(s.pointer, PointerAction::Move, {s.x, s.y}); break;
         case Step::Up: InputModule::Get().QueuePointer(s.pointer, PointerAction::Up, {s.x, s.y}); break;
-        case Step::Break: measuring->transform->SetLocalRotation(Quaternion::Euler(0, 90, 0)); continue;
-        case Step::Mend: measuring->transform->SetLocalRotation(Quaternion::identity()); continue;
-        case Step::Disable: control->SetEnabled(false); break;
-        case Step::Enable: control->SetEnabled(true); break;
+        case Step::Break:
+        case Step::Mend:
+          if (!measuring) {
+            ADD_FAILURE() << "a Break or Mend step needs the rectangle to turn";
+            return;
+          }
+          measuring->transform->SetLocalRotation(s.kind == Step::Break ? Quaternion::Euler(0, 90, 0)
+                                                                       : Quaternion::identity());
+          continue;
+        case Step::Disable:
+        case Step::Enable:
+          if (!control) {
+            ADD_FAILURE() << "a Disable or Enable step needs the control to switch";
+            return;
+          }
+          control->SetEnabled(s.kind == Step::Enable);
+          break;
         case Step::Idle: break;
       }
       Frame();

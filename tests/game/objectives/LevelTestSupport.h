@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../flow/FlowFixture.h"
-#include "../tutorial/TutorialScene.h"
+#include "tests/game/flow/FlowFixture.h"
+#include "tests/game/tutorial/TutorialScene.h"
 #include "content/Templates.h"
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ParticlesManager.h"

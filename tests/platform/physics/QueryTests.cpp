@@ -4,15 +4,16 @@ TEST_F(PhysicsTest, LayerNamesAndMasks) {
   struct Case {
     const char* name;
     int layer;
-  } cases[] = {{"Default", 0}, {"RayTransparent", 2}, {"TransparentFX", -1}, {"Water", -1}, {"UI", -1},
-               {"ItemOfInterest", 8}, {"GrabbedObject", 9}, {"Respawn", 10},      {"Ground", 11}, {"NoSuchLayer", -1}};
+  } cases[] = {{"Default", 0},        {"RayTransparent", 2}, {"ItemOfInterest", 8}, {"GrabbedObject", 9},
+               {"Respawn", 10},       {"Ground", 11},        {"NoSuchLayer", -1},   {"", -1}};
   for (const Case& c : cases) {
     EXPECT_EQ(LayerMask::NameToLayer(c.name), c.layer) << c.name;
     if (c.layer >= 0) {
       EXPECT_EQ(LayerMask::LayerToName(c.layer), c.name);
     }
   }
-  EXPECT_EQ(LayerMask::LayerToName(3), "");
+  // Only the layers the game uses have names.
+  for (int unnamed : {1, 3, 4, 5, 6, 7, 12, 31}) EXPECT_EQ(LayerMask::LayerToName(unnamed), "") << unnamed;
   EXPECT_EQ(LayerMask::LayerToName(40), "");
   EXPECT_EQ(LayerMask::GetMask({"ItemOfInterest", "Ground", "NoSuchLayer"}), (1u << 8) | (1u << 11));
   LayerMask::SetLayerName(12, "Truck");
