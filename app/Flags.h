@@ -10,9 +10,9 @@ struct Flags {
   bool help = false;
   long frames = -1;  // run this many frames, then quit as a player would
   std::string dataDir;
-  std::optional<int> level;  // development override of the level to play
-  bool controlTest = false;  // development: open the control-test scene instead of the boot
-  bool autoplay = false;     // a bot plays the levels through the on-screen controls
+  std::optional<int> level;                     // development override of the level to play
+  bool controlTest = false;                     // development: open the control-test scene instead of the boot
+  bool autoplay = false;                        // a bot plays the levels through the on-screen controls
   int windowWidth = 540, windowHeight = 960;    // --window WxH
   int screenWidth = 1080, screenHeight = 1920;  // --screen WxH: the headless virtual screen
   std::string screenshot;                       // PNG of the last frame drawn

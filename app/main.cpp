@@ -3,13 +3,13 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,8 +141,8 @@ int CheckVerdict(Run& run) {
   bool won = false;
   if (bot && bot->outcomes() > 0) {
     won = bot->lastOutcome().won;
-    verdict = won ? "won in " + std::to_string(bot->lastOutcome().frames) + " frames"
-                  : "not won: " + bot->lastOutcome().why;
+    verdict =
+        won ? "won in " + std::to_string(bot->lastOutcome().frames) + " frames" : "not won: " + bot->lastOutcome().why;
   } else {
     verdict = "not won: timed out after " + std::to_string(run.frame) + " frames";
   }

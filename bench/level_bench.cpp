@@ -98,7 +98,9 @@ void BM_LevelFrameAutoplay(benchmark::State& state) {
     ++frame;
   }
   SceneLoader::sceneLoaded().Remove(listener);
-  auto per = [](long long n, long long frames) { return frames ? static_cast<double>(n) / static_cast<double>(frames) : 0.0; };
+  auto per = [](long long n, long long frames) {
+    return frames ? static_cast<double>(n) / static_cast<double>(frames) : 0.0;
+  };
   state.counters["allocs_per_frame"] = per(steadyAllocations, steadyFrames);
   state.counters["level_loads"] = static_cast<double>(loads);
   state.counters["settling_frames"] = static_cast<double>(settlingFrames);

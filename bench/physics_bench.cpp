@@ -11,10 +11,9 @@
 // diff). "Bare" is the same scene made directly in Bullet, with the same
 // material averaging and sleep thresholds, so both simulate the same thing:
 // the final poses are compared and reported as "same_result".
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
-
-#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
 #include <chrono>
@@ -189,8 +188,15 @@ void BM_PhysicsStep(benchmark::State& state) {
   state.counters["same_result"] = same;
 }
 
-BENCHMARK(BM_PhysicsStep)->ArgName("sleeping")->Arg(1)->Arg(0)->UseManualTime()->Iterations(1)->Repetitions(9)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)
+    ->ArgName("sleeping")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 // Prints the medians and their ratio once everything has run.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -39,8 +39,7 @@ struct BenchUI : UIPainter {
       else
         list.AddRect(x, y, 60, 80, {0.2f, 0.5f, 0.9f, 0.9f}, (i % 2 ? rounded : circle).get(), {}, 0.5f);
     }
-    for (int i = 0; i < 20; ++i)
-      list.AddText(font, "Level 12 FPS", {10.0f, 20.0f + i * 45.0f}, 28, Color::white());
+    for (int i = 0; i < 20; ++i) list.AddText(font, "Level 12 FPS", {10.0f, 20.0f + i * 45.0f}, 28, Color::white());
   }
 };
 

@@ -1,8 +1,8 @@
 #include "content/AutoplayBot.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -244,8 +244,10 @@ Routine AutoplayBot::DriveTo(Vector3 point, float radius, bool slow, std::option
       const Vector2 stick(Vector3::Dot(d, Flat(cam->transform->right())),
                           Vector3::Dot(d, Flat(cam->transform->forward())));
       const Vector2 at = CentreOf("JoystickBackground") + stick.normalized() * (120.0f * PixelScale());
-      if (!fingerDown_) Down(at);
-      else Move(at);
+      if (!fingerDown_)
+        Down(at);
+      else
+        Move(at);
     }
     co_await NextFrame{};
   }
@@ -303,7 +305,8 @@ Routine AutoplayBot::Play() {
       const bool lost = level.Get() && level.Get()->gameOverInvoked;
       lastOutcome_ = {false, frames, lost ? "lost" : why_.empty() ? "the plan ended without a win" : why_};
       ++outcomes_;
-      Log::Line("autoplay: level " + std::to_string(number) + " not won (" + lastOutcome_.why + "); the bot stops here");
+      Log::Line("autoplay: level " + std::to_string(number) + " not won (" + lastOutcome_.why +
+                "); the bot stops here");
       while (level.Get()) co_await NextFrame{};
       continue;
     }
@@ -332,7 +335,6 @@ bool LevelOver() {
   return !gm || gm->gameOverInvoked;
 }
 
-
 // Whether the claw holds an item: welded to the hook, or (the physical grab
 // style) closed round it, the item hanging just below the hook.
 bool Holding(const TruckController& tc, const SceneObject* item) {
@@ -346,11 +348,13 @@ bool Holding(const TruckController& tc, const SceneObject* item) {
 // from its edges) and 3.5 m clear of every pit and river.
 bool SafeForTruck(const content::Level& level, const Vector3& p) {
   const Vector2 half = level.playAreaSize * 0.5f;
-  if (std::fabs(p.x - level.playAreaAt.x) > half.x - 4 || std::fabs(p.z - level.playAreaAt.z) > half.y - 4) return false;
+  if (std::fabs(p.x - level.playAreaAt.x) > half.x - 4 || std::fabs(p.z - level.playAreaAt.z) > half.y - 4)
+    return false;
   for (const content::LevelPiece& piece : level.yard) {
     if (piece.kind != "pit" && piece.kind != "river") continue;
     const Vector3 local = Quaternion::Inverse(Quaternion::Euler(piece.pose.rotation)) * (p - piece.pose.at);
-    if (std::fabs(local.x) < piece.size.x * 0.5f + 3.5f && std::fabs(local.z) < piece.size.z * 0.5f + 3.5f) return false;
+    if (std::fabs(local.x) < piece.size.x * 0.5f + 3.5f && std::fabs(local.z) < piece.size.z * 0.5f + 3.5f)
+      return false;
   }
   return true;
 }
@@ -442,7 +446,8 @@ Routine AutoplayBot::BendToReach(Vector3 point) {
   const float dz = local.z - crane.turntableZ;
   const float radius = std::sqrt(local.x * local.x + dz * dz);
   const float highest = 0.7f;
-  if (radius > crane.TipDistance(1) || radius < crane.TipDistance(0) * std::cos(crane.PitchAt(highest) * Scalar::Deg2Rad))
+  if (radius > crane.TipDistance(1) ||
+      radius < crane.TipDistance(0) * std::cos(crane.PitchAt(highest) * Scalar::Deg2Rad))
     co_return;  // no pitch of the boom does it
   const float tip = crane.TipDistance(0.5f);
   const float pitch = radius >= tip ? 0.0f : std::acos(radius / tip) * Scalar::Rad2Deg;
@@ -606,7 +611,8 @@ Routine AutoplayBot::FillBridge(std::shared_ptr<const content::Level> level) {
           SceneObject* block = Named(b);
           if (!block || Placed(block)) continue;
           const Vector3 at = block->transform()->position();
-          const float arrives = block->transform()->eulerAngles().y + yawToSlot - crane.YawTo(truck->InverseTransformPoint(at));
+          const float arrives =
+              block->transform()->eulerAngles().y + yawToSlot - crane.YawTo(truck->InverseTransformPoint(at));
           float off = std::fabs(Wrap180(arrives - slotYaw));
           off = std::min(off, 180.0f - off);  // a block is the same turned half round
           if (off < best - 0.5f) {

@@ -6,7 +6,7 @@
 
 struct ContentOptions {
   std::optional<int> levelOverride;  // --level N, honoured in development builds
-  bool controlTest = false;           // --control-test, honoured in development builds
+  bool controlTest = false;          // --control-test, honoured in development builds
   // The level files to play, level 1 first (--check-level: the one file);
   // empty: the game's own, every .json file in assets/levels/ in name order.
   std::vector<std::string> levelFiles;

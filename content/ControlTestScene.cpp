@@ -31,10 +31,10 @@
 #include "platform/render/Meshes.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/UIRect.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 
 namespace {
 using Motion = ConfigurableJointMotion;
@@ -185,8 +185,8 @@ void BuildCrane(ControlTestRig& rig) {
 
   // Boom hinged at its back end on top of the turntable, bent about x.
   SceneObject* boomBody = Block("Boom", {0, 1.3f, 1.5f}, {0.45f, 0.45f, 3.0f}, Color(0.95f, 0.8f, 0.2f, 1.f), 40);
-  ConfigurableJoint* bend = LockedJoint(boomBody, turntable->GetComponent<Rigidbody>(), {0, 0, -1.5f},
-                                        Vector3::right());
+  ConfigurableJoint* bend =
+      LockedJoint(boomBody, turntable->GetComponent<Rigidbody>(), {0, 0, -1.5f}, Vector3::right());
   bend->angularXMotion = Motion::Limited;
   bend->lowAngularXLimit.limit = -60;
   bend->highAngularXLimit.limit = 60;
@@ -236,7 +236,7 @@ void BuildCrane(ControlTestRig& rig) {
 // ---- UI -------------------------------------------------------------------
 
 UIRect* Element(const char* name, Transform* parent, const Vector2& anchor, const Vector2& position,
-                       const Vector2& size) {
+                const Vector2& size) {
   SceneObject* go = SceneObject::Create(name, parent);
   UIRect* rt = go->AddComponent<UIRect>();
   rt->SetAnchors(anchor, anchor);
@@ -245,8 +245,8 @@ UIRect* Element(const char* name, Transform* parent, const Vector2& anchor, cons
   return rt;
 }
 
-Image* Picture(const char* name, Transform* parent, const Vector2& anchor, const Vector2& position,
-               const Vector2& size, const Color& color, std::shared_ptr<Sprite> sprite, bool takesHits = true) {
+Image* Picture(const char* name, Transform* parent, const Vector2& anchor, const Vector2& position, const Vector2& size,
+               const Color& color, std::shared_ptr<Sprite> sprite, bool takesHits = true) {
   UIRect* rt = Element(name, parent, anchor, position, size);
   return rt->sceneObject->AddComponent<Image>([&](Image& i) {
     i.color = color;
@@ -305,8 +305,8 @@ SteeringWheel* BuildWheel(Transform* canvas) {
 
 CustomJoystick* BuildLever(Transform* canvas) {
   Image* area = Picture("ReachHookLever", canvas, {0, 0}, {460, 420}, {260, 260}, kTrack, Sprite::RoundedRect(30));
-  Image* stem = Picture("LeverStem", area->transform, {0.5f, 0.5f}, {0, 0}, {36, 200}, kAccent,
-                        Sprite::RoundedRect(14), false);
+  Image* stem =
+      Picture("LeverStem", area->transform, {0.5f, 0.5f}, {0, 0}, {36, 200}, kAccent, Sprite::RoundedRect(14), false);
   Picture("LeverKnob", stem->transform, {0.5f, 0.5f}, {0, 90}, {70, 70}, Color::white(), Sprite::Circle(), false);
   return area->sceneObject->AddComponent<CustomJoystick>([&](CustomJoystick& j) {
     j.visualHandle = stem->transform;
@@ -333,7 +333,8 @@ void BuildSoundPlayer() {
   SceneObject* audio = SceneObject::Create("AudioManager");
   std::vector<Ref<AudioSource>> pool;
   for (int i = 0; i < 2; ++i)
-    pool.push_back(SceneObject::Create("SfxSource " + std::to_string(i), audio->transform())->AddComponent<AudioSource>());
+    pool.push_back(
+        SceneObject::Create("SfxSource " + std::to_string(i), audio->transform())->AddComponent<AudioSource>());
   audio->AddComponent<AudioManager>([&](AudioManager& am) {
     am.sfxSources = pool;
     am.joystickTapAudio.clip = AudioClip::Load("sounds/lever_tap.wav");

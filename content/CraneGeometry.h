@@ -13,11 +13,11 @@
 
 namespace content {
 struct CraneGeometry {
-  float deckTop = 0.6f;            // the rear deck, above the chassis's bottom
-  float turntableZ = -1.6f;        // the turntable's axis, behind the truck's middle
-  float boomPivotHeight = 1.5f;    // the boom's hinge, above the turntable's base
+  float deckTop = 0.6f;          // the rear deck, above the chassis's bottom
+  float turntableZ = -1.6f;      // the turntable's axis, behind the truck's middle
+  float boomPivotHeight = 1.5f;  // the boom's hinge, above the turntable's base
   float boomLength = 3.2f;
-  float boomOverhang = 0.1f;       // the boom's beam, past its hinge at the back
+  float boomOverhang = 0.1f;  // the boom's beam, past its hinge at the back
   // The pulley's distance from the boom's hinge, along the boom, with the
   // telescope all the way in: the boom's length less its overhang. Written
   // out rather than computed: the template places the telescope with
@@ -26,9 +26,9 @@ struct CraneGeometry {
   // kept to the bit so that every run plays as before.
   float pulleyDistance = 3.1f;
   float telescopeLength = 3.2f;
-  float reachTravel = 3.0f;        // the telescope slides out 0 to this
-  float reachStoredValue = 0.5f;   // built half out
-  float boomMaxPitch = 60.0f;      // the boom's pitch at bend value 1 (0 is level)
+  float reachTravel = 3.0f;       // the telescope slides out 0 to this
+  float reachStoredValue = 0.5f;  // built half out
+  float boomMaxPitch = 60.0f;     // the boom's pitch at bend value 1 (0 is level)
   // Built a little raised, so the claw hangs clear of the ground while
   // driving.
   float boomStoredValue = 0.3f;
@@ -60,9 +60,7 @@ struct CraneGeometry {
     return {-radius * std::sin(a), 0, turntableZ - radius * std::cos(a)};
   }
   // The yaw that turns the boom towards a truck-local point.
-  float YawTo(const Vector3& local) const {
-    return std::atan2(-local.x, -(local.z - turntableZ)) * Scalar::Rad2Deg;
-  }
+  float YawTo(const Vector3& local) const { return std::atan2(-local.x, -(local.z - turntableZ)) * Scalar::Rad2Deg; }
 };
 
 inline constexpr CraneGeometry kCraneGeometry{};

@@ -62,8 +62,8 @@ constexpr content::CraneGeometry kCrane = content::kCraneGeometry;
 constexpr float kPalmHeight = 0.25f;
 constexpr float kPalmRadius = 0.32f;
 constexpr float kFingerLength = 0.85f;
-constexpr float kFingerRing = 0.28f;  // distance of the finger hinges from the hook's axis
-constexpr float kFingerOpen = 30.0f;  // tips outwards, degrees
+constexpr float kFingerRing = 0.28f;    // distance of the finger hinges from the hook's axis
+constexpr float kFingerOpen = 30.0f;    // tips outwards, degrees
 constexpr float kFingerClosed = 20.0f;  // tips inwards
 // The pulley's pull back to plumb: error × 4 per second, at most 600 N·m.
 constexpr float kPlumbSpring = 4.0e3f;
@@ -76,7 +76,7 @@ constexpr float kWheelHeight = kWheelRadius - content::kCraneTruckRideHeight;
 constexpr float kSuspensionRest = 0.6f;
 
 SceneObject* Part(const std::string& name, Transform* parent, const Vector3& localPosition,
-                 const Quaternion& localRotation = Quaternion::identity()) {
+                  const Quaternion& localRotation = Quaternion::identity()) {
   SceneObject* go = SceneObject::Create(name, parent);
   go->transform()->SetLocalPosition(localPosition);
   go->transform()->SetLocalRotation(localRotation);
@@ -86,8 +86,8 @@ SceneObject* Part(const std::string& name, Transform* parent, const Vector3& loc
 // A drawn shape on its own child (no collider), so the look can be richer
 // than the colliders.
 SceneObject* Look(const std::string& name, Transform* parent, std::shared_ptr<Mesh> mesh, const Color& color,
-                 const Vector3& localPosition, const Quaternion& localRotation = Quaternion::identity(),
-                 bool emissive = false) {
+                  const Vector3& localPosition, const Quaternion& localRotation = Quaternion::identity(),
+                  bool emissive = false) {
   SceneObject* go = Part(name, parent, localPosition, localRotation);
   go->AddComponent<MeshFilter>([&](MeshFilter& f) { f.SetMesh(std::move(mesh)); });
   go->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
@@ -106,7 +106,7 @@ BoxCollider* Box(SceneObject* go, const Vector3& size, const Vector3& center = V
 
 // A solid box on its own child, drawn in one colour.
 SceneObject* SolidBox(const std::string& name, Transform* parent, const Vector3& size, const Vector3& localPosition,
-                     const Color& color) {
+                      const Color& color) {
   SceneObject* go = Look(name, parent, Meshes::Box(size), color, localPosition);
   Box(go, size);
   return go;
@@ -156,8 +156,7 @@ std::vector<Ref<Wheel>> BuildChassis(SceneObject* truck) {
   SceneObject* cab = SolidBox("Cab", t, {2.0f, 1.3f, 1.5f}, {0, kCrane.deckTop + 0.65f, 2.15f}, kCabRed);
   Transform* c = cab->transform();
   Look("Windscreen", c, Meshes::Box({1.7f, 0.55f, 0.04f}), kGlass, {0, 0.25f, 0.76f});
-  for (float x : {-1.01f, 1.01f})
-    Look("SideWindow", c, Meshes::Box({0.04f, 0.5f, 0.9f}), kGlass, {x, 0.25f, 0.1f});
+  for (float x : {-1.01f, 1.01f}) Look("SideWindow", c, Meshes::Box({0.04f, 0.5f, 0.9f}), kGlass, {x, 0.25f, 0.1f});
   Look("Roof", c, Meshes::Box({2.05f, 0.1f, 1.55f}), Color(0.95f, 0.28f, 0.22f, 1.f), {0, 0.7f, 0});
   Look("Beacon", c, Meshes::Cylinder(0.12f, 0.16f, 10), Color(1.f, 0.6f, 0.05f, 1.f), {0, 0.83f, -0.3f},
        Quaternion::identity(), true);
@@ -168,8 +167,8 @@ std::vector<Ref<Wheel>> BuildChassis(SceneObject* truck) {
   for (float z : {1.9f, -1.9f}) {
     for (float x : {-1.0f, 1.0f}) {
       const bool front = z > 0;
-      SceneObject* wheel = Part(std::string(front ? "Front" : "Rear") + (x < 0 ? "LeftWheel" : "RightWheel"), t,
-                               {x, kWheelHeight, z});
+      SceneObject* wheel =
+          Part(std::string(front ? "Front" : "Rear") + (x < 0 ? "LeftWheel" : "RightWheel"), t, {x, kWheelHeight, z});
       Look("Tyre", wheel->transform(), Meshes::Cylinder(kWheelRadius, 0.35f, 14), kTyre, Vector3::zero(),
            Quaternion::Euler(0, 0, 90));
       Look("Hub", wheel->transform(), Meshes::Cylinder(0.2f, 0.37f, 8), kHub, Vector3::zero(),
@@ -272,8 +271,7 @@ SceneObject* BuildBoomAndTelescope(CraneParts& crane, Transform* turntable) {
 
   const float buildReach = kCrane.StoredReach();
   const float length = kCrane.telescopeLength;
-  SceneObject* telescope =
-      Part("Reach", boom->transform(), {0, 0, -(boomLength - kCrane.boomOverhang) - buildReach});
+  SceneObject* telescope = Part("Reach", boom->transform(), {0, 0, -(boomLength - kCrane.boomOverhang) - buildReach});
   Box(telescope, {0.32f, 0.32f, length}, {0, 0, length * 0.5f});
   Look("ReachBeam", telescope->transform(), Meshes::Box({0.32f, 0.32f, length}), kTelescopeOrange,
        {0, 0, length * 0.5f});
@@ -292,8 +290,8 @@ SceneObject* BuildBoomAndTelescope(CraneParts& crane, Transform* turntable) {
 // Pulley: free to swing under the tip (damped), so the hook hangs plumb
 // whatever the boom's pitch.
 void BuildPulley(CraneParts& crane, SceneObject* telescope) {
-  SceneObject* pulley = Part("Pulley", telescope->transform(), {0, -0.3f, 0},
-                            Quaternion::Euler(-kCrane.StoredPitch(), 0, 0));  // upright
+  SceneObject* pulley =
+      Part("Pulley", telescope->transform(), {0, -0.3f, 0}, Quaternion::Euler(-kCrane.StoredPitch(), 0, 0));  // upright
   Box(pulley, {0.22f, 0.22f, 0.22f});
   Look("PulleyBlock", pulley->transform(), Meshes::Box({0.22f, 0.22f, 0.22f}), kSteel, Vector3::zero());
   Rigidbody* pulleyRb = Body(pulley, 8.0f, 0.0f, 8.0f);
@@ -347,7 +345,7 @@ void BuildFingers(ClawParts& claw, Transform* hook) {
   for (int i = 0; i < 3; ++i) {
     const Quaternion facing = Quaternion::Euler(0, 120.0f * i, 0);
     SceneObject* finger = Part("Finger" + std::to_string(i), hook,
-                              facing * Vector3(0, 0, kFingerRing) + Vector3(0, -kPalmHeight * 0.5f, 0), facing);
+                               facing * Vector3(0, 0, kFingerRing) + Vector3(0, -kPalmHeight * 0.5f, 0), facing);
     Box(finger, {0.14f, kFingerLength, 0.08f}, {0, -kFingerLength * 0.5f, 0});
     Look("FingerBar", finger->transform(), Meshes::Box({0.14f, kFingerLength, 0.08f}), kCraneYellow,
          {0, -kFingerLength * 0.5f, 0});

@@ -11,14 +11,22 @@
 namespace content {
 namespace {
 const std::vector<EditorPaletteEntry> kPalette = {
-    {"ground", "Ground", EditorGroup::Yard},  {"road", "Road", EditorGroup::Yard},
-    {"wall", "Wall", EditorGroup::Yard},      {"kerb", "Kerb", EditorGroup::Yard},
-    {"ramp", "Ramp", EditorGroup::Yard},      {"ledge", "Ledge", EditorGroup::Yard},
-    {"pit", "Pit", EditorGroup::Yard},        {"tree", "Tree", EditorGroup::Yard},
-    {"gem", "Gem", EditorGroup::Items},       {"barrel", "Barrel", EditorGroup::Items},
-    {"ball", "Ball", EditorGroup::Items},     {"start", "Start", EditorGroup::Goals},
-    {"bay", "Bay", EditorGroup::Goals},       {"cart", "Cart", EditorGroup::Goals},
-    {"container", "Container", EditorGroup::Goals}, {"hoop", "Hoop", EditorGroup::Goals},
+    {"ground", "Ground", EditorGroup::Yard},
+    {"road", "Road", EditorGroup::Yard},
+    {"wall", "Wall", EditorGroup::Yard},
+    {"kerb", "Kerb", EditorGroup::Yard},
+    {"ramp", "Ramp", EditorGroup::Yard},
+    {"ledge", "Ledge", EditorGroup::Yard},
+    {"pit", "Pit", EditorGroup::Yard},
+    {"tree", "Tree", EditorGroup::Yard},
+    {"gem", "Gem", EditorGroup::Items},
+    {"barrel", "Barrel", EditorGroup::Items},
+    {"ball", "Ball", EditorGroup::Items},
+    {"start", "Start", EditorGroup::Goals},
+    {"bay", "Bay", EditorGroup::Goals},
+    {"cart", "Cart", EditorGroup::Goals},
+    {"container", "Container", EditorGroup::Goals},
+    {"hoop", "Hoop", EditorGroup::Goals},
     {"finish", "Finish", EditorGroup::Goals},
 };
 
@@ -88,8 +96,10 @@ EditorLevel::Outline PieceOutline(const LevelPiece& p) {
   if (p.kind == "ramp") middle = at + Turned({0, p.size.z * 0.5f}, yaw);
   if (p.kind == "tree") half = {0.9f, 0.9f};
   if (p.kind == "look") {
-    if (p.shape == "sphere") half = {p.size.x, p.size.x};
-    else if (p.shape != "box") half = {p.size.x, p.size.x};
+    if (p.shape == "sphere")
+      half = {p.size.x, p.size.x};
+    else if (p.shape != "box")
+      half = {p.size.x, p.size.x};
   }
   return {middle, half, yaw};
 }
@@ -164,10 +174,14 @@ class Reach {
     h_ = std::max(1, static_cast<int>(std::ceil(level.playAreaSize.y / kCell)));
     for (const LevelPiece& p : level.yard) {
       const EditorLevel::Outline o = PieceOutline(p);
-      if (p.kind == "ground") floors_.push_back(o);
-      else if (p.kind == "box" && std::fabs(PieceTop(p)) <= 0.3f) floors_.push_back(o);
-      else if (p.kind == "pit" || p.kind == "river") holes_.push_back(o);
-      else if (IsSolid(p) && PieceTop(p) > 0.3f) walls_.push_back(o);
+      if (p.kind == "ground")
+        floors_.push_back(o);
+      else if (p.kind == "box" && std::fabs(PieceTop(p)) <= 0.3f)
+        floors_.push_back(o);
+      else if (p.kind == "pit" || p.kind == "river")
+        holes_.push_back(o);
+      else if (IsSolid(p) && PieceTop(p) > 0.3f)
+        walls_.push_back(o);
     }
     const LevelObjective& goal = level.objective;
     if (goal.kind == "cart" || goal.kind == "container" || goal.kind == "hoop") walls_.push_back(GoalOutline(goal));
@@ -195,7 +209,8 @@ class Reach {
  private:
   bool InArea(Vector2 p, float margin) const {
     const Vector2 d = p - Flat(level_.playAreaAt);
-    return std::fabs(d.x) <= level_.playAreaSize.x * 0.5f - margin && std::fabs(d.y) <= level_.playAreaSize.y * 0.5f - margin;
+    return std::fabs(d.x) <= level_.playAreaSize.x * 0.5f - margin &&
+           std::fabs(d.y) <= level_.playAreaSize.y * 0.5f - margin;
   }
   Vector2 Centre(int x, int z) const { return origin_ + Vector2((x + 0.5f) * kCell, (z + 0.5f) * kCell); }
   bool Clear(Vector2 c) const {
@@ -272,8 +287,7 @@ std::string LevelProblem(const Level& level) {
   const int have = item ? static_cast<int>(std::count_if(level.items.begin(), level.items.end(),
                                                          [&](const LevelItem& i) { return i.kind == item; }))
                         : 0;
-  if (item && have == 0)
-    return "The " + name + " needs a " + item + " to play with: place one (Items)";
+  if (item && have == 0) return "The " + name + " needs a " + item + " to play with: place one (Items)";
   const int wanted = goal.kind == "hoop" ? 1 : goal.count;
   if (item && wanted > have)
     return "The " + name + " asks for " + std::to_string(wanted) + " " + item + "s and there " +
@@ -307,8 +321,10 @@ std::string LevelProblem(const Level& level) {
     std::string first;
     for (const LevelItem& i : level.items) {
       if (i.kind != item) continue;
-      if (reach.Reaches(Flat(i.pose.at), EditorLevel::kCraneReach)) ++reached;
-      else if (first.empty()) first = i.name;
+      if (reach.Reaches(Flat(i.pose.at), EditorLevel::kCraneReach))
+        ++reached;
+      else if (first.empty())
+        first = i.name;
     }
     if (reached < wanted) return "No place the truck can drive to reaches " + Spaced(first) + " with the crane";
   }
@@ -507,8 +523,7 @@ bool EditorLevel::Exists(EditorPick pick) const {
     case EditorPick::What::Start: return level_.hasTruck;
     case EditorPick::What::Piece: return pick.index >= 0 && pick.index < static_cast<int>(level_.yard.size());
     case EditorPick::What::Item: return pick.index >= 0 && pick.index < static_cast<int>(level_.items.size());
-    case EditorPick::What::Goal:
-      return !level_.objective.kind.empty() && level_.objective.kind != "finish";
+    case EditorPick::What::Goal: return !level_.objective.kind.empty() && level_.objective.kind != "finish";
     case EditorPick::What::Finish: return level_.objective.finish.has_value();
   }
   return false;
@@ -593,9 +608,9 @@ EditorPick EditorLevel::PickAt(Vector2 at, float slack) const {
     const Outline o = OutlineOf(pick);
     const float grow = std::max(0.0f, slack - std::min(o.half.x, o.half.y));
     if (!Inside(o, at, grow)) return;
-    const bool ground = pick.what == EditorPick::What::Piece &&
-                        (level_.yard[static_cast<size_t>(pick.index)].kind == "ground" ||
-                         level_.yard[static_cast<size_t>(pick.index)].kind == "paint");
+    const bool ground =
+        pick.what == EditorPick::What::Piece && (level_.yard[static_cast<size_t>(pick.index)].kind == "ground" ||
+                                                 level_.yard[static_cast<size_t>(pick.index)].kind == "paint");
     const float area = o.half.x * o.half.y;
     if (!best || (bestGround && !ground) || (bestGround == ground && area < bestArea)) {
       best = pick;

@@ -3,14 +3,13 @@
 // path in the file, "items[2].mass") and what is wrong.
 #include "content/LevelFile.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -110,7 +109,8 @@ class Fields {
   // A number in [lo, hi] (above lo when `above`).
   float Range(const std::string& key, double lo, double hi, bool above = false) {
     const double d = Num(key);
-    if (above ? d <= lo : d < lo) Fail(key, (above ? "must be above " : "must be at least ") + Number(lo) + ", not " + Number(d));
+    if (above ? d <= lo : d < lo)
+      Fail(key, (above ? "must be above " : "must be at least ") + Number(lo) + ", not " + Number(d));
     if (d > hi) Fail(key, "must be at most " + Number(hi) + ", not " + Number(d));
     return static_cast<float>(d);
   }
@@ -150,10 +150,12 @@ class Fields {
   std::vector<float> Numbers(const std::string& key, size_t n, const char* what) {
     const json& v = Get(key);
     if (!v.is_array() || v.size() != n)
-      Fail(key, std::string("must be ") + what + ", not " + (v.is_array() ? "a list of " + std::to_string(v.size()) : TypeName(v)));
+      Fail(key, std::string("must be ") + what + ", not " +
+                    (v.is_array() ? "a list of " + std::to_string(v.size()) : TypeName(v)));
     std::vector<float> out;
     for (size_t i = 0; i < n; ++i) {
-      if (!v[i].is_number()) Fail(key, std::string("must be ") + what + ": item " + std::to_string(i) + " is " + TypeName(v[i]));
+      if (!v[i].is_number())
+        Fail(key, std::string("must be ") + what + ": item " + std::to_string(i) + " is " + TypeName(v[i]));
       const double d = v[i].get<double>();
       if (!std::isfinite(d) || std::fabs(d) > 1e6) Fail(key, "must hold numbers within a million, not " + Number(d));
       out.push_back(static_cast<float>(d));
@@ -177,7 +179,8 @@ class Fields {
   }
   Vector2 Size2(const std::string& key) {
     const Vector2 s = Vec2(key);
-    if (s.x <= 0 || s.y <= 0) Fail(key, "must be above 0 on both sides, not [" + Number(s.x) + ", " + Number(s.y) + "]");
+    if (s.x <= 0 || s.y <= 0)
+      Fail(key, "must be above 0 on both sides, not [" + Number(s.x) + ", " + Number(s.y) + "]");
     return s;
   }
   // "at" and either "yaw" or "rotation".
@@ -202,7 +205,8 @@ class Fields {
       }
       return it->second;
     }
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Fail(key, "must be a colour's name or [r, g, b] or [r, g, b, a]");
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+      Fail(key, "must be a colour's name or [r, g, b] or [r, g, b, a]");
     const std::vector<float> c = Numbers(key, v.size(), "[r, g, b] or [r, g, b, a]");
     for (float x : c)
       if (x < 0 || x > 1) Fail(key, "must hold values from 0 to 1, not " + Number(x));
@@ -245,10 +249,9 @@ struct PieceKind {
   const char* colour;
 };
 const PieceKind kPieceKinds[] = {
-    {"ground", "Ground", "grass"}, {"box", "Box", "stone"},     {"wall", "Wall", "stone"},
-    {"kerb", "Kerb", "bay"},       {"fence", "Fence", "wood"},  {"ledge", "Ledge", "stone"},
-    {"ramp", "Ramp", "stone"},     {"paint", "Paint", "road"},  {"tree", "Tree", "tree"},
-    {"look", "Look", "white"},     {"pit", "Pit", "stone"},     {"river", "River", "water"},
+    {"ground", "Ground", "grass"}, {"box", "Box", "stone"},     {"wall", "Wall", "stone"}, {"kerb", "Kerb", "bay"},
+    {"fence", "Fence", "wood"},    {"ledge", "Ledge", "stone"}, {"ramp", "Ramp", "stone"}, {"paint", "Paint", "road"},
+    {"tree", "Tree", "tree"},      {"look", "Look", "white"},   {"pit", "Pit", "stone"},   {"river", "River", "water"},
 };
 
 LevelPiece ReadPiece(const json& j, const std::string& path) {
@@ -280,7 +283,10 @@ LevelPiece ReadPiece(const json& j, const std::string& path) {
   } else if (k == "look") {
     p.shape = f.Word("shape", {"box", "cylinder", "cone", "sphere", "torus"}, "a shape");
     const size_t n = p.shape == "box" ? 3 : p.shape == "sphere" ? 1 : 2;
-    const char* what = n == 3 ? "[x, y, z]" : n == 1 ? "[radius]" : p.shape == "torus" ? "[radius, thickness]" : "[radius, height]";
+    const char* what = n == 3               ? "[x, y, z]"
+                       : n == 1             ? "[radius]"
+                       : p.shape == "torus" ? "[radius, thickness]"
+                                            : "[radius, height]";
     const std::vector<float> s = f.Numbers("size", n, what);
     for (float v : s)
       if (v <= 0) f.Fail("size", std::string("must be above 0 in every value of ") + what + ", not " + Number(v));
@@ -310,7 +316,8 @@ struct ItemKind {
   float mass;
 };
 const ItemKind kItemKinds[] = {
-    {"gem", "Gem", 5}, {"barrel", "Barrel", 6}, {"ball", "Ball", 2}, {"block", "BridgeBlock", 12}, {"screw", "Screw", 3},
+    {"gem", "Gem", 5},     {"barrel", "Barrel", 6}, {"ball", "Ball", 2}, {"block", "BridgeBlock", 12},
+    {"screw", "Screw", 3},
 };
 
 LevelItem ReadItem(const json& j, const std::string& path, std::map<std::string, int>& numbers) {
@@ -327,8 +334,7 @@ LevelItem ReadItem(const json& j, const std::string& path, std::map<std::string,
   // Within the crane's lift: the claw and the hook are about 10 kg, and a
   // load over ten times theirs makes the jointed chain ring.
   item.mass = f.Range("mass", kind->mass, 0, 50, true);
-  if (item.kind == "block")
-    item.size = f.Has("size") ? f.Size3("size") : Vector3(2.4f, 0.8f, 2.1f);
+  if (item.kind == "block") item.size = f.Has("size") ? f.Size3("size") : Vector3(2.4f, 0.8f, 2.1f);
   f.Done();
   return item;
 }
@@ -346,8 +352,8 @@ LevelFinish ReadFinish(Fields& parent) {
 
 // The number of items of a kind, and whether one of that name exists.
 int ItemsOf(const Level& level, const std::string& kind) {
-  return static_cast<int>(std::count_if(level.items.begin(), level.items.end(),
-                                        [&](const LevelItem& i) { return i.kind == kind; }));
+  return static_cast<int>(
+      std::count_if(level.items.begin(), level.items.end(), [&](const LevelItem& i) { return i.kind == kind; }));
 }
 
 LevelObjective ReadObjective(const json& j, const Level& level) {
@@ -389,7 +395,8 @@ LevelObjective ReadObjective(const json& j, const Level& level) {
   // How many items of a kind the goal asks for: 1 ... as many as there are.
   auto count = [&](const char* item) {
     const int have = ItemsOf(level, item);
-    if (have == 0) f.Fail("kind", std::string("\"") + k + "\" needs at least one " + item + " in items, and there is none");
+    if (have == 0)
+      f.Fail("kind", std::string("\"") + k + "\" needs at least one " + item + " in items, and there is none");
     o.count = f.Count("count", 1, have);
   };
   if (k == "park") {
@@ -418,7 +425,8 @@ LevelObjective ReadObjective(const json& j, const Level& level) {
       const std::string field = Indexed(f.Name("screws"), i);
       if (!s.is_string()) throw Fault{field, std::string("must be a screw's name, not ") + TypeName(s)};
       const std::string name = s.get<std::string>();
-      auto it = std::find_if(level.items.begin(), level.items.end(), [&](const LevelItem& item) { return item.name == name; });
+      auto it = std::find_if(level.items.begin(), level.items.end(),
+                             [&](const LevelItem& item) { return item.name == name; });
       if (it == level.items.end()) throw Fault{field, "\"" + name + "\" is no item of the level"};
       if (it->kind != "screw") throw Fault{field, "\"" + name + "\" is a " + it->kind + ", not a screw"};
       o.screws.push_back(name);
@@ -439,7 +447,8 @@ Level Read(const json& j, const std::string& source) {
   level.source = source;
   const int format = f.Count("format", 1, 1000);
   if (format != kLevelFormat)
-    f.Fail("format", std::to_string(format) + " is not a format this game reads (" + std::to_string(kLevelFormat) + ")");
+    f.Fail("format",
+           std::to_string(format) + " is not a format this game reads (" + std::to_string(kLevelFormat) + ")");
   level.title = f.Text("title");
   if (level.title.empty()) f.Fail("title", "is empty");
   level.parTime = f.Range("parTime", 0, 3600, true);
@@ -473,11 +482,13 @@ Level Read(const json& j, const std::string& source) {
   }
   const json* yard = f.List("yard", true);
   for (size_t i = 0; i < yard->size(); ++i) level.yard.push_back(ReadPiece((*yard)[i], Indexed("yard", i)));
-  if (std::none_of(level.yard.begin(), level.yard.end(), [](const LevelPiece& p) { return p.kind == "ground" || p.kind == "box"; }))
+  if (std::none_of(level.yard.begin(), level.yard.end(),
+                   [](const LevelPiece& p) { return p.kind == "ground" || p.kind == "box"; }))
     f.Fail("yard", "has no ground (a ground or box piece) for the truck to stand on");
   std::map<std::string, int> numbers;
   if (const json* items = f.List("items", false))
-    for (size_t i = 0; i < items->size(); ++i) level.items.push_back(ReadItem((*items)[i], Indexed("items", i), numbers));
+    for (size_t i = 0; i < items->size(); ++i)
+      level.items.push_back(ReadItem((*items)[i], Indexed("items", i), numbers));
   {
     std::set<std::string> names;
     for (size_t i = 0; i < level.items.size(); ++i)
@@ -502,7 +513,8 @@ Level Read(const json& j, const std::string& source) {
     level.playAreaLowest = p.Range("lowest", -0.4f, -100, 0);
     p.Done();
     const Vector3 d = level.truck.at - level.playAreaAt;
-    if (level.hasTruck && (std::fabs(d.x) > level.playAreaSize.x * 0.5f || std::fabs(d.z) > level.playAreaSize.y * 0.5f))
+    if (level.hasTruck &&
+        (std::fabs(d.x) > level.playAreaSize.x * 0.5f || std::fabs(d.z) > level.playAreaSize.y * 0.5f))
       p.Fail("size", "leaves the truck's start outside the play area");
   }
   if (const json* arrow = f.List("arrow", false))
@@ -551,7 +563,8 @@ std::optional<Level> ParseLevel(const std::string& text, const std::string& sour
     // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
     std::string what = e.what();
     const size_t at = what.find("parse error");
-    error = Report::Line(Subject::Named("Level file", source), "", "is not JSON: " + (at == std::string::npos ? what : what.substr(at)));
+    error = Report::Line(Subject::Named("Level file", source), "",
+                         "is not JSON: " + (at == std::string::npos ? what : what.substr(at)));
     return std::nullopt;
   }
   try {
@@ -572,9 +585,11 @@ std::optional<Level> ParseLevel(const std::string& text, const std::string& sour
 
 std::string UnplayableReason(const Level& level) {
   if (!level.hasTruck)
-    return Report::Line(Subject::Named("Level file", level.source), "truck", "is missing: a draft cannot be played without its truck's start");
+    return Report::Line(Subject::Named("Level file", level.source), "truck",
+                        "is missing: a draft cannot be played without its truck's start");
   if (level.objective.kind.empty())
-    return Report::Line(Subject::Named("Level file", level.source), "objective", "is missing: a draft cannot be played without its objective");
+    return Report::Line(Subject::Named("Level file", level.source), "objective",
+                        "is missing: a draft cannot be played without its objective");
   return {};
 }
 

@@ -81,7 +81,7 @@ const Color kDark{0.15f, 0.15f, 0.17f, 1};
 Quaternion Turn(const content::LevelPose& pose) { return Quaternion::Euler(pose.rotation); }
 
 SceneObject* Object(const std::string& name, const Vector3& position, Transform* parent = nullptr,
-                   const Quaternion& rotation = Quaternion::identity()) {
+                    const Quaternion& rotation = Quaternion::identity()) {
   SceneObject* go = SceneObject::Create(name, parent);
   if (parent) {
     go->transform()->SetLocalPosition(position);
@@ -94,8 +94,8 @@ SceneObject* Object(const std::string& name, const Vector3& position, Transform*
 
 // A drawn shape with no collider.
 SceneObject* Look(const std::string& name, std::shared_ptr<Mesh> mesh, const Color& color, const Vector3& position,
-                 Transform* parent = nullptr, const Quaternion& rotation = Quaternion::identity(),
-                 bool emissive = false) {
+                  Transform* parent = nullptr, const Quaternion& rotation = Quaternion::identity(),
+                  bool emissive = false) {
   SceneObject* go = Object(name, position, parent, rotation);
   go->AddComponent<MeshFilter>([&](MeshFilter& f) { f.SetMesh(std::move(mesh)); });
   go->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
@@ -107,7 +107,7 @@ SceneObject* Look(const std::string& name, std::shared_ptr<Mesh> mesh, const Col
 
 // A static box: drawn and solid.
 SceneObject* Solid(const std::string& name, const Vector3& size, const Vector3& position, const Color& color,
-                  Transform* parent = nullptr, const Quaternion& rotation = Quaternion::identity()) {
+                   Transform* parent = nullptr, const Quaternion& rotation = Quaternion::identity()) {
   SceneObject* go = Look(name, Meshes::Box(size), color, position, parent, rotation);
   go->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize(size); });
   return go;
@@ -115,7 +115,7 @@ SceneObject* Solid(const std::string& name, const Vector3& size, const Vector3& 
 
 // A flat marking drawn just above the ground (no collider, casts no shadow).
 SceneObject* Paint(const std::string& name, const Vector2& size, const Vector3& position, const Color& color,
-                  Transform* parent = nullptr, const Quaternion& rotation = Quaternion::identity()) {
+                   Transform* parent = nullptr, const Quaternion& rotation = Quaternion::identity()) {
   SceneObject* go = Look(name, Meshes::Box({size.x, 0.02f, size.y}), color, position, parent, rotation);
   go->GetComponent<MeshRenderer>()->castShadows = false;
   return go;
@@ -152,8 +152,8 @@ SceneObject* RespawnVolume(const std::string& name, const Vector3& position, con
 
 // A volume that ends the level when the truck's chassis comes in.
 SceneObject* ChassisTrigger(const std::string& name, const Vector3& position, const Vector3& size,
-                           ChassisVolume::Outcome outcome, Transform* parent = nullptr,
-                           const Quaternion& rotation = Quaternion::identity()) {
+                            ChassisVolume::Outcome outcome, Transform* parent = nullptr,
+                            const Quaternion& rotation = Quaternion::identity()) {
   SceneObject* go = Object(name, position, parent, rotation);
   go->layer = Layers::RayTransparent;
   TriggerBox(go, size);
@@ -327,7 +327,8 @@ void Pit(Build& b, const content::LevelPiece& p) {
   const Quaternion turn = Turn(p.pose);
   const float d = p.depth, hx = p.size.x * 0.5f, hz = p.size.z * 0.5f;
   b.Name(Solid("PitFloor", {p.size.x, 0.4f, p.size.z}, At(p.pose, {0, -d - 0.2f, 0}), kDirt, nullptr, turn));
-  if (p.water > 0) Look("Water", Meshes::Box({p.size.x, 0.05f, p.size.z}), kWater, At(p.pose, {0, -p.water, 0}), nullptr, turn);
+  if (p.water > 0)
+    Look("Water", Meshes::Box({p.size.x, 0.05f, p.size.z}), kWater, At(p.pose, {0, -p.water, 0}), nullptr, turn);
   // From just above the floor to just below the water (or the rim).
   const float top = p.water > 0 ? -p.water - 0.2f : -0.2f, bottom = -d + 0.1f;
   RespawnVolume("PitRespawn", At(p.pose, {0, (top + bottom) * 0.5f, 0}), {p.size.x, top - bottom, p.size.z}, turn);
@@ -350,8 +351,9 @@ void River(Build& b, const content::LevelPiece& p) {
   // backs into the gap, or lies wedged across it with its chassis below
   // the ground, has lost (a truck on a bridge rides well above it).
   const float lossBottom = -p.depth + 0.5f, lossTop = 0.1f;
-  SceneObject* loss = ChassisTrigger("RiverLoss", At(p.pose, {0, (lossBottom + lossTop) * 0.5f, 0}),
-                                     {length, lossTop - lossBottom, width}, ChassisVolume::Outcome::Lose, nullptr, turn);
+  SceneObject* loss =
+      ChassisTrigger("RiverLoss", At(p.pose, {0, (lossBottom + lossTop) * 0.5f, 0}),
+                     {length, lossTop - lossBottom, width}, ChassisVolume::Outcome::Lose, nullptr, turn);
   loss->GetComponent<ChassisVolume>()->lossReason = "The truck fell into the river.";
   SceneObject* surface = Object("WaterSurface", At(p.pose, {0, -p.water - 0.1f, 0}), nullptr, turn);
   TriggerBox(surface, {length, 0.2f, width});
@@ -557,8 +559,10 @@ void Hoop(Build& b, const content::LevelObjective& o) {
   Look("Net", Meshes::Cone(0.6f, 0.8f, 10), Color(1, 1, 1, 1), At(h, {0, rimY - 0.05f, 0}), nullptr,
        turn * Quaternion::Euler(180, 0, 0));
   const uint32_t items = LayerMask::Bit(Layers::ItemOfInterest);
-  CraneTriggerDetector* top = Detector("RimVolume", At(h, {0, rimY + 0.2f, 0}), {1.0f, 0.4f, 1.0f}, items, nullptr, turn);
-  CraneTriggerDetector* bottom = Detector("NetVolume", At(h, {0, rimY - 0.7f, 0}), {0.9f, 0.5f, 0.9f}, items, nullptr, turn);
+  CraneTriggerDetector* top =
+      Detector("RimVolume", At(h, {0, rimY + 0.2f, 0}), {1.0f, 0.4f, 1.0f}, items, nullptr, turn);
+  CraneTriggerDetector* bottom =
+      Detector("NetVolume", At(h, {0, rimY - 0.7f, 0}), {0.9f, 0.5f, 0.9f}, items, nullptr, turn);
   SceneObject* net = Object("BasketballNet", At(h, {0, rimY, 0}), nullptr, turn);
   net->AddComponent<BasketballNetTrigger>([&](BasketballNetTrigger& n) {
     n.topDetector = top;

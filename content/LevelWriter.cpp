@@ -3,12 +3,11 @@
 // others in the fewest digits that read back as the same float.
 #include "content/LevelWriter.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "content/LevelFile.h"
@@ -42,10 +41,9 @@ struct PieceDefaults {
   const char* colour;
 };
 const PieceDefaults kPieces[] = {
-    {"ground", "Ground", "grass"}, {"box", "Box", "stone"},    {"wall", "Wall", "stone"},
-    {"kerb", "Kerb", "bay"},       {"fence", "Fence", "wood"}, {"ledge", "Ledge", "stone"},
-    {"ramp", "Ramp", "stone"},     {"paint", "Paint", "road"}, {"tree", "Tree", "tree"},
-    {"look", "Look", "white"},     {"pit", "Pit", "stone"},    {"river", "River", "water"},
+    {"ground", "Ground", "grass"}, {"box", "Box", "stone"},     {"wall", "Wall", "stone"}, {"kerb", "Kerb", "bay"},
+    {"fence", "Fence", "wood"},    {"ledge", "Ledge", "stone"}, {"ramp", "Ramp", "stone"}, {"paint", "Paint", "road"},
+    {"tree", "Tree", "tree"},      {"look", "Look", "white"},   {"pit", "Pit", "stone"},   {"river", "River", "water"},
 };
 
 struct ItemDefaults {
@@ -54,7 +52,8 @@ struct ItemDefaults {
   float mass;
 };
 const ItemDefaults kItems[] = {
-    {"gem", "Gem", 5}, {"barrel", "Barrel", 6}, {"ball", "Ball", 2}, {"block", "BridgeBlock", 12}, {"screw", "Screw", 3},
+    {"gem", "Gem", 5},     {"barrel", "Barrel", 6}, {"ball", "Ball", 2}, {"block", "BridgeBlock", 12},
+    {"screw", "Screw", 3},
 };
 const Vector3 kBlockSize{2.4f, 0.8f, 2.1f};
 

@@ -42,18 +42,18 @@
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/UIRect.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 
 namespace {
 using Dir = UIPanel::Direction;
 
 // A bright, friendly palette.
-const Color kInk(0.13f, 0.17f, 0.30f, 1.f);        // dark blue text
-const Color kBar(0.10f, 0.16f, 0.32f, 0.78f);      // top-bar pills
-const Color kTrack(0.16f, 0.24f, 0.45f, 0.88f);    // slider tracks, wheel pad
+const Color kInk(0.13f, 0.17f, 0.30f, 1.f);      // dark blue text
+const Color kBar(0.10f, 0.16f, 0.32f, 0.78f);    // top-bar pills
+const Color kTrack(0.16f, 0.24f, 0.45f, 0.88f);  // slider tracks, wheel pad
 const Color kYellow(1.f, 0.80f, 0.18f, 1.f);
 const Color kOrange(1.f, 0.55f, 0.16f, 1.f);
 const Color kGreen(0.22f, 0.76f, 0.38f, 1.f);
@@ -66,7 +66,7 @@ const Color kDisabledText(0.22f, 0.24f, 0.30f, 1.f);
 constexpr float kControlBandTop = 840;
 
 UIRect* Element(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
-                       const Vector2& size) {
+                const Vector2& size) {
   SceneObject* go = SceneObject::Create(name, parent);
   UIRect* rt = go->AddComponent<UIRect>();
   rt->SetAnchors(anchor, anchor);
@@ -187,7 +187,8 @@ SceneObject* BuildToggleButton(Transform* parent) {
 }
 
 // Anchored at the lower-right corner: position.x counts from the right edge.
-CustomSlider* PlaceSlider(Transform* parent, const std::string& name, const Vector2& position, const std::string& caption) {
+CustomSlider* PlaceSlider(Transform* parent, const std::string& name, const Vector2& position,
+                          const std::string& caption) {
   SceneObject* go = Templates::Spawn(content::kSliderTemplate, parent);
   go->name = name;
   auto* rt = go->GetComponent<UIRect>();
@@ -199,8 +200,8 @@ CustomSlider* PlaceSlider(Transform* parent, const std::string& name, const Vect
 
 SteeringWheel* BuildWheel(Transform* parent) {
   Image* area = Picture("RotatingWheel", parent, {0, 0}, {235, 255}, {420, 420}, kTrack, Sprite::Circle(), true);
-  Image* rim = Picture("WheelImage", area->transform, {0.5f, 0.5f}, {0, 0}, {360, 360}, Color::white(),
-                       Sprite::Ring(0.2f));
+  Image* rim =
+      Picture("WheelImage", area->transform, {0.5f, 0.5f}, {0, 0}, {360, 360}, Color::white(), Sprite::Ring(0.2f));
   Picture("WheelSpoke", rim->transform, {0.5f, 0.5f}, {0, 0}, {320, 44}, Color::white(), Sprite::RoundedRect(18));
   Picture("WheelHub", rim->transform, {0.5f, 0.5f}, {0, 0}, {110, 110}, kOrange, Sprite::Circle());
   Picture("WheelMark", rim->transform, {0.5f, 0.5f}, {0, 144}, {56, 56}, kYellow, Sprite::Circle());
@@ -299,8 +300,8 @@ void BuildIngamePanel(UIManager& ui, Transform* canvas) {
   levelPill->sceneObject->AddComponent<LevelNumberText>([&](LevelNumberText& l) { l.levelText = levelLabel; });
 
   // U+21BB, the clockwise open circle arrow.
-  ui.ingameRestartButton = MakeButton("IngameRestartButton", p, {1, 1}, {-110, -120}, {160, 170}, kOrange,
-                                      "\xE2\x86\xBB", 100);
+  ui.ingameRestartButton =
+      MakeButton("IngameRestartButton", p, {1, 1}, {-110, -120}, {160, 170}, kOrange, "\xE2\x86\xBB", 100);
 
   // The thumb-stick sits outside the crane controls: level 1 shows it alone.
   ui.joystick = BuildJoystick(p);
@@ -338,8 +339,8 @@ Text* BuildWinPanel(UIManager& ui, Transform* canvas) {
   ui.levelWinPanel = panel;
   std::vector<Ref<Component>> entrances;
   Transform* card = BuildOutcomeCard(panel, "Level complete", kGreen, entrances);
-  Text* stars = Label("Stars", card, {0.5f, 1}, {0, -280}, {700, 150}, "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85",
-                      {130, kYellow});
+  Text* stars =
+      Label("Stars", card, {0.5f, 1}, {0, -280}, {700, 150}, "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85", {130, kYellow});
   entrances.push_back(Entrance(stars, UIActionType::Branch, 0.35f));
   ui.nextLevelButton = MakeButton("NextLevelButton", card, {0.5f, 0}, {0, 330}, {640, 180}, kGreen, "Next level", 72);
   ui.retryButton = MakeButton("RetryButton", card, {0.5f, 0}, {0, 130}, {640, 170}, kBlue, "Retry", 64);
@@ -369,11 +370,10 @@ void BuildTutorialPanel(UIManager& ui, Transform* canvas) {
   UIPanel* panel = MakePanel("TutorialPanel", canvas, Dir::Up, Dir::Down, Dir::Up, 0.35f);
   ui.tutorialPanel = panel;
   // The banner lets presses through: the player acts while reading it.
-  Image* banner = Picture("TutorialBanner", panel->transform, {0.5f, 1}, {0, -340}, {980, 210}, kCard,
-                          Sprite::RoundedRect(60));
+  Image* banner =
+      Picture("TutorialBanner", panel->transform, {0.5f, 1}, {0, -340}, {980, 210}, kCard, Sprite::RoundedRect(60));
   Picture("TutorialBannerEdge", banner->transform, {0, 0.5f}, {30, 0}, {24, 150}, kYellow, Sprite::RoundedRect(12));
-  ui.tutorialText = Label("TutorialText", banner->transform, {0.5f, 0.5f}, {15, 0}, {880, 190}, "",
-                          {50, kInk, true});
+  ui.tutorialText = Label("TutorialText", banner->transform, {0.5f, 0.5f}, {15, 0}, {880, 190}, "", {50, kInk, true});
 }
 
 // A dark cover with an opening at the rectangle's centre, sized by the UI
@@ -416,10 +416,10 @@ struct LargePlace {
   ControlLayout::Place place;
 };
 const LargePlace kNarrowLargePlaces[] = {
-    {"RotatingWheel", {0, {283, 283}}},       {"WheelCaption", {0, {283, 592}}},
-    {"GrabButtonPlace", {0, {160, 749}}},     {"DropButtonPlace", {0, {474, 749}}},
-    {"BoomSlider", {1, {-337, 374}}},         {"BoomSliderCaption", {1, {-337, 780}}},
-    {"ReachSlider", {1, {-114, 374}}},        {"ReachSliderCaption", {1, {-114, 780}}},
+    {"RotatingWheel", {0, {283, 283}}},   {"WheelCaption", {0, {283, 592}}},
+    {"GrabButtonPlace", {0, {160, 749}}}, {"DropButtonPlace", {0, {474, 749}}},
+    {"BoomSlider", {1, {-337, 374}}},     {"BoomSliderCaption", {1, {-337, 780}}},
+    {"ReachSlider", {1, {-114, 374}}},    {"ReachSliderCaption", {1, {-114, 780}}},
 };
 const ControlLayout::Place kNarrowLargeStick{1, {-223, 1031}};
 
@@ -491,8 +491,7 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars, Text* lo
     Button* b = MakeButton(name, levelCard, {0.5f, 1}, at, {240, 190}, kBlue, "", 10);
     select->buttons.push_back(b);
     select->numbers.push_back(Label(name + "Number", b->transform, {0.5f, 0.5f}, {0, 25}, {220, 100}, "1", {72}));
-    select->starTexts.push_back(
-        Label(name + "Stars", b->transform, {0.5f, 0}, {0, 40}, {220, 60}, "", {44, kYellow}));
+    select->starTexts.push_back(Label(name + "Stars", b->transform, {0.5f, 0}, {0, 40}, {220, 60}, "", {44, kYellow}));
   }
   select->closeButton = MakeButton("LevelSelectBack", levelCard, {0.5f, 0}, {0, 110}, {500, 150}, kOrange, "Back", 64);
 
@@ -518,7 +517,8 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars, Text* lo
     settings->toggles.push_back({setting, b, state});
     y -= 175;
   }
-  settings->closeButton = MakeButton("SettingsDone", settingsCard, {0.5f, 0}, {0, 110}, {500, 150}, kOrange, "Done", 64);
+  settings->closeButton =
+      MakeButton("SettingsDone", settingsCard, {0.5f, 0}, {0, 110}, {500, 150}, kOrange, "Done", 64);
   settings->layout = BuildControlLayout(ui, canvas);
 
   RewardsDisplay* rewards = canvas->sceneObject->AddComponent<RewardsDisplay>();

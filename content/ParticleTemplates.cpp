@@ -1,10 +1,9 @@
-#include "content/Templates.h"
-
 #include <memory>
 
+#include "content/Templates.h"
 #include "game/objectives/ParticlesManager.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/SceneObject.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/ParticleSystem.h"
 

@@ -27,9 +27,9 @@ constexpr char kDictionary[] =
     R"("size":[40,40]},"items":[],"objective":{"kind":"container","playArea":{"at":[0,0,0],"size":[)"
     R"(],"yaw":0,"size":[4,1.6,0.4]},],"yaw":90,"size":[],"yaw":0},)";
 
-constexpr size_t kMaxText = 1 << 20;     // no level is larger (a few kilobytes)
-constexpr size_t kMaxCode = 2 << 20;     // letters of a code worth unpacking
-constexpr size_t kCheckBytes = 4;        // the CRC-32 after the packed text
+constexpr size_t kMaxText = 1 << 20;  // no level is larger (a few kilobytes)
+constexpr size_t kMaxCode = 2 << 20;  // letters of a code worth unpacking
+constexpr size_t kCheckBytes = 4;     // the CRC-32 after the packed text
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
@@ -144,7 +144,8 @@ std::optional<std::string> LevelTextOfShareCode(std::string_view given, std::str
     return std::nullopt;
   }
   uint32_t check = 0;
-  for (size_t i = 0; i < kCheckBytes; ++i) check |= static_cast<uint32_t>(bytes[bytes.size() - kCheckBytes + i]) << (8 * i);
+  for (size_t i = 0; i < kCheckBytes; ++i)
+    check |= static_cast<uint32_t>(bytes[bytes.size() - kCheckBytes + i]) << (8 * i);
   bytes.resize(bytes.size() - kCheckBytes);
 
   z_stream z{};

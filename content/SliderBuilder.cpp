@@ -30,8 +30,8 @@ CustomSlider* BuildSlider(Transform* parent, const SliderLook& look) {
   if (look.grooveSize.x > 0 && look.grooveSize.y > 0)
     Plate(look.name + "Groove", track->transform, middle, {0, 0}, look.grooveSize, look.grooveColor,
           Sprite::RoundedRect(look.grooveCorner), false);
-  Image* button = Plate(look.name + "Handle", track->transform, middle, {0, 0}, {0, look.handleHeight},
-                        Color::white(), Sprite::RoundedRect(look.handleCorner), look.handleTakesHits);
+  Image* button = Plate(look.name + "Handle", track->transform, middle, {0, 0}, {0, look.handleHeight}, Color::white(),
+                        Sprite::RoundedRect(look.handleCorner), look.handleTakesHits);
   Image* knob = Plate(look.name + "Knob", button->transform, middle, {0, 0}, look.knobSize, look.knobColor,
                       Sprite::RoundedRect(look.knobCorner), false);
   return track->sceneObject->AddComponent<CustomSlider>([&](CustomSlider& s) {

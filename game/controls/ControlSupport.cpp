@@ -1,7 +1,7 @@
 #include "game/controls/ControlSupport.h"
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/UIPointerEvent.h"
 

@@ -47,7 +47,7 @@ bool CustomJoystick::ToArea(const UIPointerEvent& eventData, Vector2& localPoint
   UIRect* area = slider.Get();
   if (!area) return false;
   return UIRectGeometry::ScreenPointToLocalPointInRectangle(area, eventData.position, eventData.pressEventCamera,
-                                                                  localPoint);
+                                                            localPoint);
 }
 
 void CustomJoystick::OnPointerDown(UIPointerEvent& eventData) {

@@ -43,7 +43,7 @@ bool CustomSlider::ToTrack(const UIPointerEvent& eventData, Vector2& localPoint)
   UIRect* track = slider.Get();
   if (!track) return false;
   return UIRectGeometry::ScreenPointToLocalPointInRectangle(track, eventData.position, eventData.pressEventCamera,
-                                                                  localPoint);
+                                                            localPoint);
 }
 
 void CustomSlider::OnPointerDown(UIPointerEvent& eventData) {

@@ -20,8 +20,7 @@ void SteeringWheel::OnFirstFrame() {
   if (controls::RequireSetting(*this, kType, "touchArea", static_cast<bool>(touchArea))) {
     // The horizontal drag is scaled by the area's height.
     touchAreaWidth = touchArea->rect().height;
-    if (!(touchAreaWidth > 0.0f))
-      controls::ReportSetting(*this, kType, "touchArea has no height; drags are ignored");
+    if (!(touchAreaWidth > 0.0f)) controls::ReportSetting(*this, kType, "touchArea has no height; drags are ignored");
   }
   UpdateSteeringWheelUI();
 }
@@ -48,7 +47,7 @@ bool SteeringWheel::ToTouchArea(const UIPointerEvent& eventData, Vector2& localP
   UIRect* area = touchArea.Get();
   if (!area) return false;
   return UIRectGeometry::ScreenPointToLocalPointInRectangle(area, eventData.position, eventData.pressEventCamera,
-                                                                  localPoint);
+                                                            localPoint);
 }
 
 void SteeringWheel::OnPointerDown(UIPointerEvent& eventData) {

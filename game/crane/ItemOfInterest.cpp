@@ -2,8 +2,8 @@
 
 #include "game/flow/ViewTargets.h"
 #include "game/objectives/ClawHandled.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"

@@ -152,7 +152,7 @@ void TruckController::CastRays() {
         grabbableObject = body->sceneObject;
       else
         ErrorOnce("the item ray hit '" + (hit.collider ? hit.collider->sceneObject->name : std::string("?")) +
-                   "', which has no Rigidbody; it cannot be welded to the hook");
+                  "', which has no Rigidbody; it cannot be welded to the hook");
     }
   } else {
     canGrab = false;  // grabbableObject keeps the last item hit

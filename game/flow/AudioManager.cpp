@@ -7,8 +7,8 @@
 #include "game/flow/Live.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 
 Ref<AudioManager> AudioManager::i;
 

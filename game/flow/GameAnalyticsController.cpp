@@ -44,8 +44,8 @@ void GameAnalyticsController::EnsureInitialized() {
   if (!Preferences::HasKey(key))
     s.appState = AppStateType::First_Open;
   else
-    s.appState = IsSameVersion(Preferences::GetString(key), running) ? AppStateType::Normal_Open
-                                                                          : AppStateType::Version_Update;
+    s.appState =
+        IsSameVersion(Preferences::GetString(key), running) ? AppStateType::Normal_Open : AppStateType::Version_Update;
   // Saved with the next explicit save or when the app ends.
   Preferences::SetString(key, running);
 }

@@ -7,9 +7,9 @@
 #include "game/flow/LevelRewards.h"
 #include "game/flow/LevelTutorial.h"
 #include "game/flow/Live.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 
 using Progression = GameAnalyticsController::LevelBasedProgressionRelated;
@@ -20,7 +20,8 @@ namespace {
 LevelManager* RequireLevelManager(const GameManager& gm, const char* step) {
   LevelManager* lm = Live(LevelManager::Instance);
   if (!lm)
-    Report::Error({"GameManager", gm.sceneObject}, "LevelManager.Instance", "is missing; " + std::string(step) + " stops");
+    Report::Error({"GameManager", gm.sceneObject}, "LevelManager.Instance",
+                  "is missing; " + std::string(step) + " stops");
   return lm;
 }
 }  // namespace

@@ -1,12 +1,12 @@
 #include "game/flow/GameSettings.h"
 
-#include "game/flow/AudioManager.h"
-#include "game/flow/Live.h"
-#include "platform/storage/Preferences.h"
-
 #include <array>
 #include <cstring>
 #include <optional>
+
+#include "game/flow/AudioManager.h"
+#include "game/flow/Live.h"
+#include "platform/storage/Preferences.h"
 
 namespace {
 struct Setting {

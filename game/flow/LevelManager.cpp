@@ -6,9 +6,9 @@
 
 #include "game/flow/Live.h"
 #include "platform/core/Application.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/SceneObject.h"
 #include "platform/storage/Preferences.h"
 
 Ref<LevelManager> LevelManager::Instance;
@@ -75,8 +75,9 @@ void LevelManager::RecordWin(int level, int stars, int coins) {
 
 bool LevelManager::SelectLevel(int level) {
   if (level < 1 || level > HighestLevel()) {
-    Report::Error({"LevelManager", sceneObject}, "level", std::to_string(level) +
-                    " is not open yet (levels 1 ... " + std::to_string(HighestLevel()) + "); nothing loaded");
+    Report::Error({"LevelManager", sceneObject}, "level",
+                  std::to_string(level) + " is not open yet (levels 1 ... " + std::to_string(HighestLevel()) +
+                      "); nothing loaded");
     return false;
   }
   // The furthest level is stored before the current one goes back.
@@ -91,8 +92,8 @@ void LevelManager::LoadData() {
   currentLevel = Preferences::GetInt(LevelKey, 1);
   if (currentLevel < 1) {
     // A damaged store would otherwise load the managers' scene as a level.
-    Report::Error({"LevelManager"}, "stored " + std::string(LevelKey), std::to_string(currentLevel) +
-                    " is below 1; playing level 1");
+    Report::Error({"LevelManager"}, "stored " + std::string(LevelKey),
+                  std::to_string(currentLevel) + " is below 1; playing level 1");
     currentLevel = 1;
   }
   if (Application::isDevelopmentBuild() && canOverrideLevel) currentLevel = overrideLevel;
@@ -112,15 +113,15 @@ void LevelManager::SaveData() {
 
 void LevelManager::CheckLoopSettings() {
   if (totalLevels < 1) {
-    Report::Error({"LevelManager", sceneObject}, "totalLevels", std::to_string(totalLevels) +
-                    " is below 1; using 1");
+    Report::Error({"LevelManager", sceneObject}, "totalLevels", std::to_string(totalLevels) + " is below 1; using 1");
     totalLevels = 1;
   }
   if (loopFromLevel < 1 || loopFromLevel > totalLevels) {
     // Outside 1 ... totalLevels the loop would never end.
     const int clamped = loopFromLevel < 1 ? 1 : totalLevels;
-    Report::Error({"LevelManager", sceneObject}, "loopFromLevel", std::to_string(loopFromLevel) +
-                    " is outside 1 ... " + std::to_string(totalLevels) + "; using " + std::to_string(clamped));
+    Report::Error({"LevelManager", sceneObject}, "loopFromLevel",
+                  std::to_string(loopFromLevel) + " is outside 1 ... " + std::to_string(totalLevels) + "; using " +
+                      std::to_string(clamped));
     loopFromLevel = clamped;
   }
 }

@@ -14,7 +14,5 @@ int StarsFor(float seconds, float parTime) {
 
 int CoinsFor(int stars) { return 10 * std::clamp(stars, 1, 3); }
 
-int CoinsForNewStars(int stars, int best) {
-  return 10 * std::max(0, std::clamp(stars, 0, 3) - std::clamp(best, 0, 3));
-}
+int CoinsForNewStars(int stars, int best) { return 10 * std::max(0, std::clamp(stars, 0, 3) - std::clamp(best, 0, 3)); }
 }  // namespace LevelRewards

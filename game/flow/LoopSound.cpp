@@ -3,14 +3,15 @@
 #include "game/flow/AudioManager.h"
 #include "game/flow/Live.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 
 bool LoopSound::StartLoop(bool listenedToIsLive, std::optional<float> pitch) {
   AudioSource* s = Live(source);
   if (!s || !listenedToIsLive) {
     reported_ = true;
-    Report::Error({type_, sceneObject}, s ? listensTo_ : "source", "is missing; " + std::string(sound_) + " makes no sound");
+    Report::Error({type_, sceneObject}, s ? listensTo_ : "source",
+                  "is missing; " + std::string(sound_) + " makes no sound");
     return false;
   }
   s->loop = true;
@@ -25,7 +26,8 @@ AudioSource* LoopSound::LiveSource(bool listenedToIsLive) {
   if (s && listenedToIsLive) return s;
   if (!reported_) {
     reported_ = true;
-    Report::Error({type_, sceneObject}, std::string(listensTo_) + " or source", "is gone; " + std::string(sound_) + " is silent");
+    Report::Error({type_, sceneObject}, std::string(listensTo_) + " or source",
+                  "is gone; " + std::string(sound_) + " is silent");
   }
   return nullptr;
 }

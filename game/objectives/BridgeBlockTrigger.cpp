@@ -9,9 +9,9 @@
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/LayerExtensions.h"
 #include "game/objectives/TweenExtensions.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Layers.h"
@@ -33,8 +33,9 @@ void BridgeBlockTrigger::OnFirstFrame() {
 void BridgeBlockTrigger::OnBridgeBlockDetected(Collider* other) {
   Rigidbody* body = other ? other->attachedRigidbody() : nullptr;
   if (!body) {
-    Report::Error({"BridgeBlockTrigger", sceneObject}, "", "the entering collider '" + (other ? other->sceneObject->name : "") +
-                                                         "' has no rigid body; it is not a block");
+    Report::Error(
+        {"BridgeBlockTrigger", sceneObject}, "",
+        "the entering collider '" + (other ? other->sceneObject->name : "") + "' has no rigid body; it is not a block");
     return;
   }
   SceneObject* block = body->sceneObject;
@@ -69,13 +70,11 @@ void BridgeBlockTrigger::OnBridgeBlockDetected(Collider* other) {
   body->SetAngularVelocity(Vector3::zero());
   Ref<BridgeBlockTrigger> self(this);
   Ref<SceneObject> placing(block);
-  Tweens::Move(block, place->position(), blockTransitionTime)
-      .setEase(tweenType)
-      .setOnComplete([self, placing] {
-        BridgeBlockTrigger* slot = self.Get();
-        SceneObject* b = placing.Get();
-        if (slot && b && slot->lockPlacedBlock) slot->Lock(b);
-      });
+  Tweens::Move(block, place->position(), blockTransitionTime).setEase(tweenType).setOnComplete([self, placing] {
+    BridgeBlockTrigger* slot = self.Get();
+    SceneObject* b = placing.Get();
+    if (slot && b && slot->lockPlacedBlock) slot->Lock(b);
+  });
   ExtensionMethods::QuaternionTweenLocal(block, place->localRotation(), blockTransitionTime).setEase(tweenType);
 
   if (ParticleSystem* ps = particles.Get())
@@ -88,8 +87,8 @@ void BridgeBlockTrigger::OnBridgeBlockDetected(Collider* other) {
     look->GetChild(0)->sceneObject->SetActive(true);
     look->GetChild(1)->sceneObject->SetActive(false);
   } else {
-    Report::Error({"BridgeBlockTrigger", sceneObject}, "", "block '" + block->name +
-                                                         "' has fewer than two children; its look is not swapped");
+    Report::Error({"BridgeBlockTrigger", sceneObject}, "",
+                  "block '" + block->name + "' has fewer than two children; its look is not swapped");
   }
 
   if (LevelTutorial* arrow = LevelTutorial::Current()) arrow->HideTutorial();

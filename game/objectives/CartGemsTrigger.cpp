@@ -4,14 +4,15 @@
 
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ObjectiveSupport.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 
 void CartGemsTrigger::OnCreate() {
   for (size_t i = 0; i < detectors.size(); ++i) {
     CraneTriggerDetector* d = detectors[i].Get();
     if (!d) {
-      Report::Error({"CartGemsTrigger", sceneObject}, "detectors[" + std::to_string(i) + "]", "is missing; it counts nothing");
+      Report::Error({"CartGemsTrigger", sceneObject}, "detectors[" + std::to_string(i) + "]",
+                    "is missing; it counts nothing");
       continue;
     }
     d->OnTriggerStatusChanged.Add(this, &CartGemsTrigger::UpdateGemsCount);

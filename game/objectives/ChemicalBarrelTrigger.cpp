@@ -2,8 +2,8 @@
 
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ObjectiveSupport.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 
 void ChemicalBarrelTrigger::OnCreate() {
   CraneTriggerDetector* d = detector.Get();

@@ -19,7 +19,8 @@ bool CraneTriggerDetector::LayerMaskContainsLayer(LayerMask mask, int layerNumbe
 // The layer is that of the collider's own object, not its body's, read at
 // the moment of the judgement.
 bool CraneTriggerDetector::Accepts(const Collider* other) const {
-  return LayerMaskContainsLayer(detectionLayermask, other->sceneObject->layer) && (!alsoRequires || alsoRequires(other));
+  return LayerMaskContainsLayer(detectionLayermask, other->sceneObject->layer) &&
+         (!alsoRequires || alsoRequires(other));
 }
 
 void CraneTriggerDetector::Accept(Collider* other) {
@@ -49,7 +50,8 @@ void CraneTriggerDetector::OnTriggerEntered(Collider* other) {
 void CraneTriggerDetector::OnTriggerExited(Collider* other) {
   if (!other) return;
   Rejudge();
-  auto it = std::find_if(inside_.begin(), inside_.end(), [other](const Occupant& o) { return o.collider.Get() == other; });
+  auto it =
+      std::find_if(inside_.begin(), inside_.end(), [other](const Occupant& o) { return o.collider.Get() == other; });
   if (it == inside_.end()) {
     // Not seen entering (the detector came after it): judged by its layer now.
     if (Accepts(other)) Release();

@@ -6,8 +6,8 @@
 #include "game/flow/LevelTutorial.h"
 #include "game/flow/Live.h"
 #include "game/objectives/ParticlesManager.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -25,8 +25,8 @@ void PopAt(const Vector3& position) {
 void PopAtItem(const Component& objective, const char* type, Collider* other) {
   Rigidbody* body = other ? other->attachedRigidbody() : nullptr;
   if (!body) {
-    Report::Error({type, objective.sceneObject}, "", "the entering collider '" + (other ? other->sceneObject->name : "") +
-                                                          "' has no rigid body; no pop");
+    Report::Error({type, objective.sceneObject}, "",
+                  "the entering collider '" + (other ? other->sceneObject->name : "") + "' has no rigid body; no pop");
     return;
   }
   PopAt(body->transform->position());
@@ -34,8 +34,7 @@ void PopAtItem(const Component& objective, const char* type, Collider* other) {
 
 std::string Progress(int count, int required) { return std::to_string(count) + "/" + std::to_string(required); }
 
-void CountItem(const Component& objective, const char* type, int& count, bool add, int required,
-               bool arrowRequired) {
+void CountItem(const Component& objective, const char* type, int& count, bool add, int required, bool arrowRequired) {
   count += add ? 1 : -1;
   if (count == required) {
     DeclareWin();

@@ -28,8 +28,7 @@ std::string Progress(int count, int required);
 // arrow. Without an arrow manager the progress goes unshown, silently unless
 // `arrowRequired`, then with an error line naming the objective (of class
 // `type`).
-void CountItem(const Component& objective, const char* type, int& count, bool add, int required,
-               bool arrowRequired);
+void CountItem(const Component& objective, const char* type, int& count, bool add, int required, bool arrowRequired);
 // Adds each frame's time step (the first at once, at the call) until
 // `limit` seconds have accumulated, then runs action.
 Routine HoldTimer(float limit, std::function<void()> action);

@@ -4,8 +4,8 @@
 
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ObjectiveSupport.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
 void ParkingTrigger::OnFirstFrame() {

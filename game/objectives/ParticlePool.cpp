@@ -1,8 +1,8 @@
 #include "game/objectives/ParticlePool.h"
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/ParticleSystem.h"
 
@@ -37,7 +37,8 @@ void ParticlePool::InitializePool(Transform* _parentTransform) {
   parentTransform = _parentTransform;
   pool.assign(static_cast<size_t>(poolSize > 0 ? poolSize : 0), Ref<ParticleSystem>{});
   if (poolSize < 1) {
-    Report::Error(Subject::Named("Particle pool", name), "poolSize", std::to_string(poolSize) + " is below the 1 it needs");
+    Report::Error(Subject::Named("Particle pool", name), "poolSize",
+                  std::to_string(poolSize) + " is below the 1 it needs");
     return;
   }
   for (auto& slot : pool) {

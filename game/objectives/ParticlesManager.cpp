@@ -1,8 +1,8 @@
 #include "game/objectives/ParticlesManager.h"
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 
 Ref<ParticlesManager> ParticlesManager::instance;

@@ -56,7 +56,8 @@ void ScrewoutTrigger::NextTutorial() {
   if (LevelTutorial* arrow = LevelTutorial::Current())
     arrow->NextTutorial();
   else
-    Report::Error({"ScrewoutTrigger", sceneObject}, "TutorialArrowManager.Instance", "is missing; the tutorial cannot move on");
+    Report::Error({"ScrewoutTrigger", sceneObject}, "TutorialArrowManager.Instance",
+                  "is missing; the tutorial cannot move on");
 }
 
 void ScrewoutTrigger::ReleaseGate() {

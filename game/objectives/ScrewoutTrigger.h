@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
 
 class Collider;
 class CraneTriggerDetector;

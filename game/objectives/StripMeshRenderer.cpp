@@ -1,7 +1,7 @@
 #include "game/objectives/StripMeshRenderer.h"
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 
@@ -20,14 +20,16 @@ void StripMeshRenderer::SetUp() {
   if (MeshFilter* filter = meshFilter.Get())
     filter->SetMesh(mesh);
   else
-    Report::Error("StripMeshRenderer on '" + sceneObject->name + "' needs a MeshFilter (meshFilter); the ribbon is not shown");
+    Report::Error("StripMeshRenderer on '" + sceneObject->name +
+                  "' needs a MeshFilter (meshFilter); the ribbon is not shown");
 }
 
 void StripMeshRenderer::Render(const std::vector<Transform*>& points) {
   if (points.size() < 2) return;
   for (size_t j = 0; j < points.size(); ++j) {
     if (!points[j] || points[j]->IsDestroyed()) {
-      Report::Error({"StripMeshRenderer", sceneObject}, "point " + std::to_string(j), "is missing; the ribbon is left as it was");
+      Report::Error({"StripMeshRenderer", sceneObject}, "point " + std::to_string(j),
+                    "is missing; the ribbon is left as it was");
       return;
     }
   }

@@ -1,8 +1,8 @@
 #include "game/objectives/TweenExtensions.h"
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
 namespace ExtensionMethods {

@@ -75,7 +75,8 @@ void ScriptedTutorials::OnFirstFrame() {
 
 void ScriptedTutorials::OnDestroyed() {
   if (Instance.Get() != this) return;
-  if (LevelManager* lm = Live(LevelManager::Instance)) lm->OnLevelLoaded.Remove(this, &ScriptedTutorials::HandleTutorials);
+  if (LevelManager* lm = Live(LevelManager::Instance))
+    lm->OnLevelLoaded.Remove(this, &ScriptedTutorials::HandleTutorials);
   if (UIManager* ui = ui_.Get()) ui->OnLeavingLevel.Remove(this, &ScriptedTutorials::EndTutorials);
 }
 
@@ -84,7 +85,6 @@ UIManager* ScriptedTutorials::Ui() {
   ErrorOnce("no UIManager on its object; the walkthroughs have no controls to teach");
   return nullptr;
 }
-
 
 // --- Start after every level load -------------------------------------------
 

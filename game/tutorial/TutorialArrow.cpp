@@ -6,12 +6,12 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPanel.h"
 #include "game/vehicle/CameraController.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/math/Scalar.h"
 #include "platform/math/Quaternion.h"
+#include "platform/math/Scalar.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tween.h"
 
@@ -62,7 +62,8 @@ void TutorialArrow::ShowTutorial(const TutorialData& data) {
     if (UIPanel* panel = ui->tutorialPanel.Get())
       panel->TogglePanel(false);
     else
-      Report::Error({"TutorialArrow", sceneObject}, "UIManager.tutorialPanel", "is missing; the tutorial panel stays as it is");
+      Report::Error({"TutorialArrow", sceneObject}, "UIManager.tutorialPanel",
+                    "is missing; the tutorial panel stays as it is");
   }
 }
 

@@ -6,8 +6,8 @@
 #include "game/flow/Live.h"
 #include "game/tutorial/TutorialArrow.h"
 #include "game/ui/UIManager.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/tween/Tween.h"
 
 Ref<TutorialArrowManager> TutorialArrowManager::Instance;

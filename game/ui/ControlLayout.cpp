@@ -5,8 +5,8 @@
 #include "game/flow/GameSettings.h"
 #include "game/flow/Live.h"
 #include "game/ui/UIManager.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/UIRect.h"
 
@@ -32,15 +32,15 @@ void ControlLayout::OnFirstFrame() { Apply(); }
 void ControlLayout::OnFrame() {
   const UIRect* area = Live(canvas);
   const float width = area ? area->rect().width : 0.0f;
-  if (!applied_ || GameSettings::Mirrored() != mirrored_ || GameSettings::LargeControls() != large_ ||
-      width != width_)
+  if (!applied_ || GameSettings::Mirrored() != mirrored_ || GameSettings::LargeControls() != large_ || width != width_)
     Apply();
 }
 
 void ControlLayout::Apply() {
   UIRect* area = Live(canvas);
   if (!area) {
-    if (reported_.First("missing")) Report::Error({"ControlLayout", sceneObject}, "canvas", "is missing; the controls stay where they are");
+    if (reported_.First("missing"))
+      Report::Error({"ControlLayout", sceneObject}, "canvas", "is missing; the controls stay where they are");
     return;
   }
   mirrored_ = GameSettings::Mirrored();
@@ -60,7 +60,8 @@ void ControlLayout::Apply() {
   if (UIRect* disc = Live(stick)) {
     UIManager* manager = Live(ui);
     if (!manager) {
-      if (reported_.First("missing")) Report::Error({"ControlLayout", sceneObject}, "ui", "is missing; the thumb-stick stays where it is");
+      if (reported_.First("missing"))
+        Report::Error({"ControlLayout", sceneObject}, "ui", "is missing; the thumb-stick stays where it is");
       return;
     }
     // The disc is placed by a canvas point from the lower-left corner.

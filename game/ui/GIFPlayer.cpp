@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
 

@@ -2,10 +2,10 @@
 
 #include "game/flow/LevelManager.h"
 #include "game/flow/Live.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
-#include "platform/ui/UIRect.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 
 void LevelNumberText::OnFrame() {
   LevelManager* lm = Live(LevelManager::Instance);

@@ -12,12 +12,12 @@
 #include "game/ui/ControlLayout.h"
 #include "game/ui/LevelNumberText.h"
 #include "game/ui/UIManager.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/UIRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 
 namespace {
 std::string StarsText(int stars) {
@@ -107,7 +107,8 @@ void RewardsDisplay::OnFrame() {
 
 void LevelSelectMenu::OnFirstFrame() {
   if (Button* b = Live(openButton)) b->onClick.AddListener([this] { Open(); });
-  if (Button* b = Live(closeButton)) b->onClick.AddListener([this] {
+  if (Button* b = Live(closeButton))
+    b->onClick.AddListener([this] {
       TapSound();
       Close();
     });
@@ -116,15 +117,14 @@ void LevelSelectMenu::OnFirstFrame() {
   if (SceneObject* p = Live(panel)) p->SetActive(false);
 }
 
-int LevelSelectMenu::LevelAt(int index) const {
-  return index >= 0 && index < shown_ ? firstLevel_ + index : 0;
-}
+int LevelSelectMenu::LevelAt(int index) const { return index >= 0 && index < shown_ ? firstLevel_ + index : 0; }
 
 void LevelSelectMenu::Open() {
   SceneObject* p = Live(panel);
   LevelManager* lm = Live(LevelManager::Instance);
   if (!p || !lm) {
-    Report::Error({"LevelSelectMenu", sceneObject}, p ? "LevelManager.Instance" : "panel", "is missing; no level select");
+    Report::Error({"LevelSelectMenu", sceneObject}, p ? "LevelManager.Instance" : "panel",
+                  "is missing; no level select");
     return;
   }
   TapSound();
@@ -196,7 +196,8 @@ void SettingsMenu::Flip(Setting setting) {
 
 void SettingsMenu::OnFirstFrame() {
   if (Button* b = Live(openButton)) b->onClick.AddListener([this] { Open(); });
-  if (Button* b = Live(closeButton)) b->onClick.AddListener([this] {
+  if (Button* b = Live(closeButton))
+    b->onClick.AddListener([this] {
       TapSound();
       Close();
     });

@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "game/ui/UIMoves.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/UIRect.h"
 #include "platform/ui/RectTweens.h"
+#include "platform/ui/UIRect.h"
 
 void UIAnimationAction::OnCreate() {
   if (!rt) rt = GetComponent<UIRect>();
@@ -97,15 +97,11 @@ void UIAnimationAction::AnimateAction(std::function<void()> callback) {
     case AnimationAction::MoveDown:
       started = ExtensionMethods::newMoveDown(r, 1, transitionTime, std::move(callback));
       break;
-    case AnimationAction::ScaleUp:
-      started = ScaleRT(r, Vector3::one(), transitionTime, std::move(callback));
-      break;
+    case AnimationAction::ScaleUp: started = ScaleRT(r, Vector3::one(), transitionTime, std::move(callback)); break;
     case AnimationAction::FadeIn:
       started = FadeImageAlpha(r, originalAlphaVal, transitionTime, std::move(callback));
       break;
-    case AnimationAction::Rotate:
-      started = Spin(transitionTime, std::move(callback));
-      break;
+    case AnimationAction::Rotate: started = Spin(transitionTime, std::move(callback)); break;
   }
   switch (animationAction) {
     case AnimationAction::MoveLeft:

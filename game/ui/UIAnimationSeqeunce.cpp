@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "game/ui/UIAnimationAction.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/tween/Tween.h"
 
 namespace {
@@ -84,8 +84,9 @@ Routine UIAnimationSeqeunce::PlaySequence(std::function<void()> callback) {
     SceneObject* go = EntryObject(animationSequence[i]);
     IUIAnimation* animation = go ? go->GetComponent<IUIAnimation>() : nullptr;
     if (!animation) {
-      Report::Error({"UIAnimationSeqeunce", sceneObject}, "", "entry " + std::to_string(i) +
-                    " of animationSequence has no UIAnimationAction or UIAnimationSeqeunce; skipped");
+      Report::Error({"UIAnimationSeqeunce", sceneObject}, "",
+                    "entry " + std::to_string(i) +
+                        " of animationSequence has no UIAnimationAction or UIAnimationSeqeunce; skipped");
       continue;
     }
     // Shared, because a release may arrive after this routine has been

@@ -19,9 +19,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/UIRect.h"
 #include "platform/ui/RectTweens.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 
 Ref<UIManager> UIManager::Instance;
 Vector2 UIManager::screen;
@@ -60,7 +60,8 @@ void UIManager::OnDestroyed() {
     lm->OnLevelLoaded.Remove(this, &UIManager::SubscribeToGameManagerEvents);
     lm->OnLevelLoaded.Remove(this, &UIManager::OnLevelLoaded);
   }
-  if (GameManager* gm = Live(GameManager::Instance)) gm->OnLevelComplete.Remove(this, &UIManager::OnLevelCompleteHandler);
+  if (GameManager* gm = Live(GameManager::Instance))
+    gm->OnLevelComplete.Remove(this, &UIManager::OnLevelCompleteHandler);
 }
 
 void UIManager::MeasureScreen() {
@@ -360,7 +361,8 @@ void UIManager::FitSpotlight(UIRect& spot, UIRect& focus) {
   if (spotScale <= 0 || tutorialSpotLightFocusScale <= 0) return;
   const Rect r = focus.rect();
   const Vector3 focusScale = focus.transform->lossyScale();
-  spot.SetSizeDelta(Vector2(r.width * focusScale.x, r.height * focusScale.y) * (tutorialSpotLightFocusScale / spotScale));
+  spot.SetSizeDelta(Vector2(r.width * focusScale.x, r.height * focusScale.y) *
+                    (tutorialSpotLightFocusScale / spotScale));
 }
 
 void UIManager::ShowSpotlightTutorial(const Vector3& worldPos) {

@@ -13,8 +13,8 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/UIRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 
 Callback<float>& UIManager::WheelValue(SteeringWheel& wheel) { return wheel.OnValueChanged; }
 Callback<Vector2>& UIManager::JoystickInput(Joystick& widget) { return widget.OnInputChanged; }

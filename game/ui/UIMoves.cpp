@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/UIRect.h"
 
 namespace {
@@ -16,8 +16,8 @@ struct AnchorMove {
   Vector2 targetMin, targetMax;
 };
 
-Tween MoveAnchors(const char* operation, UIRect* rt, Vector2 targetMin, Vector2 targetMax,
-                  float _transitionTime, std::function<void()> callback) {
+Tween MoveAnchors(const char* operation, UIRect* rt, Vector2 targetMin, Vector2 targetMax, float _transitionTime,
+                  std::function<void()> callback) {
   if (!rt) {
     // The caller still goes on: a chain waiting for this move is not stranded.
     Report::Error({"ExtensionMethods." + std::string(operation)}, "", "no UIRect to move (rt)");
@@ -42,8 +42,7 @@ Tween MoveAnchors(const char* operation, UIRect* rt, Vector2 targetMin, Vector2 
       });
 }
 
-Tween MoveBy(const char* operation, UIRect* rt, Vector2 delta, float _transitionTime,
-             std::function<void()> callback) {
+Tween MoveBy(const char* operation, UIRect* rt, Vector2 delta, float _transitionTime, std::function<void()> callback) {
   if (!rt) return MoveAnchors(operation, rt, {}, {}, _transitionTime, std::move(callback));
   return MoveAnchors(operation, rt, rt->anchorMin() + delta, rt->anchorMax() + delta, _transitionTime,
                      std::move(callback));

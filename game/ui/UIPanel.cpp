@@ -5,8 +5,8 @@
 
 #include "game/ui/UIAnimationSeqeunce.h"
 #include "game/ui/UIMoves.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/UIRect.h"
 
 Vector2 UIPanel::DirectionVector(Direction direction) {

@@ -115,8 +115,8 @@ void CameraController::UpdateFraming(SceneObject* t) {
   }
   if (!controls->ViewCovers(covers_)) return;
   const std::vector<ViewTargets::Entry> targets = ViewTargets::All();
-  if (covers_.size() == framedCovers_.size() && framedWidth_ == Screen::width() &&
-      framedHeight_ == Screen::height() && framedCount_ == targets.size() && framedFov_ == cam->fieldOfView) {
+  if (covers_.size() == framedCovers_.size() && framedWidth_ == Screen::width() && framedHeight_ == Screen::height() &&
+      framedCount_ == targets.size() && framedFov_ == cam->fieldOfView) {
     bool same = true;
     for (size_t i = 0; i < covers_.size() && same; ++i) {
       const ViewCover& a = covers_[i];
@@ -251,8 +251,8 @@ void CameraController::PopTempTarget() {
 
 void CameraController::Focus(float focusMultiplier) {
   if (!(focusMultiplier > 0.0f) || !std::isfinite(focusMultiplier)) {
-    Report::Error({"CameraController.Focus"}, "multiplier", "must be a positive number, got " +
-                    std::to_string(focusMultiplier) + "; offset left as it is");
+    Report::Error({"CameraController.Focus"}, "multiplier",
+                  "must be a positive number, got " + std::to_string(focusMultiplier) + "; offset left as it is");
     return;
   }
   offset = offset * (1.0f / focusMultiplier);

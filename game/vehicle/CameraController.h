@@ -14,8 +14,8 @@
 #include "game/controls/ControlHandOut.h"
 #include "game/vehicle/ViewFraming.h"
 #include "platform/core/Component.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
@@ -94,7 +94,8 @@ class CameraController : public Component {
   Quaternion Axes(SceneObject* t);
   // Where the rig stands and how it is turned when it has arrived, for the
   // target at `at` with `axes`, before the framing's move.
-  void Resting(SceneObject* t, const Vector3& at, const Quaternion& axes, Vector3& position, Quaternion& rotation) const;
+  void Resting(SceneObject* t, const Vector3& at, const Quaternion& axes, Vector3& position,
+               Quaternion& rotation) const;
   // Frames again when the covers, the screen or the target have changed.
   void UpdateFraming(SceneObject* t);
   // The framing's move in world axes, for the rig turned `rotation`.

@@ -7,12 +7,12 @@
 #include "game/flow/GameSettings.h"
 #include "game/flow/Live.h"
 #include "game/vehicle/CameraController.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/math/Scalar.h"
 #include "platform/math/Quaternion.h"
+#include "platform/math/Scalar.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -100,8 +100,7 @@ void CarController::WheelRaycasts() {
     RaycastHit hit;
     // Trigger volumes on the ground layers (parking bays, finish zones) are
     // not road: the rays pass through them.
-    if (Physics::Raycast(t->position(), -t->up(), hit, w->suspensionRestDist, groundLayerMask,
-                         TriggerQuery::Ignore))
+    if (Physics::Raycast(t->position(), -t->up(), hit, w->suspensionRestDist, groundLayerMask, TriggerQuery::Ignore))
       w->raycastCache = Wheel::RaycastCache(hit.point, hit.distance, hit.normal, true);
     else
       w->raycastCache = Wheel::RaycastCache();

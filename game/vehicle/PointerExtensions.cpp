@@ -19,7 +19,8 @@ bool IsPointerOverUIObject() {
   } else {
     // A scene that asks this keeps an event system; without one, still
     // answer from the bare hit test so drags on the controls stay theirs.
-    Report::Error({"ExtensionMethods.IsPointerOverUIObject"}, "", "no PointerRouter in the scene (PointerRouter.current)");
+    Report::Error({"ExtensionMethods.IsPointerOverUIObject"}, "",
+                  "no PointerRouter in the scene (PointerRouter.current)");
     UIRaycastAll(eventData.position, results);
   }
   return !results.empty();

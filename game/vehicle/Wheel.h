@@ -12,9 +12,9 @@ class Wheel : public Component {
  public:
   // What the wheel's last suspension ray found.
   struct RaycastCache {
-    Vector3 surfaceImpactPoint;        // world
-    float surfaceImpactDist = 0.0f;    // from the wheel to the hit
-    Vector3 surfaceImpactNormal;       // of the surface at the hit
+    Vector3 surfaceImpactPoint;      // world
+    float surfaceImpactDist = 0.0f;  // from the wheel to the hit
+    Vector3 surfaceImpactNormal;     // of the surface at the hit
     bool didHit = false;
 
     RaycastCache() = default;

@@ -12,8 +12,8 @@ struct VoiceStart {
   float pitch = 1;  // playback rate: 2 plays an octave up and twice as fast
   bool loop = false;
   bool oneShot = false;
-  uint64_t sourceId = 0;    // the source's instance id
-  std::string sourceName;   // its object's name, for logs and records
+  uint64_t sourceId = 0;   // the source's instance id
+  std::string sourceName;  // its object's name, for logs and records
 };
 
 class IAudioBackend {

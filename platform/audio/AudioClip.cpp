@@ -1,7 +1,5 @@
 #include "platform/audio/AudioClip.h"
 
-#include "platform/core/Assets.h"
-
 #include <SDL.h>
 
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Report.h"
 
 namespace fs = std::filesystem;
@@ -27,15 +26,15 @@ ClipRegistry& Registry() {
 }
 
 // Converts interleaved samples of any SDL format to mono float at the mix rate.
-bool Convert(SDL_AudioFormat format, int channels, int rate, const Uint8* data, Uint32 bytes,
-             std::vector<float>& out, std::string& error) {
+bool Convert(SDL_AudioFormat format, int channels, int rate, const Uint8* data, Uint32 bytes, std::vector<float>& out,
+             std::string& error) {
   if (bytes == 0 || !data) {  // nothing to convert (and no buffer to copy from)
     out.clear();
     return true;
   }
   SDL_AudioCVT cvt;
-  const int built = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, 1,
-                                      AudioClip::SampleRate);
+  const int built =
+      SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, 1, AudioClip::SampleRate);
   if (built < 0) {
     error = SDL_GetError();
     return false;

@@ -27,4 +27,3 @@ class AudioClip {
   std::string name_;
   std::vector<float> samples_;
 };
-

@@ -13,8 +13,9 @@ IAudioBackend& AudioSource::Backend() const { return Engine::Get().Module<AudioM
 
 bool AudioSource::CanPlay(const char* call, const AudioClip* what) {
   if (!what) {
-    Report::Error({"AudioSource", sceneObject}, call, std::string("has no clip to play (") +
-                  (std::string(call) == "Play()" ? "field clip is empty" : "the clip given is null") + ")");
+    Report::Error({"AudioSource", sceneObject}, call,
+                  std::string("has no clip to play (") +
+                      (std::string(call) == "Play()" ? "field clip is empty" : "the clip given is null") + ")");
     return false;
   }
   if (!isActiveAndEnabled()) {

@@ -12,12 +12,12 @@
 struct AudioRecord {
   enum class Kind { Play, OneShot, Stop };
   Kind kind = Kind::Play;
-  std::string clip;        // clip name
-  std::string source;      // the source's object name
+  std::string clip;    // clip name
+  std::string source;  // the source's object name
   uint64_t sourceId = 0;
   uint64_t voice = 0;
-  int64_t frame = 0;       // Time::frameCount()
-  float time = 0;          // Time::time()
+  int64_t frame = 0;  // Time::frameCount()
+  float time = 0;     // Time::time()
   float volume = 1;
   bool loop = false;
 };

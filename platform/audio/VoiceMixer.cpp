@@ -25,9 +25,7 @@ VoiceMixer::Voice* VoiceMixer::Find(uint64_t id) {
   return nullptr;
 }
 
-const VoiceMixer::Voice* VoiceMixer::Find(uint64_t id) const {
-  return const_cast<VoiceMixer*>(this)->Find(id);
-}
+const VoiceMixer::Voice* VoiceMixer::Find(uint64_t id) const { return const_cast<VoiceMixer*>(this)->Find(id); }
 
 void VoiceMixer::Stop(uint64_t id) {
   if (Voice* v = Find(id); v && v->fadeLeft < 0) v->fadeLeft = StopFadeFrames;
@@ -52,7 +50,8 @@ void VoiceMixer::SetPitch(uint64_t id, float pitch) {
 }
 
 int VoiceMixer::ActiveCount() const {
-  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id != 0 && v.fadeLeft < 0; }));
+  return static_cast<int>(
+      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id != 0 && v.fadeLeft < 0; }));
 }
 
 void VoiceMixer::Mix(float* out, size_t frames) {

@@ -6,8 +6,8 @@
 #include "platform/camera/CameraRigInput.h"
 #include "platform/core/Report.h"
 #include "platform/core/Time.h"
-#include "platform/math/Scalar.h"
 #include "platform/math/Quaternion.h"
+#include "platform/math/Scalar.h"
 
 namespace {
 SceneObject* LiveObject(const Ref<SceneObject>& ref) {

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
 #include "platform/math/Vector3.h"
 
 // One steering axis of the rig: the named input moves a value that stays

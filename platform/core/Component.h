@@ -79,9 +79,11 @@ class Component : public Object {
 template <class T>
 uint8_t OverriddenPhases() {
   uint8_t p = 0;
-  if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), decltype(&Component::OnPhysicsStep)>) p |= Component::kPhysicsStep;
+  if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), decltype(&Component::OnPhysicsStep)>)
+    p |= Component::kPhysicsStep;
   if constexpr (!std::is_same_v<decltype(&T::OnFrame), decltype(&Component::OnFrame)>) p |= Component::kFrame;
-  if constexpr (!std::is_same_v<decltype(&T::OnAfterFrame), decltype(&Component::OnAfterFrame)>) p |= Component::kAfterFrame;
+  if constexpr (!std::is_same_v<decltype(&T::OnAfterFrame), decltype(&Component::OnAfterFrame)>)
+    p |= Component::kAfterFrame;
   if constexpr (!std::is_same_v<decltype(&T::OnGuiPass), decltype(&Component::OnGuiPass)>) p |= Component::kGuiPass;
   return p;
 }

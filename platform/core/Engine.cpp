@@ -23,7 +23,7 @@ void Guarded(const Component* c, Fn fn) {
     Report::Error(e.what());
   } catch (...) {
     Report::Error("Unknown error in a component of '" + (c && c->sceneObject ? c->sceneObject->name : std::string()) +
-                    "'");
+                  "'");
   }
 }
 

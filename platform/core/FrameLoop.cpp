@@ -20,15 +20,19 @@ void Step(void* data) {
   emscripten_cancel_main_loop();
   std::unique_ptr<Loop> owned(loop);
   const int status = owned->finish();
+  // clang-format off
   EM_ASM({ if (Module['onGameExit']) Module['onGameExit']($0); }, status);
   // Outside a page (the game under node) the program ends here, with the
   // game's status; a page keeps its runtime.
   if (EM_ASM_INT({ return typeof window === 'undefined' ? 1 : 0; })) emscripten_force_exit(status);
+  // clang-format on
 }
 
 // In a page, one frame per animation frame; outside one (node), frames run
 // back to back.
+// clang-format off
 bool InPage() { return EM_ASM_INT({ return typeof window !== 'undefined' ? 1 : 0; }) != 0; }
+// clang-format on
 }  // namespace
 
 int RunFrameLoop(std::function<bool()> frame, std::function<int()> finish) {

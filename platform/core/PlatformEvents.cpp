@@ -34,4 +34,3 @@ void PlatformEvents::Deliver(const PlatformEvent& event) {
   }
   if (event.type == PlatformEvent::Type::Quit) Application::Quit();
 }
-

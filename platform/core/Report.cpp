@@ -1,7 +1,7 @@
 #include "platform/core/Report.h"
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 namespace Report {
 

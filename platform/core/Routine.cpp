@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -130,16 +130,11 @@ struct Scheduler {
     const bool laterFrame = Time::frameCount() > wait.yieldFrame;
     switch (wait.kind) {
       case RoutineWait::None:
-      case RoutineWait::Frame:
-        return laterFrame;
-      case RoutineWait::Seconds:
-        return laterFrame && Time::preciseTime() >= wait.until;
-      case RoutineWait::Realtime:
-        return laterFrame && Time::realtimeSinceStartup() >= wait.until;
-      case RoutineWait::Until:
-        return laterFrame && (!wait.condition || wait.condition());
-      case RoutineWait::Other:
-        return Find(wait.other) == nullptr;  // stopped elsewhere: go on
+      case RoutineWait::Frame: return laterFrame;
+      case RoutineWait::Seconds: return laterFrame && Time::preciseTime() >= wait.until;
+      case RoutineWait::Realtime: return laterFrame && Time::realtimeSinceStartup() >= wait.until;
+      case RoutineWait::Until: return laterFrame && (!wait.condition || wait.condition());
+      case RoutineWait::Other: return Find(wait.other) == nullptr;  // stopped elsewhere: go on
     }
     return false;
   }
@@ -185,7 +180,7 @@ RoutineHandle Start(Component* owner, Routine routine) {
   if (!owner || owner->IsDestroyed() || !owner->sceneObject->activeInHierarchy()) {
     h.destroy();
     Report::Error(std::string("A routine couldn't be started because the scene object '") +
-                    (owner ? owner->sceneObject->name : std::string("<none>")) + "' is inactive or destroyed");
+                  (owner ? owner->sceneObject->name : std::string("<none>")) + "' is inactive or destroyed");
     return {};
   }
   auto& s = S();
@@ -290,7 +285,7 @@ bool Suspend(Routine::promise_type& p, const RoutineHandle& other) {
   if (other.id != 0 && other.id == s.current) {
     Entry* self = s.Find(other.id);
     Report::Error("Routine " + std::to_string(other.id) + " on '" + (self ? Scheduler::OwnerName(*self) : "") +
-                    "' waits on itself; the wait is skipped");
+                  "' waits on itself; the wait is skipped");
     return false;
   }
   if (!s.Find(other.id)) return false;
@@ -313,7 +308,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
   const std::size_t c = FramePool::ClassOf(size);
   if (c >= FramePool::kClasses) return ::operator new(size);
   std::vector<void*>& kept = Frames().kept[c];
-  if (kept.empty()) return ::operator new(c * FramePool::kStep);
+  if (kept.empty()) return ::operator new(c* FramePool::kStep);
   void* frame = kept.back();
   kept.pop_back();
   ROUTINE_FRAME_UNPOISON(frame, c * FramePool::kStep);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -37,12 +37,8 @@ void Transform::SetLocalScale(const Vector3& v) {
   MarkChanged();
 }
 
-Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
-Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 Vector3 Transform::lossyScale() const {
   return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
@@ -119,7 +115,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   for (Transform* p = newParent; p; p = p->parent_) {
     if (p == this) {
-      Report::Error({"Transform", sceneObject}, "parent", "can't be its own child '" + newParent->sceneObject->name + "'");
+      Report::Error({"Transform", sceneObject}, "parent",
+                    "can't be its own child '" + newParent->sceneObject->name + "'");
       return;
     }
   }
@@ -140,8 +137,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) {
-    Report::Error({"Transform", sceneObject}, "GetChild", std::to_string(index) + " is out of bounds: it has " +
-                                                    std::to_string(childCount()) + " children");
+    Report::Error({"Transform", sceneObject}, "GetChild",
+                  std::to_string(index) + " is out of bounds: it has " + std::to_string(childCount()) + " children");
     return nullptr;
   }
   return children_[index];

@@ -36,7 +36,7 @@ float GetAxisRaw(std::string_view axisName) {
   if (axisName == "Vertical") return KeyAxis(KeyCode::DownArrow, KeyCode::S, KeyCode::UpArrow, KeyCode::W);
   if (M().FirstAskForUnknownAxis(axisName)) {
     Report::Error("Input axis '" + std::string(axisName) +
-                    "' is not set up (known: Mouse X, Mouse Y, Horizontal, Vertical)");
+                  "' is not set up (known: Mouse X, Mouse Y, Horizontal, Vertical)");
   }
   return 0.0f;
 }
@@ -46,16 +46,15 @@ bool GetKey(KeyCode key) { return M().Key(key, 0); }
 bool GetKeyDown(KeyCode key) { return M().Key(key, 1); }
 bool GetKeyUp(KeyCode key) { return M().Key(key, 2); }
 bool anyKey() { return M().AnyKey(0) || GetMouseButton(0) || GetMouseButton(1) || GetMouseButton(2); }
-bool anyKeyDown() {
-  return M().AnyKey(1) || GetMouseButtonDown(0) || GetMouseButtonDown(1) || GetMouseButtonDown(2);
-}
+bool anyKeyDown() { return M().AnyKey(1) || GetMouseButtonDown(0) || GetMouseButtonDown(1) || GetMouseButtonDown(2); }
 
 int touchCount() { return static_cast<int>(M().touches().size()); }
 Touch GetTouch(int index) {
   const auto& touches = M().touches();
   if (index < 0 || index >= static_cast<int>(touches.size())) {
-    Report::Error({"Input::GetTouch"}, "index", std::to_string(index) + " is out of range: " +
-                    std::to_string(touches.size()) + " touches this frame");
+    Report::Error(
+        {"Input::GetTouch"}, "index",
+        std::to_string(index) + " is out of range: " + std::to_string(touches.size()) + " touches this frame");
     return {};
   }
   return touches[index];

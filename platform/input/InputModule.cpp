@@ -154,9 +154,7 @@ void InputModule::Gather() {
   queue.swap(queue_);
   for (const Queued& q : queue) {
     switch (q.kind) {
-      case Queued::Kind::Pointer:
-        Apply(q.pointer);
-        break;
+      case Queued::Kind::Pointer: Apply(q.pointer); break;
       case Queued::Kind::MouseButton: {
         ButtonState& s = mouseButtons_[q.button];
         if (q.down && !s.held) s.held = s.down = true;
@@ -190,8 +188,10 @@ void InputModule::Gather() {
     t.fingerId = id;
     t.position = p.position;
     t.deltaPosition = p.delta;
-    t.phase = p.wentUp ? TouchPhase::Ended : p.wentDown ? TouchPhase::Began : p.moved ? TouchPhase::Moved
-                                                                                 : TouchPhase::Stationary;
+    t.phase = p.wentUp     ? TouchPhase::Ended
+              : p.wentDown ? TouchPhase::Began
+              : p.moved    ? TouchPhase::Moved
+                           : TouchPhase::Stationary;
     touches_.push_back(t);
   }
 }
@@ -264,11 +264,8 @@ void InputModule::ApplyScriptFrame() {
     const ScriptEvent& e = events[scriptNext_++];
     switch (e.action) {
       case ScriptEvent::Action::KeyDown:
-      case ScriptEvent::Action::KeyUp:
-        QueueKey(e.key, e.action == ScriptEvent::Action::KeyDown);
-        continue;
-      default:
-        break;
+      case ScriptEvent::Action::KeyUp: QueueKey(e.key, e.action == ScriptEvent::Action::KeyDown); continue;
+      default: break;
     }
     Vector2 position = e.position;
     if (!e.target.empty()) {

@@ -115,7 +115,7 @@ class InputModule : public EngineModule {
   using Pointers = std::unordered_map<int, Pointer>;
   Pointers pointers_;
   std::vector<Pointers::node_type> sparePointers_;  // entries of lifted fingers, for reuse
-  std::vector<int> fingerOrder_;  // fingers in the order they went down
+  std::vector<int> fingerOrder_;                    // fingers in the order they went down
   std::vector<PointerEvent> frameEvents_;
   std::vector<Touch> touches_;
   int primary_ = 0;

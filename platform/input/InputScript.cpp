@@ -10,9 +10,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <set>
 
 namespace {
@@ -37,8 +37,8 @@ bool ParseLong(std::string_view text, long& out) {
   long long value = 0;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || p != text.data() + text.size()) return false;
-  out = static_cast<long>(std::clamp<long long>(value, std::numeric_limits<long>::min(),
-                                                std::numeric_limits<long>::max()));
+  out = static_cast<long>(
+      std::clamp<long long>(value, std::numeric_limits<long>::min(), std::numeric_limits<long>::max()));
   return true;
 }
 
@@ -49,8 +49,8 @@ bool ParseFloat(std::string_view text, float& out) {
 #else
   // Libraries without floating-point from_chars (libc++ 13): strtof, held to
   // the same text from_chars takes (no spaces, no '+', no hexadecimal).
-  if (text.empty() || text.size() > 64 || text.front() == '+' || std::isspace(static_cast<unsigned char>(text.front())) ||
-      text.find_first_of("xX") != std::string_view::npos)
+  if (text.empty() || text.size() > 64 || text.front() == '+' ||
+      std::isspace(static_cast<unsigned char>(text.front())) || text.find_first_of("xX") != std::string_view::npos)
     return false;
   const std::string copy(text);
   char* end = nullptr;
@@ -222,7 +222,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     else if (action.empty())
       return fail("expected an action after the frame number (down, move, up, key, keydown, keyup, dt, setting)");
     else
-      return fail("unknown action '" + Excerpt(action) + "' (expected down, move, up, key, keydown, keyup, dt or setting)");
+      return fail("unknown action '" + Excerpt(action) +
+                  "' (expected down, move, up, key, keydown, keyup, dt or setting)");
 
     std::string_view idWord = NextWord(line);
     long id = 0;

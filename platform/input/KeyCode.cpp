@@ -5,6 +5,7 @@
 #include <string>
 
 namespace {
+// clang-format off
 constexpr std::array<std::string_view, static_cast<size_t>(KeyCode::Count)> kNames = {
     "None",
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
@@ -15,6 +16,7 @@ constexpr std::array<std::string_view, static_cast<size_t>(KeyCode::Count)> kNam
     "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
 };
+// clang-format on
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

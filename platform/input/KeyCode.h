@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+// clang-format off
 enum class KeyCode {
   None,
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -15,6 +16,7 @@ enum class KeyCode {
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   Count
 };
+// clang-format on
 
 // Case-insensitive; also accepts single letters and digits ("r", "1") and
 // "Enter" for Return, "Esc" for Escape. Nothing for an unknown name.

@@ -95,7 +95,6 @@ void PlatformInput::Handle(const PlatformEvent& e) {
       fingerCount_ = 0;
       input_.ReleaseAll();
       return;
-    default:
-      return;
+    default: return;
   }
 }

@@ -144,7 +144,10 @@ Vector3 Quaternion::eulerAngles() const {
   double qx = x, qy = y, qz = z, qw = w;
   const double n = std::sqrt(qx * qx + qy * qy + qz * qz + qw * qw);
   if (n == 0.0) return Vector3::zero();
-  qx /= n; qy /= n; qz /= n; qw /= n;
+  qx /= n;
+  qy /= n;
+  qz /= n;
+  qw /= n;
   const double m00 = 1.0 - 2.0 * (qy * qy + qz * qz);
   const double m01 = 2.0 * (qx * qy - qw * qz);
   const double m02 = 2.0 * (qx * qz + qw * qy);

@@ -56,10 +56,8 @@ struct Quaternion {
 };
 
 constexpr Quaternion operator*(const Quaternion& a, const Quaternion& b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-          a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-          a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+          a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 // Rotates v (q assumed unit length).
 constexpr Vector3 operator*(const Quaternion& q, const Vector3& v) {
@@ -69,7 +67,5 @@ constexpr Vector3 operator*(const Quaternion& q, const Vector3& v) {
   return v + t * q.w + Vector3::Cross(u, t);
 }
 // Equal when dot > 1 - 1e-6; q and -q (the same rotation) compare unequal.
-constexpr bool operator==(const Quaternion& a, const Quaternion& b) {
-  return Quaternion::Dot(a, b) > 1.0f - 1e-6f;
-}
+constexpr bool operator==(const Quaternion& a, const Quaternion& b) { return Quaternion::Dot(a, b) > 1.0f - 1e-6f; }
 constexpr bool operator!=(const Quaternion& a, const Quaternion& b) { return !(a == b); }

@@ -49,9 +49,7 @@ inline int RoundToInt(float f) { return static_cast<int>(Round(f)); }
 inline constexpr float Clamp(float value, float min, float max) {
   return value < min ? min : (value > max ? max : value);
 }
-inline constexpr int Clamp(int value, int min, int max) {
-  return value < min ? min : (value > max ? max : value);
-}
+inline constexpr int Clamp(int value, int min, int max) { return value < min ? min : (value > max ? max : value); }
 inline constexpr float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 
 inline constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
@@ -74,9 +72,7 @@ inline bool Approximately(float a, float b) {
 }
 
 // t wrapped into [0, length].
-inline float Repeat(float t, float length) {
-  return Clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
+inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 inline float PingPong(float t, float length) {
   t = Repeat(t, length * 2.0f);
   return length - std::fabs(t - length);
@@ -88,9 +84,7 @@ inline float DeltaAngle(float current, float target) {
   if (delta > 180.0f) delta -= 360.0f;
   return delta;
 }
-inline float LerpAngle(float a, float b, float t) {
-  return a + DeltaAngle(a, b) * Clamp01(t);
-}
+inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
 inline float MoveTowardsAngle(float current, float target, float maxDelta) {
   float delta = DeltaAngle(current, target);
   if (-maxDelta < delta && delta < maxDelta) return target;
@@ -99,7 +93,7 @@ inline float MoveTowardsAngle(float current, float target, float maxDelta) {
 
 // Critically damped spring towards target. deltaTime must be > 0 for motion;
 // with deltaTime == 0 the value stays put. Never overshoots the target.
-float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                 float maxSpeed, float deltaTime);
+float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                 float deltaTime);
 
 }  // namespace Scalar

@@ -29,10 +29,12 @@ struct Vector2 {
   static Vector2 Normalize(const Vector2& v) { return v.normalized(); }
 
   constexpr Vector2 operator-() const { return {-x, -y}; }
+  // clang-format off
   constexpr Vector2& operator+=(const Vector2& o) { x += o.x; y += o.y; return *this; }
   constexpr Vector2& operator-=(const Vector2& o) { x -= o.x; y -= o.y; return *this; }
   constexpr Vector2& operator*=(float s) { x *= s; y *= s; return *this; }
   constexpr Vector2& operator/=(float s) { x /= s; y /= s; return *this; }
+  // clang-format on
 
   static constexpr float Dot(const Vector2& a, const Vector2& b) { return a.x * b.x + a.y * b.y; }
   static float Distance(const Vector2& a, const Vector2& b) {
@@ -48,8 +50,7 @@ struct Vector2 {
   static Vector2 MoveTowards(const Vector2& current, const Vector2& target, float maxDistanceDelta) {
     float dx = target.x - current.x, dy = target.y - current.y;
     float sq = dx * dx + dy * dy;
-    if (sq == 0.0f || (maxDistanceDelta >= 0.0f && sq <= maxDistanceDelta * maxDistanceDelta))
-      return target;
+    if (sq == 0.0f || (maxDistanceDelta >= 0.0f && sq <= maxDistanceDelta * maxDistanceDelta)) return target;
     float d = std::sqrt(sq);
     return {current.x + dx / d * maxDistanceDelta, current.y + dy / d * maxDistanceDelta};
   }

@@ -40,10 +40,12 @@ struct Vector3 {
   static Vector3 Normalize(const Vector3& v) { return v.normalized(); }
 
   constexpr Vector3 operator-() const { return {-x, -y, -z}; }
+  // clang-format off
   constexpr Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
   constexpr Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
   constexpr Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
   constexpr Vector3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+  // clang-format on
 
   static constexpr float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
   static constexpr Vector3 Cross(const Vector3& a, const Vector3& b) {
@@ -77,8 +79,8 @@ struct Vector3 {
   }
   // Critically damped spring; the change is clamped to maxSpeed·smoothTime in
   // length and the result never passes the target. deltaTime is required.
-  static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity,
-                            float smoothTime, float maxSpeed, float deltaTime);
+  static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity, float smoothTime,
+                            float maxSpeed, float deltaTime);
 };
 
 constexpr Vector3 operator+(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }

@@ -4,7 +4,9 @@
 
 using physics_internal::PhysicsWorld;
 
-Joint::Joint(Kind kind) : kind_(kind), state_(std::make_unique<physics_internal::JointState>()) { state_->owner = this; }
+Joint::Joint(Kind kind) : kind_(kind), state_(std::make_unique<physics_internal::JointState>()) {
+  state_->owner = this;
+}
 
 Joint::~Joint() {
   if (state_->registered)
@@ -14,7 +16,8 @@ Joint::~Joint() {
 void Joint::SetConnectedBody(Rigidbody* body) {
   connectedBody_.Reset(body);
   connectedBodySet_ = body != nullptr;
-  if (PhysicsWorld* world = state_->registered ? PhysicsWorld::Find() : nullptr) world->JointConnectedBodyChanged(*this);
+  if (PhysicsWorld* world = state_->registered ? PhysicsWorld::Find() : nullptr)
+    world->JointConnectedBodyChanged(*this);
 }
 
 void Joint::OnEnabled() { PhysicsWorld::Get().Register(*this); }

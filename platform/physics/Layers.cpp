@@ -66,8 +66,8 @@ void LayerMask::ResetLayerNames() { Names() = BuiltInNames(); }
 namespace LayerCollision {
 void Ignore(int a, int b, bool ignore) {
   if (!ValidLayer(a) || !ValidLayer(b)) {
-    Report::Error({"Physics.IgnoreLayerCollision"}, "layers", std::to_string(a) + " and " + std::to_string(b) +
-                  " must be within 0..31");
+    Report::Error({"Physics.IgnoreLayerCollision"}, "layers",
+                  std::to_string(a) + " and " + std::to_string(b) + " must be within 0..31");
     return;
   }
   auto& m = Matrix();

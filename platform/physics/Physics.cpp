@@ -18,10 +18,10 @@ using physics_internal::PhysicsWorld;
 
 namespace Physics {
 
-bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo, float maxDistance, uint32_t layerMask,
-             TriggerQuery query) {
-  const bool triggers = query == TriggerQuery::UseGlobal ? GlobalSettings().queriesHitTriggers
-                                                                     : query == TriggerQuery::Collide;
+bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo, float maxDistance,
+             uint32_t layerMask, TriggerQuery query) {
+  const bool triggers =
+      query == TriggerQuery::UseGlobal ? GlobalSettings().queriesHitTriggers : query == TriggerQuery::Collide;
   return PhysicsWorld::Get().Raycast(origin, direction, hitInfo, maxDistance, layerMask, triggers);
 }
 

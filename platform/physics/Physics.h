@@ -39,12 +39,10 @@ inline constexpr float MaxRayDistance = 1.0e5f;
 
 // The closest hit along the ray within maxDistance on the layers of
 // layerMask. A ray that starts inside a shape does not hit that shape.
-bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo,
-             float maxDistance = MaxRayDistance, uint32_t layerMask = DefaultRaycastLayers,
-             TriggerQuery triggerQuery = TriggerQuery::UseGlobal);
+bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo, float maxDistance = MaxRayDistance,
+             uint32_t layerMask = DefaultRaycastLayers, TriggerQuery triggerQuery = TriggerQuery::UseGlobal);
 bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = MaxRayDistance,
-             uint32_t layerMask = DefaultRaycastLayers,
-             TriggerQuery triggerQuery = TriggerQuery::UseGlobal);
+             uint32_t layerMask = DefaultRaycastLayers, TriggerQuery triggerQuery = TriggerQuery::UseGlobal);
 
 // Whether ray casts hit trigger colliders by default (true).
 bool queriesHitTriggers();

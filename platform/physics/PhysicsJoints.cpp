@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -17,7 +17,6 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr float kMaxForce = 1e20f;
 constexpr float kMaxDriveSpeed = 1e4f;
-
 
 // The joint's axes in the object's space, as a rotation.
 btQuaternion JointBasis(const Vector3& axis, const Vector3& secondary) {
@@ -55,12 +54,8 @@ float WrapAngle(float a) {
 
 void SetMotion(btGeneric6DofSpring2Constraint& c, int index, ConfigurableJointMotion motion, float lo, float hi) {
   switch (motion) {
-    case ConfigurableJointMotion::Locked:
-      c.setLimit(index, 0.0f, 0.0f);
-      break;
-    case ConfigurableJointMotion::Limited:
-      c.setLimit(index, std::min(lo, hi), std::max(lo, hi));
-      break;
+    case ConfigurableJointMotion::Locked: c.setLimit(index, 0.0f, 0.0f); break;
+    case ConfigurableJointMotion::Limited: c.setLimit(index, std::min(lo, hi), std::max(lo, hi)); break;
     case ConfigurableJointMotion::Free:
       c.setLimit(index, 1.0f, -1.0f);  // lower above upper: no limit
       break;
@@ -124,7 +119,8 @@ void PhysicsWorld::SyncJoints() {
       continue;
     }
     if (!j.needsBuild && j.constraint &&
-        (connected != j.builtConnected || !(joint.anchor == j.builtAnchor) || joint.enableCollision != j.builtEnableCollision)) {
+        (connected != j.builtConnected || !(joint.anchor == j.builtAnchor) ||
+         joint.enableCollision != j.builtEnableCollision)) {
       DestroyConstraint(j);
       j.needsBuild = true;
       j.hasFrames = false;  // frames from the poses of now

@@ -1,9 +1,9 @@
 // Ray casts. Bullet's stock callback filters by the ray's own group and
 // decides about triggers by itself; the game wants the hit object's layer in
 // the query's mask, and trigger volumes hit unless the query says otherwise.
-#include <cmath>
-
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <cmath>
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BulletConvert.h"
@@ -68,7 +68,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   Collider* collider = callback.hit->owner;
   hitInfo.point = ToVector3(callback.m_hitPointWorld);
   hitInfo.normal = ToVector3(callback.m_hitNormalWorld.length2() > 0 ? callback.m_hitNormalWorld.normalized()
-                                                                       : callback.m_hitNormalWorld);
+                                                                     : callback.m_hitNormalWorld);
   hitInfo.distance = callback.m_closestHitFraction * distance;
   hitInfo.collider = collider;
   hitInfo.rigidbody = collider->attachedRigidbody();

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -82,7 +82,9 @@ bool PhysicsWorld::BuildShape(ColliderState& c, const Vector3& scale) {
       }
       direction = std::clamp(direction, 0, 2);
       const float axisScale = direction == 0 ? scale.x : direction == 1 ? scale.y : scale.z;
-      const float crossScale = direction == 0 ? MaxOf(scale.y, scale.z) : direction == 1 ? MaxOf(scale.x, scale.z) : MaxOf(scale.x, scale.y);
+      const float crossScale = direction == 0   ? MaxOf(scale.y, scale.z)
+                               : direction == 1 ? MaxOf(scale.x, scale.z)
+                                                : MaxOf(scale.x, scale.y);
       const float r = std::max(kMinExtent, r0 * crossScale);
       const float h = std::max(kMinExtent, h0 * axisScale);
       if (capsule) {

@@ -9,8 +9,8 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsSettings.h"
@@ -64,7 +64,6 @@ struct OverlapFilter : btOverlapFilterCallback {
     return true;
   }
 };
-
 
 // Calls call on every component of the collider's object and of its body's
 // object. The components are listed first (a call may add or destroy
@@ -121,7 +120,8 @@ void PhysicsWorld::CreateBulletWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   // We read body transforms directly; no motion states, no interpolation.
   world_->setLatencyMotionStateInterpolation(false);
@@ -415,7 +415,8 @@ void PhysicsWorld::PlaceOwnObject(ColliderState& c) {
   o.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   const int layer = col.sceneObject->layer;
   c.appliedLayer = layer;
-  world_->addCollisionObject(&o, static_cast<int>(LayerMask::Bit(layer)), static_cast<int>(LayerCollision::MaskOf(layer)));
+  world_->addCollisionObject(&o, static_cast<int>(LayerMask::Bit(layer)),
+                             static_cast<int>(LayerCollision::MaskOf(layer)));
   bool reached = false;
   c.stamp = ChainStamp(col.transform, c.body ? c.body->owner->transform : nullptr, &reached);
 }
@@ -468,7 +469,8 @@ void PhysicsWorld::RebuildStructure() {
       b->depth = depth;
       b->parent = b->owner->transform->parent();
     }
-    std::stable_sort(bodies_.begin(), bodies_.end(), [](const BodyState* a, const BodyState* b) { return a->depth < b->depth; });
+    std::stable_sort(bodies_.begin(), bodies_.end(),
+                     [](const BodyState* a, const BodyState* b) { return a->depth < b->depth; });
     bodyOrderDirty_ = false;
   }
   // Where each collider belongs now; move those whose place changed. Their
@@ -511,7 +513,8 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
   }
   RemoveBodyFromWorld(b);
 
-  std::sort(b.solids.begin(), b.solids.end(), [](const ColliderState* x, const ColliderState* y) { return x->id < y->id; });
+  std::sort(b.solids.begin(), b.solids.end(),
+            [](const ColliderState* x, const ColliderState* y) { return x->id < y->id; });
   Transform* bt = rb.transform;
   const btTransform objectPose = MakeTransform(bt->position(), bt->rotation());
   const btTransform toObject = objectPose.inverse();
@@ -532,7 +535,8 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
   if (b.solids.size() == 1) {
     btTransform rel = toCom * b.solids[0]->localPose;
     const btQuaternion q = rel.getRotation();
-    if (rel.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(q.w()) - 1.0f) < 1e-7f) shape = b.solids[0]->shape.get();
+    if (rel.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(q.w()) - 1.0f) < 1e-7f)
+      shape = b.solids[0]->shape.get();
   }
   if (!shape) {
     b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
@@ -773,7 +777,8 @@ void PhysicsWorld::SyncBodies() {
       structureDirty_ = true;
       continue;
     }
-    const btTransform com = MakeTransform(t->position(), t->rotation()) * btTransform(btQuaternion::getIdentity(), ToBt(b->com));
+    const btTransform com =
+        MakeTransform(t->position(), t->rotation()) * btTransform(btQuaternion::getIdentity(), ToBt(b->com));
     btRigidBody& body = *b->body;
     if (rb.isKinematic_) {
       // Follow the transform; the step derives the velocity from the move.
@@ -873,8 +878,8 @@ void PhysicsWorld::OnBeforeRender() {
     const Vector3 drawnPosition = Vector3::Lerp(b->fromPosition, b->toPosition, alpha);
     const Quaternion drawnRotation = Quaternion::Slerp(b->fromRotation, b->toRotation, alpha);
     const Matrix4x4 drawn = Matrix4x4::TRS(drawnPosition, drawnRotation, Vector3::one());
-    const Matrix4x4 nowInverse = Matrix4x4::Rotate(Quaternion::Inverse(b->toRotation)) *
-                                 Matrix4x4::Translate(-b->toPosition);
+    const Matrix4x4 nowInverse =
+        Matrix4x4::Rotate(Quaternion::Inverse(b->toRotation)) * Matrix4x4::Translate(-b->toPosition);
     t->SetDrawCorrection(drawn * nowInverse);
   }
 }
@@ -886,8 +891,7 @@ namespace {
 uint32_t ColliderIdAt(const ObjectTag& tag, int childIndex) {
   switch (tag.kind) {
     case ObjectTag::Static:
-    case ObjectTag::Trigger:
-      return tag.collider->id;
+    case ObjectTag::Trigger: return tag.collider->id;
     case ObjectTag::Body: {
       const auto& solids = tag.body->solids;
       if (solids.empty()) return 0;
@@ -933,7 +937,8 @@ void PhysicsWorld::CollectEvents() {
   }
   // The manifolds keep their order from step to step: usually sorted already.
   if (!std::is_sorted(current_.begin(), current_.end())) std::sort(current_.begin(), current_.end());
-  current_.erase(std::unique(current_.begin(), current_.end(), [](const PairEntry& a, const PairEntry& b) { return a.SamePair(b); }),
+  current_.erase(std::unique(current_.begin(), current_.end(),
+                             [](const PairEntry& a, const PairEntry& b) { return a.SamePair(b); }),
                  current_.end());
 
   // Entries first, then exits, then first contacts: something that moves from
@@ -993,11 +998,13 @@ void PhysicsWorld::Deliver(const Event& e) {
   switch (e.kind) {
     case Event::TriggerEnter:
       ForEachRecipient(recipients_, a, [&](Component& c) { c.OnTriggerEntered(b); });
-      if ((b = live(e.b)) && (a = live(e.a))) ForEachRecipient(recipients_, b, [&](Component& c) { c.OnTriggerEntered(a); });
+      if ((b = live(e.b)) && (a = live(e.a)))
+        ForEachRecipient(recipients_, b, [&](Component& c) { c.OnTriggerEntered(a); });
       break;
     case Event::TriggerExit:
       ForEachRecipient(recipients_, a, [&](Component& c) { c.OnTriggerExited(b); });
-      if ((b = live(e.b)) && (a = live(e.a))) ForEachRecipient(recipients_, b, [&](Component& c) { c.OnTriggerExited(a); });
+      if ((b = live(e.b)) && (a = live(e.a)))
+        ForEachRecipient(recipients_, b, [&](Component& c) { c.OnTriggerExited(a); });
       break;
     case Event::CollisionEnter: {
       // Built in the kept collision, so its contact list keeps its memory.

@@ -40,9 +40,9 @@ struct ColliderState {
   Collider* owner = nullptr;
   uint32_t id = 0;
   bool registered = false;
-  bool placed = false;                 // in the world, in one of the three roles
+  bool placed = false;  // in the world, in one of the three roles
   bool placedAsTrigger = false;
-  BodyState* body = nullptr;           // the body it belongs to (solid child or rider)
+  BodyState* body = nullptr;  // the body it belongs to (solid child or rider)
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // static collider or trigger
   ObjectTag tag;
@@ -77,7 +77,7 @@ struct BodyState {
   btVector3 stepStartVelocity{0, 0, 0};
   btVector3 stepStartAngularVelocity{0, 0, 0};
   btVector3 unitInertia{1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f};  // inertia per kilogram
-  float inscribedRadius = 0.5f;  // smallest half-size of the shape, for CCD
+  float inscribedRadius = 0.5f;                                  // smallest half-size of the shape, for CCD
   float inertiaPerMass = 1.0f / 6.0f;
   // Drawing between steps: the object's world pose at the end of the last
   // two steps, and the transform stamp the last one left.
@@ -93,8 +93,8 @@ struct JointState {
   Joint* owner = nullptr;
   bool registered = false;
   std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
-  BodyState* bodyB = nullptr;  // the jointed body (this object's)
-  BodyState* bodyA = nullptr;  // the connected body; null: the world
+  BodyState* bodyB = nullptr;                       // the jointed body (this object's)
+  BodyState* bodyA = nullptr;                       // the connected body; null: the world
   btTransform frameA = btTransform::getIdentity();  // joint frame in A's object (or world) space
   btTransform frameB = btTransform::getIdentity();  // joint frame in B's object space
   bool needsBuild = true;
@@ -142,7 +142,7 @@ class PhysicsWorld : public EngineModule {
   void ColliderShapeChanged(Collider& c);
   void ColliderKindChanged(Collider& c);  // trigger flag
   void ColliderMaterialChanged(Collider& c);
-  void BodyShapeChanged(Rigidbody& rb);  // centre of mass
+  void BodyShapeChanged(Rigidbody& rb);     // centre of mass
   void BodySettingsChanged(Rigidbody& rb);  // mass, drag, gravity, CCD, sleeping
   void BodyKinematicChanged(Rigidbody& rb);
   void JointConnectedBodyChanged(Joint& j);
@@ -163,8 +163,8 @@ class PhysicsWorld : public EngineModule {
   // Brings new and changed components into the world (done by every query).
   void PrepareForQuery();
 
-  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-               uint32_t layerMask, bool hitTriggers);
+  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
+               bool hitTriggers);
 
   void ApplyGravity();
   void ApplySolverSettings();
@@ -175,7 +175,7 @@ class PhysicsWorld : public EngineModule {
 
  private:
   struct PairEntry {
-    uint64_t key;  // low id << 32 | high id
+    uint64_t key;       // low id << 32 | high id
     uint32_t id0, id1;  // collider of the manifold's body 0 / body 1
     const btPersistentManifold* manifold;
     bool trigger;

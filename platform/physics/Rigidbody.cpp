@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -45,8 +45,9 @@ btRigidBody* Body(const physics_internal::BodyState& s) {
 
 void Rigidbody::SetMass(float value) {
   if (!(value > 0.0f) || !std::isfinite(value)) {
-    Report::Error(Who(*this), "mass", std::to_string(value) +
-                  " must be positive (a body that should not move is kinematic); keeping " + std::to_string(mass_));
+    Report::Error(Who(*this), "mass",
+                  std::to_string(value) + " must be positive (a body that should not move is kinematic); keeping " +
+                      std::to_string(mass_));
     return;
   }
   mass_ = value;
@@ -199,18 +200,10 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   }
   const btVector3 f = ToBt(force);
   switch (mode) {
-    case ForceMode::Force:
-      b->applyCentralForce(f);
-      break;
-    case ForceMode::Acceleration:
-      b->applyCentralForce(f * mass_);
-      break;
-    case ForceMode::Impulse:
-      b->applyCentralImpulse(f);
-      break;
-    case ForceMode::VelocityChange:
-      b->setLinearVelocity(b->getLinearVelocity() + f);
-      break;
+    case ForceMode::Force: b->applyCentralForce(f); break;
+    case ForceMode::Acceleration: b->applyCentralForce(f * mass_); break;
+    case ForceMode::Impulse: b->applyCentralImpulse(f); break;
+    case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + f); break;
   }
   b->activate(true);
 }
@@ -234,18 +227,10 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
   }
   const btVector3 t = ToBt(torque);
   switch (mode) {
-    case ForceMode::Force:
-      b->applyTorque(t);
-      break;
-    case ForceMode::Acceleration:
-      b->applyTorque(WorldInertia(*b) * t);
-      break;
-    case ForceMode::Impulse:
-      b->applyTorqueImpulse(t);
-      break;
-    case ForceMode::VelocityChange:
-      b->setAngularVelocity(b->getAngularVelocity() + t);
-      break;
+    case ForceMode::Force: b->applyTorque(t); break;
+    case ForceMode::Acceleration: b->applyTorque(WorldInertia(*b) * t); break;
+    case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
+    case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + t); break;
   }
   b->activate(true);
 }

@@ -30,7 +30,7 @@ struct Font::Impl {
   std::vector<unsigned char> data;
   stbtt_fontinfo info{};
   bool valid = false;
-  float emScale = 0;  // font units to pixels at 1 px per em
+  float emScale = 0;                                     // font units to pixels at 1 px per em
   float ascent = 0.8f, descent = -0.2f, lineGap = 0.0f;  // per em
 
   // Advances per em: Latin-1 in an array, the rest in a map.
@@ -102,7 +102,8 @@ struct Font::Impl {
       return g;
     }
     auto& px = atlas->pixels();
-    for (int y = 0; y < h; ++y) std::memcpy(&px[static_cast<size_t>(shelfY + y) * kAtlasWidth + shelfX], sdf + y * w, w);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(&px[static_cast<size_t>(shelfY + y) * kAtlasWidth + shelfX], sdf + y * w, w);
     stbtt_FreeSDF(sdf, nullptr);
     atlas->MarkChanged();
     // The bitmap's first row is the glyph's top; it sits at the lower v.
@@ -167,8 +168,8 @@ float Font::Advance(uint32_t codepoint, float size) const { return impl_->Advanc
 
 float Font::Kerning(uint32_t left, uint32_t right, float size) const {
   if (!impl_->valid) return 0.0f;
-  return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right)) *
-         impl_->emScale * size;
+  return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right)) * impl_->emScale *
+         size;
 }
 
 float Font::MeasureWidth(std::string_view utf8, float size) const {

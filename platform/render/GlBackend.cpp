@@ -95,8 +95,7 @@ bool GlBackend::Init(std::string* error) {
   (void)error;  // WebGL 2 was asked for when the context was made
 #endif
   scalePercent_ = RenderQuality::scalePercent();
-  description_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " on " +
-                 window_->videoDriver();
+  description_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " on " + window_->videoDriver();
   shadow_.Init(programs_);
   scene_.Init(programs_);
   occlusion_.Init(programs_);
@@ -189,11 +188,11 @@ void GlBackend::EnsureTargets(int w, int h, int scalePercent, bool multisample) 
 void GlBackend::DrawWarm(const WarmPiece& piece) {
   int w = 0, h = 0;
   window_->DrawableSize(w, h);
-  const FrameData f = warm_.FrameFor(
-      piece, w, h,
-      shadow_.size() > 0 ? shadow_.size()
-                         : RenderQuality::ShadowMapSize(RenderQuality::ScaledSide(w, scalePercent_),
-                                                        RenderQuality::ScaledSide(h, scalePercent_)));
+  const FrameData f =
+      warm_.FrameFor(piece, w, h,
+                     shadow_.size() > 0 ? shadow_.size()
+                                        : RenderQuality::ShadowMapSize(RenderQuality::ScaledSide(w, scalePercent_),
+                                                                       RenderQuality::ScaledSide(h, scalePercent_)));
   // Only the shadow piece draws into the map; the others leave the frames' map.
   const bool shadowPass = piece.part == WarmPiece::kShadowMap;
   glEnable(GL_SCISSOR_TEST);

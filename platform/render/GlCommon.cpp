@@ -25,7 +25,8 @@ GLuint Compile(GLenum type, const char* source, const char* name, const std::str
     // WebGL 2 speaks GLSL ES 3.00: the same shaders under an ES header.
     text.replace(0, desktop.size(),
                  "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                 "precision highp sampler2DShadow;\n" + defines);
+                 "precision highp sampler2DShadow;\n" +
+                     defines);
 #else
     text.insert(desktop.size(), defines);
 #endif
@@ -90,9 +91,11 @@ void NormalMatrix(const Matrix4x4& m, float out[9]) {
   const float k = 1.0f / det;
   // (inverse)^T is the cofactor matrix over det; column-major, element
   // (r, c) at c * 3 + r.
+  // clang-format off
   out[0] = A * k; out[3] = B * k; out[6] = C * k;
   out[1] = D * k; out[4] = E * k; out[7] = F * k;
   out[2] = G * k; out[5] = H * k; out[8] = I * k;
+  // clang-format on
 }
 
 void MakeTexture(GLuint& id, GLenum internalFormat, GLenum format, GLenum type, int width, int height, GLenum filter,

@@ -36,7 +36,8 @@ void GlOcclusionPass::Init(ProgramBuilder& programs) {
   };
   ssao_ = programs.Build(GlShaders::kFullscreenVertex, GlShaders::kSsaoFragment, "ssao", kSsao);
   blur_ = programs.Build(GlShaders::kFullscreenVertex, GlShaders::kBlurFragment, "blur", kBlur);
-  composite_ = programs.Build(GlShaders::kFullscreenVertex, GlShaders::kAoCompositeFragment, "ao composite", kComposite);
+  composite_ =
+      programs.Build(GlShaders::kFullscreenVertex, GlShaders::kAoCompositeFragment, "ao composite", kComposite);
 
   // Occlusion samples in the hemisphere around +z, denser near the point.
   uint32_t seed = 12345u;

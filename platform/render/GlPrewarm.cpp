@@ -18,8 +18,8 @@ int LitDrawSlot(uint8_t itemFlags, const FrameData& f, int fogMode) {
 GlPrewarm::GlPrewarm() : litWarm_(kLitDraws) {}
 
 bool GlPrewarm::IsNew(const FrameData& f) const {
-  const size_t probe = static_cast<size_t>(
-      LitDrawSlot(DrawItem::kFlat | DrawItem::kReceiveShadows, f, FogModeOf(f.environment)));
+  const size_t probe =
+      static_cast<size_t>(LitDrawSlot(DrawItem::kFlat | DrawItem::kReceiveShadows, f, FogModeOf(f.environment)));
   return !litWarm_[probe];
 }
 
@@ -56,8 +56,8 @@ void GlPrewarm::Queue(const FrameData& like, bool everyKind) {
   };
   if (everyKind) {
     for (uint8_t see : {uint8_t{0}, uint8_t{DrawItem::kTransparent}})
-      for (uint8_t kind : {uint8_t{DrawItem::kFlat}, uint8_t{DrawItem::kEmissive}, uint8_t{0},
-                           uint8_t{DrawItem::kDoubleSided}}) {
+      for (uint8_t kind :
+           {uint8_t{DrawItem::kFlat}, uint8_t{DrawItem::kEmissive}, uint8_t{0}, uint8_t{DrawItem::kDoubleSided}}) {
         lit(kind | see | DrawItem::kReceiveShadows);
         if (kind != DrawItem::kEmissive) lit(kind | see);
       }
@@ -109,8 +109,10 @@ FrameData GlPrewarm::FrameFor(const WarmPiece& piece, int w, int h, int mapSize)
       break;
     case WarmPiece::kLit:
       item.flags = piece.itemFlags | DrawItem::kVisible;
-      if (item.flags & DrawItem::kTransparent) item.color.a = 0.5f;
-      else f.opaqueOrder.push_back(0);
+      if (item.flags & DrawItem::kTransparent)
+        item.color.a = 0.5f;
+      else
+        f.opaqueOrder.push_back(0);
       f.items.push_back(item);
       break;
     default: break;

@@ -13,7 +13,9 @@ namespace render_gl {
 namespace {
 
 std::string LitDefines(int key) {
-  auto line = [](const char* name, int value) { return std::string("#define ") + name + " " + std::to_string(value) + "\n"; };
+  auto line = [](const char* name, int value) {
+    return std::string("#define ") + name + " " + std::to_string(value) + "\n";
+  };
   return line("EMISSIVE", key & 1) + line("FLAT", (key >> 1) & 1) + line("DOUBLE_SIDED", (key >> 2) & 1) +
          line("LIGHT", (key >> 3) & 1) + line("SHADOWS", (key >> 4) & 1) + line("SHADOW_TAPS", key & 32 ? 4 : 9) +
          line("FOG_MODE", (key >> 6) & 3);
@@ -24,8 +26,10 @@ std::string LitDefines(int key) {
 int LitKey(int itemFlags, const FrameData& f, int fogMode) {
   int key = fogMode << 6;
   if (itemFlags & DrawItem::kEmissive) return key | 1;
-  if (itemFlags & DrawItem::kFlat) key |= 2;
-  else if (itemFlags & DrawItem::kDoubleSided) key |= 4;
+  if (itemFlags & DrawItem::kFlat)
+    key |= 2;
+  else if (itemFlags & DrawItem::kDoubleSided)
+    key |= 4;
   if (f.hasLight) {
     key |= 8;
     if (f.shadows && (itemFlags & DrawItem::kReceiveShadows)) key |= 16 | (f.softShadows ? 0 : 32);
@@ -147,8 +151,10 @@ void GlScenePass::Draw(const FrameData& f, int frame, const GlTargets& targets, 
       inUse = p.id;
     }
     if (p.frame != frame) SetLitFrame(p, f, frame, shadow.size());
-    if (item.flags & DrawItem::kDoubleSided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
+    if (item.flags & DrawItem::kDoubleSided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
     glUniformMatrix4fv(p.u.model, 1, GL_FALSE, item.model.m);
     NormalMatrix(item.model, normal);
     glUniformMatrix3fv(p.u.normalMatrix, 1, GL_FALSE, normal);

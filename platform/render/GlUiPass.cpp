@@ -72,8 +72,8 @@ void GlUiPass::Draw(const FrameData& f, const GlTargets& targets, GlResources& r
   }
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices().size() * sizeof(UIVertex)),
-               ui.vertices().data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices().size() * sizeof(UIVertex)), ui.vertices().data(),
+               GL_STREAM_DRAW);
   const size_t quads = ui.vertices().size() / 4;
   if (quads > indexQuads_) {
     // One shared index pattern, grown in steps.

@@ -33,8 +33,11 @@ std::unique_ptr<GlWindow> GlWindow::Open(int width, int height, std::string* err
   };
 #ifdef __EMSCRIPTEN__
   // A page has its canvas; the wasm build under node (its tests) has none.
-  if (!EM_ASM_INT({ return typeof document !== 'undefined' && Module['canvas'] ? 1 : 0; }))
+  // clang-format off
+  if (!EM_ASM_INT({ return typeof document !== 'undefined' && Module['canvas'] ? 1 : 0; })) {
     return fail("there is no page to draw in");
+  }
+  // clang-format on
 #else
   if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
     return fail("neither DISPLAY nor WAYLAND_DISPLAY is set");
@@ -55,8 +58,8 @@ std::unique_ptr<GlWindow> GlWindow::Open(int width, int height, std::string* err
   const WindowSize fitted = FitWindow({width, height}, max);
   if (fitted.width != width || fitted.height != height) {
     Log::Line("Window " + std::to_string(width) + "x" + std::to_string(height) + " is larger than the largest (" +
-               std::to_string(max.width) + "x" + std::to_string(max.height) + "); opening " +
-               std::to_string(fitted.width) + "x" + std::to_string(fitted.height));
+              std::to_string(max.width) + "x" + std::to_string(max.height) + "); opening " +
+              std::to_string(fitted.width) + "x" + std::to_string(fitted.height));
     width = fitted.width;
     height = fitted.height;
   }
@@ -141,9 +144,7 @@ void GlWindow::PumpEvents() {
     PlatformEvent ev;
     using T = PlatformEvent::Type;
     switch (e.type) {
-      case SDL_QUIT:
-        ev.type = T::Quit;
-        break;
+      case SDL_QUIT: ev.type = T::Quit; break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -203,8 +204,7 @@ void GlWindow::PumpEvents() {
         ev.key = e.key.keysym.sym;
         ev.repeat = e.key.repeat != 0;
         break;
-      default:
-        continue;
+      default: continue;
     }
     // Mouse positions come in window points; the game works in drawable pixels.
     PlatformEvents::Deliver(ToDrawablePixels(ev, winW, winH, drawW, drawH));

@@ -43,8 +43,9 @@ void Mesh::SetVertices(const std::vector<Vector3>& vertices) {
 
 void Mesh::SetNormals(const std::vector<Vector3>& normals) {
   if (!normals.empty() && normals.size() != vertices_.size()) {
-    Report::Error(Who(*this), "normals", std::to_string(normals.size()) + " for " + std::to_string(vertices_.size()) +
-                                             " vertices; normals not set");
+    Report::Error(
+        Who(*this), "normals",
+        std::to_string(normals.size()) + " for " + std::to_string(vertices_.size()) + " vertices; normals not set");
     return;
   }
   normals_.assign(normals.begin(), normals.end());
@@ -53,20 +54,21 @@ void Mesh::SetNormals(const std::vector<Vector3>& normals) {
 
 void Mesh::SetTriangles(const std::vector<int>& triangles, int submesh, bool calculateBounds) {
   if (submesh != 0) {
-    Report::Error(Who(*this), "submesh", std::to_string(submesh) +
-                    " does not exist (meshes have one submesh, 0); triangles not set");
+    Report::Error(Who(*this), "submesh",
+                  std::to_string(submesh) + " does not exist (meshes have one submesh, 0); triangles not set");
     return;
   }
   if (triangles.size() % 3 != 0) {
-    Report::Error(Who(*this), "triangles", std::to_string(triangles.size()) +
-                    " indices is not a whole number of triangles; triangles not set");
+    Report::Error(Who(*this), "triangles",
+                  std::to_string(triangles.size()) + " indices is not a whole number of triangles; triangles not set");
     return;
   }
   const int n = vertexCount();
   for (int i : triangles) {
     if (i < 0 || i >= n) {
-      Report::Error(Who(*this), "triangles", "index " + std::to_string(i) + " is outside the " +
-                      std::to_string(n) + " vertices; triangles not set");
+      Report::Error(
+          Who(*this), "triangles",
+          "index " + std::to_string(i) + " is outside the " + std::to_string(n) + " vertices; triangles not set");
       return;
     }
   }

@@ -144,11 +144,8 @@ void ParticleSystem::EmitOne(float age, const Vector3& gravity) {
   Vector3 dir{s * std::cos(phi), z, s * std::sin(phi)};
   Vector3 start = Vector3::zero();
   switch (shape) {
-    case ParticleSystemShape::Point:
-      break;
-    case ParticleSystemShape::Sphere:
-      start = dir * (shapeRadius * std::cbrt(Random01()));
-      break;
+    case ParticleSystemShape::Point: break;
+    case ParticleSystemShape::Sphere: start = dir * (shapeRadius * std::cbrt(Random01())); break;
     case ParticleSystemShape::Hemisphere:
       dir.y = std::fabs(dir.y);
       start = dir * (shapeRadius * std::cbrt(Random01()));

@@ -59,7 +59,7 @@ class ParticleSystem : public Component {
   ParticleRange startLifetime{1.0f};
   ParticleRange startSpeed{5.0f};
   ParticleRange startSize{0.2f};
-  ParticleRange startRotation{0.0f};   // degrees
+  ParticleRange startRotation{0.0f};    // degrees
   ParticleRange angularVelocity{0.0f};  // degrees per second
   // Each particle takes one of these at random (white when empty).
   std::vector<Color> startColors;
@@ -86,7 +86,7 @@ class ParticleSystem : public Component {
   Color colorOverLifetimeEnd = Color::white();
 
   ParticleSystemRenderMode renderMode = ParticleSystemRenderMode::Billboard;
-  float aspectRatio = 1.0f;  // quad width over height
+  float aspectRatio = 1.0f;    // quad width over height
   std::shared_ptr<Mesh> mesh;  // Mesh mode: scaled by the particle size (none: a cube)
 
   // 0 picks a seed from the object's id, so runs repeat exactly.

@@ -39,8 +39,8 @@ class RenderBackend {
 
   // Opens a resizable, high-DPI aware window with vsync and an OpenGL 3.3
   // core context, no larger than kMaxWindowSide or the display, whichever
-  // is larger (FitWindow; one line says so when the asked size is cut down). nullptr (and the reason in *error) when no display can be
-  // opened or the GPU lacks OpenGL 3.3.
+  // is larger (FitWindow; one line says so when the asked size is cut down). nullptr (and the reason in *error) when no
+  // display can be opened or the GPU lacks OpenGL 3.3.
   static std::unique_ptr<RenderBackend> CreateWindowed(int width, int height, std::string* error = nullptr);
   // The null backend: no window, nothing drawn; the screen is width x height.
   static std::unique_ptr<RenderBackend> CreateHeadless(int width, int height);

@@ -6,7 +6,7 @@ namespace RenderQuality {
 namespace {
 Level current = kHigh;
 int scale = 100;
-}
+}  // namespace
 
 Level level() { return current; }
 void SetLevel(Level l) { current = FromInt(l); }

@@ -27,12 +27,10 @@ struct Plane {
 void FrustumPlanes(const Matrix4x4& m, Plane (&out)[6]) {
   auto row = [&](int r) { return Vector4{m(r, 0), m(r, 1), m(r, 2), m(r, 3)}; };
   const Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-  const Vector4 rows[6] = {{r3.x + r0.x, r3.y + r0.y, r3.z + r0.z, r3.w + r0.w},
-                           {r3.x - r0.x, r3.y - r0.y, r3.z - r0.z, r3.w - r0.w},
-                           {r3.x + r1.x, r3.y + r1.y, r3.z + r1.z, r3.w + r1.w},
-                           {r3.x - r1.x, r3.y - r1.y, r3.z - r1.z, r3.w - r1.w},
-                           {r3.x + r2.x, r3.y + r2.y, r3.z + r2.z, r3.w + r2.w},
-                           {r3.x - r2.x, r3.y - r2.y, r3.z - r2.z, r3.w - r2.w}};
+  const Vector4 rows[6] = {
+      {r3.x + r0.x, r3.y + r0.y, r3.z + r0.z, r3.w + r0.w}, {r3.x - r0.x, r3.y - r0.y, r3.z - r0.z, r3.w - r0.w},
+      {r3.x + r1.x, r3.y + r1.y, r3.z + r1.z, r3.w + r1.w}, {r3.x - r1.x, r3.y - r1.y, r3.z - r1.z, r3.w - r1.w},
+      {r3.x + r2.x, r3.y + r2.y, r3.z + r2.z, r3.w + r2.w}, {r3.x - r2.x, r3.y - r2.y, r3.z - r2.z, r3.w - r2.w}};
   for (int i = 0; i < 6; ++i) {
     const float len = std::sqrt(rows[i].x * rows[i].x + rows[i].y * rows[i].y + rows[i].z * rows[i].z);
     const float inv = len > 0 ? 1.0f / len : 0.0f;
@@ -123,7 +121,8 @@ Matrix4x4 RenderSystem::ShadowMatrix(const Camera& camera, const Vector3& lightD
   radius = std::ceil(radius);  // steady size as the camera turns
 
   const Vector3 dir = lightDirection.sqrMagnitude() > 1e-8f ? lightDirection.normalized() : Vector3::down();
-  const Quaternion lightRot = Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
+  const Quaternion lightRot =
+      Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
   // Light space (left-handed, +z along the light), then the z flip.
   Matrix4x4 toLight = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::Rotate(Quaternion::Inverse(lightRot));
   Vector3 c = toLight.MultiplyPoint3x4(centre);
@@ -132,8 +131,8 @@ Matrix4x4 RenderSystem::ShadowMatrix(const Camera& camera, const Vector3& lightD
   c.y = std::floor(c.y / texel) * texel;
   // Casters up to 100 m towards the light still throw their shadow in.
   const float back = 100.0f;
-  const Matrix4x4 proj = Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                          -c.z - radius - back, -c.z + radius);
+  const Matrix4x4 proj =
+      Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - back, -c.z + radius);
   return proj * toLight;
 }
 
@@ -183,7 +182,8 @@ void RenderSystem::BuildFrame(int width, int height) {
     f.lightColor = Scaled(sun->color, sun->intensity);
     f.shadows = sun->shadows != LightShadows::None && sun->shadowStrength > 0.0f && camera;
     f.shadowStrength = Scalar::Clamp01(sun->shadowStrength);
-    if (f.shadows) f.lightViewProjection = ShadowMatrix(*camera, f.lightDirection, sun->shadowDistance, f.shadowMapSize);
+    if (f.shadows)
+      f.lightViewProjection = ShadowMatrix(*camera, f.lightDirection, sun->shadowDistance, f.shadowMapSize);
   }
 
   if (camera) {

@@ -3,10 +3,10 @@
 // mesh renderers, particle systems and UI painters into a FrameData and
 // hands it to the active backend. Headless runs build nothing (there is
 // nothing to draw); BuildFrame can still be called to inspect the list.
-#include "platform/core/EngineModule.h"
 #include <utility>
 #include <vector>
 
+#include "platform/core/EngineModule.h"
 #include "platform/render/FrameData.h"
 
 class Camera;

@@ -107,10 +107,16 @@ void UIDrawList::AddQuad(const Vector2 (&c)[4], const Color& color, const Sprite
     if (a <= 0.0f) return;
     switch (fill.method) {
       case FillMethod::Horizontal:  // the quad itself is cut
-        if (fill.origin == 1) s0 = 1.0f - a; else s1 = a;
+        if (fill.origin == 1)
+          s0 = 1.0f - a;
+        else
+          s1 = a;
         break;
       case FillMethod::Vertical:
-        if (fill.origin == 1) t0 = 1.0f - a; else t1 = a;
+        if (fill.origin == 1)
+          t0 = 1.0f - a;
+        else
+          t1 = a;
         break;
       default:
         if (a < 1.0f) RadialParams(fill, radial);
@@ -166,8 +172,10 @@ void UIDrawList::AddQuad(const Vector2 (&c)[4], const Color& color, const Sprite
   for (int i = 0; i < 4; ++i) {
     const float s = st[i][0], t = st[i][1];
     const Vector2 p = Bilinear(c, s, t);
+    // clang-format off
     v[i] = UIVertex{p.x, p.y, uv0.x + (uv1.x - uv0.x) * s, uv0.y + (uv1.y - uv0.y) * t, s, t, w, h, packed, kind,
                     param, {radial[0], radial[1], radial[2], radial[3]}};
+    // clang-format on
   }
   PushQuad(v, nullptr, image);
 }
@@ -185,7 +193,8 @@ void UIDrawList::AddShaderSamples(float x, float y, float size) {
     UIVertex v[4];
     for (int i = 0; i < 4; ++i) {
       const float s = st[i][0], t = st[i][1];
-      v[i] = UIVertex{x + s * size, y + t * size, s, t, s, t, size, size, white, kind, param, {0.5f, 0.5f, 0.0f, sweep}};
+      v[i] =
+          UIVertex{x + s * size, y + t * size, s, t, s, t, size, size, white, kind, param, {0.5f, 0.5f, 0.0f, sweep}};
     }
     PushQuad(v, nullptr, nullptr);
   };

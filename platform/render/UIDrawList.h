@@ -33,13 +33,13 @@ struct UIFill {
 };
 
 struct UIVertex {
-  float x, y;    // screen pixels
-  float u, v;    // texture coordinates
-  float lx, ly;  // 0..1 across the whole quad
-  float w, h;    // the whole quad's size in pixels
-  uint32_t color;  // RGBA8, premultiplied later by the shader
-  float kind;      // shape (see UIShapeKind), + 16 when textured
-  float param;     // corner radius in pixels, or ring thickness
+  float x, y;       // screen pixels
+  float u, v;       // texture coordinates
+  float lx, ly;     // 0..1 across the whole quad
+  float w, h;       // the whole quad's size in pixels
+  uint32_t color;   // RGBA8, premultiplied later by the shader
+  float kind;       // shape (see UIShapeKind), + 16 when textured
+  float param;      // corner radius in pixels, or ring thickness
   float radial[4];  // radial fill: centre (local), start angle, sweep (0: none)
 };
 
@@ -75,8 +75,8 @@ class UIDrawList {
   // A colour whose alpha rounds to 0 draws nothing.
   // sprite nullptr draws a plain rectangle. pixelScale turns the sprite's
   // canvas-unit corner radius into pixels (the canvas scale factor).
-  void AddQuad(const Vector2 (&corners)[4], const Color& color, const Sprite* sprite = nullptr,
-               const UIFill& fill = {}, float pixelScale = 1.0f);
+  void AddQuad(const Vector2 (&corners)[4], const Color& color, const Sprite* sprite = nullptr, const UIFill& fill = {},
+               float pixelScale = 1.0f);
   void AddRect(float x, float y, float width, float height, const Color& color, const Sprite* sprite = nullptr,
                const UIFill& fill = {}, float pixelScale = 1.0f);
 

@@ -20,11 +20,13 @@ void BrowserVibration::Pulse(const HapticPulse& pulse) {
   const int ms = Milliseconds(pulse);
   if (ms <= 0) return;
 #ifdef __EMSCRIPTEN__
+  // clang-format off
   EM_ASM({
     if (typeof navigator !== 'undefined' && navigator.vibrate) {
       try { navigator.vibrate($0); } catch (e) {}
     }
   }, ms);
+  // clang-format on
 #endif
 }
 

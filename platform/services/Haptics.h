@@ -9,7 +9,7 @@
 #include "platform/services/InstalledService.h"
 
 struct HapticPulse {
-  float strength = 0.5f;         // 0..1
+  float strength = 0.5f;  // 0..1
   float durationSeconds = 0.05f;
 };
 

@@ -149,7 +149,7 @@ void LocalAnalyticsSdk::WriteQueued(std::unique_lock<std::mutex>& lock) {
     const size_t kept = queue_.size();
     lock.unlock();
     Report::Error("Could not write analytics events to " + filePath_.string() + " (" + error + "); " +
-                    std::to_string(kept) + " events kept for the next try");
+                  std::to_string(kept) + " events kept for the next try");
     lock.lock();
   }
 }

@@ -67,7 +67,7 @@ class LocalAnalyticsSdk : public IAnalyticsSdk {
   uint64_t flushDone_ = 0;
   bool stopping_ = false;
   int initializeCount_ = 0;
-  ReportOnce writeFailure_;  // said once until a write succeeds again
+  ReportOnce writeFailure_;       // said once until a write succeeds again
   bool lastWriteFailed_ = false;  // the writer waits kRetrySeconds before the next try
 
   std::mutex fileMutex_;  // one writer of the file at a time

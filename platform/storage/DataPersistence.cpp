@@ -9,8 +9,10 @@ void DataDirectory::Persist() {
   // The page's storage script (a pre-js) mounted the data folder on IndexedDB
   // and coalesces these requests; outside a page (tests under node) there is
   // nothing to copy to.
+  // clang-format off
   EM_ASM({
     if (typeof Module !== 'undefined' && Module['persistData']) Module['persistData']();
   });
+  // clang-format on
 #endif
 }

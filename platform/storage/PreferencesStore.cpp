@@ -141,17 +141,14 @@ void PreferencesStore::Load() {
 
   std::string text, problem;
   switch (ReadRegularFile(targetPath_, kMaxFileSize, text, problem)) {
-    case ReadResult::Missing:
-      return;  // first run: every key at its default
+    case ReadResult::Missing: return;  // first run: every key at its default
     case ReadResult::Unreadable:
       // Not ours to judge: it may hold the player's progress.
       inMemoryOnly_ = true;
       Report::Error("Preferences file " + filePath_.string() + " cannot be read (" + problem +
-                      "); it is left as it is and progress is kept in memory only");
+                    "); it is left as it is and progress is kept in memory only");
       return;
-    case ReadResult::TooLarge:
-      problem = "is " + problem;
-      break;
+    case ReadResult::TooLarge: problem = "is " + problem; break;
     case ReadResult::Read: {
       nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
       if (doc.is_discarded()) {
@@ -178,12 +175,12 @@ void PreferencesStore::Load() {
           std::string error;
           fs::path aside = KeepAside(/*copy=*/true, loadedText_, error);
           wrongTypeCopyKept_ = !aside.empty();
-          const std::string where =
-              aside.empty() ? "; it could not be copied aside (" + error + "), so it is not written over"
-                            : "; a copy is kept as " + aside.string();
+          const std::string where = aside.empty()
+                                        ? "; it could not be copied aside (" + error + "), so it is not written over"
+                                        : "; a copy is kept as " + aside.string();
           if (aside.empty()) inMemoryOnly_ = true;
           Report::Error("Preferences file " + filePath_.string() + " holds " + setAside +
-                          " (only integers and strings are stored)" + where + "; using the default for that key");
+                        " (only integers and strings are stored)" + where + "; using the default for that key");
         }
         return;
       }
@@ -197,11 +194,11 @@ void PreferencesStore::Load() {
     // Written over, it would be lost: leave it for the player to look at.
     inMemoryOnly_ = true;
     Report::Error("Preferences file " + filePath_.string() + " " + problem + "; it could not be moved aside (" +
-                    asideError + "), so it is left as it is and progress is kept in memory only");
+                  asideError + "), so it is left as it is and progress is kept in memory only");
     return;
   }
   Report::Error("Preferences file " + filePath_.string() + " " + problem + "; kept as " + aside.string() +
-                  "; starting from defaults");
+                "; starting from defaults");
 }
 
 bool PreferencesStore::Save() {
@@ -295,7 +292,7 @@ void PreferencesStore::ReportWrongType(const std::string& key, const char* wante
     where = aside.empty() ? "; it could not be copied aside (" + error + ")" : "; a copy is kept as " + aside.string();
   }
   Report::Error("Preferences file " + filePath_.string() + " holds a value of the wrong type for key \"" + key +
-                  "\" (wanted " + wanted + ")" + where + "; using the default");
+                "\" (wanted " + wanted + ")" + where + "; using the default");
 }
 
 int PreferencesStore::GetInt(const std::string& key, int defaultValue) const {

@@ -7,9 +7,9 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kBack = 1.70158f;            // ~10% overshoot
-constexpr float kBackInOut = kBack * 1.525f;  // same overshoot for the two halves
-constexpr float kElastic = 2.0f * kPi / 3.0f;     // period 0.3
+constexpr float kBack = 1.70158f;                   // ~10% overshoot
+constexpr float kBackInOut = kBack * 1.525f;        // same overshoot for the two halves
+constexpr float kElastic = 2.0f * kPi / 3.0f;       // period 0.3
 constexpr float kElasticInOut = 2.0f * kPi / 4.5f;  // period 0.45
 
 float OutBounce(float t) {
@@ -58,15 +58,14 @@ float Curve(Ease e, float t) {
     case Ease::InBack: return (kBack + 1.0f) * t * t * t - kBack * t * t;
     case Ease::OutBack: return 1.0f + (kBack + 1.0f) * pow(t - 1.0f, 3.0f) + kBack * pow(t - 1.0f, 2.0f);
     case Ease::InOutBack:
-      return t < 0.5f ? (pow(2.0f * t, 2.0f) * ((kBackInOut + 1.0f) * 2.0f * t - kBackInOut)) / 2.0f
-                      : (pow(2.0f * t - 2.0f, 2.0f) * ((kBackInOut + 1.0f) * (t * 2.0f - 2.0f) + kBackInOut) + 2.0f) /
-                            2.0f;
+      return t < 0.5f
+                 ? (pow(2.0f * t, 2.0f) * ((kBackInOut + 1.0f) * 2.0f * t - kBackInOut)) / 2.0f
+                 : (pow(2.0f * t - 2.0f, 2.0f) * ((kBackInOut + 1.0f) * (t * 2.0f - 2.0f) + kBackInOut) + 2.0f) / 2.0f;
     case Ease::InElastic: return -pow(2.0f, 10.0f * t - 10.0f) * std::sin((t * 10.0f - 10.75f) * kElastic);
     case Ease::OutElastic: return pow(2.0f, -10.0f * t) * std::sin((t * 10.0f - 0.75f) * kElastic) + 1.0f;
     case Ease::InOutElastic:
       return t < 0.5f ? -(pow(2.0f, 20.0f * t - 10.0f) * std::sin((20.0f * t - 11.125f) * kElasticInOut)) / 2.0f
-                      : (pow(2.0f, -20.0f * t + 10.0f) * std::sin((20.0f * t - 11.125f) * kElasticInOut)) / 2.0f +
-                            1.0f;
+                      : (pow(2.0f, -20.0f * t + 10.0f) * std::sin((20.0f * t - 11.125f) * kElasticInOut)) / 2.0f + 1.0f;
     case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
     case Ease::OutBounce: return OutBounce(t);
     case Ease::InOutBounce:
@@ -80,6 +79,7 @@ struct Entry {
   std::string_view name;
 };
 
+// clang-format off
 constexpr Entry kNames[] = {
     {Ease::Linear, "linear"},
     {Ease::InQuad, "ease-in-quad"},         {Ease::OutQuad, "ease-out-quad"},
@@ -98,6 +98,7 @@ constexpr Entry kNames[] = {
     {Ease::InOutElastic, "ease-in-out-elastic"}, {Ease::InBounce, "ease-in-bounce"},
     {Ease::OutBounce, "ease-out-bounce"},   {Ease::InOutBounce, "ease-in-out-bounce"},
 };
+// clang-format on
 
 // Lower case without separators and without a leading "ease":
 // "ease-in-out-sine", "easeInOutSine" and "InOutSine" all give "inoutsine".

@@ -4,6 +4,7 @@
 // not clamp the result.
 #include <string_view>
 
+// clang-format off
 enum class Ease {
   Linear,
   InQuad, OutQuad, InOutQuad,
@@ -17,6 +18,7 @@ enum class Ease {
   InElastic, OutElastic, InOutElastic,
   InBounce, OutBounce, InOutBounce,
 };
+// clang-format on
 
 // Progress at normalised time t. t is clamped to [0, 1]; Evaluate(e, 0) == 0
 // and Evaluate(e, 1) == 1 exactly for every curve, so a tween ends on its

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/tween/TweenEngine.h"
 
 namespace {
@@ -43,7 +43,7 @@ Tween Tween::setEase(std::string_view name) const {
     std::string where = "Tween " + std::to_string(id_);
     if (SceneObject* go = s->owner.Get()) where += " on '" + go->name + "'";
     Report::Error(where + ": unknown easing curve '" + std::string(name) + "'; keeping " +
-                    std::string(EaseName(s->ease)));
+                  std::string(EaseName(s->ease)));
   }
   return *this;
 }
@@ -138,8 +138,6 @@ int Count() {
 
 void Update(float deltaTime) { Update(deltaTime, deltaTime); }
 
-void Update(float deltaTime, float unscaledDeltaTime) {
-  TweenEngine::Get().Update(deltaTime, unscaledDeltaTime);
-}
+void Update(float deltaTime, float unscaledDeltaTime) { TweenEngine::Get().Update(deltaTime, unscaledDeltaTime); }
 
 }  // namespace Tweens

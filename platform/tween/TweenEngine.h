@@ -31,7 +31,7 @@ struct TweenSlot {
   bool begun = false;  // the delay is over and the start value read
   bool pingPong = false;
   bool ignoreTimeScale = false;
-  bool owned = false;  // has an owner whose destruction drops the tween
+  bool owned = false;        // has an owner whose destruction drops the tween
   bool onUpdateSet = false;  // setOnUpdate ran while the on-update was running
   float delay = 0;
   float duration = 0;
@@ -39,7 +39,7 @@ struct TweenSlot {
   float from = 0, to = 0;
   Vector3 from3, to3;
   Ref<SceneObject> owner;
-  Ref<Component> target;  // the transform or component a scale, move or property writes
+  Ref<Component> target;                    // the transform or component a scale, move or property writes
   const TweenProperty* property = nullptr;  // how a Property tween reads and writes its target
   std::function<void(float)> onUpdate;
   std::function<void()> onComplete;

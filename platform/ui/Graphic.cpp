@@ -5,9 +5,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UIModule.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIRectGeometry.h"
-#include "platform/ui/UIModule.h"
 
 namespace {
 std::vector<Graphic*>& Registry() {

@@ -9,9 +9,9 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/UIModule.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIRectGeometry.h"
-#include "platform/ui/UIModule.h"
 
 namespace {
 std::vector<PointerRouter*>& Enabled() {
@@ -80,7 +80,7 @@ void PointerRouter::OnEnabled() {
   if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
   if (list.size() > 1 && list.front() != this)
     Report::Warning("There are " + std::to_string(list.size()) + " event systems; only '" +
-                      list.front()->sceneObject->name + "' routes pointer events");
+                    list.front()->sceneObject->name + "' routes pointer events");
 }
 
 void PointerRouter::OnDisabled() {
@@ -248,9 +248,9 @@ void PointerRouter::Up(int id, const Vector2& position) {
     d.pointerEnter = d.pointerCurrentRaycast.sceneObject;
     d.enterEventCamera = d.pointerCurrentRaycast.eventCamera;
     SceneObject* pressed = d.pointerPress;
-    if (pressed)
-      ExecuteEvents::Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
-    SceneObject* clickTarget = ExecuteEvents::GetEventHandler<IPointerClickHandler>(d.pointerCurrentRaycast.sceneObject);
+    if (pressed) ExecuteEvents::Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+    SceneObject* clickTarget =
+        ExecuteEvents::GetEventHandler<IPointerClickHandler>(d.pointerCurrentRaycast.sceneObject);
     if (pressed && pressed == clickTarget && d.eligibleForClick)
       ExecuteEvents::Execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
     if (d.pointerDrag && d.dragging)

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/UIPointerEvent.h"
 
@@ -58,8 +58,10 @@ bool Execute(SceneObject* go, Fn&& fn) {
   size_t count = 0;
   for (auto& c : go->components()) {
     if (!dynamic_cast<H*>(c.get())) continue;
-    if (count < kOnStack) first[count] = c.get();
-    else more.emplace_back(c.get());
+    if (count < kOnStack)
+      first[count] = c.get();
+    else
+      more.emplace_back(c.get());
     ++count;
   }
   bool any = false;

@@ -19,9 +19,7 @@ const TweenProperty kAnchoredPosition{
 
 namespace Tweens {
 
-Tween Scale(UIRect* rect, Vector3 to, float duration) {
-  return Animate(rect, kLocalScale, to, duration, "Scale");
-}
+Tween Scale(UIRect* rect, Vector3 to, float duration) { return Animate(rect, kLocalScale, to, duration, "Scale"); }
 
 Tween Move(UIRect* rect, Vector3 anchoredTo, float duration) {
   return Animate(rect, kAnchoredPosition, anchoredTo, duration, "Move");

@@ -10,11 +10,13 @@
 
 class Font;
 
+// clang-format off
 enum class TextAnchor {
   UpperLeft, UpperCenter, UpperRight,
   MiddleLeft, MiddleCenter, MiddleRight,
   LowerLeft, LowerCenter, LowerRight
 };
+// clang-format on
 enum class FontStyle { Normal, Bold };
 
 class Text : public Graphic {

@@ -1,11 +1,11 @@
 #include "platform/ui/UIModule.h"
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/input/InputModule.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIRectGeometry.h"
 

@@ -30,7 +30,7 @@ class UIModule : public EngineModule, public UIPainter {
   static std::optional<Vector2> ScreenCenterOf(std::string_view name);
 
  private:
-  ReportOnce once_;  // the missing event system, said once
-  std::vector<Canvas*> roots_;       // kept between frames
+  ReportOnce once_;             // the missing event system, said once
+  std::vector<Canvas*> roots_;  // kept between frames
   std::vector<Graphic*> graphics_;
 };

@@ -12,9 +12,9 @@ class Graphic;
 struct RaycastResult {
   SceneObject* sceneObject = nullptr;  // the graphic's object
   Graphic* graphic = nullptr;
-  Canvas* canvas = nullptr;      // the root canvas that was hit
+  Canvas* canvas = nullptr;       // the root canvas that was hit
   Camera* eventCamera = nullptr;  // the camera it was hit through (none for an overlay)
-  float distance = 0.0f;         // along the ray from its start
+  float distance = 0.0f;          // along the ray from its start
   Vector2 screenPosition;
   Vector3 worldPosition;
   int depth = 0;         // draw order within the canvas

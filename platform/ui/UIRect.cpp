@@ -236,7 +236,8 @@ void UIRect::SetSizeWithCurrentAnchors(Axis axis, float size) {
   const UIRect* p = parentRect();
   Vector2 parentSize = p ? p->rect().size() : Vector2{};
   int i = axis == Axis::Horizontal ? 0 : 1;
-  float anchorSpan = i == 0 ? parentSize.x * (anchorMax_.x - anchorMin_.x) : parentSize.y * (anchorMax_.y - anchorMin_.y);
+  float anchorSpan =
+      i == 0 ? parentSize.x * (anchorMax_.x - anchorMin_.x) : parentSize.y * (anchorMax_.y - anchorMin_.y);
   (i == 0 ? sizeDelta_.x : sizeDelta_.y) = size - anchorSpan;
   Changed();
 }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Report.h"
+#include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UIRect.h"
 

@@ -35,7 +35,8 @@ class PressAllocationTest : public UITest, public ::testing::WithParamInterface<
  protected:
   void SetUp() override {
     UITest::SetUp();
-    for (int i = 0; i < 3; ++i) boxes.push_back(BoxAt("box", 200.0f + 300.0f * i, 300, 200, 200)->sceneObject->AddComponent<Counter>());
+    for (int i = 0; i < 3; ++i)
+      boxes.push_back(BoxAt("box", 200.0f + 300.0f * i, 300, 200, 200)->sceneObject->AddComponent<Counter>());
   }
   // One whole gesture, a frame per step.
   void Play(const Gesture& g) {
@@ -74,6 +75,7 @@ TEST_P(PressAllocationTest, AGestureSeenBeforeAllocatesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Gestures, PressAllocationTest,
                          ::testing::Values(Gesture{"MouseClick", {0}, false}, Gesture{"FingerTap", {1}, false},
-                                           Gesture{"FingerDrag", {1}, true}, Gesture{"ThreeFingerDrag", {1, 2, 3}, true}),
+                                           Gesture{"FingerDrag", {1}, true},
+                                           Gesture{"ThreeFingerDrag", {1, 2, 3}, true}),
                          [](const ::testing::TestParamInfo<Gesture>& info) { return info.param.name; });
 }  // namespace

@@ -57,8 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PauseCase{"MinimiseAndRestore", {T::Minimized, T::Restored}, {true, false}, false},
                       PauseCase{"Minimised", {T::FocusLost, T::Minimized}, {true}, true, true},
                       PauseCase{"FocusLostAndRegained", {T::FocusLost, T::FocusGained}, {true, false}, false},
-                      PauseCase{"FocusLostThenMinimised", {T::FocusLost, T::Minimized, T::Restored, T::FocusGained},
-                                {true, false}, false},
+                      PauseCase{"FocusLostThenMinimised",
+                                {T::FocusLost, T::Minimized, T::Restored, T::FocusGained},
+                                {true, false},
+                                false},
                       PauseCase{"RestoredButStillOutOfFocus", {T::FocusLost, T::Minimized, T::Restored}, {true}, true},
                       PauseCase{"OtherEventsChangeNothing", {T::WindowResized, T::MouseMove, T::KeyDown}, {}, false}),
     [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });

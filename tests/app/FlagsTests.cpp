@@ -16,8 +16,8 @@ TEST(Flags, GoodFlagsParse) {
   EXPECT_EQ(f->level, 3);
   EXPECT_FALSE(f->controlTest);
   EXPECT_FALSE(f->autoplay);
-  auto g = ParseFlags({"--window", "720x1280", "--screen", "540x960", "--screenshot", "a.png", "--script", "s.txt"},
-                      error);
+  auto g =
+      ParseFlags({"--window", "720x1280", "--screen", "540x960", "--screenshot", "a.png", "--script", "s.txt"}, error);
   ASSERT_TRUE(g) << error;
   EXPECT_EQ(g->windowWidth, 720);
   EXPECT_EQ(g->windowHeight, 1280);
@@ -95,13 +95,14 @@ TEST(Flags, RecordAndDumpTakeAFile) {
 // there must be one the parser takes, with a value of the kind it names.
 TEST(Flags, EveryListedFlagParsesAndHelpListsEachInOrder) {
   const std::map<std::string, std::string> samples = {
-      {"", ""}, {"N", "3"}, {"DIR", "/tmp/data"}, {"WxH", "720x1280"}, {"FILE", "events.txt"},
+      {"", ""},           {"N", "3"},       {"DIR", "/tmp/data"}, {"WxH", "720x1280"}, {"FILE", "events.txt"},
       {"QUALITY", "low"}, {"PERCENT", "75"}};
   const std::string usage = FlagsUsage();
   EXPECT_EQ(usage.rfind("usage: cranetruck [options]\n", 0), 0u) << usage;
   size_t at = 0;
   for (const FlagDoc& flag : FlagDocs()) {
-    ASSERT_TRUE(samples.count(flag.argument)) << flag.name << " takes an argument of an unknown kind: " << flag.argument;
+    ASSERT_TRUE(samples.count(flag.argument))
+        << flag.name << " takes an argument of an unknown kind: " << flag.argument;
     std::vector<std::string> args = {flag.name};
     if (*flag.argument) args.push_back(samples.at(flag.argument));
     std::string error;
@@ -128,8 +129,8 @@ TEST(ManPage, ListsEveryFlagOfHelpInTheSameOrderWithItsText) {
   size_t at = options;
   for (const FlagDoc& flag : FlagDocs()) {
     const std::string name = RoffEscape(flag.name);
-    const std::string tag = *flag.argument ? ".TP\n.BI \"" + name + " \" " + RoffEscape(flag.argument) + "\n"
-                                           : ".TP\n.B " + name + "\n";
+    const std::string tag =
+        *flag.argument ? ".TP\n.BI \"" + name + " \" " + RoffEscape(flag.argument) + "\n" : ".TP\n.B " + name + "\n";
     const size_t found = page.find(tag, at);
     ASSERT_NE(found, std::string::npos) << tag << "missing, or out of order";
     EXPECT_LT(found, exitStatus) << flag.name;

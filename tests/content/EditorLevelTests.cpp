@@ -149,18 +149,41 @@ TEST(EditorLevel, ALayoutThatCannotBePlayedSaysWhyInOneLine) {
     void (*make)(EditorLevel&);
     const char* says;
   } cases[] = {
-      {"no start", [](EditorLevel& e) { e.Delete({What::Start, -1}); }, "Place the truck's start (Goals: Start)"},
-      {"no goal", [](EditorLevel& e) { e.Delete({What::Goal, -1}); },
+      {"no start",
+       [](EditorLevel& e) {
+         e.Delete({What::Start, -1});
+       },
+       "Place the truck's start (Goals: Start)"},
+      {"no goal",
+       [](EditorLevel& e) {
+         e.Delete({What::Goal, -1});
+       },
        "Choose a goal (Goals: a bay, a cart, a container, a hoop or a finish)"},
-      {"nothing to carry", [](EditorLevel& e) { e.Delete({What::Item, 0}); },
+      {"nothing to carry",
+       [](EditorLevel& e) {
+         e.Delete({What::Item, 0});
+       },
        "The container needs a barrel to play with: place one (Items)"},
-      {"an item off the ground", [](EditorLevel& e) { e.Place("barrel", {30, 0}); },
+      {"an item off the ground",
+       [](EditorLevel& e) {
+         e.Place("barrel", {30, 0});
+       },
        "Barrel 2 lies off the ground, outside the play area"},
-      {"the goal off the ground", [](EditorLevel& e) { e.Place("container", {0, -20}); },
+      {"the goal off the ground",
+       [](EditorLevel& e) {
+         e.Place("container", {0, -20});
+       },
        "The container stands off the ground, outside the play area"},
-      {"the start off the ground", [](EditorLevel& e) { e.Place("start", {0, 17}); }, "The truck's start is off the ground"},
+      {"the start off the ground",
+       [](EditorLevel& e) {
+         e.Place("start", {0, 17});
+       },
+       "The truck's start is off the ground"},
       {"the start against a wall",
-       [](EditorLevel& e) { e.Place("wall", {0, 0}); }, "The truck's start is too close to a wall or an edge"},
+       [](EditorLevel& e) {
+         e.Place("wall", {0, 0});
+       },
+       "The truck's start is too close to a wall or an edge"},
       {"the goal walled in",
        [](EditorLevel& e) {
          // A box of walls round the container: no truck gets near enough.

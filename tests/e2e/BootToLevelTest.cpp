@@ -1,7 +1,5 @@
 // The road from the boot to the first level, with the game's own scenes:
 // in process (frame by frame) and through the real executable.
-#include "Executable.h"
-#include "GameTest.h"
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Executable.h"
+#include "GameTest.h"
 #include "content/Content.h"
 #include "game/flow/GameAnalyticsController.h"
 #include "game/flow/GameInit.h"
@@ -39,7 +39,6 @@ std::string StartLine(const std::string& progression) {
 
 class BootToLevel : public GameTest {
  protected:
-
   void StorePrefs(const nlohmann::json& prefs) { std::ofstream(dir / "prefs.json") << prefs.dump(); }
 
   struct Load {

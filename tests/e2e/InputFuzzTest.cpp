@@ -5,14 +5,13 @@
 // keep it reproducible and short enough for every CI run under the
 // sanitizers; the physics' development check looks at every body's pose
 // every step, and no line of it may appear.
-#include "GameTest.h"
-
 #include <cmath>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "GameTest.h"
 #include "content/Content.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -24,8 +23,8 @@
 namespace {
 constexpr int kEventsPerLevel = 300;
 
-const char* const kTargets[] = {"RotatingWheel", "BoomSlider", "ReachSlider",         "GrabButton", "DropButton",
-                                "JoystickBackground", "FpsButton", "IngameRestartButton", "NoSuchControl"};
+const char* const kTargets[] = {"RotatingWheel",      "BoomSlider", "ReachSlider",         "GrabButton",   "DropButton",
+                                "JoystickBackground", "FpsButton",  "IngameRestartButton", "NoSuchControl"};
 
 std::string Coordinate(std::mt19937& random, float screen) {
   std::uniform_int_distribution<int> kind(0, 9);
@@ -49,8 +48,8 @@ std::string FuzzScript(std::mt19937& random, int events) {
     const int id = finger(random) == 11 ? InputScript::kMaxPointerId : finger(random);
     const bool held = down.count(id) > 0;
     const int a = action(random);
-    std::string where = a < 3 ? std::string("@") + kTargets[target(random)]
-                              : Coordinate(random, 1080) + " " + Coordinate(random, 1920);
+    std::string where =
+        a < 3 ? std::string("@") + kTargets[target(random)] : Coordinate(random, 1080) + " " + Coordinate(random, 1920);
     std::string line;
     if (a == 9 && i % 7 == 0) {
       line = "key Space";  // the development key that wins the level

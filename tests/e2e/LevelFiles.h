@@ -140,10 +140,9 @@ struct ScreenRect {
 
 // The controls a player touches, by the names the autoplay bot finds them by.
 inline const std::vector<const char*>& ControlNames() {
-  static const std::vector<const char*> names = {"RotatingWheel", "BoomSlider",          "ReachSlider",
-                                                 "GrabButton",    "DropButton",          "JoystickBackground",
-                                                 "FpsButton",     "IngameRestartButton", "LevelPill",
-                                                 "CoinsPill",     "SettingsButton"};
+  static const std::vector<const char*> names = {
+      "RotatingWheel", "BoomSlider",          "ReachSlider", "GrabButton", "DropButton",    "JoystickBackground",
+      "FpsButton",     "IngameRestartButton", "LevelPill",   "CoinsPill",  "SettingsButton"};
   return names;
 }
 
@@ -180,7 +179,8 @@ inline void ExpectSeen(Camera* cam, const std::vector<Vector3>& points, const st
   ASSERT_NE(cam, nullptr);
   for (const Vector3& w : points) {
     const Vector3 p = cam->WorldToScreenPoint(w);
-    const std::string at = what + " at (" + std::to_string(w.x) + ", " + std::to_string(w.y) + ", " + std::to_string(w.z) + ")";
+    const std::string at =
+        what + " at (" + std::to_string(w.x) + ", " + std::to_string(w.y) + ", " + std::to_string(w.z) + ")";
     EXPECT_GT(p.z, 0) << at << " is behind the camera";
     EXPECT_GT(p.x, 0) << at;
     EXPECT_LT(p.x, width) << at;

@@ -6,10 +6,6 @@
 // the controls, the top bar and the banner; and no part of the crane alone
 // completes it. Then the faults of a bad file: one line each, never a
 // crash, and the game plays the next good level.
-#include "Executable.h"
-#include "GameTest.h"
-#include "LevelFiles.h"
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -20,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "Executable.h"
+#include "GameTest.h"
+#include "LevelFiles.h"
 #include "content/Content.h"
 #include "content/LevelFile.h"
 #include "content/LevelScenes.h"
@@ -39,9 +38,9 @@
 #include "platform/core/Core.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace {
 std::string FileName(const std::string& path) { return std::filesystem::path(path).stem().string(); }
@@ -204,7 +203,8 @@ std::vector<std::string> PackFiles() {
 INSTANTIATE_TEST_SUITE_P(Pack, LevelFiles, ::testing::ValuesIn(PackFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string name;
-                           for (char c : FileName(info.param)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           for (char c : FileName(info.param))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
 
@@ -245,16 +245,18 @@ struct FaultCase {
 };
 
 const FaultCase kFaults[] = {
-      {"UnknownKind", "\"kind\": \"pit\"", "\"kind\": \"stairs\"", "yard[8].kind \"stairs\" is not a piece kind"},
-      {"MissingField", "\"truck\": {\"at\": [0, 0.4, 0], ", "\"truck\": {", "truck.at is missing"},
-      {"WrongType", "\"parTime\": 150", "\"parTime\": \"slow\"", "parTime must be a number, not text"},
-      {"OutOfRange", "\"Barrel3\", \"at\": [-0.5, 0.5, -6.2], \"mass\": 6", "\"Barrel3\", \"at\": [-0.5, 0.5, -6.2], \"mass\": -1",
-       "items[2].mass must be above 0, not -1"},
-      {"VolumeWithNoSize", "\"size\": [5, 5], \"depth\"", "\"size\": [5, 0], \"depth\"", "yard[8].size must be above 0 on both sides"},
-      {"UnknownField", "\"parTime\": 150", "\"parTime\": 150, \"partime\": 150", "partime is not a field here"},
-      {"MoreThanThereAre", "\"count\": 3", "\"count\": 4", "objective.count must be from 1 to 3, not 4"},
-      {"TargetOfNothing", "\"target\": \"Container\"", "\"target\": \"Crate\"", "arrow[0].target \"Crate\" is no object of the level"},
-      {"NotJson", "\"format\": 1,", "\"format\": 1", "is not JSON: parse error at line"},
+    {"UnknownKind", "\"kind\": \"pit\"", "\"kind\": \"stairs\"", "yard[8].kind \"stairs\" is not a piece kind"},
+    {"MissingField", "\"truck\": {\"at\": [0, 0.4, 0], ", "\"truck\": {", "truck.at is missing"},
+    {"WrongType", "\"parTime\": 150", "\"parTime\": \"slow\"", "parTime must be a number, not text"},
+    {"OutOfRange", "\"Barrel3\", \"at\": [-0.5, 0.5, -6.2], \"mass\": 6",
+     "\"Barrel3\", \"at\": [-0.5, 0.5, -6.2], \"mass\": -1", "items[2].mass must be above 0, not -1"},
+    {"VolumeWithNoSize", "\"size\": [5, 5], \"depth\"", "\"size\": [5, 0], \"depth\"",
+     "yard[8].size must be above 0 on both sides"},
+    {"UnknownField", "\"parTime\": 150", "\"parTime\": 150, \"partime\": 150", "partime is not a field here"},
+    {"MoreThanThereAre", "\"count\": 3", "\"count\": 4", "objective.count must be from 1 to 3, not 4"},
+    {"TargetOfNothing", "\"target\": \"Container\"", "\"target\": \"Crate\"",
+     "arrow[0].target \"Crate\" is no object of the level"},
+    {"NotJson", "\"format\": 1,", "\"format\": 1", "is not JSON: parse error at line"},
 };
 
 TEST_F(BadLevelFiles, EachFaultIsOneLineNamingTheFileAndTheField) {
@@ -304,15 +306,16 @@ TEST_F(BadLevelFiles, TheGamePlaysTheNextGoodLevel) {
 // A draft (made in the editor, not yet with its truck's start or its
 // objective) reads, but is not played: one line says what it lacks.
 TEST_F(BadLevelFiles, ADraftReadsButIsNotPlayed) {
-  std::string text = Replace(Good(), "\"truck\": {\"at\": [0, 0.4, 0], \"yaw\": 0, \"grab\": \"fixed\"},",
-                             "\"cleared\": \"no\",");
+  std::string text =
+      Replace(Good(), "\"truck\": {\"at\": [0, 0.4, 0], \"yaw\": 0, \"grab\": \"fixed\"},", "\"cleared\": \"no\",");
   const std::filesystem::path draft = Write("draft.json", text);
   std::string error;
   std::optional<content::Level> level = content::ReadLevelFile(draft.string(), error);
   ASSERT_TRUE(level) << error;
   EXPECT_FALSE(level->hasTruck);
-  EXPECT_EQ(content::UnplayableReason(*level),
-            "Level file '" + draft.string() + "': truck is missing: a draft cannot be played without its truck's start");
+  EXPECT_EQ(
+      content::UnplayableReason(*level),
+      "Level file '" + draft.string() + "': truck is missing: a draft cannot be played without its truck's start");
   ContentOptions options;
   options.levelFiles = {draft.string(), content::LevelPackFiles().at(0)};
   LogCapture log;

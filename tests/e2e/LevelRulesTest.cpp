@@ -5,42 +5,41 @@
 // again), the bay wins for any pose inside its lines and not across one,
 // and the shortcuts a player tries (jumping the gap, reaching into the
 // finish, driving round the wall, driving off the world) never win.
-#include "GameTest.h"
-#include "LevelFiles.h"
-
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "GameTest.h"
+#include "LevelFiles.h"
 #include "content/Content.h"
 #include "content/CraneGeometry.h"
+#include "game/controls/Joystick.h"
 #include "game/crane/TruckController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Live.h"
 #include "game/objectives/BridgeBlockTrigger.h"
 #include "game/objectives/CartGemsTrigger.h"
-#include "game/objectives/ClawHandled.h"
 #include "game/objectives/ChemicalBarrelTrigger.h"
+#include "game/objectives/ClawHandled.h"
 #include "game/objectives/ScrewoutTrigger.h"
-#include "platform/physics/Joint.h"
-#include "game/controls/Joystick.h"
-#include "platform/ui/UIRect.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPanel.h"
 #include "platform/core/Core.h"
-#include "platform/math/Scalar.h"
 #include "platform/input/InputModule.h"
+#include "platform/math/Scalar.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIModule.h"
+#include "platform/ui/UIRect.h"
 
 namespace {
 class LevelRules : public GameUITest {
@@ -102,14 +101,16 @@ class LevelRules : public GameUITest {
       return v.normalized();
     };
     const Vector3 d = flat(worldDirection);
-    const Vector2 stick(Vector3::Dot(d, flat(cam->transform->right())), Vector3::Dot(d, flat(cam->transform->forward())));
+    const Vector2 stick(Vector3::Dot(d, flat(cam->transform->right())),
+                        Vector3::Dot(d, flat(cam->transform->forward())));
     UIManager* ui = Live(UIManager::Instance);
     ASSERT_TRUE(ui && ui->joystick.Get() && ui->joystick->background.Get());
     ASSERT_TRUE(ui->joystick->sceneObject->activeInHierarchy()) << "the stick is hidden";
     const Vector3 disc = ui->joystick->background->position();
     const std::optional<Vector2> centre = Vector2(disc.x, disc.y);
     const Vector2 at = *centre + stick.normalized() * 120.0f;
-    InputModule::Get().QueuePointer(1, fingerDown ? PointerAction::Move : PointerAction::Down, fingerDown ? at : *centre);
+    InputModule::Get().QueuePointer(1, fingerDown ? PointerAction::Move : PointerAction::Down,
+                                    fingerDown ? at : *centre);
     if (!fingerDown) {
       Frames(1);
       InputModule::Get().QueuePointer(1, PointerAction::Move, at);
@@ -304,8 +305,8 @@ TEST_F(LevelRules, AnItemOffTheWorldComesBack) {
     Application::SetPersistentDataPath(dir.string());
     const content::Level file = PackLevelFile(c.level);
     const Vector2 half = PlayAreaHalf(file);
-    const Vector3 dropAt = PlayAreaMiddle(file) + c.out * (std::fabs(c.out.x) * half.x + std::fabs(c.out.z) * half.y + 5) +
-                           Vector3(0, 1, 0);
+    const Vector3 dropAt = PlayAreaMiddle(file) +
+                           c.out * (std::fabs(c.out.x) * half.x + std::fabs(c.out.z) * half.y + 5) + Vector3(0, 1, 0);
     OpenLevel(c.level);
     SceneObject* item = SceneObject::Find(c.item);
     ASSERT_TRUE(item);
@@ -354,18 +355,16 @@ TEST_P(LevelBay, WinsForAnyPoseInsideTheLinesAndNotAcrossOne) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Poses, LevelBay,
-                         ::testing::Values(BayCase{"Centred", {0, 0, 0}, 0, true},
-                                           BayCase{"AMetreRight", {1.0f, 0, 0}, 0, true},
-                                           BayCase{"AMetreLeft", {-1.0f, 0, 0}, 0, true},
-                                           BayCase{"ForwardToTheEnd", {0, 0, 0.8f}, 0, true},
-                                           BayCase{"BackToTheMouth", {0, 0, -0.8f}, 0, true},
-                                           BayCase{"Askew", {0.3f, 0, 0}, 8, true},
-                                           BayCase{"AcrossTheRightLine", {1.6f, 0, 0}, 0, false},
-                                           BayCase{"AcrossTheEndLine", {0, 0, 1.6f}, 0, false},
-                                           BayCase{"HalfOutOfTheMouth", {0, 0, -3.0f}, 0, false},
-                                           BayCase{"AskewAcrossTheLine", {0.9f, 0, 0}, 12, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Poses, LevelBay,
+    ::testing::Values(BayCase{"Centred", {0, 0, 0}, 0, true}, BayCase{"AMetreRight", {1.0f, 0, 0}, 0, true},
+                      BayCase{"AMetreLeft", {-1.0f, 0, 0}, 0, true}, BayCase{"ForwardToTheEnd", {0, 0, 0.8f}, 0, true},
+                      BayCase{"BackToTheMouth", {0, 0, -0.8f}, 0, true}, BayCase{"Askew", {0.3f, 0, 0}, 8, true},
+                      BayCase{"AcrossTheRightLine", {1.6f, 0, 0}, 0, false},
+                      BayCase{"AcrossTheEndLine", {0, 0, 1.6f}, 0, false},
+                      BayCase{"HalfOutOfTheMouth", {0, 0, -3.0f}, 0, false},
+                      BayCase{"AskewAcrossTheLine", {0.9f, 0, 0}, 12, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Drop over the cart ----------------------------------------------------
 
@@ -386,8 +385,8 @@ TEST_F(LevelRules, DropSeesTheCartWhereverTheClawHangsOverIt) {
     }
   // Beside the cart there is none.
   RaycastHit hit;
-  EXPECT_FALSE(Physics::Raycast(c + Vector3(2.5f, 2, 0), Vector3::down(), hit, truck->rayCastDist,
-                                truck->dropTriggerLayermask));
+  EXPECT_FALSE(
+      Physics::Raycast(c + Vector3(2.5f, 2, 0), Vector3::down(), hit, truck->rayCastDist, truck->dropTriggerLayermask));
 }
 
 // ---- No shortcut wins ------------------------------------------------------
@@ -535,18 +534,17 @@ TEST_F(LevelRules, DrivingOffTheWorldLosesWithinTwoSeconds) {
     float inside;   // > 0: driven out from this far inside the edge; < 0: put down this far beyond it
     Vector3 along;  // and this far from the middle along the edge
     float yaw;
-    float up;       // put down this high
+    float up;          // put down this high
     bool pit = false;  // the edge is the pit's (level 3)
   };
-  for (const Case& c : {Case{"Level1", 1, {1, 0, 0}, 5, {0, 0, -5}, 90, 0.4f},
-                        // The level-2 walkthrough keeps the stick hidden: put over the edge.
-                        Case{"Level2", 2, {1, 0, 0}, -2, {}, 90, 1},
-                        Case{"Level3", 3, {0, 0, -1}, 30, {7, 0, 0}, 180, 0.4f},
-                        Case{"Level3Pit", 3, {0, 0, -1}, 4.5f, {}, 180, 0.4f, true},
-                        Case{"Level4", 4, {-1, 0, 0}, 5, {}, -90, 0.4f},
-                        Case{"Level5", 5, {1, 0, 0}, 5, {0, 0, 12.3f}, 90, 0.4f},
-                        // Level 6's yard is closed: its truck can only be put over the fence.
-                        Case{"Level6", 6, {0, 0, -1}, -2, {}, 0, 3}}) {
+  for (const Case& c :
+       {Case{"Level1", 1, {1, 0, 0}, 5, {0, 0, -5}, 90, 0.4f},
+        // The level-2 walkthrough keeps the stick hidden: put over the edge.
+        Case{"Level2", 2, {1, 0, 0}, -2, {}, 90, 1}, Case{"Level3", 3, {0, 0, -1}, 30, {7, 0, 0}, 180, 0.4f},
+        Case{"Level3Pit", 3, {0, 0, -1}, 4.5f, {}, 180, 0.4f, true}, Case{"Level4", 4, {-1, 0, 0}, 5, {}, -90, 0.4f},
+        Case{"Level5", 5, {1, 0, 0}, 5, {0, 0, 12.3f}, 90, 0.4f},
+        // Level 6's yard is closed: its truck can only be put over the fence.
+        Case{"Level6", 6, {0, 0, -1}, -2, {}, 0, 3}}) {
     SCOPED_TRACE(c.name);
     Clean();
     Application::SetPersistentDataPath(dir.string());
@@ -554,8 +552,8 @@ TEST_F(LevelRules, DrivingOffTheWorldLosesWithinTwoSeconds) {
     fingerDown = false;
     const content::Level file = PackLevelFile(c.level);
     // The edge's middle and how far along `out` it lies.
-    Vector3 edgeAt = PlayAreaMiddle(file) + c.out * (std::fabs(c.out.x) * PlayAreaHalf(file).x +
-                                                     std::fabs(c.out.z) * PlayAreaHalf(file).y);
+    Vector3 edgeAt = PlayAreaMiddle(file) +
+                     c.out * (std::fabs(c.out.x) * PlayAreaHalf(file).x + std::fabs(c.out.z) * PlayAreaHalf(file).y);
     if (c.pit) {
       const content::LevelPiece pit = PieceOf(file, "pit");
       edgeAt = pit.pose.at - c.out * (std::fabs(c.out.x) * pit.size.x + std::fabs(c.out.z) * pit.size.z) * 0.5f;
@@ -603,8 +601,16 @@ TEST_F(LevelRules, DrivingOffTheWorldLosesWithinTwoSeconds) {
 struct FairCase {
   const char* name;
   int level;
-  enum Way { SweepTheBlocks, PushABlockInWithTheChassis, KnockALetGoBlockIn, DropABlockIn, LowerABlockIn,
-             KnockTheScrews, PushAScrewWithTheClaw, PullTheScrews } way;
+  enum Way {
+    SweepTheBlocks,
+    PushABlockInWithTheChassis,
+    KnockALetGoBlockIn,
+    DropABlockIn,
+    LowerABlockIn,
+    KnockTheScrews,
+    PushAScrewWithTheClaw,
+    PullTheScrews
+  } way;
   int counted;  // slots filled (level 5) or screws out (level 6)
 };
 void PrintTo(const FairCase& c, std::ostream* os) { *os << c.name; }
@@ -776,15 +782,15 @@ TEST_P(FairPlacement, OnlyTheClawPlacesOrPulls) {
   EXPECT_FALSE(Won());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, FairPlacement,
-    ::testing::Values(FairCase{"SlotSweepTheBlocks", 5, FairCase::SweepTheBlocks, 0},
-                      FairCase{"SlotPushABlockInWithTheChassis", 5, FairCase::PushABlockInWithTheChassis, 0},
-                      FairCase{"SlotKnockALetGoBlockIn", 5, FairCase::KnockALetGoBlockIn, 0},
-                      FairCase{"SlotDropABlockIn", 5, FairCase::DropABlockIn, 1},
-                      FairCase{"SlotLowerABlockIn", 5, FairCase::LowerABlockIn, 1},
-                      FairCase{"SeatKnockTheScrews", 6, FairCase::KnockTheScrews, 0},
-                      FairCase{"SeatPushAScrewWithTheClaw", 6, FairCase::PushAScrewWithTheClaw, 0},
-                      FairCase{"SeatPullTheScrews", 6, FairCase::PullTheScrews, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, FairPlacement,
+                         ::testing::Values(FairCase{"SlotSweepTheBlocks", 5, FairCase::SweepTheBlocks, 0},
+                                           FairCase{"SlotPushABlockInWithTheChassis", 5,
+                                                    FairCase::PushABlockInWithTheChassis, 0},
+                                           FairCase{"SlotKnockALetGoBlockIn", 5, FairCase::KnockALetGoBlockIn, 0},
+                                           FairCase{"SlotDropABlockIn", 5, FairCase::DropABlockIn, 1},
+                                           FairCase{"SlotLowerABlockIn", 5, FairCase::LowerABlockIn, 1},
+                                           FairCase{"SeatKnockTheScrews", 6, FairCase::KnockTheScrews, 0},
+                                           FairCase{"SeatPushAScrewWithTheClaw", 6, FairCase::PushAScrewWithTheClaw, 0},
+                                           FairCase{"SeatPullTheScrews", 6, FairCase::PullTheScrews, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

@@ -3,9 +3,6 @@
 // objective's volumes wired; items sit on the item layer and come back from
 // the respawn volumes; the autoplay bot wins all six levels in one run,
 // the same way on every run.
-#include "Executable.h"
-#include "GameTest.h"
-#include "LevelFiles.h"
 #include <stdlib.h>
 
 #include <cstdio>
@@ -14,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "Executable.h"
+#include "GameTest.h"
+#include "LevelFiles.h"
 #include "content/AutoplayBot.h"
 #include "content/Content.h"
 #include "content/LevelScenes.h"
@@ -84,7 +84,8 @@ class LevelScenes : public GameTest {
   static std::vector<ItemOfInterest*> Items() { return All<ItemOfInterest>(); }
   static bool Wired(const Ref<CraneTriggerDetector>& d) {
     const CraneTriggerDetector* detector = d.Get();
-    return detector && CraneTriggerDetector::LayerMaskContainsLayer(detector->detectionLayermask, Layers::ItemOfInterest);
+    return detector &&
+           CraneTriggerDetector::LayerMaskContainsLayer(detector->detectionLayermask, Layers::ItemOfInterest);
   }
 
   LogCapture log;
@@ -145,7 +146,8 @@ TEST_F(LevelScenes, EveryLevelBuildsWithItsTruckCameraArrowAndWiredObjective) {
         // The walkthrough's pose is the level's.
         ScriptedTutorials* walkthroughs = Live(ScriptedTutorials::Instance);
         ASSERT_TRUE(walkthroughs);
-        EXPECT_EQ(walkthroughs->baseJointTutorialTargetRotation, content::CranePoseOf(PackLevelFile(2).cranePose).baseEuler);
+        EXPECT_EQ(walkthroughs->baseJointTutorialTargetRotation,
+                  content::CranePoseOf(PackLevelFile(2).cranePose).baseEuler);
         break;
       }
       case 3: {
@@ -162,7 +164,8 @@ TEST_F(LevelScenes, EveryLevelBuildsWithItsTruckCameraArrowAndWiredObjective) {
         EXPECT_TRUE(Wired(n->topDetector));
         EXPECT_TRUE(Wired(n->bottomDetector));
         EXPECT_FALSE(truck->usedFixedJointGrabs);
-        EXPECT_EQ(items[0]->GetComponent<Rigidbody>()->collisionDetectionMode(), CollisionDetectionMode::ContinuousDynamic);
+        EXPECT_EQ(items[0]->GetComponent<Rigidbody>()->collisionDetectionMode(),
+                  CollisionDetectionMode::ContinuousDynamic);
         break;
       }
       case 5: {
@@ -202,7 +205,8 @@ TEST_F(LevelScenes, ItemsFallingIntoWaterComeBack) {
   };
   // Over the middle of the pit, and over the river away from the road.
   const Vector3 pit = PieceOf(PackLevelFile(3), "pit").pose.at, river = PieceOf(PackLevelFile(5), "river").pose.at;
-  for (const Case& c : {Case{3, "Barrel1", pit + Vector3(0, 1, 0)}, Case{5, "BridgeBlock1", river + Vector3(10, 0.5f, 0.2f)}}) {
+  for (const Case& c :
+       {Case{3, "Barrel1", pit + Vector3(0, 1, 0)}, Case{5, "BridgeBlock1", river + Vector3(10, 0.5f, 0.2f)}}) {
     SCOPED_TRACE(c.item);
     Clean();
     OpenLevel(c.level, 200);

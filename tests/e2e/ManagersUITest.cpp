@@ -1,6 +1,5 @@
 // The managers' scene's canvas as the game builds it: from the boot to the
 // first level with the UI in place, and on through a win to the next level.
-#include "GameTest.h"
 #include <stdlib.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GameTest.h"
 #include "content/Content.h"
 #include "game/controls/CustomSlider.h"
 #include "game/controls/Joystick.h"
@@ -21,23 +21,22 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPanel.h"
 #include "platform/core/Core.h"
+#include "platform/render/Sprite.h"
 #include "platform/services/AnalyticsSdk.h"
 #include "platform/services/MainThreadDispatcher.h"
 #include "platform/services/SocialSdk.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Image.h"
-#include "platform/render/Sprite.h"
-#include "platform/ui/UIRect.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 
 namespace {
 
 class ManagersUI : public GameUITest {
  protected:
-
   static bool Shown(const UIPanel* p) { return p->isOpen && p->sceneObject->activeSelf(); }
   static bool Gone(const UIPanel* p) { return !p->isOpen && !p->sceneObject->activeSelf(); }
   static Vector2 Size(const Component* c) { return c->sceneObject->GetComponent<UIRect>()->rect().size(); }
@@ -73,10 +72,10 @@ TEST_F(ManagersUI, TheFirstLevelOpensWithTheInGameUIAndTheControlsInPlace) {
 
   // Every touch target fits a thumb.
   const std::vector<const Component*> targets = {
-      ui->grabButton.Get(),       ui->dropButton.Get(),         ui->rotatingWheel.Get(),
-      ui->sliderjoystick1.Get(),  ui->sliderjoystick2.Get(),    ui->joystick->background.Get(),
-      ui->fpsButton.Get(),        ui->ingameRestartButton.Get(), ui->nextLevelButton.Get(),
-      ui->retryButton.Get(),      ui->loseRetryButton.Get()};
+      ui->grabButton.Get(),      ui->dropButton.Get(),          ui->rotatingWheel.Get(),
+      ui->sliderjoystick1.Get(), ui->sliderjoystick2.Get(),     ui->joystick->background.Get(),
+      ui->fpsButton.Get(),       ui->ingameRestartButton.Get(), ui->nextLevelButton.Get(),
+      ui->retryButton.Get(),     ui->loseRetryButton.Get()};
   for (const Component* c : targets) {
     ASSERT_NE(c, nullptr);
     EXPECT_GE(Size(c).x, 160) << c->sceneObject->name;

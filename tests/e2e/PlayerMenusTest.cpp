@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "GameTest.h"
-#include <nlohmann/json.hpp>
 #include "content/Content.h"
 #include "game/controls/Joystick.h"
 #include "game/controls/SteeringWheel.h"
@@ -23,9 +23,9 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIPointerEvent.h"
 #include "platform/ui/UIRect.h"
-#include "platform/ui/Text.h"
 
 namespace {
 class PlayerMenus : public GameUITest {
@@ -247,8 +247,7 @@ TEST_P(TopBarNumbers, FitOnOneLineOfTheirPill) {
 
 INSTANTIATE_TEST_SUITE_P(Pills, TopBarNumbers,
                          ::testing::Values(PillCase{"Short", 7, 40}, PillCase{"LevelPastOneHundred", 123, 40},
-                                           PillCase{"FiveDigitCoins", 7, 99990},
-                                           PillCase{"BothLong", 12345, 1234567}),
+                                           PillCase{"FiveDigitCoins", 7, 99990}, PillCase{"BothLong", 12345, 1234567}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,8 +4,6 @@
 // leaves files that parse and progress that never goes backwards. The number
 // of kills is small in CI; CRANETRUCK_KILL_ROUNDS asks for more. Killed on
 // the win card, the game has saved the way on with the win.
-#include "GameTest.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,14 +12,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "GameTest.h"
 
 namespace fs = std::filesystem;
 

@@ -63,8 +63,8 @@ TEST_F(Replay, TimeStepsOfAScriptAreKeptInTheRecordingAndSteppedAgain) {
     }
   }
   const std::filesystem::path recording = dir / "recorded.txt";
-  std::vector<std::string> played = Play("first", "--level 3 --script " + Quoted(script) + " --record " +
-                                                       Quoted(recording));
+  std::vector<std::string> played =
+      Play("first", "--level 3 --script " + Quoted(script) + " --record " + Quoted(recording));
   std::vector<std::string> lines = ReadLines(recording);
   EXPECT_EQ(CountContaining(lines, " dt "), 600);
   EXPECT_EQ(CountContaining(lines, "@"), 0);  // named targets are kept as the points they hit

@@ -4,14 +4,13 @@
 // targets are on screen, clear of every control (and of the banner), with or
 // without large controls and the left-handed layout. The last frame is drawn through the real window backend and saved
 // (under Xvfb with Mesa; without a display only the layout is checked).
-#include "GameTest.h"
-#include "LevelFiles.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "GameTest.h"
+#include "LevelFiles.h"
 #include "content/Content.h"
 #include "game/crane/TruckController.h"
 #include "game/flow/GameManager.h"
@@ -72,8 +71,8 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
     const float hx = (a.x1 - a.x0) * 0.3f, hy = (a.y1 - a.y0) * 0.3f;
     SceneObject* control = SceneObject::Find(a.name);
     if (a.name == "CoinsPill") continue;  // a label, no touch target
-    for (const Vector2& at : {Vector2(cx, cy), Vector2(cx - hx, cy), Vector2(cx + hx, cy), Vector2(cx, cy - hy),
-                              Vector2(cx, cy + hy)}) {
+    for (const Vector2& at :
+         {Vector2(cx, cy), Vector2(cx - hx, cy), Vector2(cx + hx, cy), Vector2(cx, cy - hy), Vector2(cx, cy + hy)}) {
       std::vector<RaycastResult> hits;
       UIRaycastAll(at, hits);
       ASSERT_FALSE(hits.empty()) << a.name;
@@ -157,7 +156,8 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
         EXPECT_GT(p.y, 0);
         EXPECT_LT(p.y, c.height);
         for (const ScreenRect& r : covers)
-          EXPECT_FALSE(r.Contains(p.x, p.y)) << r.name << " covers " << c.goal << "'s corner (" << x << ", " << z << ")";
+          EXPECT_FALSE(r.Contains(p.x, p.y))
+              << r.name << " covers " << c.goal << "'s corner (" << x << ", " << z << ")";
       }
   }
 
@@ -185,8 +185,8 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
   for (const auto& [name, world] : points) {
     const Vector3 p = cam->WorldToScreenPoint(world);
     EXPECT_GT(p.z, 0) << name << " in front of the camera";
-    EXPECT_TRUE(p.x > 0 && p.x < c.width && p.y > 0 && p.y < c.height) << name << " off screen at (" << p.x << ", "
-                                                                        << p.y << ")";
+    EXPECT_TRUE(p.x > 0 && p.x < c.width && p.y > 0 && p.y < c.height)
+        << name << " off screen at (" << p.x << ", " << p.y << ")";
     for (const ScreenRect& r : covers)
       EXPECT_FALSE(r.Contains(p.x, p.y)) << r.name << " covers " << name << " at (" << p.x << ", " << p.y << ")";
   }
@@ -211,40 +211,35 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
   Engine::Reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout,
-                         ::testing::Values(ScreenCase{"Phone916Level1", 540, 960, 1},
-                                           ScreenCase{"Phone916Level3", 540, 960, 3},
-                                           ScreenCase{"Phone9195Level5", 1080, 2340, 5, false, false, "FinishZone"},
-                                           ScreenCase{"Phone916Level5", 540, 960, 5, false, false, "FinishZone"},
-                                           ScreenCase{"Tablet34Level6", 768, 1024, 6, false, false, "FinishZone"},
-                                           ScreenCase{"Phone916Level6", 540, 960, 6, false, false, "FinishZone"},
-                                           ScreenCase{"Phone9195Level6", 1080, 2340, 6, false, false, "FinishZone"},
-                                           ScreenCase{"Landscape169Level4", 1280, 720, 4},
-                                           ScreenCase{"Landscape169Level1", 1280, 720, 1},
-                                           ScreenCase{"LargePhone916Level1", 540, 960, 1, true},
-                                           ScreenCase{"LargePhone916Level3", 540, 960, 3, true},
-                                           ScreenCase{"LargeLeftPhone916Level3", 540, 960, 3, true, true},
-                                           ScreenCase{"LargePhone9195Level5", 1080, 2340, 5, true, false, "FinishZone"},
-                                           ScreenCase{"LargePhone916Level5", 540, 960, 5, true, false, "FinishZone"},
-                                           ScreenCase{"LargeLeftPhone9195Level5", 1080, 2340, 5, true, true},
-                                           ScreenCase{"LargeTablet34Level6", 768, 1024, 6, true, false, "FinishZone"},
-                                           ScreenCase{"LargePhone916Level6", 540, 960, 6, true, false, "FinishZone"},
-                                           ScreenCase{"LargeLeftTablet34Level6", 768, 1024, 6, true, true},
-                                           ScreenCase{"LargeLandscape169Level4", 1280, 720, 4, true},
-                                           ScreenCase{"LargeLeftLandscape169Level4", 1280, 720, 4, true, true},
-                                           ScreenCase{"LeftPhone916Level3", 540, 960, 3, false, true},
-                                           ScreenCase{"LargePhone916Level4", 540, 960, 4, true},
-                                           ScreenCase{"LargeLeftPhone916Level4", 540, 960, 4, true, true},
-                                           ScreenCase{"LargeLeftPhone916Level5", 540, 960, 5, true, true},
-                                           ScreenCase{"LargeLeftPhone916Level6", 540, 960, 6, true, true},
-                                           ScreenCase{"Phone9195Level4", 1080, 2340, 4},
-                                           ScreenCase{"LargePhone9195Level4", 1080, 2340, 4, true},
-                                           ScreenCase{"LargePhone9195Level6", 1080, 2340, 6, true},
-                                           ScreenCase{"Tablet34Level4", 768, 1024, 4},
-                                           ScreenCase{"Tablet34Level5", 768, 1024, 5},
-                                           ScreenCase{"LargeTablet34Level4", 768, 1024, 4, true},
-                                           ScreenCase{"LargeTablet34Level5", 768, 1024, 5, true},
-                                           ScreenCase{"LargePhone916Level2", 540, 960, 2, true},
-                                           ScreenCase{"LeftLandscape169Level4", 1280, 720, 4, false, true}),
-                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ScreenLayout,
+    ::testing::Values(
+        ScreenCase{"Phone916Level1", 540, 960, 1}, ScreenCase{"Phone916Level3", 540, 960, 3},
+        ScreenCase{"Phone9195Level5", 1080, 2340, 5, false, false, "FinishZone"},
+        ScreenCase{"Phone916Level5", 540, 960, 5, false, false, "FinishZone"},
+        ScreenCase{"Tablet34Level6", 768, 1024, 6, false, false, "FinishZone"},
+        ScreenCase{"Phone916Level6", 540, 960, 6, false, false, "FinishZone"},
+        ScreenCase{"Phone9195Level6", 1080, 2340, 6, false, false, "FinishZone"},
+        ScreenCase{"Landscape169Level4", 1280, 720, 4}, ScreenCase{"Landscape169Level1", 1280, 720, 1},
+        ScreenCase{"LargePhone916Level1", 540, 960, 1, true}, ScreenCase{"LargePhone916Level3", 540, 960, 3, true},
+        ScreenCase{"LargeLeftPhone916Level3", 540, 960, 3, true, true},
+        ScreenCase{"LargePhone9195Level5", 1080, 2340, 5, true, false, "FinishZone"},
+        ScreenCase{"LargePhone916Level5", 540, 960, 5, true, false, "FinishZone"},
+        ScreenCase{"LargeLeftPhone9195Level5", 1080, 2340, 5, true, true},
+        ScreenCase{"LargeTablet34Level6", 768, 1024, 6, true, false, "FinishZone"},
+        ScreenCase{"LargePhone916Level6", 540, 960, 6, true, false, "FinishZone"},
+        ScreenCase{"LargeLeftTablet34Level6", 768, 1024, 6, true, true},
+        ScreenCase{"LargeLandscape169Level4", 1280, 720, 4, true},
+        ScreenCase{"LargeLeftLandscape169Level4", 1280, 720, 4, true, true},
+        ScreenCase{"LeftPhone916Level3", 540, 960, 3, false, true},
+        ScreenCase{"LargePhone916Level4", 540, 960, 4, true},
+        ScreenCase{"LargeLeftPhone916Level4", 540, 960, 4, true, true},
+        ScreenCase{"LargeLeftPhone916Level5", 540, 960, 5, true, true},
+        ScreenCase{"LargeLeftPhone916Level6", 540, 960, 6, true, true}, ScreenCase{"Phone9195Level4", 1080, 2340, 4},
+        ScreenCase{"LargePhone9195Level4", 1080, 2340, 4, true},
+        ScreenCase{"LargePhone9195Level6", 1080, 2340, 6, true}, ScreenCase{"Tablet34Level4", 768, 1024, 4},
+        ScreenCase{"Tablet34Level5", 768, 1024, 5}, ScreenCase{"LargeTablet34Level4", 768, 1024, 4, true},
+        ScreenCase{"LargeTablet34Level5", 768, 1024, 5, true}, ScreenCase{"LargePhone916Level2", 540, 960, 2, true},
+        ScreenCase{"LeftLandscape169Level4", 1280, 720, 4, false, true}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 }  // namespace

@@ -1,12 +1,12 @@
 // The walkthroughs on the game's own canvas: where the thumb-stick and the
 // spotlight end up on the screen.
-#include "GameTest.h"
 #include <stdlib.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "GameTest.h"
 #include "content/Content.h"
 #include "game/controls/Joystick.h"
 #include "game/controls/SteeringWheel.h"
@@ -205,8 +205,7 @@ TEST_P(TurnedMidWalkthrough, KeepsTheHandAndTheSpotlightOnTheControl) {
   const TurnCase& c = GetParam();
   UIManager* ui = StartWalkthrough(c.level);
   ASSERT_NE(ui, nullptr);
-  UIRect* control = c.level == 1 ? ui->joystick->background.Get()
-                                        : ui->rotatingWheel->GetComponent<UIRect>();
+  UIRect* control = c.level == 1 ? ui->joystick->background.Get() : ui->rotatingWheel->GetComponent<UIRect>();
   UIRect* hand = ScriptedTutorials::Instance->joystickTutorialHand.Get();
   ASSERT_TRUE(hand->sceneObject->activeInHierarchy());
 

@@ -17,8 +17,8 @@
 #include "platform/core/Core.h"
 #include "platform/input/InputModule.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/UIRect.h"
 
 // One line of a drag sequence: a pointer event, or a change to the scene

@@ -43,6 +43,7 @@ class CustomJoystickTest : public ControlsTest {
 }  // namespace
 
 TEST_F(CustomJoystickTest, DragSequencesLockAnAxisAndGiveValuesAndPoses) {
+  // clang-format off
   struct Case {
     const char* what;
     float minValue, maxValue;
@@ -72,6 +73,7 @@ TEST_F(CustomJoystickTest, DragSequencesLockAnAxisAndGiveValuesAndPoses) {
       {"disabled mid-drag: the event system lets the finger go, which releases it", -1, 1,
        {Down(540, 300), Move(540, 360), Disable(), Enable(), Move(540, 400)}, Dir::Idle, 0, 0.5f},
   };
+  // clang-format on
   for (const Case& c : cases) {
     MakeJoystick(c.minValue, c.maxValue);
     Run(c.steps, area, joystick);
@@ -147,8 +149,9 @@ TEST_F(CustomJoystickTest, MissingSettingsAreReported) {
     j.visualHandle = flatArea->transform;
   });
   Run({Down(540, 300), Move(600, 300)}, flatArea, flatLever);
-  EXPECT_EQ(log.Errors(), std::vector<std::string>{
-                              "CustomJoystick on 'Flat': slider has no width or no height; drags along it are ignored"});
+  EXPECT_EQ(log.Errors(),
+            std::vector<std::string>{
+                "CustomJoystick on 'Flat': slider has no width or no height; drags along it are ignored"});
   EXPECT_EQ(flatLever->LockedDirection(), Dir::Horizontal);
   EXPECT_FLOAT_EQ(flatLever->currentValue, 0.5f);
   // The other axis still has its scale.

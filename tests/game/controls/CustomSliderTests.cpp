@@ -63,6 +63,7 @@ class CustomSliderTest : public ControlsTest {
 }  // namespace
 
 TEST_F(CustomSliderTest, DragSequencesGiveValuesAndPoses) {
+  // clang-format off
   struct Case {
     const char* what;
     float minValue, maxValue;
@@ -90,6 +91,7 @@ TEST_F(CustomSliderTest, DragSequencesGiveValuesAndPoses) {
        -1, 1, {Down(540, 600, 1), Down(540, 500, 2), Move(540, 300, 2), Up(540, 300, 2), Move(540, 700, 1)},
        0.5f, 0.75f, true, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     MakeSlider(c.minValue, c.maxValue);
     const int tapsBefore = Taps("lever");

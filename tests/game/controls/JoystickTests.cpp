@@ -39,6 +39,7 @@ constexpr float kDiag = 0.70710678f;
 }  // namespace
 
 TEST_F(JoystickTest, PressesAndDragsGiveInputAndHandle) {
+  // clang-format off
   struct Case {
     const char* what;
     float handleRange, deadZone;
@@ -68,6 +69,7 @@ TEST_F(JoystickTest, PressesAndDragsGiveInputAndHandle) {
       {"a second finger on the same stick is ignored", 1, 0, AxisOptions::Both,
        {Down(590, 400, 1), Down(540, 450, 2), Move(540, 500, 2), Up(540, 500, 2)}, {0.5f, 0}, {50, 0}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     MakeStick(c.handleRange, c.deadZone, c.axes);
     EXPECT_EQ(background->pivot(), Vector2(0.5f, 0.5f)) << c.what;
@@ -146,8 +148,8 @@ TEST_F(JoystickTest, SnappedReadOutsLeaveTheCallbackAlone) {
     Vector2 press;
     Vector2 input, direction;  // direction: both read-outs snapped
   } cases[] = {
-      {AxisOptions::Both, {630, 420}, {0.9f, 0.2f}, {1, 0}},     // mostly sideways
-      {AxisOptions::Both, {570, 490}, {0.3f, 0.9f}, {0, 1}},     // mostly up
+      {AxisOptions::Both, {630, 420}, {0.9f, 0.2f}, {1, 0}},      // mostly sideways
+      {AxisOptions::Both, {570, 490}, {0.3f, 0.9f}, {0, 1}},      // mostly up
       {AxisOptions::Both, {480, 340}, {-0.6f, -0.6f}, {-1, -1}},  // diagonal
       {AxisOptions::Horizontal, {560, 500}, {0.2f, 0}, {1, 0}},
   };
@@ -169,9 +171,7 @@ TEST_F(JoystickTest, OutsideACanvasItSaysSoAndIgnoresPresses) {
   LogCapture log;
   SceneObject* loose = SceneObject::Create("LooseStick");
   loose->AddComponent<UIRect>();
-  Joystick* j = loose->AddComponent<Joystick>([&](Joystick& s) {
-    s.background = loose->GetComponent<UIRect>();
-  });
+  Joystick* j = loose->AddComponent<Joystick>([&](Joystick& s) { s.background = loose->GetComponent<UIRect>(); });
   Frame();
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{"The Joystick is not placed inside a canvas",
                                                     "Joystick on 'LooseStick': handle is not set"}));

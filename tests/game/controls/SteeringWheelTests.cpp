@@ -44,6 +44,7 @@ class SteeringWheelTest : public ControlsTest {
 }  // namespace
 
 TEST_F(SteeringWheelTest, DragSequencesGiveValuesAndPoses) {
+  // clang-format off
   struct Case {
     const char* what;
     float minValue, maxValue;
@@ -72,6 +73,7 @@ TEST_F(SteeringWheelTest, DragSequencesGiveValuesAndPoses) {
        -1, 1, {Down(540, 1200, 1), Down(700, 1200, 2), Move(300, 1200, 2), Up(300, 1200, 2), Move(590, 1200, 1)},
        0.5f, -40, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     MakeWheel(c.minValue, c.maxValue);
     const int tapsBefore = Taps("wheel");

@@ -24,10 +24,11 @@ class ContactActionTest : public ItemSceneTest, public ::testing::WithParamInter
 
 TEST_P(ContactActionTest, TriggerEntry) {
   const ActionCase& c = GetParam();
-  auto* action = Volume("gate", {0, 0, 0}, {4, 4, 4}, Layers::Default)->AddComponent<OnTriggerAction>([&](OnTriggerAction& a) {
-    a.targetLayer = kTarget;
-    a.SetEnabled(c.enabled);
-  });
+  auto* action =
+      Volume("gate", {0, 0, 0}, {4, 4, 4}, Layers::Default)->AddComponent<OnTriggerAction>([&](OnTriggerAction& a) {
+        a.targetLayer = kTarget;
+        a.SetEnabled(c.enabled);
+      });
   int fired = 0;
   action->OnTriggerEnterEvent.AddListener([&] { ++fired; });
   SceneObject* ball = Box("ball", {0, 4, 0}, {0.5f, 0.5f, 0.5f}, c.arrivingLayer);
@@ -38,10 +39,11 @@ TEST_P(ContactActionTest, TriggerEntry) {
 
 TEST_P(ContactActionTest, FirstContactWithTheOtherBodysLayer) {
   const ActionCase& c = GetParam();
-  auto* action = Box("floor", {0, -0.5f, 0}, {20, 1, 20}, Layers::Default)->AddComponent<OnCollisionAction>([&](OnCollisionAction& a) {
-    a.targetLayer = kTarget;
-    a.SetEnabled(c.enabled);
-  });
+  auto* action = Box("floor", {0, -0.5f, 0}, {20, 1, 20}, Layers::Default)
+                     ->AddComponent<OnCollisionAction>([&](OnCollisionAction& a) {
+                       a.targetLayer = kTarget;
+                       a.SetEnabled(c.enabled);
+                     });
   int fired = 0;
   action->OnCollisionEnterEvent.AddListener([&] { ++fired; });
   // The body's object carries the layer that counts; its collider sits on
@@ -57,20 +59,20 @@ TEST_P(ContactActionTest, FirstContactWithTheOtherBodysLayer) {
   EXPECT_EQ(fired, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ContactActionTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                           std::string s = info.param.label;
-                           for (char& ch : s) ch = ch == ' ' ? '_' : ch;
-                           return s;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ContactActionTest, ::testing::ValuesIn(kCases), [](const auto& info) {
+  std::string s = info.param.label;
+  for (char& ch : s) ch = ch == ' ' ? '_' : ch;
+  return s;
+});
 
 using ContactActionLifeTest = ItemSceneTest;
 
 TEST_F(ContactActionLifeTest, EntriesWhileDisabledAreNotReplayed) {
-  auto* action = Volume("gate", {0, 0, 0}, {4, 4, 4}, Layers::Default)->AddComponent<OnTriggerAction>([](OnTriggerAction& a) {
-    a.targetLayer = kTarget;
-    a.SetEnabled(false);
-  });
+  auto* action =
+      Volume("gate", {0, 0, 0}, {4, 4, 4}, Layers::Default)->AddComponent<OnTriggerAction>([](OnTriggerAction& a) {
+        a.targetLayer = kTarget;
+        a.SetEnabled(false);
+      });
   int fired = 0;
   action->OnTriggerEnterEvent.AddListener([&] { ++fired; });
   SceneObject* item = Box("item", {10, 0, 0}, {0.5f, 0.5f, 0.5f}, kTarget);

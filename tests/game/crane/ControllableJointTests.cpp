@@ -83,9 +83,9 @@ TEST_F(ControllableJointTest, RotationalJointMovesBetweenTwoPosesAndStaysInRange
 
   struct Case {
     const char* what;
-    float start;      // normalisedValue written by the owner first
+    float start;  // normalisedValue written by the owner first
     float speed, value, seconds;
-    float expected;   // normalisedValue afterwards
+    float expected;  // normalisedValue afterwards
   } cases[] = {
       {"half a second at full speed", 0.0f, 1.0f, 1.0f, 0.5f, 0.5f},
       {"rate follows the value", 0.0f, 1.0f, 0.5f, 1.0f, 0.5f},
@@ -146,10 +146,8 @@ TEST_F(ControllableJointTest, PositionalJointClampsOrExtrapolates) {
     float start, value, seconds;
     float expected;
   } cases[] = {
-      {"clamped, 3 s up", true, 0.0f, 1.0f, 3.0f, 1.0f},
-      {"clamped, 3 s down", true, 0.5f, -1.0f, 3.0f, 0.0f},
-      {"unclamped, 3 s up", false, 0.0f, 1.0f, 3.0f, 3.0f},
-      {"unclamped, 2 s down", false, 0.5f, -1.0f, 2.0f, -1.5f},
+      {"clamped, 3 s up", true, 0.0f, 1.0f, 3.0f, 1.0f},      {"clamped, 3 s down", true, 0.5f, -1.0f, 3.0f, 0.0f},
+      {"unclamped, 3 s up", false, 0.0f, 1.0f, 3.0f, 3.0f},   {"unclamped, 2 s down", false, 0.5f, -1.0f, 2.0f, -1.5f},
       {"clamped, held with 0", true, 0.4f, 0.0f, 1.0f, 0.4f},
   };
   for (const Case& c : cases) {

@@ -45,8 +45,10 @@ TEST_F(ItemOfInterestTest, FallingIntoARespawnVolumePutsItBackAtRest) {
   ASSERT_LT(frames, 300) << "never respawned";
   EXPECT_TRUE(Near(item->transform()->position(), spawn));
   EXPECT_TRUE(item->transform()->rotation() == spawnRot);
-  EXPECT_TRUE(Near(rb->velocity(), Vector3::zero())) << rb->velocity().x << " " << rb->velocity().y << " " << rb->velocity().z;
-  EXPECT_TRUE(Near(rb->angularVelocity(), Vector3::zero())) << rb->angularVelocity().x << " " << rb->angularVelocity().y << " " << rb->angularVelocity().z;
+  EXPECT_TRUE(Near(rb->velocity(), Vector3::zero()))
+      << rb->velocity().x << " " << rb->velocity().y << " " << rb->velocity().z;
+  EXPECT_TRUE(Near(rb->angularVelocity(), Vector3::zero()))
+      << rb->angularVelocity().x << " " << rb->angularVelocity().y << " " << rb->angularVelocity().z;
 
   // The body itself was stopped: what follows is plain free fall from rest.
   auto* steps = item->AddComponent<StepCounter>();
@@ -73,7 +75,8 @@ TEST_F(ItemOfInterestTest, ARespawnKeepsTheWeldToTheHook) {
   SceneObject* item = ThrownItem({0, 1, 0}, Quaternion::identity());
   Frames(2);
   item->transform()->SetPosition({0, 4.5f, 0});
-  auto* weld = item->AddComponent<FixedJoint>([&](FixedJoint& j) { j.SetConnectedBody(hook->GetComponent<Rigidbody>()); });
+  auto* weld =
+      item->AddComponent<FixedJoint>([&](FixedJoint& j) { j.SetConnectedBody(hook->GetComponent<Rigidbody>()); });
   Frames(2);
   item->GetComponent<ItemOfInterest>()->Respawn();
   Frames(2);
@@ -85,8 +88,8 @@ TEST_F(ItemOfInterestTest, WithoutARigidbodyItSaysSoAndStillMovesBack) {
   LogCapture log;
   SceneObject* item = Box("loose", {0, 2, 0}, {1, 1, 1}, Layers::ItemOfInterest);
   auto* it = item->AddComponent<ItemOfInterest>();
-  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
-                              "ItemOfInterest on 'loose' has no Rigidbody (rb); a respawn will not stop it"}));
+  EXPECT_EQ(log.Errors(),
+            (std::vector<std::string>{"ItemOfInterest on 'loose' has no Rigidbody (rb); a respawn will not stop it"}));
   item->transform()->SetPosition({5, 5, 5});
   it->Respawn();
   EXPECT_TRUE(Near(item->transform()->position(), {0, 2, 0}));

@@ -70,7 +70,8 @@ TEST_F(TruckTest, TheTemplateIsBuiltToTheCranesGeometry) {
   const float height = out.y;
   out.y = 0;
   EXPECT_NEAR(out.magnitude(), g.ClawRadius(g.boomStoredValue, g.reachStoredValue), 1e-4f);
-  EXPECT_NEAR(height, g.boomPivotHeight + g.TipDistance(g.reachStoredValue) * std::sin(g.StoredPitch() * Scalar::Deg2Rad),
+  EXPECT_NEAR(height,
+              g.boomPivotHeight + g.TipDistance(g.reachStoredValue) * std::sin(g.StoredPitch() * Scalar::Deg2Rad),
               1e-4f);
   // At yaw 0 the boom points backwards, under the stored pose's ground point.
   const Vector3 ground = g.ClawGroundPoint(0, g.boomStoredValue, g.reachStoredValue);
@@ -144,7 +145,7 @@ TEST_F(TruckTest, TheControlsMoveTheJointsThroughTheirDrivers) {
   c.slider1->currentValue = c.slider2->currentValue = c.wheel->currentValue = 0.0f;
   Frames(90);  // the members catch up with their targets
 
-  EXPECT_NEAR(tc->reachJoint.normalizedValue - reach0, 0.4f, 0.01f);   // changeSpeed 0.4 per second
+  EXPECT_NEAR(tc->reachJoint.normalizedValue - reach0, 0.4f, 0.01f);    // changeSpeed 0.4 per second
   EXPECT_NEAR(tc->bendingJoint.normalizedValue - bend0, 0.35f, 0.01f);  // 0.35 per second
   const float turned = Yaw(tc->baseJoint.joint->transform) - Yaw(tc->transform) - yaw0;
   const float pitched = BoomPitch(tc) - pitch0;
@@ -238,14 +239,15 @@ TEST_F(TruckTest, PhysicalGrabHoldsABallByTheFingersAlone) {
   Spread inClaw;
   const Motion held = Watch(ball, 60, [&] { inClaw.Add(ball->transform()->position() - HookPosition(tc)); });
   const Vector3 offset = ball->transform()->position() - HookPosition(tc);
-  std::printf("physical grab: ball %.3f m below the hook, %.3f m off its axis; moves %.5f m in the claw, sways %.5f m, "
-              "jerk %.6f\n",
-              -offset.y, std::hypot(offset.x, offset.z), inClaw.Size(), held.spread.Size(), held.worstJerk);
+  std::printf(
+      "physical grab: ball %.3f m below the hook, %.3f m off its axis; moves %.5f m in the claw, sways %.5f m, "
+      "jerk %.6f\n",
+      -offset.y, std::hypot(offset.x, offset.z), inClaw.Size(), held.spread.Size(), held.worstJerk);
   EXPECT_GT(ball->transform()->position().y, 1.5f);
   EXPECT_LT(-offset.y, 0.9f);  // inside the claw
   EXPECT_LT(std::hypot(offset.x, offset.z), 0.08f);
   EXPECT_LT(inClaw.Size(), 0.006f);
-  EXPECT_LT(held.worstJerk, 0.001f);  // contact keeps a tenth of a millimetre of tremor
+  EXPECT_LT(held.worstJerk, 0.001f);               // contact keeps a tenth of a millimetre of tremor
   EXPECT_EQ(ball->layer, Layers::ItemOfInterest);  // no layer change, no weld in this style
   EXPECT_EQ(ball->GetComponent<FixedJoint>(), nullptr);
   EXPECT_FALSE(tc->grabbedObject);
@@ -511,7 +513,8 @@ TEST_F(TruckTest, ConfettiPlaysOnAWinOnly) {
   auto playing = [] {
     int n = 0;
     for (const auto& go : Engine::Get().objects())
-      if (auto* ps = go->GetComponent<ParticleSystem>(); ps && ps->isPlaying() && go->name.find("Confetti") != std::string::npos)
+      if (auto* ps = go->GetComponent<ParticleSystem>();
+          ps && ps->isPlaying() && go->name.find("Confetti") != std::string::npos)
         ++n;
     return n;
   };

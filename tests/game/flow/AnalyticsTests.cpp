@@ -12,8 +12,8 @@ TEST_F(FlowTest, LevelEventsSendTheServiceStrings) {
     const char* restart;
   };
   const Case cases[] = {
-      {1, "level_001", "restart:level_1"},    {7, "level_007", "restart:level_7"},
-      {42, "level_042", "restart:level_42"},  {123, "level_123", "restart:level_123"},
+      {1, "level_001", "restart:level_1"},        {7, "level_007", "restart:level_7"},
+      {42, "level_042", "restart:level_42"},      {123, "level_123", "restart:level_123"},
       {1000, "level_1000", "restart:level_1000"}, {1234, "level_1234", "restart:level_1234"},
   };
   for (const auto& c : cases) {

@@ -17,9 +17,9 @@
 
 #include "game/flow/AudioManager.h"
 #include "game/flow/GameAnalyticsController.h"
-#include "game/flow/GameSettings.h"
 #include "game/flow/GameInit.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameSettings.h"
 #include "game/flow/HapticFeedback.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Live.h"
@@ -107,7 +107,8 @@ class FlowTest : public ::testing::Test {
     SceneLoader::RegisterScene(0, "Boot", [this, setup] {
       SceneObject* go = SceneObject::Create("GameInit");
       Image* bar = nullptr;
-      if (setup.loadingBar) bar = SceneObject::Create("LoadingBar")->AddComponent<Image>([](Image& i) { i.fillAmount = 0; });
+      if (setup.loadingBar)
+        bar = SceneObject::Create("LoadingBar")->AddComponent<Image>([](Image& i) { i.fillAmount = 0; });
       bootInit = go->AddComponent<GameInit>([bar](GameInit& g) { g.progressSlider = bar; });
     });
     SceneLoader::RegisterScene(1, "Managers", [setup] {

@@ -70,12 +70,11 @@ TEST_F(FlowTest, PulsesAreAtLeastTheIntervalApart) {
   GameManager* gm = GameManager::Instance.Get();
   // (seconds to wait before the call, pulse expected)
   const std::pair<float, bool> timeline[] = {
-      {0.1f, false},   // a win 0.1 s after the start: too early
-      {0.15f, true},   // 0.25 s after the start
-      {0.1f, false},   // two taps 0.1 s apart: the second is dropped
-      {0.25f, true},   // a tap 0.25 s after the last pulse
-      {0.05f, false},
-      {0.5f, true},
+      {0.1f, false},  // a win 0.1 s after the start: too early
+      {0.15f, true},  // 0.25 s after the start
+      {0.1f, false},  // two taps 0.1 s apart: the second is dropped
+      {0.25f, true},  // a tap 0.25 s after the last pulse
+      {0.05f, false}, {0.5f, true},
   };
   size_t expected = 0;
   int step = 0;

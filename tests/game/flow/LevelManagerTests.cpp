@@ -7,6 +7,7 @@ struct MappingCase {
 }  // namespace
 
 TEST(LevelMapping, LevelsPastTheLastLoopOverTheLaterLevels) {
+  // clang-format off
   const MappingCase cases[] = {
       // The defaults: 4 levels, loop from 3.
       {4, 3, 1, 2}, {4, 3, 2, 3}, {4, 3, 3, 4}, {4, 3, 4, 5}, {4, 3, 5, 4},
@@ -22,6 +23,7 @@ TEST(LevelMapping, LevelsPastTheLastLoopOverTheLaterLevels) {
       // Below 1 plays level 1, never the managers' scene.
       {4, 3, 0, 2}, {4, 3, -7, 2},
   };
+  // clang-format on
   for (const auto& c : cases)
     EXPECT_EQ(LevelManager::SceneForLevel(c.level, c.totalLevels, c.loopFromLevel), c.scene)
         << "level " << c.level << " of " << c.totalLevels << " looping from " << c.loopFromLevel;

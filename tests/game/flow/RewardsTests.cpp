@@ -22,8 +22,8 @@ TEST(LevelRewards, OnlyStarsAboveTheBestPay) {
   struct Case {
     int stars, best, coins;
   };
-  for (const Case& c : {Case{3, 0, 30}, Case{1, 0, 10}, Case{2, 2, 0}, Case{1, 3, 0}, Case{3, 1, 20}, Case{3, 2, 10},
-                        Case{5, -1, 30}})
+  for (const Case& c :
+       {Case{3, 0, 30}, Case{1, 0, 10}, Case{2, 2, 0}, Case{1, 3, 0}, Case{3, 1, 20}, Case{3, 2, 10}, Case{5, -1, 30}})
     EXPECT_EQ(LevelRewards::CoinsForNewStars(c.stars, c.best), c.coins) << c.stars << " stars, best " << c.best;
 }
 

@@ -36,7 +36,8 @@ class BridgeSnapSound : public SceneTest {
       b.detector = gap;
       b.finalTransform = slot;
       b.onlyWhatTheClawLetGo = false;  // any block that comes in snaps here
-      b.particles = SceneObject::Create("Dust")->AddComponent<ParticleSystem>([](ParticleSystem& p) { p.playOnAwake = false; });
+      b.particles =
+          SceneObject::Create("Dust")->AddComponent<ParticleSystem>([](ParticleSystem& p) { p.playOnAwake = false; });
     });
     block = ItemBody("Block", {10, 0, 0}, Layers::ItemOfInterest, 0.8f);
     SceneObject::Create("Placed", block->transform())->SetActive(false);

@@ -20,9 +20,8 @@ TEST_P(LayerMaskContainsLayerTest, TestsOneBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayerMaskContainsLayerTest,
-                         ::testing::Values(MaskCase{0u, 0, false}, MaskCase{1u, 0, true},
-                                           MaskCase{1u << 8, 8, true}, MaskCase{1u << 8, 9, false},
-                                           MaskCase{(1u << 8) | (1u << 11), 11, true},
+                         ::testing::Values(MaskCase{0u, 0, false}, MaskCase{1u, 0, true}, MaskCase{1u << 8, 8, true},
+                                           MaskCase{1u << 8, 9, false}, MaskCase{(1u << 8) | (1u << 11), 11, true},
                                            MaskCase{~0u, 31, true}, MaskCase{1u << 31, 31, true},
                                            // Layer numbers wrap modulo 32.
                                            MaskCase{1u << 8, 40, true}, MaskCase{1u << 31, -1, true},
@@ -105,6 +104,7 @@ TEST_P(CraneTriggerDetectorPathTest, ReportsTheAcceptedItemsInside) {
   EXPECT_EQ(zone->AcceptedInside(), c.triggeredAtEnd ? 1 : 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Paths, CraneTriggerDetectorPathTest,
     ::testing::Values(
@@ -130,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{PathStep::Move, kIn, 0}, {PathStep::Layer, {}, kHeld}, {PathStep::Layer, {}, kItem}},
                  {"status:true", "enter:item", "status:false", "status:true", "enter:item"}, true}),
     [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The physics forgets a collider switched off inside; so does the detector,
 // and switched on again it enters afresh (counted once, not twice).

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/flow/FlowFixture.h"
-#include "tests/game/tutorial/TutorialScene.h"
 #include "content/Templates.h"
 #include "game/objectives/CraneTriggerDetector.h"
 #include "game/objectives/ParticlesManager.h"
@@ -20,6 +18,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
+#include "tests/game/flow/FlowFixture.h"
+#include "tests/game/tutorial/TutorialScene.h"
 
 // A static trigger volume with a detector for the given layers.
 inline CraneTriggerDetector* DetectorVolume(const std::string& name, const Vector3& at, const Vector3& size,
@@ -35,7 +35,7 @@ inline CraneTriggerDetector* DetectorVolume(const std::string& name, const Vecto
 
 // A small box body without gravity, moved by hand (teleports).
 inline SceneObject* ItemBody(const std::string& name, const Vector3& at, int layer = Layers::ItemOfInterest,
-                            float size = 0.5f) {
+                             float size = 0.5f) {
   SceneObject* go = SceneObject::Create(name);
   go->layer = layer;
   go->transform()->SetPosition(at);
@@ -99,7 +99,7 @@ class LevelTest : public FlowTest {
     return DetectorVolume(name, at, size, mask);
   }
   static SceneObject* Mover(const std::string& name, const Vector3& at, int layer = Layers::ItemOfInterest,
-                           float size = 0.5f) {
+                            float size = 0.5f) {
     return ItemBody(name, at, layer, size);
   }
   // Moves and runs frames until the move has been through a physics step.

@@ -109,9 +109,9 @@ TEST_F(ParticlesManagerTest, OnlyTheFirstPoolOfANameIsUsedAndUnknownNamesSayNotF
   for (int i = 0; i < 3; ++i) EXPECT_EQ(manager->SpawnParticle("Pop", {}), manager->pools[0].Slots()[0].Get());
   EXPECT_TRUE(manager->pools[1].Slots()[0]->isStopped());
   for (const char* name : {"Sparkles", "pop", "Pop "}) EXPECT_EQ(manager->SpawnParticle(name, {}), nullptr);
-  EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Particle Sytem with Sparkles not found.",
-                                                    "Particle Sytem with pop not found.",
-                                                    "Particle Sytem with Pop  not found."}));
+  EXPECT_EQ(log.Errors(),
+            (std::vector<std::string>{"Particle Sytem with Sparkles not found.", "Particle Sytem with pop not found.",
+                                      "Particle Sytem with Pop  not found."}));
 }
 
 TEST_F(ParticlesManagerTest, ADestroyedInstanceIsReplacedOnItsTurn) {
@@ -157,7 +157,8 @@ TEST_F(ParticlesManagerTest, ASecondCopyInASceneDestroysItselfAndAGoneManagerIsR
   SceneLoader::RegisterScene(1, "WithCopy", [] { Templates::Spawn("ParticlesManager"); });
   ParticlesManager* manager = ParticlesManager::Instance();
   // Loaded from inside a frame, as a level scene is.
-  SceneObject::Create("loader")->AddComponent<CallOnce>([](CallOnce& c) { c.call = [] { SceneLoader::LoadScene(1); }; });
+  SceneObject::Create("loader")->AddComponent<CallOnce>(
+      [](CallOnce& c) { c.call = [] { SceneLoader::LoadScene(1); }; });
   Frames(2);
   EXPECT_EQ(ParticlesManager::Instance(), manager);
   std::vector<SceneObject*> managers;

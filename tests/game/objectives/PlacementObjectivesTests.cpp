@@ -245,7 +245,13 @@ TEST_F(BridgeTest, WithoutParticlesTheBlockIsStillPlacedAfterOneErrorLine) {
 // knocked on its way, lies where it is.
 struct ClawRuleCase {
   const char* name;
-  enum How { NeverHeld, LetGoJustNow, LetGoThenRestedThenPushed, LetGoThenKnockedByTheTruck, LetGoTouchedByTheClaw } how;
+  enum How {
+    NeverHeld,
+    LetGoJustNow,
+    LetGoThenRestedThenPushed,
+    LetGoThenKnockedByTheTruck,
+    LetGoTouchedByTheClaw
+  } how;
   bool snaps;
 };
 void PrintTo(const ClawRuleCase& c, std::ostream* os) { *os << c.name; }

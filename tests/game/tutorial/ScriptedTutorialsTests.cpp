@@ -453,8 +453,9 @@ TEST_F(TutorialTest, LevelTwoDropMadeBeforeItsStepEndsTheWalkthrough) {
   ui.grabButton->onClick.AddListener([] { Truck().OnGrab.Invoke(); });
   HoldTheWalkthroughsPoses();
   Seconds(1);
-  for (const Component* c : {static_cast<const Component*>(ui.rotatingWheel.Get()), static_cast<const Component*>(ui.sliderjoystick2.Get()),
-                             static_cast<const Component*>(ui.sliderjoystick1.Get()), static_cast<const Component*>(ui.grabButton.Get())})
+  for (const Component* c :
+       {static_cast<const Component*>(ui.rotatingWheel.Get()), static_cast<const Component*>(ui.sliderjoystick2.Get()),
+        static_cast<const Component*>(ui.sliderjoystick1.Get()), static_cast<const Component*>(ui.grabButton.Get())})
     TapOn(c);
   Frames(1);
   ASSERT_TRUE(StepOn(ui.rotatingWheel.Get(), "Swing the crane over the cart"));
@@ -491,8 +492,9 @@ TEST_F(TutorialTest, ReplayingLevelTwoRunsOneWalkthroughAgain) {
 TEST_F(TutorialTest, LevelTwoWithoutATruckSaysSoAndLeavesTheControlsUsable) {
   StartOn(2, false);
   Seconds(1.5f);
-  EXPECT_EQ(log.Errors(), std::vector<std::string>{"ScriptedTutorials on 'UICanvas': no live TruckController.Instance; the "
-                                                   "crane walkthrough does not run"});
+  EXPECT_EQ(log.Errors(),
+            std::vector<std::string>{"ScriptedTutorials on 'UICanvas': no live TruckController.Instance; the "
+                                     "crane walkthrough does not run"});
   EXPECT_TRUE(Ui().rotatingWheel->enabled());
   EXPECT_TRUE(Ui().sliderjoystick1->enabled());
   EXPECT_TRUE(StickShown());

@@ -19,8 +19,8 @@
 #include "game/vehicle/CameraController.h"
 #include "platform/core/Core.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/UIRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 
 struct TutorialUI {
   UIManager* ui = nullptr;

@@ -12,8 +12,8 @@ using Kind = UIAnimationAction::AnimationAction;
 
 class AnimationTest : public UITest {
  protected:
-  UIAnimationAction* Action(const char* name, Kind kind, UIActionType type, float time = 0.25f,
-                            float branch = 0.125f, Transform* parent = nullptr) {
+  UIAnimationAction* Action(const char* name, Kind kind, UIActionType type, float time = 0.25f, float branch = 0.125f,
+                            Transform* parent = nullptr) {
     UIRect* rt = Element(name, parent);
     return rt->sceneObject->AddComponent<UIAnimationAction>([&](UIAnimationAction& a) {
       a.animationAction = kind;
@@ -228,11 +228,13 @@ TEST_F(AnimationTest, NestedSequencePlaysAsOneEntry) {
 }
 
 TEST_F(AnimationTest, SettingsAreCorrectedWhenEdited) {
+  // clang-format off
   struct Case {
     float transition, branch, wantTransition, wantBranch;
   } cases[] = {
       {0.3f, 0.5f, 0.3f, 0.3f}, {-1, 0.1f, 0, 0}, {0.3f, -0.2f, 0.3f, 0}, {0.3f, 0.1f, 0.3f, 0.1f},
   };
+  // clang-format on
   for (const Case& c : cases) {
     auto* a = SceneObject::Create("a")->AddComponent<UIAnimationAction>();
     a->transitionTime = c.transition;

@@ -40,10 +40,10 @@
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/UIRect.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 
 inline constexpr float kStep = 1.f / 60.f;
 
@@ -380,11 +380,13 @@ class UIManagerTest : public ::testing::Test {
       ui.tutorialSpotLightRt = spot;
       for (const char* name : {"SpotHole", "SpotCover"}) {
         // White in the scene: the fades make them black.
-        ui.tutorialSpotLightImages.push_back(Element(name, spot->transform)->sceneObject->AddComponent<Image>(
-            [](Image& i) { i.raycastTarget = false; }));
+        ui.tutorialSpotLightImages.push_back(
+            Element(name, spot->transform)->sceneObject->AddComponent<Image>([](Image& i) {
+              i.raycastTarget = false;
+            }));
       }
-      ui.blackFadeImage = Element("BlackFade", t)->sceneObject->AddComponent<Image>(
-          [](Image& i) { i.color = Color(0, 0, 0, 1); });
+      ui.blackFadeImage =
+          Element("BlackFade", t)->sceneObject->AddComponent<Image>([](Image& i) { i.color = Color(0, 0, 0, 1); });
       if (setup.tweak) setup.tweak(ui);
     });
     root->AddComponent<ScriptedTutorials>([&](ScriptedTutorials& w) {

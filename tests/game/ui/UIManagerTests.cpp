@@ -170,7 +170,7 @@ TEST_P(ChainTest, LeavesThroughTheFadeAndComesBackOnTheLoadedLevel) {
     Game().GameOver(c.outcome == 1);
     Seconds(0.5f);
   }
-  UIPanel* leaving = c.outcome == 1 ? ui.levelWinPanel.Get()
+  UIPanel* leaving = c.outcome == 1   ? ui.levelWinPanel.Get()
                      : c.outcome == 0 ? ui.levelLosePanel.Get()
                                       : ui.ingamePanel.Get();
   ASSERT_TRUE(Shown(leaving));
@@ -226,15 +226,14 @@ TEST_P(ChainTest, LeavesThroughTheFadeAndComesBackOnTheLoadedLevel) {
   EXPECT_TRUE(Shown(ui.levelWinPanel.Get()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, ChainTest,
-    ::testing::Values(
-        // On level 4 of 4 the next level is 5, which loops back to level 3 (scene 4).
-        ChainCase{"NextLevel", &UIManager::nextLevelButton, 1, 4, 5, 4, false},
-        ChainCase{"Retry", &UIManager::retryButton, 1, 2, 2, 3, true},
-        ChainCase{"LoseRetry", &UIManager::loseRetryButton, 0, 2, 2, 3, false},
-        ChainCase{"IngameRestart", &UIManager::ingameRestartButton, -1, 1, 1, 2, true}),
-    [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, ChainTest,
+                         ::testing::Values(
+                             // On level 4 of 4 the next level is 5, which loops back to level 3 (scene 4).
+                             ChainCase{"NextLevel", &UIManager::nextLevelButton, 1, 4, 5, 4, false},
+                             ChainCase{"Retry", &UIManager::retryButton, 1, 2, 2, 3, true},
+                             ChainCase{"LoseRetry", &UIManager::loseRetryButton, 0, 2, 2, 3, false},
+                             ChainCase{"IngameRestart", &UIManager::ingameRestartButton, -1, 1, 1, 2, true}),
+                         [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 
 // Once a chain has started, outcomes and other chain taps wait until the
 // level it loads is in.
@@ -290,8 +289,8 @@ TEST_P(ChainSequenceTest, OneChainLoadsOneLevelAndLeavesNoCardOverIt) {
   EXPECT_EQ(Levels().CurrentLevel(), c.levelAfter);
   std::vector<std::string> expected;
   if (c.logsRestart) expected.push_back(Restart(3));
-  expected.push_back(ProgressionEventLine(ProgressionStatus::Start,
-                                          GameAnalyticsController::ProgressionString(c.levelAfter)));
+  expected.push_back(
+      ProgressionEventLine(ProgressionStatus::Start, GameAnalyticsController::ProgressionString(c.levelAfter)));
   EXPECT_EQ(std::vector<std::string>(analytics->lines.begin() + static_cast<long>(before), analytics->lines.end()),
             expected);
   EXPECT_TRUE(Shown(ui.ingamePanel.Get()));
@@ -315,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChainSequence{"RetryAfterNextLevel", 1, &UIManager::nextLevelButton, &UIManager::retryButton, 0, 4, false},
         ChainSequence{"NextLevelAfterRetry", 1, &UIManager::retryButton, &UIManager::nextLevelButton, 0, 3, true},
         ChainSequence{"NextOnALateWinDuringRestart", -1, &UIManager::ingameRestartButton, nullptr, 1, 3, true, true},
-        ChainSequence{"RestartAfterLoseRetry", 0, &UIManager::loseRetryButton, &UIManager::ingameRestartButton, 0, 3, false}),
+        ChainSequence{"RestartAfterLoseRetry", 0, &UIManager::loseRetryButton, &UIManager::ingameRestartButton, 0, 3,
+                      false}),
     [](const ::testing::TestParamInfo<ChainSequence>& info) { return std::string(info.param.name); });
 
 // The in-game restart tapped just after the level ended, while its card is
@@ -344,7 +344,9 @@ TEST_P(RestartJustAfterTheOutcome, ShowsNoCardOnceTheChainStarted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, RestartJustAfterTheOutcome, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "Win" : "Loss"); });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Win" : "Loss");
+                         });
 
 TEST_F(UIManagerTest, TwoFastTapsOnNextLevelAdvanceOnce) {
   StartGame();
@@ -727,8 +729,8 @@ TEST_F(UIManagerTest, HandedOutSlidersAndToggleButtonsLiveUnderTheContainer) {
   EXPECT_EQ(ui.GetSlider(), nullptr);
   Frames(1);
   EXPECT_EQ(ui.slidersContainer->transform->childCount(), 2);
-  EXPECT_EQ(log.Errors(),
-            std::vector<std::string>{"UIManager on 'UICanvas': slidersPrefab 'NotASlider' has no CustomSlider on its root"});
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{
+                              "UIManager on 'UICanvas': slidersPrefab 'NotASlider' has no CustomSlider on its root"});
 }
 
 }  // namespace

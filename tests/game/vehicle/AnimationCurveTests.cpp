@@ -13,6 +13,7 @@ TEST(AnimationCurve, EvaluatesBetweenAndBeyondItsKeys) {
   const AnimationCurve flat = AnimationCurve::Constant(0, 1, 0.7f);
   // Keys given out of order; a step segment from 1 to 2.
   const AnimationCurve steps{{2, 3, 0, 0}, {0, 0, 1, 1}, {1, 1, 1, inf}};
+  // clang-format off
   struct Case {
     const AnimationCurve* curve;
     float t, value;
@@ -22,6 +23,7 @@ TEST(AnimationCurve, EvaluatesBetweenAndBeyondItsKeys) {
       {&flat, 0.3f, 0.7f},  {&steps, 0.5f, 0.5f}, {&steps, 1.5f, 1},  {&steps, 2, 3},
       {&line, std::numeric_limits<float>::quiet_NaN(), 1},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_NEAR(c.curve->Evaluate(c.t), c.value, 1e-5f) << c.t;
   EXPECT_EQ(steps.length(), 3);
   EXPECT_EQ(steps.keys().front().time, 0);

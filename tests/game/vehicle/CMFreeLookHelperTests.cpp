@@ -11,8 +11,8 @@
 #include "platform/input/InputModule.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/UIRect.h"
 
 namespace {

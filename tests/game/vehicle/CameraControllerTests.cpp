@@ -97,8 +97,7 @@ TEST_F(CameraControllerTest, GoalAndLookFromOffsetsInWorldOrTargetAxes) {
       {"own offset, target axes", false, true, T + turned * offset, T - C},
       {"data, world", true, false, T + dataOffset, T - C + lookOffset},
       // The look direction starts at the goal, not at the rig.
-      {"data, target axes", true, true, T + turned * dataOffset,
-       T + turned * lookOffset - (T + turned * dataOffset)},
+      {"data, target axes", true, true, T + turned * dataOffset, T + turned * lookOffset - (T + turned * dataOffset)},
   };
   controller->offset = offset;
   // Rates times the frame time reach 1: both the move and the turn complete in one frame.

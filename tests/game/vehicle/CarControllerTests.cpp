@@ -92,11 +92,10 @@ struct SuspensionPushesAlongTheNormalWithSpringAndDamperCase {
   bool hit;
   float dv;  // F·dt/m
 };
-void PrintTo(const SuspensionPushesAlongTheNormalWithSpringAndDamperCase& c, std::ostream* os) {
-  *os << c.what;
-}
-class SuspensionPushesAlongTheNormalWithSpringAndDamper : public CarStepTest,
-                                                          public ::testing::WithParamInterface<SuspensionPushesAlongTheNormalWithSpringAndDamperCase> {
+void PrintTo(const SuspensionPushesAlongTheNormalWithSpringAndDamperCase& c, std::ostream* os) { *os << c.what; }
+class SuspensionPushesAlongTheNormalWithSpringAndDamper
+    : public CarStepTest,
+      public ::testing::WithParamInterface<SuspensionPushesAlongTheNormalWithSpringAndDamperCase> {
  public:
   static std::vector<SuspensionPushesAlongTheNormalWithSpringAndDamperCase> Cases() {
     return {
@@ -156,15 +155,14 @@ struct GripDriveAndBrakesInOneStepCase {
   float accel;
   Vector3 dv;
 };
-void PrintTo(const GripDriveAndBrakesInOneStepCase& c, std::ostream* os) {
-  *os << c.what;
-}
+void PrintTo(const GripDriveAndBrakesInOneStepCase& c, std::ostream* os) { *os << c.what; }
 class GripDriveAndBrakesInOneStep : public CarStepTest,
                                     public ::testing::WithParamInterface<GripDriveAndBrakesInOneStepCase> {
  public:
   static std::vector<GripDriveAndBrakesInOneStepCase> Cases() {
     const float drive = 10 * kStep / kMass;
     return {
+        // clang-format off
         {"grip cancels 0.9 of the slide of a 5 kg wheel", true, false, 0.9f, 0, {2, 0, 0}, 0, {-0.9f, 0, 0}},
         {"a wheel in the air gets nothing", false, true, 0.9f, 0, {2, 0, 5}, -1, {0, 0, 0}},
         {"full drive from standing", true, true, 0, 0, {0, 0, 0}, 1, {0, 0, drive}},
@@ -181,6 +179,7 @@ class GripDriveAndBrakesInOneStep : public CarStepTest,
         {"the brake works in all directions", true, true, 0, 0, {3, 0, 4}, 0, {-0.6f * kStep, 0, -0.8f * kStep}},
         {"standing: a reverse request drives backwards", true, true, 0, 0, {0, 0, 0}, -1, {0, 0, -drive}},
     };
+    // clang-format on
   }
 };
 
@@ -205,25 +204,23 @@ TEST_P(GripDriveAndBrakesInOneStep, EachCase) {
   ExpectNear(rig.body->velocity() - c.v, c.dv, 1e-5f);
   ExpectNear(rig.body->angularVelocity(), Vector3::zero(), 1e-5f);
 }
-INSTANTIATE_TEST_SUITE_P(Cases, GripDriveAndBrakesInOneStep,
-                         ::testing::ValuesIn(GripDriveAndBrakesInOneStep::Cases()));
+INSTANTIATE_TEST_SUITE_P(Cases, GripDriveAndBrakesInOneStep, ::testing::ValuesIn(GripDriveAndBrakesInOneStep::Cases()));
 
 struct AStandingCarIsHeldWithoutOvershootCase {
   const char* what;
   std::vector<Vector3> wheels;
   bool oneStep;
 };
-void PrintTo(const AStandingCarIsHeldWithoutOvershootCase& c, std::ostream* os) {
-  *os << c.what;
-}
-class AStandingCarIsHeldWithoutOvershoot : public CarStepTest,
-                                           public ::testing::WithParamInterface<AStandingCarIsHeldWithoutOvershootCase> {
+void PrintTo(const AStandingCarIsHeldWithoutOvershootCase& c, std::ostream* os) { *os << c.what; }
+class AStandingCarIsHeldWithoutOvershoot
+    : public CarStepTest,
+      public ::testing::WithParamInterface<AStandingCarIsHeldWithoutOvershootCase> {
  public:
   static std::vector<AStandingCarIsHeldWithoutOvershootCase> Cases() {
     return {{"one wheel 1 m to the right", {{1, 0, 0}}, true},
-                 {"two wheels either side", {{1, 0, 0}, {-1, 0, 0}}, false},
-                 {"two wheels ahead and behind", {{0, 0, 2}, {0, 0, -2}}, true},
-                 {"four wheels at the corners", {{1, 0, 2}, {-1, 0, 2}, {1, 0, -2}, {-1, 0, -2}}, false}};
+            {"two wheels either side", {{1, 0, 0}, {-1, 0, 0}}, false},
+            {"two wheels ahead and behind", {{0, 0, 2}, {0, 0, -2}}, true},
+            {"four wheels at the corners", {{1, 0, 2}, {-1, 0, 2}, {1, 0, -2}, {-1, 0, -2}}, false}};
   }
 };
 
@@ -298,11 +295,10 @@ struct DirectionMachineAimPointAndSteeringCase {
   bool forward;
   float yaw;  // front wheels' steering
 };
-void PrintTo(const DirectionMachineAimPointAndSteeringCase& c, std::ostream* os) {
-  *os << c.what;
-}
-class DirectionMachineAimPointAndSteering : public CarInputTest,
-                                            public ::testing::WithParamInterface<DirectionMachineAimPointAndSteeringCase> {
+void PrintTo(const DirectionMachineAimPointAndSteeringCase& c, std::ostream* os) { *os << c.what; }
+class DirectionMachineAimPointAndSteering
+    : public CarInputTest,
+      public ::testing::WithParamInterface<DirectionMachineAimPointAndSteeringCase> {
  public:
   static std::vector<DirectionMachineAimPointAndSteeringCase> Cases() {
     const auto reverseYaw = [](float bearing) {
@@ -356,11 +352,10 @@ struct SettlesAtItsRideHeightWithoutAUIManagerCase {
   Vector3 at;
   float heading;
 };
-void PrintTo(const SettlesAtItsRideHeightWithoutAUIManagerCase& c, std::ostream* os) {
-  *os << "heading " << c.heading;
-}
-class SettlesAtItsRideHeightWithoutAUIManager : public CarTest,
-                                                public ::testing::WithParamInterface<SettlesAtItsRideHeightWithoutAUIManagerCase> {
+void PrintTo(const SettlesAtItsRideHeightWithoutAUIManagerCase& c, std::ostream* os) { *os << "heading " << c.heading; }
+class SettlesAtItsRideHeightWithoutAUIManager
+    : public CarTest,
+      public ::testing::WithParamInterface<SettlesAtItsRideHeightWithoutAUIManagerCase> {
  public:
   static std::vector<SettlesAtItsRideHeightWithoutAUIManagerCase> Cases() {
     return {{{0, 0, 0}, 0}, {{30, 0, -50}, 90}};
@@ -450,11 +445,10 @@ struct PositiveSteeringTurnsClockwiseSeenFromAboveCase {
   float x;
   float side;  // +1 right, -1 left
 };
-void PrintTo(const PositiveSteeringTurnsClockwiseSeenFromAboveCase& c, std::ostream* os) {
-  *os << c.what;
-}
-class PositiveSteeringTurnsClockwiseSeenFromAbove : public CarTest,
-                                                    public ::testing::WithParamInterface<PositiveSteeringTurnsClockwiseSeenFromAboveCase> {
+void PrintTo(const PositiveSteeringTurnsClockwiseSeenFromAboveCase& c, std::ostream* os) { *os << c.what; }
+class PositiveSteeringTurnsClockwiseSeenFromAbove
+    : public CarTest,
+      public ::testing::WithParamInterface<PositiveSteeringTurnsClockwiseSeenFromAboveCase> {
  public:
   static std::vector<PositiveSteeringTurnsClockwiseSeenFromAboveCase> Cases() {
     return {{"stick right", 1, 1}, {"stick left", -1, -1}};
@@ -502,16 +496,14 @@ struct BrakesRollsToAStopAndReversesCase {
   float distance;
   bool silenced;
 };
-void PrintTo(const BrakesRollsToAStopAndReversesCase& c, std::ostream* os) {
-  *os << c.what;
-}
+void PrintTo(const BrakesRollsToAStopAndReversesCase& c, std::ostream* os) { *os << c.what; }
 class BrakesRollsToAStopAndReverses : public CarTest,
                                       public ::testing::WithParamInterface<BrakesRollsToAStopAndReversesCase> {
  public:
   static std::vector<BrakesRollsToAStopAndReversesCase> Cases() {
     return {{"stick back brakes, then reverses", {0, -1}, 4, false},
-                 {"released, it rolls to a stop", {0, 0}, 16, false},
-                 {"no reports at all, it rolls to a stop", {0, 1}, 16, true}};
+            {"released, it rolls to a stop", {0, 0}, 16, false},
+            {"no reports at all, it rolls to a stop", {0, 1}, 16, true}};
   }
 };
 
@@ -644,9 +636,7 @@ struct MissingPiecesAreReportedOnceCase {
   bool drives;        // the stick held forward still moves it
   bool carried;       // the suspension carries the truck
 };
-void PrintTo(const MissingPiecesAreReportedOnceCase& c, std::ostream* os) {
-  *os << c.what;
-}
+void PrintTo(const MissingPiecesAreReportedOnceCase& c, std::ostream* os) { *os << c.what; }
 class MissingPiecesAreReportedOnce : public CarTest,
                                      public ::testing::WithParamInterface<MissingPiecesAreReportedOnceCase> {
  public:

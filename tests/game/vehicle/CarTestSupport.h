@@ -110,7 +110,8 @@ class CarTest : public ::testing::Test {
     chassis->layer = kCarLayer;
     chassis->transform()->SetPositionAndRotation(at + rotation * Vector3{0, s.restDist + 0.6f + 0.05f, 0}, rotation);
     chassis->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize(s.size); });
-    chassis->AddComponent<Rigidbody>([&](Rigidbody& rb) { rb.SetMass(s.mass);
+    chassis->AddComponent<Rigidbody>([&](Rigidbody& rb) {
+      rb.SetMass(s.mass);
       rb.SetDrag(s.drag);
       rb.SetAngularDrag(s.angularDrag);
     });

@@ -11,8 +11,9 @@ struct TouchDriveSpeedFollowsThePushAndLettingGoBrakesCase {
 void PrintTo(const TouchDriveSpeedFollowsThePushAndLettingGoBrakesCase& c, std::ostream* os) {
   *os << "push " << c.push;
 }
-class TouchDriveSpeedFollowsThePushAndLettingGoBrakes : public CarTest,
-                                                        public ::testing::WithParamInterface<TouchDriveSpeedFollowsThePushAndLettingGoBrakesCase> {
+class TouchDriveSpeedFollowsThePushAndLettingGoBrakes
+    : public CarTest,
+      public ::testing::WithParamInterface<TouchDriveSpeedFollowsThePushAndLettingGoBrakesCase> {
  public:
   static std::vector<TouchDriveSpeedFollowsThePushAndLettingGoBrakesCase> Cases() {
     return {{0.25f, 2}, {0.5f, 4}, {1, 8}};

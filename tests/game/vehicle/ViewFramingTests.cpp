@@ -34,7 +34,8 @@ class ViewFramingTest : public ::testing::TestWithParam<FramingCase> {};
 TEST_P(ViewFramingTest, MovesOnlyWhenACoverHidesAPointAndThenClearsThemAll) {
   const FramingCase& c = GetParam();
   const ViewFraming::Shift s = ViewFraming::ClearOfCovers(c.points, kFov, kAspect, c.covers);
-  EXPECT_EQ(!(s == ViewFraming::Shift{}), c.moves) << c.name << ": right " << s.right << " up " << s.up << " back " << s.back;
+  EXPECT_EQ(!(s == ViewFraming::Shift{}), c.moves)
+      << c.name << ": right " << s.right << " up " << s.up << " back " << s.back;
   EXPECT_GE(s.back, 0.0f);
   EXPECT_TRUE(ClearOf(c.points, s, c.covers)) << c.name;
 }

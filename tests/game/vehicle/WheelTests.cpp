@@ -61,20 +61,13 @@ TEST_F(WheelTest, RotateWheelToSteersWithinTheLock) {
     float degrees;
     float yaw;
   } cases[] = {
-      {45, true, 0, 0, 0},
-      {45, true, 0, 20, 20},
-      {45, true, 0, -20, -20},
-      {45, true, 0, 45, 45},
-      {45, true, 0, -45, -45},
-      {45, true, 0, 90, 45},    // beyond the lock: clamped
-      {45, true, 0, -90, -45},
-      {45, true, 0, 134, 45},   // 179° from full left: still right
-      {45, true, 0, 140, -45},  // past 180° from full left: comes out as full left
-      {45, true, 0, -170, -45},
-      {45, true, 90, 20, 20},   // the car's heading does not matter
-      {45, true, -135, -30, -30},
-      {45, false, 0, 30, 0},    // a fixed wheel ignores it
-      {0, true, 0, 30, 0},      // no lock: straight
+      {45, true, 0, 0, 0},        {45, true, 0, 20, 20},   {45, true, 0, -20, -20},
+      {45, true, 0, 45, 45},      {45, true, 0, -45, -45}, {45, true, 0, 90, 45},  // beyond the lock: clamped
+      {45, true, 0, -90, -45},    {45, true, 0, 134, 45},                          // 179° from full left: still right
+      {45, true, 0, 140, -45},                             // past 180° from full left: comes out as full left
+      {45, true, 0, -170, -45},   {45, true, 90, 20, 20},  // the car's heading does not matter
+      {45, true, -135, -30, -30}, {45, false, 0, 30, 0},   // a fixed wheel ignores it
+      {0, true, 0, 30, 0},                                 // no lock: straight
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "lock " << c.turnAngle << " to " << c.degrees << " on a car at "

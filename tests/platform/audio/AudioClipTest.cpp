@@ -1,5 +1,3 @@
-#include "platform/audio/AudioClip.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
 
 struct SoundCase {

@@ -1,12 +1,11 @@
-#include "platform/audio/AudioSource.h"
-
-#include <stdlib.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/core/Core.h"
 
@@ -17,7 +16,7 @@ class AudioSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Reset();
-    tap = AudioClip::Create("tap", std::vector<float>(4410, 0.1f));    // 0.1 s
+    tap = AudioClip::Create("tap", std::vector<float>(4410, 0.1f));         // 0.1 s
     jingle = AudioClip::Create("jingle", std::vector<float>(44100, 0.1f));  // 1 s
   }
   void TearDown() override { Engine::Reset(); }
@@ -64,9 +63,8 @@ TEST_F(AudioSourceTest, APoolOfSourcesIsUsedInTurnAndTheFourthSoundReusesTheFirs
     int64_t frame;
   };
   const Expected expected[] = {
-      {Kind::OneShot, "sfx0", "tap", 1},    {Kind::Play, "sfx0", "tap", 1},
-      {Kind::OneShot, "sfx1", "jingle", 2}, {Kind::Play, "sfx1", "jingle", 2},
-      {Kind::OneShot, "sfx2", "tap", 2},    {Kind::Play, "sfx2", "tap", 2},
+      {Kind::OneShot, "sfx0", "tap", 1},    {Kind::Play, "sfx0", "tap", 1},    {Kind::OneShot, "sfx1", "jingle", 2},
+      {Kind::Play, "sfx1", "jingle", 2},    {Kind::OneShot, "sfx2", "tap", 2}, {Kind::Play, "sfx2", "tap", 2},
       {Kind::OneShot, "sfx0", "jingle", 3}, {Kind::Play, "sfx0", "jingle", 3},
   };
   const auto starts = Recorder().Starts();

@@ -1,7 +1,5 @@
 // The device backend on SDL's "disk" driver, which writes what the device
 // would play into a file: the real mixing path, with no sound card.
-#include "platform/audio/SdlAudioBackend.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/SdlAudioBackend.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,9 @@
-#include "platform/audio/VoiceMixer.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/VoiceMixer.h"
 
 namespace {
 std::vector<float> MixFrames(VoiceMixer& mixer, size_t frames) {

@@ -52,11 +52,8 @@ TEST_F(OrbitCameraTest, PoseFromHeadingAndElevation) {
     Vector3 position;  // relative to the target, radius 10
   };
   const Case cases[] = {
-      {0, 0, {0, 0, -10}},
-      {90, 0, {-10, 0, 0}},     // clockwise from above: from behind to the left side
-      {-90, 0, {10, 0, 0}},
-      {0, 30, {0, 5, -8.660254f}},
-      {180, 60, {0, 8.660254f, 5}},
+      {0, 0, {0, 0, -10}},  {90, 0, {-10, 0, 0}},  // clockwise from above: from behind to the left side
+      {-90, 0, {10, 0, 0}}, {0, 30, {0, 5, -8.660254f}}, {180, 60, {0, 8.660254f, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.heading) + "/" + std::to_string(c.elevation));
@@ -73,14 +70,13 @@ TEST_F(OrbitCameraTest, PoseFromHeadingAndElevation) {
 
 TEST_F(OrbitCameraTest, AxesReadThroughTheInstalledReaderEveryLateUpdate) {
   FakeAxes();
-  mouseX = 5;     // x speed 2: 10 degrees a frame
-  mouseY = 4;     // y speed 0.5: 2 degrees a frame
+  mouseX = 5;  // x speed 2: 10 degrees a frame
+  mouseY = 4;  // y speed 0.5: 2 degrees a frame
   Engine::Get().Frame(kFrame);
   EXPECT_EQ(asked, (std::vector<std::string>{"Mouse X", "Mouse Y"}));
   EXPECT_NEAR(rig->xAxis.value, 10, 1e-4);
   EXPECT_NEAR(rig->yAxis.value, 22, 1e-4);
-  ExpectNear(rig->transform->position(),
-             Vector3(1, 2, 3) + Quaternion::Euler(22, 10, 0) * Vector3(0, 0, -10));
+  ExpectNear(rig->transform->position(), Vector3(1, 2, 3) + Quaternion::Euler(22, 10, 0) * Vector3(0, 0, -10));
 
   // Held axes scale with the frame time instead.
   rig->xAxis.perSecond = true;
@@ -104,7 +100,7 @@ TEST_F(OrbitCameraTest, ElevationStopsAtItsLimitsAndHeadingWrapsRound) {
     float expected;
   };
   const Case cases[] = {
-      {20, 1000, true, 80}, {20, -1000, true, 5}, {75, 20, true, 80},
+      {20, 1000, true, 80},   {20, -1000, true, 5},    {75, 20, true, 80},
       {170, 20, false, -170}, {-170, -20, false, 170}, {0, 1000, false, -80},
   };
   FakeAxes();

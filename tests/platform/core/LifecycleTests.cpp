@@ -2,7 +2,6 @@
 
 #include "Probe.h"
 
-
 namespace {
 class Spawner : public Component {
  public:
@@ -203,6 +202,6 @@ TEST_F(EngineTest, GoingToTheBackgroundComponentsSpeakBeforeModules) {
   TakeLog();
   Engine::Get().DeliverApplicationPause(true);
   Engine::Get().DeliverApplicationPause(false);
-  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"p.Pause(true)", "module.Pause(true)", "module.Pause(false)",
-                                                 "p.Pause(false)"}));
+  EXPECT_EQ(TakeLog(),
+            (std::vector<std::string>{"p.Pause(true)", "module.Pause(true)", "module.Pause(false)", "p.Pause(false)"}));
 }

@@ -156,9 +156,9 @@ TEST_F(EngineTest, AWaitTakesTheSameFramesHoweverLongTheRunHasGoneOn) {
     const double startTime = Time::preciseTime();
     for (float s : {1.0f, 1.2f, 0.5f}) r->StartRoutine(r->Seconds(s));
     Frames(80);
-    EXPECT_EQ(r->marks, (std::vector<std::string>{"sec@" + std::to_string(start + 30),
-                                                  "sec@" + std::to_string(start + 60),
-                                                  "sec@" + std::to_string(start + 72)}));
+    EXPECT_EQ(r->marks,
+              (std::vector<std::string>{"sec@" + std::to_string(start + 30), "sec@" + std::to_string(start + 60),
+                                        "sec@" + std::to_string(start + 72)}));
     EXPECT_FLOAT_EQ(static_cast<float>(Time::preciseTime() - startTime), 80.0f / 60.0f);
   }
 }

@@ -36,9 +36,9 @@ TEST(InputRecordingTest, EveryAppliedEventIsKeptAsAScriptLineAndPlaysBackTheSame
   input.QueueKey(KeyCode::R, true);
   Engine::Get().Frame(1.f / 60.f);
 
-  EXPECT_EQ(lines, (std::vector<std::string>{"0 dt 0.0333333351", "0 move 0 10.5 20.25", "1 down 1 100 200",
-                                             "1 keydown Space", "3 move 1 110 230", "3 move 1 120 260",
-                                             "3 keyup Space", "4 up 1 120 260"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"0 dt 0.0333333351", "0 move 0 10.5 20.25", "1 down 1 100 200", "1 keydown Space",
+                                      "3 move 1 110 230", "3 move 1 120 260", "3 keyup Space", "4 up 1 120 260"}));
 
   // The lines are a script that asks for the same: played back and recorded
   // again, they come out unchanged.

@@ -52,8 +52,7 @@ TEST(InputScriptTest, SettingsAtTheStartAreKeptInFileOrderApartFromTheEvents) {
   std::string error;
   auto script = InputScript::Parse("0 setting touchDrive 1\n0 setting soundOn 0\n0 key Space\n", "s.txt", error);
   ASSERT_TRUE(script) << error;
-  EXPECT_EQ(script->settings(),
-            (std::vector<std::pair<std::string, bool>>{{"touchDrive", true}, {"soundOn", false}}));
+  EXPECT_EQ(script->settings(), (std::vector<std::pair<std::string, bool>>{{"touchDrive", true}, {"soundOn", false}}));
   EXPECT_EQ(script->events().size(), 2u);  // the key's press and release only
 }
 
@@ -103,13 +102,15 @@ TEST(InputScriptTest, BadInputIsQuotedShortAndEscaped) {
   };
   const std::string huge(10 << 20, 'z');
   const Case cases[] = {
-      {"99999999999999999 key R\n", "s.txt:1: frame 99999999999999999 is past the last frame a script may use (1000000000)"},
+      {"99999999999999999 key R\n",
+       "s.txt:1: frame 99999999999999999 is past the last frame a script may use (1000000000)"},
       {"1000000001 down 1 5 5\n", "s.txt:1: frame 1000000001 is past the last frame a script may use (1000000000)"},
-      {"0 " + huge + " 1 1 1\n", "s.txt:1: unknown action '" + std::string(40, 'z') + "...' (expected down, move, up, "
-                                "key, keydown, keyup, dt or setting)"},
+      {"0 " + huge + " 1 1 1\n", "s.txt:1: unknown action '" + std::string(40, 'z') +
+                                     "...' (expected down, move, up, "
+                                     "key, keydown, keyup, dt or setting)"},
       {"0 key \x01\xff\\\n", "s.txt:1: unknown key '\\x01\\xff\\\\'"},
-      {"0 down 1 " + huge + " 5\n", "s.txt:1: down needs X Y screen pixels or @name, got '" + std::string(40, 'z') +
-                                      "...'"},
+      {"0 down 1 " + huge + " 5\n",
+       "s.txt:1: down needs X Y screen pixels or @name, got '" + std::string(40, 'z') + "...'"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -126,12 +127,18 @@ TEST(InputScriptTest, BadInputIsQuotedShortAndEscaped) {
 
 TEST(InputScriptTest, AByteOrderMarkAtTheStartIsSkipped) {
   std::string error;
-  auto script = InputScript::Parse("\xEF\xBB\xBF" "0 key R\n", "s.txt", error);
+  auto script = InputScript::Parse(
+      "\xEF\xBB\xBF"
+      "0 key R\n",
+      "s.txt", error);
   ASSERT_TRUE(script) << error;
   ASSERT_EQ(script->events().size(), 2u);
   EXPECT_EQ(script->events()[0].key, KeyCode::R);
   // Anywhere else it is not a frame number.
-  EXPECT_FALSE(InputScript::Parse("0 key R\n\xEF\xBB\xBF" "1 key R\n", "s.txt", error));
+  EXPECT_FALSE(
+      InputScript::Parse("0 key R\n\xEF\xBB\xBF"
+                         "1 key R\n",
+                         "s.txt", error));
   EXPECT_EQ(error, "s.txt:2: expected a frame number (0 or more) first, got '\\xef\\xbb\\xbf1'");
 }
 
@@ -140,9 +147,7 @@ TEST(InputScriptTest, OnlyARegularFileOfASaneSizeIsRead) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir + "/folder");
   ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
-  {
-    std::ofstream huge(dir + "/huge");
-  }
+  { std::ofstream huge(dir + "/huge"); }
   std::filesystem::resize_file(dir + "/huge", InputScript::kMaxFileSize + 1);  // sparse: costs no disk
   struct Case {
     std::string path, error;
@@ -180,7 +185,8 @@ TEST(InputScriptTest, AnUpOnAHiddenObjectLiftsThePointerWhereItIs) {
   shown = false;  // the button hides before the lift
   Engine::Get().Frame(1.0f / 60.0f);
   ASSERT_EQ(log.CountErrors(), 1);
-  EXPECT_EQ(log.Errors()[0], "tap.txt:3: no active UI object named 'Grab' at frame 4; the pointer is lifted where it is");
+  EXPECT_EQ(log.Errors()[0],
+            "tap.txt:3: no active UI object named 'Grab' at frame 4; the pointer is lifted where it is");
   ASSERT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
   EXPECT_EQ(Input::GetTouch(0).position.x, 120);

@@ -65,8 +65,8 @@ TEST(Matrix4x4, ViewportOfWorldPoints) {
   };
   const Matrix4x4 proj = Matrix4x4::Perspective(60, 1920.0f / 1080.0f, 0.3f, 1000);
   for (const auto& c : cases) {
-    const Matrix4x4 view =
-        Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(c.camPos, Quaternion::Euler(c.camEuler), Vector3::one()).Inverse();
+    const Matrix4x4 view = Matrix4x4::Scale({1, 1, -1}) *
+                           Matrix4x4::TRS(c.camPos, Quaternion::Euler(c.camEuler), Vector3::one()).Inverse();
     const Vector3 eye = view.MultiplyPoint3x4(c.world);
     const Vector3 ndc = proj.MultiplyPoint(eye);
     const Vector3 viewport{0.5f + 0.5f * ndc.x, 0.5f + 0.5f * ndc.y, -eye.z};

@@ -157,7 +157,8 @@ TEST_F(PhysicsTest, TwoIdenticalRunsGiveIdenticalPoses) {
     Engine::Reset();
     Ground();
     for (int i = 0; i < 30; ++i)
-      Box("cube" + std::to_string(i), {(i % 5) * 0.7f - 1.4f, 1.0f + i * 0.6f, (i / 5) * 0.3f}, {0.5f, 0.5f, 0.5f}, 1.0f);
+      Box("cube" + std::to_string(i), {(i % 5) * 0.7f - 1.4f, 1.0f + i * 0.6f, (i / 5) * 0.3f}, {0.5f, 0.5f, 0.5f},
+          1.0f);
     SceneObject* hook = Box("hook", {0, 4, 3}, {0.3f, 0.3f, 0.3f}, -1.0f);
     SceneObject* item = Box("item", {0, 3.5f, 3}, {0.4f, 0.4f, 0.4f}, 2.0f);
     item->AddComponent<FixedJoint>()->SetConnectedBody(hook->GetComponent<Rigidbody>());

@@ -24,6 +24,7 @@ void LockAll(ConfigurableJoint& j) {
 TEST_F(PhysicsTest, DrivesReachTheirTargets) {
   // The body goes to inverse(targetRotation) and −targetPosition, in the
   // joint's frame (x = axis, y = secondary axis, z = x × y).
+  // clang-format off
   struct Case {
     const char* what;
     Vector3 axis, secondary;
@@ -42,6 +43,7 @@ TEST_F(PhysicsTest, DrivesReachTheirTargets) {
       {"drop along y", {1, 0, 0}, {0, 1, 0}, {Motion::Locked, Motion::Limited, Motion::Locked, Motion::Locked, Motion::Locked, Motion::Locked},
        {0, 1.2f, 0}, Quaternion::identity(), {0, -1.2f, 0}, Quaternion::identity()},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SceneObject* arm = Box(c.what, {0, 3, 0}, {0.4f, 0.4f, 2.0f}, 5.0f);
     auto* j = arm->AddComponent<ConfigurableJoint>();
@@ -240,11 +242,12 @@ TEST_F(PhysicsTest, ClawFingersHoldABallByContact) {
     }
   }
   const Vector3 p = ball->transform()->position();
-  std::printf("claw: ball %.4f below the hook when gripped, %.4f after the lift; rose %.4f; off axis %.4f; shake %.6f\n",
-              gripped, below(), p.y - start, std::hypot(p.x, p.z), high - low);
+  std::printf(
+      "claw: ball %.4f below the hook when gripped, %.4f after the lift; rose %.4f; off axis %.4f; shake %.6f\n",
+      gripped, below(), p.y - start, std::hypot(p.x, p.z), high - low);
   EXPECT_GT(p.y - start, 0.9f);  // lifted with the hook (squeezed up against it, a cradle grip)
   EXPECT_GT(below(), 0.2f);      // still inside the claw
   EXPECT_LT(below(), 0.8f);
   EXPECT_LT(std::hypot(p.x, p.z), 0.05f);
-  EXPECT_LT(high - low, 0.002f);              // no shaking while held
+  EXPECT_LT(high - low, 0.002f);  // no shaking while held
 }

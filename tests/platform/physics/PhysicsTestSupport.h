@@ -59,7 +59,7 @@ class PhysicsTest : public ::testing::Test {
 
   // A box; with mass > 0 a dynamic body, 0 static, < 0 kinematic.
   static SceneObject* Box(const std::string& name, const Vector3& position, const Vector3& size, float mass,
-                         SceneObject* parent = nullptr) {
+                          SceneObject* parent = nullptr) {
     SceneObject* go = Object(name, position, parent);
     go->AddComponent<BoxCollider>([&](BoxCollider& b) { b.SetSize(size); });
     if (mass != 0.0f)
@@ -99,9 +99,9 @@ class PhysicsTest : public ::testing::Test {
   }
 };
 
-#define EXPECT_VEC_NEAR(actual, expected, tol)                                                        \
-  do {                                                                                                \
-    const Vector3 a_ = (actual), e_ = (expected);                                                     \
-    EXPECT_TRUE(PhysicsTest::Near(a_, e_, tol)) << "actual (" << a_.x << ", " << a_.y << ", " << a_.z \
+#define EXPECT_VEC_NEAR(actual, expected, tol)                                                                    \
+  do {                                                                                                            \
+    const Vector3 a_ = (actual), e_ = (expected);                                                                 \
+    EXPECT_TRUE(PhysicsTest::Near(a_, e_, tol)) << "actual (" << a_.x << ", " << a_.y << ", " << a_.z             \
                                                 << ") expected (" << e_.x << ", " << e_.y << ", " << e_.z << ")"; \
   } while (0)

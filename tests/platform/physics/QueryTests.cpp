@@ -4,8 +4,8 @@ TEST_F(PhysicsTest, LayerNamesAndMasks) {
   struct Case {
     const char* name;
     int layer;
-  } cases[] = {{"Default", 0},        {"RayTransparent", 2}, {"ItemOfInterest", 8}, {"GrabbedObject", 9},
-               {"Respawn", 10},       {"Ground", 11},        {"NoSuchLayer", -1},   {"", -1}};
+  } cases[] = {{"Default", 0},  {"RayTransparent", 2}, {"ItemOfInterest", 8}, {"GrabbedObject", 9},
+               {"Respawn", 10}, {"Ground", 11},        {"NoSuchLayer", -1},   {"", -1}};
   for (const Case& c : cases) {
     EXPECT_EQ(LayerMask::NameToLayer(c.name), c.layer) << c.name;
     if (c.layer >= 0) {

@@ -87,8 +87,8 @@ TEST(DynamicMesh, BadIndexListsAreRefusedWithOneErrorNamingTheMesh) {
     int submesh;
     const char* fragment;
   };
-  const Case cases[] = {{{0, 1, 5}, 0, "index 5"}, {{0, 1}, 0, "whole number"}, {{0, 1, -1}, 0, "index -1"},
-                        {{0, 2, 1}, 1, "submesh 1"}};
+  const Case cases[] = {
+      {{0, 1, 5}, 0, "index 5"}, {{0, 1}, 0, "whole number"}, {{0, 1, -1}, 0, "index -1"}, {{0, 2, 1}, 1, "submesh 1"}};
   for (const Case& c : cases) {
     LogCapture log;
     mesh.SetTriangles(c.tris, c.submesh);

@@ -63,7 +63,7 @@ TEST_F(RenderFrameTest, OnlyEnabledRenderersWithAMeshAreListed) {
 
 TEST_F(RenderFrameTest, ThingsOutOfViewAreDrawnOnlyIntoTheShadowMapOrNotAtAll) {
   auto* behind = Box({-80, 0, -80});  // behind the camera, far from anything it sees
-  auto* offside = Box({12, 0, 0});  // beside the view, near enough to throw shadows in
+  auto* offside = Box({12, 0, 0});    // beside the view, near enough to throw shadows in
   const FrameData& f = Build();
   const DrawItem* b = nullptr;
   const DrawItem* o = nullptr;

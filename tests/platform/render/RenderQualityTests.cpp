@@ -34,14 +34,12 @@ TEST_P(ShadowMapSizeTest, FollowsTheViewAndTheQuality) {
   EXPECT_EQ(RenderQuality::ShadowMapSize(c.width, c.height), c.size);
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, ShadowMapSizeTest,
-                         ::testing::Values(MapCase{540, 960, RenderQuality::kHigh, 2048},
-                                           MapCase{540, 960, RenderQuality::kLow, 2048},
-                                           MapCase{320, 480, RenderQuality::kHigh, 1024},
-                                           MapCase{200, 240, RenderQuality::kLow, 512},
-                                           MapCase{1080, 1920, RenderQuality::kLow, 2048},
-                                           MapCase{4000, 3000, RenderQuality::kHigh, 2048},
-                                           MapCase{0, 0, RenderQuality::kLow, 512}));
+INSTANTIATE_TEST_SUITE_P(
+    Views, ShadowMapSizeTest,
+    ::testing::Values(MapCase{540, 960, RenderQuality::kHigh, 2048}, MapCase{540, 960, RenderQuality::kLow, 2048},
+                      MapCase{320, 480, RenderQuality::kHigh, 1024}, MapCase{200, 240, RenderQuality::kLow, 512},
+                      MapCase{1080, 1920, RenderQuality::kLow, 2048}, MapCase{4000, 3000, RenderQuality::kHigh, 2048},
+                      MapCase{0, 0, RenderQuality::kLow, 512}));
 
 TEST_F(RenderQualityTest, LowDropsMultisamplingAndOcclusionByDefault) {
   EXPECT_TRUE(RenderQuality::multisampling());
@@ -108,15 +106,14 @@ TEST_P(QualityGovernorTest, JudgesTheMedianSteadyFrameOfTheSceneOnce) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Machines, QualityGovernorTest,
-    ::testing::Values(GovernorCase{"fastGpu", 6.0, 60, RenderQuality::kHigh},
-                      GovernorCase{"vsyncBound", 16.7, 60, RenderQuality::kHigh},
-                      GovernorCase{"softwareGpu", 110.0, 60, RenderQuality::kLow},
-                      GovernorCase{"justTooSlow", 22.0, 60, RenderQuality::kLow},
-                      GovernorCase{"noTargetMeans60", 30.0, -1, RenderQuality::kLow},
-                      GovernorCase{"slowTarget", 30.0, 30, RenderQuality::kHigh}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Machines, QualityGovernorTest,
+                         ::testing::Values(GovernorCase{"fastGpu", 6.0, 60, RenderQuality::kHigh},
+                                           GovernorCase{"vsyncBound", 16.7, 60, RenderQuality::kHigh},
+                                           GovernorCase{"softwareGpu", 110.0, 60, RenderQuality::kLow},
+                                           GovernorCase{"justTooSlow", 22.0, 60, RenderQuality::kLow},
+                                           GovernorCase{"noTargetMeans60", 30.0, -1, RenderQuality::kLow},
+                                           GovernorCase{"slowTarget", 30.0, 30, RenderQuality::kHigh}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderQualityTest, EachSlowSceneLowersOneStepAndNothingComesBackUp) {
   QualityGovernor governor;

@@ -265,8 +265,8 @@ TEST(UIPainterTest, PaintersRunInOrder) {
 TEST(UIDrawListTest, NothingIsShadedOffScreen) {
   UIDrawList list;
   list.SetViewport(100, 200);
-  list.AddRect(150, 10, 20, 20, Color::red());   // right of the screen
-  list.AddRect(10, -40, 20, 30, Color::red());   // below it
+  list.AddRect(150, 10, 20, 20, Color::red());      // right of the screen
+  list.AddRect(10, -40, 20, 30, Color::red());      // below it
   list.AddRect(10, 10, 20, 20, {1, 1, 1, 0.001f});  // alpha rounds to 0
   EXPECT_EQ(list.quadCount(), 0);
   // A dimming overlay ten times the screen is cut to the screen, keeping its

@@ -10,13 +10,13 @@ TEST(FitWindow, KeepsASizeThatFitsAndShrinksOneThatDoesNotToTheSameShape) {
     WindowSize asked, max, opened;
   };
   const Case cases[] = {
-      {{540, 960}, {1280, 1024}, {540, 960}},         // fits
-      {{1280, 1024}, {1280, 1024}, {1280, 1024}},     // exactly
-      {{540, 1920}, {1280, 1024}, {288, 1024}},       // too tall: the height sets the scale
-      {{16384, 16384}, {1280, 1024}, {1024, 1024}},   // both too large, square
-      {{4000, 1000}, {1280, 1024}, {1280, 320}},      // too wide: the width sets the scale
-      {{16384, 1}, {1280, 1024}, {1280, 1}},          // never below one pixel
-      {{16384, 16384}, {0, 0}, {1, 1}},               // a display without a size
+      {{540, 960}, {1280, 1024}, {540, 960}},        // fits
+      {{1280, 1024}, {1280, 1024}, {1280, 1024}},    // exactly
+      {{540, 1920}, {1280, 1024}, {288, 1024}},      // too tall: the height sets the scale
+      {{16384, 16384}, {1280, 1024}, {1024, 1024}},  // both too large, square
+      {{4000, 1000}, {1280, 1024}, {1280, 320}},     // too wide: the width sets the scale
+      {{16384, 1}, {1280, 1024}, {1280, 1}},         // never below one pixel
+      {{16384, 16384}, {0, 0}, {1, 1}},              // a display without a size
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.asked.width) + "x" + std::to_string(c.asked.height));

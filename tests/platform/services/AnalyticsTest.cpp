@@ -69,7 +69,7 @@ TEST(LocalAnalyticsSdk, QueuesInMemoryAndWritesEverythingOnQuit) {
     sdk.ProgressionEvent(ProgressionStatus::Complete, "level_001");
     EXPECT_EQ(sdk.PendingCount(), 3u);
     EXPECT_FALSE(fs::exists(dir / "analytics.jsonl"));  // a frame never waits for the disk
-  }  // the quit path: destruction flushes
+  }                                                     // the quit path: destruction flushes
   EXPECT_EQ(ReadText(dir / "analytics.jsonl"),
             "{\"event\":\"progression\",\"status\":\"start\",\"progression\":\"level_001\"}\n"
             "{\"event\":\"design\",\"id\":\"restart:level_3\"}\n"
@@ -107,8 +107,7 @@ TEST(LocalAnalyticsSdk, WritesOnItsOwnEveryFewSeconds) {
   sdk.Initialize();
   sdk.DesignEvent("restart:level_9");
   // Waits for the writer thread, with no Flush; bounded so a broken writer fails.
-  for (int i = 0; i < 1000 && sdk.PendingCount() != 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && sdk.PendingCount() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(sdk.PendingCount(), 0u);
   EXPECT_EQ(ReadText(dir / "analytics.jsonl"), "{\"event\":\"design\",\"id\":\"restart:level_9\"}\n");
 }
@@ -164,8 +163,7 @@ TEST(LocalAnalyticsSdk, EachEventIsOnDiskSoonAfterItIsSentWithoutAFlush) {
   const std::string second = DesignEventLine("restart:level_4");
   auto waitWritten = [&] {
     // Bounded so a writer that waits for a batch fails (the old batch waited 3 s).
-    for (int i = 0; i < 500 && sdk.PendingCount() != 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 500 && sdk.PendingCount() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   };
   sdk.ProgressionEvent(ProgressionStatus::Start, "level_004");
   waitWritten();

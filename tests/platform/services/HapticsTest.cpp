@@ -1,9 +1,8 @@
-#include "platform/services/Haptics.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/services/Haptics.h"
 
 TEST(Haptics, PulsesGoToTheInstalledDeviceOnly) {
   Engine::Reset();  // frame numbers from 0

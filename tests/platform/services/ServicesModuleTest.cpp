@@ -1,5 +1,3 @@
-#include "platform/services/ServicesModule.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -12,6 +10,7 @@
 #include "platform/services/AnalyticsSdk.h"
 #include "platform/services/LocalAnalyticsSdk.h"
 #include "platform/services/MainThreadDispatcher.h"
+#include "platform/services/ServicesModule.h"
 #include "platform/services/SocialSdk.h"
 
 namespace fs = std::filesystem;

@@ -1,5 +1,3 @@
-#include "platform/services/SocialSdk.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/services/MainThreadDispatcher.h"
+#include "platform/services/SocialSdk.h"
 
 TEST(LocalSocialSdk, CompletionArrivesOnAnotherThreadAndReachesTheGameThroughTheHandOver) {
   MainThreadDispatcher::Clear();

@@ -1,10 +1,10 @@
-#include "platform/storage/DataDirectory.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <optional>
 #include <string>
+
+#include "platform/storage/DataDirectory.h"
 
 namespace {
 // Sets or clears an environment variable for one scope.

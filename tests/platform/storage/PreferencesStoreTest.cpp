@@ -1,5 +1,3 @@
-#include "platform/storage/PreferencesStore.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/Preferences.h"
 #include "platform/storage/PreferencesModule.h"
+#include "platform/storage/PreferencesStore.h"
 #include "tests/platform/storage/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -35,8 +34,9 @@ TEST(PreferencesStore, ValuesSurviveARestart) {
 
   // One JSON object of key -> integer or string, and no temporary file left.
   auto doc = nlohmann::json::parse(ReadText(dir / "prefs.json"));
-  EXPECT_EQ(doc, nlohmann::json::parse(
-                     R"({"currentLevel":7,"currentCoins":-3,"com.example.crane_version_0987654321":"1.0.0 \"beta\" ü"})"));
+  EXPECT_EQ(doc,
+            nlohmann::json::parse(
+                R"({"currentLevel":7,"currentCoins":-3,"com.example.crane_version_0987654321":"1.0.0 \"beta\" ü"})"));
   EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
 }
 
@@ -144,14 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CorruptCase{"Truncated", R"({"currentLevel": 3, "curr)", "is not valid JSON"},
                       CorruptCase{"Empty", "", "is not valid JSON"},
                       CorruptCase{"Garbage", "\x01\x02 not json", "is not valid JSON"},
-                      CorruptCase{"Array", "[1, 2, 3]", "not an object"},
-                      CorruptCase{"Number", "42", "not an object"}),
+                      CorruptCase{"Array", "[1, 2, 3]", "not an object"}, CorruptCase{"Number", "42", "not an object"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PreferencesStore, AFileLargerThanAnyStoreIsMovedAsideWhole) {
   TempFolder dir;
   const fs::path file = dir / "prefs.json";
-  const std::string huge = "{\"currentLevel\": 3, \"pad\": \"" + std::string(PreferencesStore::kMaxFileSize, 'x') + "\"}";
+  const std::string huge =
+      "{\"currentLevel\": 3, \"pad\": \"" + std::string(PreferencesStore::kMaxFileSize, 'x') + "\"}";
   WriteText(file, huge);
   LogCapture log;
   PreferencesStore store(file);
@@ -203,8 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadKeyCase{"Fraction", R"({"currentLevel": 7, "currentCoins": 2.5, "name": "ann"})", "currentCoins",
                    "a fractional number"},
         BadKeyCase{"Null", R"({"currentLevel": 7, "currentCoins": null, "name": "ann"})", "currentCoins", "null"},
-        BadKeyCase{"Nested", R"({"currentLevel": 7, "Vibration": {"n": 1}, "name": "ann"})", "Vibration",
-                   "an object"},
+        BadKeyCase{"Nested", R"({"currentLevel": 7, "Vibration": {"n": 1}, "name": "ann"})", "Vibration", "an object"},
         BadKeyCase{"TooBig", R"({"currentLevel": 7, "currentCoins": 99999999999, "name": "ann"})", "currentCoins",
                    "an integer out of range"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,9 +1,9 @@
-#include "platform/tween/Easing.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+
+#include "platform/tween/Easing.h"
 
 namespace {
 
@@ -88,8 +88,10 @@ TEST(Easing, Names) {
   struct Alias {
     const char* name;
     Ease ease;
-  } aliases[] = {{"Linear", Ease::Linear},         {"easeInOutSine", Ease::InOutSine},
-                 {"InOutSine", Ease::InOutSine},   {"EASE_OUT_BACK", Ease::OutBack},
+  } aliases[] = {{"Linear", Ease::Linear},
+                 {"easeInOutSine", Ease::InOutSine},
+                 {"InOutSine", Ease::InOutSine},
+                 {"EASE_OUT_BACK", Ease::OutBack},
                  {"ease in quad", Ease::InQuad}};
   for (const auto& a : aliases) {
     Ease parsed = Ease::OutBounce;

@@ -250,6 +250,7 @@ TEST_F(TweenTest, ScaleAndMovesEndExactlyOnTheirTargets) {
     Vector3 (*read)(const Transform*);
     Vector3 end;
   };
+  // clang-format off
   const Case cases[] = {
       {"scale", [](SceneObject* g) { return Tweens::Scale(g, {0.3f, 0.7f, 1.1f}, 1); },
        [](const Transform* t) { return t->localScale(); }, {0.3f, 0.7f, 1.1f}},
@@ -258,6 +259,7 @@ TEST_F(TweenTest, ScaleAndMovesEndExactlyOnTheirTargets) {
       {"move local", [](SceneObject* g) { return Tweens::MoveLocal(g, {0.1f, -0.2f, 0.3f}, 1); },
        [](const Transform* t) { return t->localPosition(); }, {0.1f, -0.2f, 0.3f}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.start(go).setEase(Ease::OutBack);

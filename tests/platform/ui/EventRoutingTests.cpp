@@ -18,7 +18,7 @@ TEST_F(EventRoutingTest, PressAndReleaseOnTheElementIsAClick) {
   EXPECT_EQ(TakeLog(), (Events{"A.Down(0)"}));
   EXPECT_EQ(a->last.pressPosition, Vector2(300, 300));
   EXPECT_EQ(a->last.pressEventCamera, nullptr);  // overlay canvas
-  Move(0, 305, 302);  // inside the drag threshold
+  Move(0, 305, 302);                             // inside the drag threshold
   EXPECT_EQ(TakeLog(), Events{});
   Up(0, 310, 290);
   EXPECT_EQ(TakeLog(), (Events{"A.Up(0)", "A.Click(0)"}));
@@ -70,7 +70,7 @@ TEST_F(EventRoutingTest, TwoFingersWorkTwoElementsAtOnce) {
   Move(2, 800, 150);
   Up(2, 800, 150);
   EXPECT_EQ(TakeLog(), (Events{"A.Down(1)", "B.Down(2)", "A.BeginDrag(1)", "A.Drag(1)", "B.BeginDrag(2)", "B.Drag(2)",
-                            "A.Up(1)", "A.EndDrag(1)", "B.Drag(2)", "B.Up(2)", "B.EndDrag(2)"}));
+                               "A.Up(1)", "A.EndDrag(1)", "B.Drag(2)", "B.Up(2)", "B.EndDrag(2)"}));
 }
 
 TEST_F(EventRoutingTest, AnElementHiddenWhilePressedIsLetGoOnce) {

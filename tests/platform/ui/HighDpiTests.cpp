@@ -1,8 +1,8 @@
 // On a high-DPI display the window reports the mouse in points while the
 // game draws in pixels: a press must land on the element drawn under it.
 #include "UITest.h"
-#include "platform/input/PlatformInput.h"
 #include "platform/core/PlatformEvents.h"
+#include "platform/input/PlatformInput.h"
 #include "platform/render/RenderBackend.h"
 
 namespace {

@@ -28,12 +28,12 @@ TEST_F(HitTest, TopmostFirstSkippingInactiveDisabledAndNonTargets) {
     std::vector<std::string> hits;
   };
   const Case cases[] = {
-      {{540, 960}, {"button", "panel"}},            // label is no target
-      {{490, 960}, {"icon", "button", "panel"}},    // child above parent
-      {{600, 960}, {"badge", "button", "panel"}},   // higher sorting order first
+      {{540, 960}, {"button", "panel"}},           // label is no target
+      {{490, 960}, {"icon", "button", "panel"}},   // child above parent
+      {{600, 960}, {"badge", "button", "panel"}},  // higher sorting order first
       {{200, 960}, {"panel"}},
-      {{1000, 500}, {}},                             // hidden/disabled giants do not count
-      {{640, 1010}, {"button", "panel"}},            // edges are inside
+      {{1000, 500}, {}},                   // hidden/disabled giants do not count
+      {{640, 1010}, {"button", "panel"}},  // edges are inside
   };
   PointerRouter* es = PointerRouter::current();
   ASSERT_NE(es, nullptr);

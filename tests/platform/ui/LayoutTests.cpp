@@ -133,12 +133,11 @@ TEST_P(ScreenMatchTest, CanvasSizeFollowsTheWindowShape) {
 }
 
 using Match = CanvasFit::ScreenMatchMode;
-INSTANTIATE_TEST_SUITE_P(
-    Windows, ScreenMatchTest,
-    ::testing::Values(MatchCase{"Phone916", Match::Expand, 540, 960, {1080, 1920}},
-                      MatchCase{"Phone9195", Match::Expand, 1080, 2340, {1080, 2340}},
-                      MatchCase{"Tablet34", Match::Expand, 768, 1024, {1440, 1920}},
-                      MatchCase{"Landscape169", Match::Expand, 1280, 720, {3413.33f, 1920}},
-                      MatchCase{"ShrinkTablet", Match::Shrink, 768, 1024, {1080, 1440}},
-                      MatchCase{"ShrinkLandscape", Match::Shrink, 1280, 720, {1080, 607.5f}}),
-    [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenMatchTest,
+                         ::testing::Values(MatchCase{"Phone916", Match::Expand, 540, 960, {1080, 1920}},
+                                           MatchCase{"Phone9195", Match::Expand, 1080, 2340, {1080, 2340}},
+                                           MatchCase{"Tablet34", Match::Expand, 768, 1024, {1440, 1920}},
+                                           MatchCase{"Landscape169", Match::Expand, 1280, 720, {3413.33f, 1920}},
+                                           MatchCase{"ShrinkTablet", Match::Shrink, 768, 1024, {1080, 1440}},
+                                           MatchCase{"ShrinkLandscape", Match::Shrink, 1280, 720, {1080, 607.5f}}),
+                         [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });

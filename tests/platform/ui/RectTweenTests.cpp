@@ -5,8 +5,8 @@
 
 #include "platform/core/Core.h"
 #include "platform/tween/Tween.h"
-#include "platform/ui/UIRect.h"
 #include "platform/ui/RectTweens.h"
+#include "platform/ui/UIRect.h"
 
 namespace {
 

@@ -9,8 +9,8 @@ class UIRectTest : public ::testing::Test {
   void SetUp() override { Engine::Reset(); }
   void TearDown() override { Engine::Reset(); }
 
-  UIRect* Element(const char* name, Transform* parent, Vector2 aMin, Vector2 aMax, Vector2 pivot,
-                         Vector2 pos, Vector2 size) {
+  UIRect* Element(const char* name, Transform* parent, Vector2 aMin, Vector2 aMax, Vector2 pivot, Vector2 pos,
+                  Vector2 size) {
     auto* rt = SceneObject::Create(name, parent)->AddComponent<UIRect>();
     rt->SetAnchors(aMin, aMax);
     rt->SetPivot(pivot);

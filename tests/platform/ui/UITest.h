@@ -11,8 +11,8 @@
 #include "platform/input/InputModule.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/UIRect.h"
 
 inline std::vector<std::string>& EventLog() {
@@ -76,9 +76,7 @@ class UITest : public ::testing::Test {
   }
 
   void Frame() { Engine::Get().Frame(1.0f / 60.0f); }
-  void Pointer(int id, PointerAction action, float x, float y) {
-    InputModule::Get().QueuePointer(id, action, {x, y});
-  }
+  void Pointer(int id, PointerAction action, float x, float y) { InputModule::Get().QueuePointer(id, action, {x, y}); }
   // Queues the events and runs one frame.
   void Down(int id, float x, float y) { Pointer(id, PointerAction::Down, x, y), Frame(); }
   void Move(int id, float x, float y) { Pointer(id, PointerAction::Move, x, y), Frame(); }
