@@ -146,7 +146,7 @@ TEST_F(ProcessKill, KilledOnTheWinCardBeforeNextStartsOnTheNextLevelHavingPaidOn
   int coins = 0;
   for (int level = 1; level <= 3; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
-    char progression[16];
+    char progression[24];  // "level_" and any int
     std::snprintf(progression, sizeof progression, "level_%03d", level);
     const std::string complete = ProgressionEventLine(ProgressionStatus::Complete, progression);
     std::vector<std::string> args = DataArgs();
