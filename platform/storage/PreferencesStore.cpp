@@ -14,6 +14,7 @@
 #include "platform/core/Report.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataDirectory.h"
+#include "platform/storage/StoreText.h"
 
 namespace fs = std::filesystem;
 
@@ -116,14 +117,11 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to, int& error) {
   return false;
 }
 
-const char* JsonTypeName(const nlohmann::json& v) {
-  if (v.is_number_float()) return "a fractional number";
-  if (v.is_number_integer()) return "an integer out of range";
-  if (v.is_boolean()) return "a boolean";
-  if (v.is_null()) return "null";
-  if (v.is_object()) return "an object";
-  if (v.is_array()) return "an array";
-  return v.type_name();
+std::string Joined(const std::vector<store_text::Note>& notes) {
+  std::string out;
+  for (const store_text::Note& n : notes)
+    out += (out.empty() ? "" : ", ") + n.what + " (line " + std::to_string(n.line) + ")";
+  return out;
 }
 }  // namespace
 
@@ -132,6 +130,7 @@ PreferencesStore::PreferencesStore(fs::path filePath)
 
 void PreferencesStore::Load() {
   values_.clear();
+  lines_.clear();
   loadedText_.clear();
   dirty_ = false;
   inMemoryOnly_ = false;
@@ -150,41 +149,33 @@ void PreferencesStore::Load() {
       return;
     case ReadResult::TooLarge: problem = "is " + problem; break;
     case ReadResult::Read: {
-      nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-      if (doc.is_discarded()) {
-        problem = "is not valid JSON";
-      } else if (!doc.is_object()) {
-        problem = std::string("holds ") + doc.type_name() + ", not an object";
-      } else {
-        std::map<std::string, Value> loaded;
-        std::string setAside;
-        for (auto& [key, v] : doc.items()) {
-          if (v.is_string()) {
-            loaded[key] = v.get<std::string>();
-          } else if (v.is_number_integer() && !v.is_number_float() && v >= INT_MIN && v <= INT_MAX) {
-            loaded[key] = v.get<int>();
-          } else {
-            setAside += (setAside.empty() ? "" : ", ") + std::string(JsonTypeName(v)) + " for key \"" + key + "\"";
-          }
-        }
-        values_ = std::move(loaded);
-        loadedText_ = std::move(text);
-        if (!setAside.empty()) {
-          // The other keys stay; the file is rewritten without these at the next save.
-          dirty_ = true;
-          std::string error;
-          fs::path aside = KeepAside(/*copy=*/true, loadedText_, error);
-          wrongTypeCopyKept_ = !aside.empty();
-          const std::string where = aside.empty()
-                                        ? "; it could not be copied aside (" + error + "), so it is not written over"
-                                        : "; a copy is kept as " + aside.string();
-          if (aside.empty()) inMemoryOnly_ = true;
-          Report::Error("Preferences file " + filePath_.string() + " holds " + setAside +
-                        " (only integers and strings are stored)" + where + "; using the default for that key");
-        }
-        return;
+      store_text::Parsed parsed = store_text::Parse(text);
+      if (parsed.structureBroken) {
+        problem = "is not valid JSON (" + parsed.structureProblem + ")";
+        break;
       }
-      break;
+      if (parsed.notAnObject) {
+        problem = parsed.structureProblem;
+        break;
+      }
+      for (auto& [key, k] : parsed.keys) {
+        values_[key] = std::move(k.value);
+        lines_[key] = k.line;
+      }
+      loadedText_ = std::move(text);
+      if (parsed.mended.empty() && parsed.setAside.empty()) return;
+      // Every other key stays; the next save writes the store without the
+      // damage, once the file as it was is kept aside.
+      dirty_ = true;
+      std::string what;
+      if (!parsed.mended.empty()) what += "has " + Joined(parsed.mended) + ", read as U+FFFD";
+      if (!parsed.setAside.empty())
+        what += (what.empty() ? "holds " : "; it holds ") + Joined(parsed.setAside) +
+                " (only integers and strings are stored; that key reads as its default)";
+      std::string where;
+      KeepLoadedCopy(where);
+      Report::Error("Preferences file " + filePath_.string() + " " + what + where + "; every other key is kept");
+      return;
     }
   }
 
@@ -236,70 +227,81 @@ bool PreferencesStore::WriteAtomically(const std::string& text, std::string& err
 
 fs::path PreferencesStore::KeepAside(bool copy, const std::string& text, std::string& error) const {
   // Next to the file itself, so a symbolic link's target is moved, not the link.
+  const std::string base = targetPath_.string() + ".corrupt";
+  // A copy is written whole under a name of its own first: a kill while it
+  // is written leaves no .corrupt file that looks like the real copy.
+  const fs::path tmp = base + ".tmp";
+  const fs::path from = copy ? tmp : targetPath_;
+  if (copy) {
+    int fd = CreateFileAnew(tmp, error);
+    if (fd < 0) return {};
+    int err = WriteAll(fd, text);
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) {
+      ::unlink(tmp.c_str());
+      error = ErrnoText(err);
+      return {};
+    }
+  }
   error = "no free name";
   for (long n = 0; n < 1000000; ++n) {
-    std::string name = targetPath_.string();
-    name += ".corrupt";
-    if (n > 0) {
-      name += '.';
-      name += std::to_string(n);
-    }
-    const fs::path candidate = name;
+    const fs::path candidate = n == 0 ? base : base + "." + std::to_string(n);
     int err = 0;
-    if (copy) {
-      int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0) {
-        if (errno == EEXIST) continue;
-        error = ErrnoText(errno);
-        return {};
-      }
-      const char* p = text.data();
-      size_t left = text.size();
-      while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-          err = w < 0 ? errno : EIO;
-          break;
-        }
-        p += w;
-        left -= static_cast<size_t>(w);
-      }
-      if (err == 0 && ::fsync(fd) != 0) err = errno;
-      if (::close(fd) != 0 && err == 0) err = errno;
-      if (err != 0) {
-        ::unlink(candidate.c_str());
-        error = ErrnoText(err);
-        return {};
-      }
+    if (RenameNoReplace(from, candidate, err)) {
+      PersistFolder(candidate);
       return candidate;
     }
-    if (RenameNoReplace(targetPath_, candidate, err)) return candidate;
     if (err == EEXIST) continue;
     error = ErrnoText(err);
-    return {};
+    break;
   }
+  if (copy) ::unlink(tmp.c_str());
   return {};
 }
 
-void PreferencesStore::ReportWrongType(const std::string& key, const char* wanted) const {
+bool PreferencesStore::KeepLoadedCopy(std::string& where) const {
+  if (wrongTypeCopyKept_) return true;
+  std::string error;
+  const fs::path aside = KeepAside(/*copy=*/true, loadedText_, error);
+  wrongTypeCopyKept_ = !aside.empty();
+  if (aside.empty()) {
+    // Written over, the value would be lost: the file stays as it is.
+    inMemoryOnly_ = true;
+    where =
+        "; it could not be copied aside (" + error + "), so it is not written over and progress is kept in memory only";
+    return false;
+  }
+  where = "; a copy is kept as " + aside.string();
+  return true;
+}
+
+std::string PreferencesStore::LineOf(const std::string& key) const {
+  auto it = lines_.find(key);
+  return it == lines_.end() ? std::string() : " (line " + std::to_string(it->second) + ")";
+}
+
+void PreferencesStore::ReportWrongType(const std::string& key, const char* wanted, bool replacing) const {
   if (!wrongType_.First(key)) return;
   std::string where;
-  if (!wrongTypeCopyKept_ && !loadedText_.empty()) {
-    std::string error;
-    fs::path aside = KeepAside(/*copy=*/true, loadedText_, error);
-    wrongTypeCopyKept_ = !aside.empty();
-    where = aside.empty() ? "; it could not be copied aside (" + error + ")" : "; a copy is kept as " + aside.string();
-  }
-  Report::Error("Preferences file " + filePath_.string() + " holds a value of the wrong type for key \"" + key +
-                "\" (wanted " + wanted + ")" + where + "; using the default");
+  if (!loadedText_.empty() && lines_.count(key)) KeepLoadedCopy(where);
+  Report::Error("Preferences file " + filePath_.string() + " holds a value of the wrong type for key \"" + key + "\"" +
+                LineOf(key) + " (wanted " + wanted + ")" + where +
+                (replacing ? "; the new value replaces it" : "; using the default"));
+}
+
+void PreferencesStore::KeepBeforeReplacing(const std::string& key, bool wantInt) {
+  auto it = values_.find(key);
+  if (it == values_.end() || std::holds_alternative<int>(it->second) == wantInt) return;
+  if (loadedText_.empty() || !lines_.count(key)) return;  // set in this run, not loaded
+  ReportWrongType(key, wantInt ? "an integer" : "a string", /*replacing=*/true);
 }
 
 int PreferencesStore::GetInt(const std::string& key, int defaultValue) const {
   auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
   if (auto* i = std::get_if<int>(&it->second)) return *i;
-  ReportWrongType(key, "an integer");
+  ReportWrongType(key, "an integer", /*replacing=*/false);
   return defaultValue;
 }
 
@@ -307,11 +309,12 @@ std::string PreferencesStore::GetString(const std::string& key, const std::strin
   auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
   if (auto* s = std::get_if<std::string>(&it->second)) return *s;
-  ReportWrongType(key, "a string");
+  ReportWrongType(key, "a string", /*replacing=*/false);
   return defaultValue;
 }
 
 void PreferencesStore::SetInt(const std::string& key, int value) {
+  KeepBeforeReplacing(key, /*wantInt=*/true);
   auto it = values_.find(key);
   if (it != values_.end() && it->second == Value(value)) return;
   values_[key] = value;
@@ -319,6 +322,7 @@ void PreferencesStore::SetInt(const std::string& key, int value) {
 }
 
 void PreferencesStore::SetString(const std::string& key, const std::string& value) {
+  KeepBeforeReplacing(key, /*wantInt=*/false);
   auto it = values_.find(key);
   if (it != values_.end() && it->second == Value(value)) return;
   values_[key] = value;

@@ -142,6 +142,9 @@ TEST_P(CorruptFile, IsReportedOnceKeptAsideAndDefaultsAreUsed) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CorruptFile,
     ::testing::Values(CorruptCase{"Truncated", R"({"currentLevel": 3, "curr)", "is not valid JSON"},
+                      CorruptCase{"CutOnItsThirdLine", "{\n  \"currentLevel\": 3,\n  \"curr",
+                                  "is not valid JSON (line 3: the file ends inside a string)"},
+                      CorruptCase{"TrailingComma", "{\"currentLevel\": 3,\n}", "is not valid JSON (line 2: "},
                       CorruptCase{"Empty", "", "is not valid JSON"},
                       CorruptCase{"Garbage", "\x01\x02 not json", "is not valid JSON"},
                       CorruptCase{"Array", "[1, 2, 3]", "not an object"}, CorruptCase{"Number", "42", "not an object"}),
@@ -205,8 +208,213 @@ INSTANTIATE_TEST_SUITE_P(
         BadKeyCase{"Null", R"({"currentLevel": 7, "currentCoins": null, "name": "ann"})", "currentCoins", "null"},
         BadKeyCase{"Nested", R"({"currentLevel": 7, "Vibration": {"n": 1}, "name": "ann"})", "Vibration", "an object"},
         BadKeyCase{"TooBig", R"({"currentLevel": 7, "currentCoins": 99999999999, "name": "ann"})", "currentCoins",
-                   "an integer out of range"}),
+                   "an integer out of range"},
+        BadKeyCase{"TooSmall", R"({"currentLevel": 7, "currentCoins": -99999999999999999999, "name": "ann"})",
+                   "currentCoins", "an integer out of range for key \"currentCoins\" (line 1)"},
+        BadKeyCase{"Overflow", R"({"currentLevel": 7, "currentCoins": 1e309, "name": "ann"})", "currentCoins",
+                   "a number out of range for key \"currentCoins\" (line 1)"},
+        BadKeyCase{"Exponent", R"({"currentLevel": 7, "currentCoins": 1e2, "name": "ann"})", "currentCoins",
+                   "a number with an exponent"},
+        BadKeyCase{"Array", R"({"currentLevel": 7, "Vibration": [1, [2]], "name": "ann"})", "Vibration", "an array"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A single bad byte in a string costs nothing but that byte: it is read as
+// U+FFFD, every key (its own too) is kept, one line names the fault and its
+// line, the file as it was is copied aside, and the next save writes the
+// store mended.
+struct BadByteCase {
+  const char* name;
+  std::string name2;  // the text of key "name" on the file's third line, between its quotes
+  std::string read;   // what it reads as
+  const char* fault;  // fragment of the error line
+};
+void PrintTo(const BadByteCase& c, std::ostream* os) { *os << c.name; }
+
+class BadByte : public ::testing::TestWithParam<BadByteCase>, protected LoadedFile {};
+
+TEST_P(BadByte, IsReadAsAReplacementAndEveryKeyIsKept) {
+  const BadByteCase& c = GetParam();
+  const std::string contents =
+      "{\n  \"currentLevel\": 7,\n  \"name\": \"" + c.name2 + "\",\n  \"currentCoins\": 12\n}\n";
+  Load(contents);
+  ASSERT_NO_FATAL_FAILURE(ExpectOneLineNaming(c.fault));
+  EXPECT_NE(log.Errors()[0].find("(line 3)"), std::string::npos) << log.Errors()[0];
+  EXPECT_EQ(log.Errors()[0].find("not valid JSON"), std::string::npos) << log.Errors()[0];
+
+  EXPECT_EQ(store.GetInt("currentLevel", 1), 7);
+  EXPECT_EQ(store.GetInt("currentCoins"), 12);
+  EXPECT_EQ(store.GetString("name"), c.read);
+  EXPECT_FALSE(store.InMemoryOnly());
+  EXPECT_EQ(ReadText(dir / "prefs.json.corrupt"), contents);
+  EXPECT_EQ(ReadText(file), contents);  // untouched until the game saves
+
+  EXPECT_TRUE(store.Save());
+  EXPECT_FALSE(nlohmann::json::parse(ReadText(file), nullptr, false).is_discarded()) << ReadText(file);
+  PreferencesStore next(file);
+  next.Load();
+  EXPECT_EQ(next.GetString("name"), c.read);
+  EXPECT_EQ(next.GetInt("currentLevel", 1), 7);
+  EXPECT_EQ(next.Count(), 3u);
+  EXPECT_EQ(log.CountErrors(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadByte,
+    ::testing::Values(
+        BadByteCase{"TruncatedUtf8", "ann\xE2\x98", "ann\xEF\xBF\xBD", "bytes that are not UTF-8 in a string"},
+        BadByteCase{"StrayContinuationByte", "a\x80nn", "a\xEF\xBF\xBDnn", "bytes that are not UTF-8"},
+        BadByteCase{"EncodedSurrogate", "ann\xED\xA0\x80", "ann\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "not UTF-8"},
+        BadByteCase{"RawNul", std::string("a\0nn", 4), "a\xEF\xBF\xBDnn", "a raw control character (byte 0x00)"},
+        BadByteCase{"RawTab", "a\tnn", "a\xEF\xBF\xBDnn", "a raw control character (byte 0x09)"},
+        BadByteCase{"UnpairedHighSurrogate", "ann\\ud800", "ann\xEF\xBF\xBD", "an unpaired surrogate escape \\ud800"},
+        BadByteCase{"LowSurrogateAlone", "\\udc00ann",
+                    "\xEF\xBF\xBD"
+                    "ann",
+                    "an unpaired surrogate escape \\udc00"},
+        BadByteCase{"UnknownEscape", "a\\qnn", "a\xEF\xBF\xBDnn", "an unknown escape \\q"},
+        BadByteCase{"ShortUnicodeEscape", "a\\u12",
+                    "a\xEF\xBF\xBD"
+                    "12",
+                    "without four hex digits"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Good text with every kind of escape reads as written, and says nothing.
+TEST(PreferencesStore, EscapesAndMultiByteTextReadAsWritten) {
+  TempFolder dir;
+  WriteText(dir / "prefs.json",
+            "\xEF\xBB\xBF{\"a\": \"\\\"\\\\\\/\\b\\f\\n\\r\\t\", \"b\": \"\\u00fc\\ud83d\\ude00\xE2\x98\x85\", "
+            "\"c\": -2147483648, \"c\": 2147483647, \"d\": \"\\u0000\"}");
+  LogCapture log;
+  PreferencesStore store(dir / "prefs.json");
+  store.Load();
+  EXPECT_EQ(log.CountErrors(), 0);
+  EXPECT_EQ(store.GetString("a"), "\"\\/\b\f\n\r\t");
+  EXPECT_EQ(store.GetString("b"), "\xC3\xBC\xF0\x9F\x98\x80\xE2\x98\x85");
+  EXPECT_EQ(store.GetInt("c"), 2147483647);  // the last of a key twice
+  EXPECT_EQ(store.GetString("d"), std::string(1, '\0'));
+  EXPECT_FALSE(store.IsDirty());
+}
+
+// The files the store writes beside itself are made anew: whatever is found
+// under their names is removed, never followed or opened. A link there does
+// not carry the save (or the copy kept aside) to its target outside the
+// folder, a FIFO does not stop the game, a stale file is replaced; only a
+// folder in the way stops the save, with one line naming it.
+struct InTheWayCase {
+  const char* name;
+  const char* file;  // beside the store
+  void (*make)(const fs::path& path, const fs::path& outside);
+  bool saves;
+};
+void PrintTo(const InTheWayCase& c, std::ostream* os) { *os << c.name; }
+
+class LeftInTheWay : public ::testing::TestWithParam<InTheWayCase> {};
+
+TEST_P(LeftInTheWay, IsRemovedNeverFollowedNorOpened) {
+  const InTheWayCase& c = GetParam();
+  TempFolder dir, elsewhere;
+  const fs::path file = dir / "prefs.json";
+  const fs::path outside = elsewhere / "important.txt";
+  WriteText(outside, "not the game's");
+  // A broken store, for the copy kept aside.
+  WriteText(file, R"({"currentLevel": 7, "Vibration": true})");
+  c.make(dir / c.file, outside);
+
+  alarm(20);  // a save that blocks ends the test here instead of hanging it
+  LogCapture log;
+  PreferencesStore store(file);
+  store.Load();
+  store.SetInt("currentLevel", 8);
+  const bool saved = store.Save();
+  alarm(0);
+
+  EXPECT_EQ(ReadText(outside), "not the game's");
+  EXPECT_EQ(saved, c.saves);
+  if (c.saves) {
+    EXPECT_EQ(nlohmann::json::parse(ReadText(file)).value("currentLevel", 0), 8);
+    EXPECT_EQ(ReadText(dir / "prefs.json.corrupt"), R"({"currentLevel": 7, "Vibration": true})");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / c.file))) << "left behind";
+    EXPECT_EQ(log.CountErrors(), 1);  // the boolean set aside
+  } else {
+    EXPECT_EQ(ReadText(file), R"({"currentLevel": 7, "Vibration": true})");
+    ASSERT_GE(log.CountErrors(), 1);
+    EXPECT_NE(log.Errors().back().find((dir / c.file).string()), std::string::npos) << log.Errors().back();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeftInTheWay,
+    ::testing::Values(
+        InTheWayCase{"LinkOutsideForTheSave", "prefs.json.tmp",
+                     [](const fs::path& p, const fs::path& outside) { fs::create_symlink(outside, p); }, true},
+        InTheWayCase{"LinkOutsideForTheCopy", "prefs.json.corrupt.tmp",
+                     [](const fs::path& p, const fs::path& outside) { fs::create_symlink(outside, p); }, true},
+        InTheWayCase{
+            "DanglingLink", "prefs.json.tmp",
+            [](const fs::path& p, const fs::path& outside) { fs::create_symlink(outside.string() + ".no", p); }, true},
+        InTheWayCase{"FifoForTheSave", "prefs.json.tmp",
+                     [](const fs::path& p, const fs::path&) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, true},
+        InTheWayCase{"FifoForTheCopy", "prefs.json.corrupt.tmp",
+                     [](const fs::path& p, const fs::path&) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, true},
+        InTheWayCase{"StaleTemporaryFile", "prefs.json.tmp",
+                     [](const fs::path& p, const fs::path&) { WriteText(p, "{\"currentLevel\": 99, \"cut"); }, true},
+        InTheWayCase{"StaleHalfCopy", "prefs.json.corrupt.tmp",
+                     [](const fs::path& p, const fs::path&) { WriteText(p, "{\"curr"); }, true},
+        InTheWayCase{"FolderForTheSave", "prefs.json.tmp",
+                     [](const fs::path& p, const fs::path&) { fs::create_directory(p); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A value of the wrong type that cannot be copied aside (here a folder
+// stands where the copy is made) is not written over: the store plays on in
+// memory, whether the game reads the key first or writes it straight away.
+TEST(PreferencesStore, AWrongTypedValueThatCannotBeCopiedAsideIsNeverWrittenOver) {
+  for (bool readFirst : {true, false}) {
+    SCOPED_TRACE(readFirst ? "read, then written" : "written without a read");
+    TempFolder dir;
+    const fs::path file = dir / "prefs.json";
+    const std::string original = "{\n  \"currentLevel\": \"five\",\n  \"currentCoins\": 12\n}";
+    WriteText(file, original);
+    fs::create_directory(dir / "prefs.json.corrupt.tmp");
+    LogCapture log;
+    PreferencesStore store(file);
+    store.Load();
+    EXPECT_EQ(log.CountErrors(), 0);
+    if (readFirst) {
+      EXPECT_EQ(store.GetInt("currentLevel", 1), 1);
+    }
+    store.SetInt("currentLevel", 2);
+    ASSERT_EQ(log.CountErrors(), 1);
+    const std::string line = log.Errors()[0];
+    EXPECT_NE(line.find("\"currentLevel\" (line 2)"), std::string::npos) << line;
+    EXPECT_NE(line.find("could not be copied aside"), std::string::npos) << line;
+    EXPECT_NE(line.find("not written over"), std::string::npos) << line;
+    EXPECT_TRUE(store.InMemoryOnly());
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(ReadText(file), original);
+    EXPECT_EQ(store.GetInt("currentLevel", 1), 2);  // the run goes on with it
+  }
+}
+
+// Written without a read, a loaded value of the other type is kept aside first.
+TEST(PreferencesStore, ReplacingALoadedValueOfTheOtherTypeKeepsACopyFirst) {
+  TempFolder dir;
+  const fs::path file = dir / "prefs.json";
+  const std::string original = R"({"currentLevel": "five", "currentCoins": 12})";
+  WriteText(file, original);
+  LogCapture log;
+  PreferencesStore store(file);
+  store.Load();
+  store.SetInt("currentLevel", 3);
+  ASSERT_EQ(log.CountErrors(), 1);
+  EXPECT_NE(log.Errors()[0].find("the new value replaces it"), std::string::npos) << log.Errors()[0];
+  EXPECT_EQ(ReadText(dir / "prefs.json.corrupt"), original);
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(nlohmann::json::parse(ReadText(file)).value("currentLevel", 0), 3);
+  store.SetString("name", "x");
+  store.SetInt("name", 1);  // set in this run, not loaded: no copy, no line
+  EXPECT_EQ(log.CountErrors(), 1);
+  EXPECT_FALSE(fs::exists(dir / "prefs.json.corrupt.1"));
+}
 
 // Something that is there but is not a store we can read is left exactly as
 // it is: one line, and the game plays on in memory.
