@@ -33,6 +33,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/AnalyticsSdk.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/SocialSdk.h"
 #include "platform/storage/DataDirectory.h"
@@ -165,6 +166,8 @@ int Finish(Run& run) {
   run.background.reset();
   Engine& engine = Engine::Get();
   engine.DeliverApplicationQuit();
+  // The analytics writer ends here, saying what did not reach the disk.
+  AnalyticsSdk::Shutdown();
   if (!run.flags.screenshot.empty() && !run.backend->SaveScreenshot(run.flags.screenshot)) status = 1;
   if (run.record) {
     InputModule::Get().StopRecording();

@@ -4,20 +4,31 @@
 // memory; a writer thread appends each event to the file, flushed to disk,
 // as soon as it comes (the game sends a few a minute), so a run that is
 // killed loses at most the event being written. Flush() (pause, quit,
-// destruction) waits until everything queued is on disk.
+// destruction) waits until everything queued is on disk, for at most
+// kFlushLimitSeconds: a disk that hangs never holds the game at its quit.
+//
+// Nothing goes without a word:
+// - analytics.jsonl (or what its link points to) must be a regular file: a
+//   FIFO, a folder or a device is refused with one line and never opened
+//   for writing, so nothing blocks on it and nothing vanishes into it;
+// - a failed write keeps the events for the next try (one line until a
+//   write succeeds again); at most kMaxQueued wait, the oldest beyond are
+//   dropped and counted;
+// - a failed fdatasync or close after a write is said (the events are in
+//   the file but the disk has not confirmed them);
+// - at the end (destruction), one line says how many events were lost and
+//   how many were not confirmed on disk, if any.
 //
 // `writeDelaySeconds` is how long the writer may hold an event back to
 // write several at once (0: none). After a failed write it waits
 // kRetrySeconds before trying again.
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "platform/core/Report.h"
 #include "platform/services/AnalyticsSdk.h"
 
 class LocalAnalyticsSdk : public IAnalyticsSdk {
@@ -25,8 +36,13 @@ class LocalAnalyticsSdk : public IAnalyticsSdk {
   static constexpr const char* FileName = "analytics.jsonl";
 
   static constexpr double kRetrySeconds = 3.0;
+  // The longest a flush (pause, quit, the end) waits for the disk.
+  static constexpr double kFlushLimitSeconds = 2.0;
+  // Events kept while the file cannot be written; the oldest beyond go.
+  static constexpr size_t kMaxQueued = 10000;
 
-  explicit LocalAnalyticsSdk(std::filesystem::path directory, double writeDelaySeconds = 0.0);
+  explicit LocalAnalyticsSdk(std::filesystem::path directory, double writeDelaySeconds = 0.0,
+                             double flushLimitSeconds = kFlushLimitSeconds);
   ~LocalAnalyticsSdk() override;
   LocalAnalyticsSdk(const LocalAnalyticsSdk&) = delete;
   LocalAnalyticsSdk& operator=(const LocalAnalyticsSdk&) = delete;
@@ -36,43 +52,33 @@ class LocalAnalyticsSdk : public IAnalyticsSdk {
   void Initialize() override;
   void ProgressionEvent(ProgressionStatus status, const std::string& progression) override;
   void DesignEvent(const std::string& eventId) override;
-  // Blocks until every event queued before the call has been written, or
-  // its write has failed (reported once; the events stay queued).
+  // Waits until every event queued before the call has been written, or its
+  // write has failed (reported once; the events stay queued), or the flush
+  // limit has passed (a write that hangs; once it has, later flushes do not
+  // wait for that write again).
   void Flush() override;
 
   bool IsInitialized() const;
   int InitializeCount() const;
   // Events not on disk yet (queued or being written).
   size_t PendingCount() const;
+  // Events dropped while the file could not be written (beyond kMaxQueued).
+  size_t DroppedCount() const;
+  // Events written whose fdatasync or close failed.
+  size_t UnconfirmedCount() const;
   const std::filesystem::path& FilePath() const { return filePath_; }
 
+  // "1 event", "2 events".
+  static std::string Events(size_t count);
+
  private:
+  struct State;
   void Enqueue(std::string line);
-  void WriterLoop();
-  // Writes the queued lines; called with `lock` held, releases it while on disk.
-  void WriteQueued(std::unique_lock<std::mutex>& lock);
-  // `written` counts the bytes of `text` that reached the file.
-  bool AppendToFile(const std::string& text, size_t& written, std::string& error);
+  void StartWriter(std::unique_lock<std::mutex>& lock);
 
-  const std::filesystem::path directory_;
   const std::filesystem::path filePath_;
-  const double writeDelaySeconds_;
-
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable flushed_;
-  std::vector<std::string> queue_;
-  size_t inFlight_ = 0;
-  uint64_t flushRequested_ = 0;  // generations: Flush waits until done >= its request
-  uint64_t flushDone_ = 0;
-  bool stopping_ = false;
-  int initializeCount_ = 0;
-  ReportOnce writeFailure_;       // said once until a write succeeds again
-  bool lastWriteFailed_ = false;  // the writer waits kRetrySeconds before the next try
-
-  std::mutex fileMutex_;  // one writer of the file at a time
+  // Shared with the writer thread, which a hung disk may keep past the end
+  // of this object (it is then left to finish on its own).
+  std::shared_ptr<State> state_;
   std::thread writer_;
-#ifdef __EMSCRIPTEN__
-  bool mainThreadWriter_ = false;  // in a page: written as events come
-#endif
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -171,4 +173,114 @@ TEST(LocalAnalyticsSdk, EachEventIsOnDiskSoonAfterItIsSentWithoutAFlush) {
   sdk.DesignEvent("restart:level_4");
   waitWritten();
   EXPECT_EQ(ReadText(dir / "analytics.jsonl"), first + "\n" + second + "\n");
+}
+
+// analytics.jsonl must be a regular file (or a link to one). A FIFO, a
+// folder, a device is refused with one line and never written to: nothing
+// blocks (a flush and the end return at once), nothing vanishes without a
+// word (the end says how many events were lost), and what is there is left
+// as it is.
+struct NotAFileCase {
+  const char* name;
+  void (*make)(const fs::path& file, const fs::path& elsewhere);
+  const char* says;
+};
+void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.name; }
+
+class NotARegularFile : public ::testing::TestWithParam<NotAFileCase> {};
+
+TEST_P(NotARegularFile, IsRefusedWithOneLineAndTheLossIsSaidAtTheEnd) {
+  TempFolder dir, elsewhere;
+  const fs::path file = dir / "analytics.jsonl";
+  GetParam().make(file, elsewhere.Path());
+  const auto type = fs::symlink_status(file).type();
+  LogCapture log;
+  alarm(20);  // a writer that blocks ends the test here instead of hanging it
+  {
+    LocalAnalyticsSdk sdk(dir.Path(), kNeverOnItsOwn);
+    sdk.Initialize();
+    sdk.ProgressionEvent(ProgressionStatus::Start, "level_001");
+    sdk.Flush();
+    ASSERT_EQ(log.CountErrors(), 1);
+    const std::string line = log.Errors()[0];
+    EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+    EXPECT_NE(line.find(GetParam().says), std::string::npos) << line;
+    EXPECT_NE(line.find("; 1 event kept for the next try"), std::string::npos) << line;
+    sdk.DesignEvent("restart:level_1");
+    sdk.Flush();
+    EXPECT_EQ(log.CountErrors(), 1);  // said once
+    EXPECT_EQ(sdk.PendingCount(), 2u);
+  }
+  alarm(0);
+  ASSERT_EQ(log.CountErrors(), 2);
+  const std::string end = log.Errors()[1];
+  EXPECT_NE(end.find("Analytics at the end of the run: 2 events lost, not written to " + file.string()),
+            std::string::npos)
+      << end;
+  EXPECT_NE(end.find(GetParam().says), std::string::npos) << end;
+  EXPECT_EQ(fs::symlink_status(file).type(), type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotARegularFile,
+    ::testing::Values(NotAFileCase{"Fifo",
+                                   [](const fs::path& f, const fs::path&) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); },
+                                   "it is a FIFO, not a regular file"},
+                      NotAFileCase{"LinkToAFifo",
+                                   [](const fs::path& f, const fs::path& e) {
+                                     ASSERT_EQ(mkfifo((e / "pipe").c_str(), 0644), 0);
+                                     fs::create_symlink(e / "pipe", f);
+                                   },
+                                   "it is a FIFO, not a regular file"},
+                      NotAFileCase{"Folder", [](const fs::path& f, const fs::path&) { fs::create_directory(f); },
+                                   "it is a folder, not a regular file"},
+                      NotAFileCase{"LinkToADevice",
+                                   [](const fs::path& f, const fs::path&) { fs::create_symlink("/dev/null", f); },
+                                   "it is a device, not a regular file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A link to a regular file is written through, as the store's is.
+TEST(LocalAnalyticsSdk, ALinkToARegularFileIsWrittenThrough) {
+  TempFolder dir, elsewhere;
+  fs::create_symlink(elsewhere / "events.jsonl", dir / "analytics.jsonl");
+  LogCapture log;
+  {
+    LocalAnalyticsSdk sdk(dir.Path(), kNeverOnItsOwn);
+    sdk.Initialize();
+    sdk.DesignEvent("restart:level_5");
+  }
+  EXPECT_EQ(log.CountErrors(), 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "analytics.jsonl"));
+  EXPECT_EQ(ReadText(elsewhere / "events.jsonl"), "{\"event\":\"design\",\"id\":\"restart:level_5\"}\n");
+}
+
+// While the file cannot be written, at most kMaxQueued events wait; the
+// oldest beyond are dropped and counted, and the end says how many in all.
+TEST(LocalAnalyticsSdk, EventsBeyondTheQueuesLimitAreDroppedAndCounted) {
+  TempFolder dir;
+  std::ofstream(dir / "blocked") << "";
+  LogCapture log;
+  {
+    LocalAnalyticsSdk sdk(dir / "blocked", kNeverOnItsOwn);
+    sdk.Initialize();
+    for (size_t i = 0; i < LocalAnalyticsSdk::kMaxQueued + 5; ++i)
+      sdk.DesignEvent("restart:level_" + std::to_string(i));
+    sdk.Flush();
+    EXPECT_EQ(sdk.PendingCount(), LocalAnalyticsSdk::kMaxQueued);
+    EXPECT_EQ(sdk.DroppedCount(), 5u);
+    ASSERT_EQ(log.CountErrors(), 1);
+    EXPECT_NE(log.Errors()[0].find(LocalAnalyticsSdk::Events(LocalAnalyticsSdk::kMaxQueued) + " kept for the next try"),
+              std::string::npos)
+        << log.Errors()[0];
+  }
+  ASSERT_EQ(log.CountErrors(), 2);
+  EXPECT_NE(log.Errors()[1].find(LocalAnalyticsSdk::Events(LocalAnalyticsSdk::kMaxQueued + 5) + " lost"),
+            std::string::npos)
+      << log.Errors()[1];
+}
+
+TEST(LocalAnalyticsSdk, CountsAreWordedForOneAndForMany) {
+  EXPECT_EQ(LocalAnalyticsSdk::Events(0), "0 events");
+  EXPECT_EQ(LocalAnalyticsSdk::Events(1), "1 event");
+  EXPECT_EQ(LocalAnalyticsSdk::Events(2), "2 events");
 }
