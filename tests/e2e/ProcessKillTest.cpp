@@ -76,8 +76,10 @@ class QuitSignal : public ProcessKill, public ::testing::WithParamInterface<int>
 TEST_P(QuitSignal, EndsAHeadlessRunThroughTheQuitPathThatSaves) {
   pid_t pid = Launch(DataArgs());
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(WaitForAnalytics("level_001")) << Output();
-  ASSERT_EQ(kill(pid, GetParam()), 0);
+  const bool started = WaitForAnalytics("level_001");
+  ASSERT_EQ(kill(pid, started ? GetParam() : SIGKILL), 0);  // no game is left running, whatever came
+  if (!started) Wait(pid);
+  ASSERT_TRUE(started) << Output();
   const int status = Wait(pid);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
                                  << Output();
@@ -153,11 +155,12 @@ TEST_F(ProcessKill, KilledOnTheWinCardBeforeNextStartsOnTheNextLevelHavingPaidOn
     args.insert(args.end(), {"--script", script});
     pid_t pid = Launch(args);
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForAnalytics(complete)) << Output();
+    const bool won = WaitForAnalytics(complete);
     // The win's one write follows its event in the same frame.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    if (won) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(kill(pid, SIGKILL), 0);  // also when the win never came: no game is left running
     ASSERT_TRUE(WIFSIGNALED(Wait(pid))) << Output();
+    ASSERT_TRUE(won) << Output();
 
     const nlohmann::json prefs = nlohmann::json::parse(ReadText(dir / "prefs.json"));
     EXPECT_EQ(prefs.value("currentLevel", 0), level + 1) << prefs.dump();
