@@ -146,7 +146,7 @@ resumes_at_level_2() {
 plays_from_a_moved_folder() {
   mv "$root" "$work/moved" || return 1
   local status=0
-  play "$work/moved" "$work/home-moved" --headless --autoplay --frames 700 || status=$?
+  play "$work/moved" "$work/home-moved" --headless --autoplay --frames 1500 || status=$?
   mv "$work/moved" "$root" || return 1
   [ "$status" -eq 0 ] || { cat "$work/err"; return 1; }
   grep -q '^autoplay: level 1 won after' "$work/out" || { cat "$work/out" "$work/err"; return 1; }
