@@ -26,6 +26,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIPointerEvent.h"
 #include "platform/ui/UIRect.h"
+#include "tests/NoDisplay.h"
 
 namespace {
 class PlayerMenus : public GameUITest {
@@ -94,7 +95,7 @@ TEST_F(PlayerMenus, TheLevelSelectOpensTheLevelsReachedAndPlaysThePickedOne) {
 TEST_F(PlayerMenus, SettingsAreSavedAndAppliedAtOnceAndTheLeftHandedLayoutIsDrawnMirrored) {
   std::string error;
   std::unique_ptr<RenderBackend> backend = RenderBackend::CreateWindowed(540, 960, &error);
-  if (!backend) GTEST_SKIP() << "no display to draw on (" << error << "); set DISPLAY, e.g. run under Xvfb";
+  if (!backend) SKIP_WITHOUT_DISPLAY(error);
   RenderSystem::Install();
   StorePrefs(R"({"currentLevel": 3})");
   UIManager* ui = Boot();

@@ -1,9 +1,10 @@
 // The real executable, stopped the hard ways. SIGTERM (and SIGINT) end a
 // headless run the way a player closing the game does, saving on the way
 // out. SIGKILL at random moments while the bot plays and the game saves
-// leaves files that parse and progress that never goes backwards. The number
-// of kills is small in CI; CRANETRUCK_KILL_ROUNDS asks for more. Killed on
-// the win card, the game has saved the way on with the win.
+// leaves files that parse and progress that never goes backwards: each kill
+// comes at a random moment after the run's first save. The number of kills
+// is small in CI; CRANETRUCK_KILL_ROUNDS asks for more. Killed on the win
+// card, the game has saved the way on with the win.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -68,6 +69,22 @@ class ProcessKill : public GameTest {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   std::vector<std::string> DataArgs() const { return {"--headless", "--data-dir", dir.string()}; }
+  // When the store was last written; the oldest time while there is none.
+  fs::file_time_type StoreWritten() const {
+    std::error_code e;
+    const fs::file_time_type t = fs::last_write_time(dir / "prefs.json", e);
+    return e ? fs::file_time_type::min() : t;
+  }
+  // Waits (bounded) until the run started after `store` and `events` has
+  // saved: the store written again and an analytics event more on disk.
+  bool WaitForTheRunsFirstSave(fs::file_time_type store, size_t events, double seconds = 120) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (StoreWritten() != store && ReadLines(dir / "analytics.jsonl").size() > events) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
 };
 
 class QuitSignal : public ProcessKill, public ::testing::WithParamInterface<int> {};
@@ -103,21 +120,29 @@ TEST_F(ProcessKill, KilledAtRandomMomentsWhileItPlaysLeavesFilesThatParseAndProg
     SCOPED_TRACE("round " + std::to_string(round));
     std::vector<std::string> args = DataArgs();
     args.push_back("--autoplay");
+    const fs::file_time_type storeBefore = StoreWritten();
     pid_t pid = Launch(args);
     ASSERT_GT(pid, 0);
+    // A kill before the run's first save would test nothing: the moment is
+    // random among the saves of play that follow it.
+    const bool saved = WaitForTheRunsFirstSave(storeBefore, lines);
+    if (!saved) {
+      kill(pid, SIGKILL);
+      Wait(pid);
+    }
+    ASSERT_TRUE(saved) << "the run saved nothing in two minutes\n" << Output();
     std::this_thread::sleep_for(std::chrono::milliseconds(lifeMillis(random)));
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     const int status = Wait(pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "ended by itself, status " << status << "\n" << Output();
 
-    if (fs::exists(dir / "prefs.json")) {
-      const nlohmann::json prefs = nlohmann::json::parse(ReadText(dir / "prefs.json"), nullptr, false);
-      ASSERT_FALSE(prefs.is_discarded()) << "torn store:\n" << ReadText(dir / "prefs.json");
-      EXPECT_GE(prefs.value("currentLevel", 1), level);
-      EXPECT_GE(prefs.value("currentCoins", 0), coins);
-      level = prefs.value("currentLevel", 1);
-      coins = prefs.value("currentCoins", 0);
-    }
+    ASSERT_TRUE(fs::exists(dir / "prefs.json"));
+    const nlohmann::json prefs = nlohmann::json::parse(ReadText(dir / "prefs.json"), nullptr, false);
+    ASSERT_FALSE(prefs.is_discarded()) << "torn store:\n" << ReadText(dir / "prefs.json");
+    EXPECT_GE(prefs.value("currentLevel", 1), level);
+    EXPECT_GE(prefs.value("currentCoins", 0), coins);
+    level = prefs.value("currentLevel", 1);
+    coins = prefs.value("currentCoins", 0);
     // Every event line parses; a kill in the middle of a write may cut the
     // last one short, and the next run starts a fresh line after it.
     const std::vector<std::string> now = ReadLines(dir / "analytics.jsonl");

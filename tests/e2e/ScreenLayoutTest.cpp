@@ -28,6 +28,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/UIRect.h"
+#include "tests/NoDisplay.h"
 
 namespace {
 struct ScreenCase {
@@ -194,7 +195,7 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
   // The frame as a player sees it.
   std::string error;
   std::unique_ptr<RenderBackend> window = RenderBackend::CreateWindowed(c.width, c.height, &error);
-  if (!window) GTEST_SKIP() << "layout checked; no display to draw on (" << error << ")";
+  if (!window) SKIP_WITHOUT_DISPLAY("the layout was checked; " + error);
   RenderSystem::Install();
   ASSERT_EQ(Screen::width(), c.width);
   ASSERT_EQ(Screen::height(), c.height);

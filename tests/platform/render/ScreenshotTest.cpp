@@ -1,7 +1,8 @@
 // Draws a small scene through the real window backend and checks the
 // screenshot's pixels: a red box ahead of the camera, a green quad in the
 // top-left corner, a line of dark text at the bottom. Needs a display
-// ($DISPLAY, e.g. Xvfb with Mesa); skips with the reason when none opens.
+// ($DISPLAY, e.g. Xvfb with Mesa); skips with the reason when none opens,
+// and fails in a run that needs one (tests/NoDisplay.h).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
+#include "tests/NoDisplay.h"
 
 namespace {
 constexpr int kWidth = 320, kHeight = 480;
@@ -49,7 +51,7 @@ class ScreenshotTest : public ::testing::Test {
     Engine::Reset();
     std::string error;
     backend = RenderBackend::CreateWindowed(kWidth, kHeight, &error);
-    if (!backend) GTEST_SKIP() << "no display to draw on (" << error << "); set DISPLAY, e.g. run under Xvfb";
+    if (!backend) SKIP_WITHOUT_DISPLAY(error);
     auto* cam = SceneObject::Create("Main Camera");
     cam->tag = "MainCamera";
     cam->transform()->SetPosition({0, 1, -4});

@@ -4,6 +4,7 @@
 
 #include "platform/core/Core.h"
 #include "platform/render/RenderBackend.h"
+#include "tests/NoDisplay.h"
 
 TEST(FitWindow, KeepsASizeThatFitsAndShrinksOneThatDoesNotToTheSameShape) {
   struct Case {
@@ -24,13 +25,13 @@ TEST(FitWindow, KeepsASizeThatFitsAndShrinksOneThatDoesNotToTheSameShape) {
   }
 }
 
-// Needs a display (Xvfb); skips when none opens.
+// Needs a display (Xvfb); skips when none opens, unless the run needs one.
 TEST(WindowedBackend, AHugeWindowOpensAtTheLargestSizeWithOneLine) {
   Engine::Reset();
   LogCapture log;
   std::string error;
   auto backend = RenderBackend::CreateWindowed(16384, 16384, &error);
-  if (!backend) GTEST_SKIP() << "no display to draw on (" << error << ")";
+  if (!backend) SKIP_WITHOUT_DISPLAY(error);
   EXPECT_LT(Screen::width(), 16384);
   EXPECT_EQ(Screen::width(), Screen::height());  // the shape is kept
   ASSERT_EQ(log.Lines().size(), 1u) << (log.Lines().empty() ? "" : log.Lines()[0].text);

@@ -1,7 +1,15 @@
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
@@ -457,9 +465,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableCase{"LinkLoop", [](const fs::path& f) { fs::create_symlink(f, f); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PreferencesStore, AFileWithoutReadPermissionIsLeftAsItIs) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
-  TempFolder dir;
+namespace {
+// A store file in `dir` that its player may not read.
+void AFileWithoutReadPermissionIn(const fs::path& dir) {
   const fs::path file = dir / "prefs.json";
   WriteText(file, R"({"currentLevel": 9})");
   fs::permissions(file, fs::perms::none);
@@ -473,6 +481,50 @@ TEST(PreferencesStore, AFileWithoutReadPermissionIsLeftAsItIs) {
   EXPECT_FALSE(store.Save());
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadText(file), R"({"currentLevel": 9})");
+}
+
+#ifndef __EMSCRIPTEN__
+// Root reads any file, as CI's tests run: `checks` run in a child process as
+// the unprivileged user nobody, in `dir` (handed to that user). The child's
+// failures are printed as they happen; its exit status says whether it had
+// any.
+void AsAnUnprivilegedUser(const fs::path& dir, const std::function<void()>& checks) {
+  const passwd* nobody = getpwnam("nobody");
+  const uid_t uid = nobody ? nobody->pw_uid : 65534;
+  const gid_t gid = nobody ? nobody->pw_gid : 65534;
+  ASSERT_EQ(chown(dir.c_str(), uid, gid), 0) << std::strerror(errno);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0) << std::strerror(errno);
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0) {
+      std::fprintf(stderr, "cannot become user %d: %s\n", static_cast<int>(uid), std::strerror(errno));
+      std::_Exit(2);
+    }
+    checks();
+    std::fflush(stdout);
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the checks failed as user " << uid << " (see above)";
+}
+#endif
+}  // namespace
+
+TEST(PreferencesStore, AFileWithoutReadPermissionIsLeftAsItIs) {
+  TempFolder dir;
+  if (geteuid() != 0) {
+    AFileWithoutReadPermissionIn(dir.Path());
+    return;
+  }
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "root reads any file, and the browser build has no other user to run as";
+#else
+  AsAnUnprivilegedUser(dir.Path(), [&] { AFileWithoutReadPermissionIn(dir.Path()); });
+#endif
 }
 
 TEST(PreferencesStore, CorruptCopiesNeverReplaceOneAnother) {
