@@ -3,18 +3,22 @@
 // the level manager and kept alive across scene loads, so its canvas,
 // panels and controls persist while level scenes come and go.
 //
-// It wires the canvas's buttons once at start-up; slides the in-game panel
-// out and the win or lose panel in when a level ends; runs the next-level,
-// restart and retry chains (panel out, fade to black, unlink the controls,
-// load in the background, fade back in, in-game panel in); offers the
-// tutorial panel and the spotlight overlay; owns the stored vibration flag;
-// forwards the coin count to the level manager; and answers the debug keys
-// R (full restart) and Space (win the level) in development builds.
-//
-// It also hands the touch controls out to what they drive in the level
-// scenes: links drivers to the controls' value callbacks, shows whether the
-// grab and drop buttons can be used, and unlinks and resets every control
-// before each level load, so no handler of an unloaded level stays attached.
+// It holds the canvas's panels, buttons and controls (set by the scene) and
+// is what the rest of the game calls: it wires the buttons once at start-up,
+// owns the stored vibration flag and forwards the coin count to the level
+// manager. Each of its other jobs is a part of its own, a component it adds
+// to its object on creation, and its operations hand over to them:
+// - LevelChains: the win and lose cards when a level ends, and the
+//   next-level, restart and retry chains (panel out, fade to black, unlink
+//   the controls, load in the background, fade back in, in-game panel in);
+// - ScreenFade: the fade to black;
+// - TutorialOverlay: the tutorial message banner and the spotlight;
+// - ControlLinks: the hand-out of the touch controls to what they drive in
+//   the level scenes (links drivers to the controls' value callbacks, shows
+//   whether the grab and drop buttons can be used, unlinks and resets every
+//   control before each level load);
+// - DebugKeys: R (full restart) and Space (win the level) in development
+//   builds.
 #include <functional>
 #include <set>
 #include <string>
@@ -34,15 +38,20 @@
 
 class Button;
 class Canvas;
+class ControlLinks;
 class CustomJoystick;
 class CustomSlider;
+class DebugKeys;
 class Image;
 class Joystick;
+class LevelChains;
 class LevelManager;
-class UIRect;
+class ScreenFade;
 class SteeringWheel;
 class Text;
+class TutorialOverlay;
 class UIPanel;
+class UIRect;
 
 class UIManager : public ControlHandOut {
  public:
@@ -215,52 +224,30 @@ class UIManager : public ControlHandOut {
 
   void OnCreate() override;
   void OnFirstFrame() override;
-  void OnFrame() override;
-  void OnDestroyed() override;
 
  private:
+  friend class ControlLinks;
+  friend class DebugKeys;
+  friend class LevelChains;
+  friend class ScreenFade;
+  friend class TutorialOverlay;
+
   // Read "Vibration" (1 when absent) / store it as 1 or 0 (no save).
   bool Vibration() const;
   void SetVibration(bool value);
 
   void Initialise();
-  void SubscribeToGameManagerEvents();
-  void LoadLevel();
-  void OnLevelLoaded();
-  void SetFadeImageOpacity(float val);
-  void ChangeTutorialImagesAlpha(float from, float to, float transitionTime, bool keepActiveAtEnd);
-  void SetSpotlightColour(float alpha);
-  // Sizes the opening to the focus (tutorialSpotLightFocusScale).
-  void FitSpotlight(UIRect& spot, UIRect& focus);
-  void SetSpotlightImagesShown(bool shown);
 
-  // Chain steps: tap and pulse, then the panel out, the fade, and the load.
-  void PlayTapAndPulse();
-  void OnNextLevelClicked();
-  void OnIngameRestartClicked();
-  void OnRetryClicked();
-  void OnLoseRetryClicked();
-  void OnFpsClicked();
-  // False while a chain is already under way; otherwise marks one started,
-  // ends the level being left and takes away any outcome card but the panel
-  // the chain leaves through.
-  bool StartChain(UIPanel* leaving);
-  void LeaveThrough(UIPanel* panel, Button* button, const char* panelField);
-  void SetButtonStatus(Button* button, Text* text, bool enabled, const char* buttonField);
-  Routine LinkWhenStarted(Ref<CustomSlider> slider, std::function<void(float)> linkMethod);
-
-  // From a chain's click until the level it loads is in.
-  bool chainRunning_ = false;
-  // The pictures that may cover the view, found once.
-  mutable std::vector<Ref<Image>> coverImages_;
-  mutable bool coverImagesFound_ = false;
-  // Where the thumb-stick's disc rests: where the control layout set it, or
-  // where the scene put it, measured at the first PutStickHome.
-  Vector2 joystickHomePosition_;
-  bool joystickHomeKnown_ = false;
+  // The parts, on this object; null only on a second copy, which removes
+  // itself on creation.
+  Ref<LevelChains> chains_;
+  Ref<ScreenFade> fade_;
+  Ref<TutorialOverlay> overlay_;
+  Ref<ControlLinks> links_;
+  Ref<DebugKeys> debugKeys_;
 
   // Required collaborators: the object, or null after one error line per
-  // field for this manager.
+  // field for this manager and its parts.
   template <class T>
   T* Require(const Ref<T>& ref, const char* field) const {
     if (T* p = ref.Get()) return p;

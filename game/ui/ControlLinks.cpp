@@ -1,6 +1,8 @@
-// The UI manager's hand-out of the touch controls: the controls live on the
-// kept-alive canvas while what they drive lives in the level scenes, so
-// links are made by each level's drivers and all cut before the next load.
+#include "game/ui/ControlLinks.h"
+
+#include <string>
+#include <utility>
+
 #include "game/controls/CustomJoystick.h"
 #include "game/controls/CustomSlider.h"
 #include "game/controls/Joystick.h"
@@ -10,14 +12,12 @@
 #include "game/ui/UIPanel.h"
 #include "platform/core/Application.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/SceneObject.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
-
-Callback<float>& UIManager::WheelValue(SteeringWheel& wheel) { return wheel.OnValueChanged; }
-Callback<Vector2>& UIManager::JoystickInput(Joystick& widget) { return widget.OnInputChanged; }
 
 namespace {
 // Builds a template under the container and returns its root's T, or null
@@ -44,17 +44,29 @@ T* HandOut(const std::string& templateName, UIRect* container, const char* field
 }
 }  // namespace
 
-CustomSlider* UIManager::GetSlider() {
-  return HandOut<CustomSlider>(slidersPrefab, slidersContainer.Get(), "slidersPrefab", "CustomSlider",
-                               [this](const std::string& m) { ErrorOnce(m); });
+void ControlLinks::FindButtonTexts() {
+  UIManager& ui = *manager;
+  if (Button* grab = ui.grabButton.Get()) {
+    ui.grabButtonText = grab->sceneObject->GetComponentInChildren<Text>(true);
+    if (!ui.grabButtonText) ui.ErrorOnce("grabButton has no text label in its children");
+  }
+  if (Button* drop = ui.dropButton.Get()) {
+    ui.dropButtonText = drop->sceneObject->GetComponentInChildren<Text>(true);
+    if (!ui.dropButtonText) ui.ErrorOnce("dropButton has no text label in its children");
+  }
 }
 
-Button* UIManager::GetToggleButton() {
-  return HandOut<Button>(toggleButtonPrefab, slidersContainer.Get(), "toggleButtonPrefab", "Button",
-                         [this](const std::string& m) { ErrorOnce(m); });
+CustomSlider* ControlLinks::GetSlider() {
+  return HandOut<CustomSlider>(manager->slidersPrefab, manager->slidersContainer.Get(), "slidersPrefab", "CustomSlider",
+                               [this](const std::string& m) { manager->ErrorOnce(m); });
 }
 
-void UIManager::GetAndLinkSlider(std::function<void(float)> linkMethod) {
+Button* ControlLinks::GetToggleButton() {
+  return HandOut<Button>(manager->toggleButtonPrefab, manager->slidersContainer.Get(), "toggleButtonPrefab", "Button",
+                         [this](const std::string& m) { manager->ErrorOnce(m); });
+}
+
+void ControlLinks::GetAndLinkSlider(std::function<void(float)> linkMethod) {
   CustomSlider* slider = GetSlider();
   if (!slider) return;
   if (slider->started())
@@ -63,71 +75,76 @@ void UIManager::GetAndLinkSlider(std::function<void(float)> linkMethod) {
     StartRoutine(LinkWhenStarted(slider, std::move(linkMethod)));
 }
 
-Routine UIManager::LinkWhenStarted(Ref<CustomSlider> slider, std::function<void(float)> linkMethod) {
-  // OnFirstFrame calls run before the routines of a frame, so the link lands right
-  // after the slider's own reset.
+Routine ControlLinks::LinkWhenStarted(Ref<CustomSlider> slider, std::function<void(float)> linkMethod) {
+  // OnFirstFrame calls run before the routines of a frame, so the link lands
+  // right after the slider's own reset.
   while (slider && !slider->started()) co_await NextFrame{};
   if (CustomSlider* s = slider.Get()) s->OnValueChanged.Add(std::move(linkMethod));
 }
 
-void UIManager::GetAndLinkJoystick(std::function<void(Vector2)> linkMethod) {
-  if (Joystick* widget = Require(joystick, "joystick")) widget->OnInputChanged.Add(std::move(linkMethod));
+void ControlLinks::GetAndLinkJoystick(std::function<void(Vector2)> linkMethod) {
+  if (Joystick* widget = manager->Require(manager->joystick, "joystick"))
+    widget->OnInputChanged.Add(std::move(linkMethod));
 }
 
-void UIManager::LinkRotatingWheel(std::function<void(float)> linkMethod) {
-  if (SteeringWheel* wheel = Require(rotatingWheel, "rotatingWheel")) wheel->OnValueChanged.Add(std::move(linkMethod));
+void ControlLinks::LinkRotatingWheel(std::function<void(float)> linkMethod) {
+  if (SteeringWheel* wheel = manager->Require(manager->rotatingWheel, "rotatingWheel"))
+    wheel->OnValueChanged.Add(std::move(linkMethod));
 }
 
-bool UIManager::LinkSliderOne(std::function<void(float)> linkMethod) {
-  CustomSlider* s = sliderjoystick1.Get();
+bool ControlLinks::LinkSliderOne(std::function<void(float)> linkMethod) {
+  CustomSlider* s = manager->sliderjoystick1.Get();
   if (s) s->OnValueChanged.Add(std::move(linkMethod));
   return s != nullptr;
 }
 
-bool UIManager::LinkSliderTwo(std::function<void(float)> linkMethod) {
-  CustomSlider* s = sliderjoystick2.Get();
+bool ControlLinks::LinkSliderTwo(std::function<void(float)> linkMethod) {
+  CustomSlider* s = manager->sliderjoystick2.Get();
   if (s) s->OnValueChanged.Add(std::move(linkMethod));
   return s != nullptr;
 }
 
-void UIManager::SetButtonStatus(Button* button, Text* text, bool enabled, const char* buttonField) {
+void ControlLinks::SetButtonStatus(Button* button, Text* text, bool enabled, const char* buttonField) {
   if (!button) return;
   // Repeated every frame with the same value: each setter below does
   // nothing when nothing changes.
   button->SetInteractable(enabled);
-  if (text) text->color = enabled ? enabledButtonColor : disabledButtonColor;
+  if (text) text->color = enabled ? manager->enabledButtonColor : manager->disabledButtonColor;
   if (ButtonAnimator* pulse = button->GetComponent<ButtonAnimator>())
     pulse->SetEnabled(enabled);
   else
-    ErrorOnce(std::string(buttonField) + " has no ButtonAnimator");
+    manager->ErrorOnce(std::string(buttonField) + " has no ButtonAnimator");
 }
 
-void UIManager::SetGrabButtonStatus(bool _enabled) {
-  SetButtonStatus(Require(grabButton, "grabButton"), grabButtonText.Get(), _enabled, "grabButton");
+void ControlLinks::SetGrabButtonStatus(bool _enabled) {
+  SetButtonStatus(manager->Require(manager->grabButton, "grabButton"), manager->grabButtonText.Get(), _enabled,
+                  "grabButton");
 }
 
-void UIManager::SetDropButtonStatus(bool _enabled) {
-  SetButtonStatus(Require(dropButton, "dropButton"), dropButtonText.Get(), _enabled, "dropButton");
+void ControlLinks::SetDropButtonStatus(bool _enabled) {
+  SetButtonStatus(manager->Require(manager->dropButton, "dropButton"), manager->dropButtonText.Get(), _enabled,
+                  "dropButton");
 }
 
-void UIManager::UnlinkAllControls() {
+void ControlLinks::UnlinkAllControls() {
+  UIManager& ui = *manager;
   // The widget itself is not reset: with no listener it reports nothing.
-  if (Joystick* widget = Require(joystick, "joystick")) widget->OnInputChanged.Clear();
-  if (SteeringWheel* wheel = Require(rotatingWheel, "rotatingWheel")) wheel->ResetSteeringWheel();
+  if (Joystick* widget = ui.Require(ui.joystick, "joystick")) widget->OnInputChanged.Clear();
+  if (SteeringWheel* wheel = ui.Require(ui.rotatingWheel, "rotatingWheel")) wheel->ResetSteeringWheel();
   // Nothing links these; a scene may leave them out.
-  if (CustomJoystick* j = leftJoystick.Get()) j->ResetJoystick();
-  if (CustomJoystick* j = rightJoystick.Get()) j->ResetJoystick();
+  if (CustomJoystick* j = ui.leftJoystick.Get()) j->ResetJoystick();
+  if (CustomJoystick* j = ui.rightJoystick.Get()) j->ResetJoystick();
   for (const Ref<CustomSlider>* slider :
-       {&baseJointSlider, &bendJointSlider, &reachJointSlider, &descentJointSlider, &grappleJointSlider})
+       {&ui.baseJointSlider, &ui.bendJointSlider, &ui.reachJointSlider, &ui.descentJointSlider, &ui.grappleJointSlider})
     if (CustomSlider* s = slider->Get()) s->ResetSlider();
-  if (CustomSlider* s = Require(sliderjoystick1, "sliderjoystick1")) s->ResetSlider();
-  if (CustomSlider* s = Require(sliderjoystick2, "sliderjoystick2")) s->ResetSlider();
+  if (CustomSlider* s = ui.Require(ui.sliderjoystick1, "sliderjoystick1")) s->ResetSlider();
+  if (CustomSlider* s = ui.Require(ui.sliderjoystick2, "sliderjoystick2")) s->ResetSlider();
 }
 
 // --- The thumb-stick's home ----------------------------------------------------
 
-void UIManager::SetStickHome(const Vector2& home) {
-  const Joystick* j = joystick.Get();
+void ControlLinks::SetStickHome(const Vector2& home) {
+  const Joystick* j = manager->joystick.Get();
   UIRect* disc = j ? j->background.Get() : nullptr;
   if (disc && (!joystickHomeKnown_ || disc->anchoredPosition() == joystickHomePosition_))
     disc->SetAnchoredPosition(home);
@@ -135,15 +152,15 @@ void UIManager::SetStickHome(const Vector2& home) {
   joystickHomeKnown_ = true;
 }
 
-Vector2 UIManager::StickHome() const {
+Vector2 ControlLinks::StickHome() const {
   if (joystickHomeKnown_) return joystickHomePosition_;
-  const Joystick* j = joystick.Get();
+  const Joystick* j = manager->joystick.Get();
   const UIRect* disc = j ? j->background.Get() : nullptr;
   return disc ? disc->anchoredPosition() : Vector2::zero();
 }
 
-void UIManager::PutStickHome() {
-  const Joystick* j = joystick.Get();
+void ControlLinks::PutStickHome() {
+  const Joystick* j = manager->joystick.Get();
   UIRect* disc = j ? j->background.Get() : nullptr;
   if (!disc) return;
   if (!joystickHomeKnown_) joystickHomePosition_ = disc->anchoredPosition();
@@ -153,12 +170,12 @@ void UIManager::PutStickHome() {
 
 // --- What covers the level's view ---------------------------------------------
 
-bool UIManager::ViewCovers(std::vector<ViewCover>& out) const {
-  UIPanel* ingame = ingamePanel.Get();
+bool ControlLinks::ViewCovers(std::vector<ViewCover>& out) const {
+  UIPanel* ingame = manager->ingamePanel.Get();
   // Only the playing layout, at rest: not while a panel slides, not over an
   // outcome.
   if (!ingame || !ingame->isOpen || Tweens::IsTweening(ingame->sceneObject)) return false;
-  UIPanel* banner = tutorialPanel.Get();
+  UIPanel* banner = manager->tutorialPanel.Get();
   if (banner && Tweens::IsTweening(banner->sceneObject)) return false;
   if (Screen::width() <= 0 || Screen::height() <= 0) return false;
   if (!coverImagesFound_) {
