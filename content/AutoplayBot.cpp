@@ -11,6 +11,7 @@
 #include "content/CraneGeometry.h"
 #include "content/LevelFile.h"
 #include "content/LevelScenes.h"
+#include "content/UINames.h"
 #include "game/crane/TruckController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -176,7 +177,7 @@ Routine AutoplayBot::Aim(Vector3 point) {
   for (int pass = 0; pass < 2; ++pass) {
     float yaw = 0, reach = 0;
     CraneAim(point, yaw, reach);
-    const Vector2 wheel = CentreOf("RotatingWheel");
+    const Vector2 wheel = CentreOf(ui_names::kRotatingWheel);
     bool moved = false;
     Down(wheel);
     co_await NextFrame{};
@@ -191,7 +192,7 @@ Routine AutoplayBot::Aim(Vector3 point) {
     }
     Up();
     co_await NextFrame{};
-    co_await SlideTo("ReachSlider", std::clamp(reach, 0.02f, 0.98f), ReachValue);
+    co_await SlideTo(ui_names::kReachSlider, std::clamp(reach, 0.02f, 0.98f), ReachValue);
   }
   co_await WaitSeconds{0.8f};  // the hook's swing settles
 }
@@ -218,7 +219,7 @@ Routine AutoplayBot::SlideTo(const char* slider, float value, float (*valueOf)(c
 
 // Bends the boom with its slider to a value (0 level, 1 at the boom's
 // greatest pitch).
-Routine AutoplayBot::Bend(float value) { return SlideTo("BoomSlider", value, BendValue); }
+Routine AutoplayBot::Bend(float value) { return SlideTo(ui_names::kBoomSlider, value, BendValue); }
 
 // Drives with the thumb-stick towards a world point until within `radius`;
 // with `slow`, lets the truck roll whenever it is faster than its distance
@@ -243,7 +244,7 @@ Routine AutoplayBot::DriveTo(Vector3 point, float radius, bool slow, std::option
       const Vector3 d = Flat(to);
       const Vector2 stick(Vector3::Dot(d, Flat(cam->transform->right())),
                           Vector3::Dot(d, Flat(cam->transform->forward())));
-      const Vector2 at = CentreOf("JoystickBackground") + stick.normalized() * (120.0f * PixelScale());
+      const Vector2 at = CentreOf(ui_names::kJoystickBackground) + stick.normalized() * (120.0f * PixelScale());
       if (!fingerDown_)
         Down(at);
       else
@@ -256,8 +257,8 @@ Routine AutoplayBot::DriveTo(Vector3 point, float radius, bool slow, std::option
 
 // Lowers the hook onto what lies under the claw and waits for the lift.
 Routine AutoplayBot::Grab() {
-  for (float t = 0; t < 3 && !Usable("GrabButton"); t += Time::deltaTime()) co_await NextFrame{};
-  co_await Tap("GrabButton");
+  for (float t = 0; t < 3 && !Usable(ui_names::kGrabButton); t += Time::deltaTime()) co_await NextFrame{};
+  co_await Tap(ui_names::kGrabButton);
   co_await WaitSeconds{0.3f};
   while (Live(TruckController::Instance) && Routines::IsRunning(TruckController::Instance.Get()->pickUpCoroutine))
     co_await NextFrame{};
@@ -266,8 +267,8 @@ Routine AutoplayBot::Grab() {
 // Opens the claw once the load has stopped swinging (or after 4 s).
 Routine AutoplayBot::Drop() {
   for (float t = 0; t < 4 && HookSwinging(); t += Time::deltaTime()) co_await NextFrame{};
-  for (float t = 0; t < 3 && !Usable("DropButton"); t += Time::deltaTime()) co_await NextFrame{};
-  co_await Tap("DropButton");
+  for (float t = 0; t < 3 && !Usable(ui_names::kDropButton); t += Time::deltaTime()) co_await NextFrame{};
+  co_await Tap(ui_names::kDropButton);
   co_await WaitSeconds{1.2f};
 }
 
@@ -678,21 +679,21 @@ Routine AutoplayBot::CraneWalkthrough(std::shared_ptr<const content::Level> leve
   // (Each step is named before it is awaited: its condition must not be a
   // temporary of the co_await.)
   const float turn = Wrap180(level->cranePose.yaw - BaseYaw(truck)) >= 0 ? 190.0f : -190.0f;
-  Routine base = Hold("RotatingWheel", {turn, 0}, 10, [truckRef, pose] {
+  Routine base = Hold(ui_names::kRotatingWheel, {turn, 0}, 10, [truckRef, pose] {
     TruckController* t = truckRef.Get();
     return !t || TargetAngle(t->baseJoint.joint.Get(), pose.baseEuler) < 2.0f;
   });
   co_await std::move(base);
   co_await WaitSeconds{0.8f};
   const float bendBy = level->cranePose.bend < BendValue(*truck) ? -140.0f : 140.0f;
-  Routine bend = Hold("BoomSlider", {0, bendBy}, 10, [truckRef, pose] {
+  Routine bend = Hold(ui_names::kBoomSlider, {0, bendBy}, 10, [truckRef, pose] {
     TruckController* t = truckRef.Get();
     return !t || TargetAngle(t->bendingJoint.joint.Get(), pose.bendEuler) < 2.0f;
   });
   co_await std::move(bend);
   co_await WaitSeconds{0.8f};
   const float reachBy = level->cranePose.reach < ReachValue(*truck) ? -140.0f : 140.0f;
-  Routine reach = Hold("ReachSlider", {0, reachBy}, 10, [truckRef, pose] {
+  Routine reach = Hold(ui_names::kReachSlider, {0, reachBy}, 10, [truckRef, pose] {
     TruckController* t = truckRef.Get();
     ConfigurableJoint* j = t ? t->reachJoint.joint.Get() : nullptr;
     return !j || (j->targetPosition - pose.reachPosition).magnitude() < 0.02f;
@@ -701,8 +702,8 @@ Routine AutoplayBot::CraneWalkthrough(std::shared_ptr<const content::Level> leve
   co_await WaitSeconds{0.8f};
 
   // Grab, once the button can be pressed; wait for the lift to finish.
-  for (float t = 0; t < 5 && !Usable("GrabButton"); t += Time::deltaTime()) co_await NextFrame{};
-  co_await Tap("GrabButton");
+  for (float t = 0; t < 5 && !Usable(ui_names::kGrabButton); t += Time::deltaTime()) co_await NextFrame{};
+  co_await Tap(ui_names::kGrabButton);
   co_await WaitSeconds{0.3f};
   while (truckRef.Get() && Routines::IsRunning(truckRef.Get()->pickUpCoroutine)) co_await NextFrame{};
   if (!truckRef.Get() || !truckRef.Get()->grabbedObject.Get()) {
@@ -731,13 +732,13 @@ Routine AutoplayBot::CraneWalkthrough(std::shared_ptr<const content::Level> leve
     CraneAim(target->transform()->position(), yaw, reachValue);
     swing = Wrap180(yaw - BaseYaw(truckRef.Get())) >= 0 ? 190.0f : -190.0f;
   }
-  Routine over = Hold("RotatingWheel", {swing, 0}, 12, [truckRef] {
+  Routine over = Hold(ui_names::kRotatingWheel, {swing, 0}, 12, [truckRef] {
     TruckController* t = truckRef.Get();
     return !t || t->canDrop;
   });
   co_await std::move(over);
-  for (float t = 0; t < 5 && !Usable("DropButton"); t += Time::deltaTime()) co_await NextFrame{};
-  co_await Tap("DropButton");
+  for (float t = 0; t < 5 && !Usable(ui_names::kDropButton); t += Time::deltaTime()) co_await NextFrame{};
+  co_await Tap(ui_names::kDropButton);
 }
 
 namespace content {

@@ -11,6 +11,7 @@
 
 #include "content/Scenes.h"
 #include "content/SliderBuilder.h"
+#include "content/UIElement.h"
 #include "game/controls/CustomJoystick.h"
 #include "game/controls/CustomSlider.h"
 #include "game/controls/Joystick.h"
@@ -235,15 +236,7 @@ void BuildCrane(ControlTestRig& rig) {
 
 // ---- UI -------------------------------------------------------------------
 
-UIRect* Element(const char* name, Transform* parent, const Vector2& anchor, const Vector2& position,
-                const Vector2& size) {
-  SceneObject* go = SceneObject::Create(name, parent);
-  UIRect* rt = go->AddComponent<UIRect>();
-  rt->SetAnchors(anchor, anchor);
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return rt;
-}
+using content::Element;
 
 Image* Picture(const char* name, Transform* parent, const Vector2& anchor, const Vector2& position, const Vector2& size,
                const Color& color, std::shared_ptr<Sprite> sprite, bool takesHits = true) {

@@ -25,6 +25,8 @@
 #include <string>
 
 #include "content/SliderBuilder.h"
+#include "content/UIElement.h"
+#include "content/UINames.h"
 #include "game/controls/CustomSlider.h"
 #include "game/controls/Joystick.h"
 #include "game/controls/SteeringWheel.h"
@@ -65,15 +67,7 @@ const Color kDisabledText(0.22f, 0.24f, 0.30f, 1.f);
 // the bottom edge; the level cameras keep the truck above it.
 constexpr float kControlBandTop = 840;
 
-UIRect* Element(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
-                const Vector2& size) {
-  SceneObject* go = SceneObject::Create(name, parent);
-  UIRect* rt = go->AddComponent<UIRect>();
-  rt->SetAnchors(anchor, anchor);
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return rt;
-}
+using content::Element;
 
 // Fills the parent: anchors (0, 0)-(1, 1), no offsets.
 UIRect* Stretch(const std::string& name, Transform* parent) {
@@ -194,12 +188,13 @@ CustomSlider* PlaceSlider(Transform* parent, const std::string& name, const Vect
   auto* rt = go->GetComponent<UIRect>();
   rt->SetAnchors({1, 0}, {1, 0});
   rt->SetAnchoredPosition(position);
-  Caption(name + "Caption", parent, {1, 0}, position + Vector2(0, 312), caption);
+  Caption(ui_names::CaptionOf(name), parent, {1, 0}, position + Vector2(0, 312), caption);
   return go->GetComponent<CustomSlider>();
 }
 
 SteeringWheel* BuildWheel(Transform* parent) {
-  Image* area = Picture("RotatingWheel", parent, {0, 0}, {235, 255}, {420, 420}, kTrack, Sprite::Circle(), true);
+  Image* area =
+      Picture(ui_names::kRotatingWheel, parent, {0, 0}, {235, 255}, {420, 420}, kTrack, Sprite::Circle(), true);
   Image* rim =
       Picture("WheelImage", area->transform, {0.5f, 0.5f}, {0, 0}, {360, 360}, Color::white(), Sprite::Ring(0.2f));
   Picture("WheelSpoke", rim->transform, {0.5f, 0.5f}, {0, 0}, {320, 44}, Color::white(), Sprite::RoundedRect(18));
@@ -222,8 +217,8 @@ SteeringWheel* BuildWheel(Transform* parent) {
 // is a canvas point: the walkthroughs place it by one.
 Joystick* BuildJoystick(Transform* parent) {
   UIRect* root = Stretch("Joystick", parent);
-  Image* disc = Picture("JoystickBackground", root->transform, {0, 0}, {235, kControlBandTop - 160}, {320, 320},
-                        Color(1, 1, 1, 0.32f), Sprite::Circle(), true);
+  Image* disc = Picture(ui_names::kJoystickBackground, root->transform, {0, 0}, {235, kControlBandTop - 160},
+                        {320, 320}, Color(1, 1, 1, 0.32f), Sprite::Circle(), true);
   // A thin dark edge round the white ring, so the stick reads on a white yard too.
   Picture("JoystickEdge", disc->transform, {0.5f, 0.5f}, {0, 0}, {334, 334}, Color(0.13f, 0.17f, 0.30f, 0.55f),
           Sprite::Ring(0.05f));
@@ -265,7 +260,7 @@ UIRect* BuildTutorialHand(Transform* canvas) {
 // the control layout moves and scales.
 Button* BuildCraneButton(const std::string& name, Transform* parent, const Vector2& position, const Color& color,
                          const std::string& text) {
-  UIRect* place = Element(name + "Place", parent, {1, 0}, position, {230, 180});
+  UIRect* place = Element(ui_names::PlaceOf(name), parent, {1, 0}, position, {230, 180});
   Button* b = MakeButton(name, place->transform, {0.5f, 0.5f}, {0, 0}, {230, 180}, color, text, 54);
   // Unusable: dimmed and greyed, besides the darker text.
   b->colors.disabledColor = Color(0.58f, 0.58f, 0.64f, 0.72f);
@@ -287,7 +282,7 @@ void BuildIngamePanel(UIManager& ui, Transform* canvas) {
   // Top bar. The fps button: the measured rate over the target rate.
   // Left to right: fps, level, coins, options, restart; the left pair and the
   // right pair keep to their edges on a wider screen.
-  ui.fpsButton = MakeButton("FpsButton", p, {0, 1}, {150, -120}, {240, 170}, kBar, "", 10);
+  ui.fpsButton = MakeButton(ui_names::kFpsButton, p, {0, 1}, {150, -120}, {240, 170}, kBar, "", 10);
   Transform* fps = ui.fpsButton->transform;
   Text* fpsLabel = Label("FpsLabel", fps, {0.5f, 0.5f}, {0, 30}, {230, 60}, "FPS : 60", {42, Color::white()});
   fps->sceneObject->AddComponent<FPSText>([&](FPSText& f) { f.fpsText = fpsLabel; });
@@ -295,13 +290,15 @@ void BuildIngamePanel(UIManager& ui, Transform* canvas) {
   ui.targetFrameRateText = Label("TargetFrameRateText", fps, {0.5f, 0.5f}, {65, -35}, {100, 50}, "60",
                                  {38, kYellow, true, TextAnchor::MiddleLeft});
 
-  Image* levelPill = Picture("LevelPill", p, {0.5f, 1}, {-95, -120}, {290, 130}, kBar, Sprite::RoundedRect(65));
-  Text* levelLabel = Label("LevelLabel", levelPill->transform, {0.5f, 0.5f}, {0, 0}, {270, 110}, "Level 1", {56});
+  Image* levelPill =
+      Picture(ui_names::kLevelPill, p, {0.5f, 1}, {-95, -120}, {290, 130}, kBar, Sprite::RoundedRect(65));
+  Text* levelLabel =
+      Label(ui_names::kLevelLabel, levelPill->transform, {0.5f, 0.5f}, {0, 0}, {270, 110}, "Level 1", {56});
   levelPill->sceneObject->AddComponent<LevelNumberText>([&](LevelNumberText& l) { l.levelText = levelLabel; });
 
   // U+21BB, the clockwise open circle arrow.
   ui.ingameRestartButton =
-      MakeButton("IngameRestartButton", p, {1, 1}, {-110, -120}, {160, 170}, kOrange, "\xE2\x86\xBB", 100);
+      MakeButton(ui_names::kIngameRestartButton, p, {1, 1}, {-110, -120}, {160, 170}, kOrange, "\xE2\x86\xBB", 100);
 
   // The thumb-stick sits outside the crane controls: level 1 shows it alone.
   ui.joystick = BuildJoystick(p);
@@ -311,10 +308,10 @@ void BuildIngamePanel(UIManager& ui, Transform* canvas) {
   Transform* c = controls->transform;
   ui.slidersContainer = Stretch("HandedOutControls", c);
   ui.rotatingWheel = BuildWheel(c);
-  ui.sliderjoystick2 = PlaceSlider(c, "BoomSlider", {-285, 330}, "Boom");
-  ui.sliderjoystick1 = PlaceSlider(c, "ReachSlider", {-100, 330}, "Reach");
-  ui.grabButton = BuildCraneButton("GrabButton", c, {-505, 560}, kGreen, "Grab");
-  ui.dropButton = BuildCraneButton("DropButton", c, {-505, 345}, kOrange, "Drop");
+  ui.sliderjoystick2 = PlaceSlider(c, ui_names::kBoomSlider, {-285, 330}, "Boom");
+  ui.sliderjoystick1 = PlaceSlider(c, ui_names::kReachSlider, {-100, 330}, "Reach");
+  ui.grabButton = BuildCraneButton(ui_names::kGrabButton, c, {-505, 560}, kGreen, "Grab");
+  ui.dropButton = BuildCraneButton(ui_names::kDropButton, c, {-505, 345}, kOrange, "Drop");
   ui.enabledButtonColor = Color::white();
   ui.disabledButtonColor = kDisabledText;
 }
@@ -342,7 +339,8 @@ Text* BuildWinPanel(UIManager& ui, Transform* canvas) {
   Text* stars =
       Label("Stars", card, {0.5f, 1}, {0, -280}, {700, 150}, "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85", {130, kYellow});
   entrances.push_back(Entrance(stars, UIActionType::Branch, 0.35f));
-  ui.nextLevelButton = MakeButton("NextLevelButton", card, {0.5f, 0}, {0, 330}, {640, 180}, kGreen, "Next level", 72);
+  ui.nextLevelButton =
+      MakeButton(ui_names::kNextLevelButton, card, {0.5f, 0}, {0, 330}, {640, 180}, kGreen, "Next level", 72);
   ui.retryButton = MakeButton("RetryButton", card, {0.5f, 0}, {0, 130}, {640, 170}, kBlue, "Retry", 64);
   entrances.push_back(Entrance(ui.nextLevelButton.Get(), UIActionType::Branch, 0.35f));
   entrances.push_back(Entrance(ui.retryButton.Get(), UIActionType::Append, 0.35f));
@@ -370,8 +368,8 @@ void BuildTutorialPanel(UIManager& ui, Transform* canvas) {
   UIPanel* panel = MakePanel("TutorialPanel", canvas, Dir::Up, Dir::Down, Dir::Up, 0.35f);
   ui.tutorialPanel = panel;
   // The banner lets presses through: the player acts while reading it.
-  Image* banner =
-      Picture("TutorialBanner", panel->transform, {0.5f, 1}, {0, -340}, {980, 210}, kCard, Sprite::RoundedRect(60));
+  Image* banner = Picture(ui_names::kTutorialBanner, panel->transform, {0.5f, 1}, {0, -340}, {980, 210}, kCard,
+                          Sprite::RoundedRect(60));
   Picture("TutorialBannerEdge", banner->transform, {0, 0.5f}, {30, 0}, {24, 150}, kYellow, Sprite::RoundedRect(12));
   ui.tutorialText = Label("TutorialText", banner->transform, {0.5f, 0.5f}, {15, 0}, {880, 190}, "", {50, kInk, true});
 }
@@ -412,14 +410,18 @@ void BuildSpotlight(UIManager& ui, Transform* canvas) {
 // Each: the corner kept to (0 left, 1 right) and the centre's offset, for
 // controls drawn 1.3 times their size on a canvas 1080 units across.
 struct LargePlace {
-  const char* name;
+  std::string name;
   ControlLayout::Place place;
 };
 const LargePlace kNarrowLargePlaces[] = {
-    {"RotatingWheel", {0, {283, 283}}},   {"WheelCaption", {0, {283, 592}}},
-    {"GrabButtonPlace", {0, {160, 749}}}, {"DropButtonPlace", {0, {474, 749}}},
-    {"BoomSlider", {1, {-337, 374}}},     {"BoomSliderCaption", {1, {-337, 780}}},
-    {"ReachSlider", {1, {-114, 374}}},    {"ReachSliderCaption", {1, {-114, 780}}},
+    {ui_names::kRotatingWheel, {0, {283, 283}}},
+    {"WheelCaption", {0, {283, 592}}},
+    {ui_names::PlaceOf(ui_names::kGrabButton), {0, {160, 749}}},
+    {ui_names::PlaceOf(ui_names::kDropButton), {0, {474, 749}}},
+    {ui_names::kBoomSlider, {1, {-337, 374}}},
+    {ui_names::CaptionOf(ui_names::kBoomSlider), {1, {-337, 780}}},
+    {ui_names::kReachSlider, {1, {-114, 374}}},
+    {ui_names::CaptionOf(ui_names::kReachSlider), {1, {-114, 780}}},
 };
 const ControlLayout::Place kNarrowLargeStick{1, {-223, 1031}};
 
@@ -450,18 +452,19 @@ ControlLayout* BuildControlLayout(UIManager& ui, Transform* canvas) {
 void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars, Text* loseMessage) {
   Transform* p = ui.ingamePanel->transform;
   // The coins sit in the top bar between the level and the restart button.
-  Image* coinPill = Picture("CoinsPill", p, {0.5f, 1}, {125, -120}, {124, 100}, kBar, Sprite::RoundedRect(40));
+  Image* coinPill = Picture(ui_names::kCoinsPill, p, {0.5f, 1}, {125, -120}, {124, 100}, kBar, Sprite::RoundedRect(40));
   Picture("CoinIcon", coinPill->transform, {0.5f, 1}, {0, -26}, {34, 34}, kYellow, Sprite::Circle());
   Text* coins = Label("CoinsText", coinPill->transform, {0.5f, 0}, {0, 30}, {120, 50}, "0", {38});
   // The level label opens the level select.
   Button* levels = nullptr;
   for (int i = 0; i < p->childCount(); ++i)
-    if (SceneObject* pill = p->GetChild(i)->sceneObject; pill->name == "LevelPill")
+    if (SceneObject* pill = p->GetChild(i)->sceneObject; pill->name == ui_names::kLevelPill)
       levels = pill->AddComponent<Button>([pill](Button& b) { b.targetGraphic = pill->GetComponent<Image>(); });
   if (Image* pillImage = levels ? levels->GetComponent<Image>() : nullptr) pillImage->raycastTarget = true;
   // Options: a gear (U+2699) in the top bar, beside the restart button, so
   // it never lies over the truck, whichever controls a level shows.
-  Button* options = MakeButton("SettingsButton", p, {1, 1}, {-275, -120}, {120, 130}, kBar, "\xE2\x9A\x99", 84);
+  Button* options =
+      MakeButton(ui_names::kSettingsButton, p, {1, 1}, {-275, -120}, {120, 130}, kBar, "\xE2\x9A\x99", 84);
 
   Text* earned = nullptr;
   Text* par = nullptr;

@@ -1,5 +1,6 @@
 #include "content/SliderBuilder.h"
 
+#include "content/UIElement.h"
 #include "game/controls/CustomSlider.h"
 #include "platform/core/Core.h"
 #include "platform/render/Sprite.h"
@@ -10,12 +11,7 @@ namespace content {
 namespace {
 Image* Plate(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
              const Vector2& size, const Color& color, std::shared_ptr<Sprite> sprite, bool takesHits) {
-  SceneObject* go = SceneObject::Create(name, parent);
-  UIRect* rt = go->AddComponent<UIRect>();
-  rt->SetAnchors(anchor, anchor);
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return go->AddComponent<Image>([&](Image& i) {
+  return Element(name, parent, anchor, position, size)->sceneObject->AddComponent<Image>([&](Image& i) {
     i.color = color;
     i.sprite = std::move(sprite);
     i.raycastTarget = takesHits;

@@ -13,6 +13,7 @@
 
 #include "GameTest.h"
 #include "content/Content.h"
+#include "content/UINames.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Live.h"
@@ -23,8 +24,9 @@
 namespace {
 constexpr int kEventsPerLevel = 300;
 
-const char* const kTargets[] = {"RotatingWheel",      "BoomSlider", "ReachSlider",         "GrabButton",   "DropButton",
-                                "JoystickBackground", "FpsButton",  "IngameRestartButton", "NoSuchControl"};
+const char* const kTargets[] = {ui_names::kRotatingWheel, ui_names::kBoomSlider,          ui_names::kReachSlider,
+                                ui_names::kGrabButton,    ui_names::kDropButton,          ui_names::kJoystickBackground,
+                                ui_names::kFpsButton,     ui_names::kIngameRestartButton, "NoSuchControl"};
 
 std::string Coordinate(std::mt19937& random, float screen) {
   std::uniform_int_distribution<int> kind(0, 9);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/LevelFile.h"
+#include "content/UINames.h"
 #include "game/crane/TruckController.h"
 #include "game/flow/Live.h"
 #include "platform/core/Core.h"
@@ -141,8 +142,9 @@ struct ScreenRect {
 // The controls a player touches, by the names the autoplay bot finds them by.
 inline const std::vector<const char*>& ControlNames() {
   static const std::vector<const char*> names = {
-      "RotatingWheel", "BoomSlider",          "ReachSlider", "GrabButton", "DropButton",    "JoystickBackground",
-      "FpsButton",     "IngameRestartButton", "LevelPill",   "CoinsPill",  "SettingsButton"};
+      ui_names::kRotatingWheel, ui_names::kBoomSlider,         ui_names::kReachSlider,   ui_names::kGrabButton,
+      ui_names::kDropButton,    ui_names::kJoystickBackground, ui_names::kFpsButton,     ui_names::kIngameRestartButton,
+      ui_names::kLevelPill,     ui_names::kCoinsPill,          ui_names::kSettingsButton};
   return names;
 }
 
@@ -164,10 +166,10 @@ inline std::vector<ScreenRect> ShownControls() {
 // walkthrough banner.
 inline std::vector<ScreenRect> ScreenCovers() {
   std::vector<ScreenRect> covers = ShownControls();
-  if (SceneObject* banner = SceneObject::Find("TutorialBanner"); banner && banner->activeInHierarchy()) {
+  if (SceneObject* banner = SceneObject::Find(ui_names::kTutorialBanner); banner && banner->activeInHierarchy()) {
     Vector3 b[4];
     banner->GetComponent<UIRect>()->GetWorldCorners(b);
-    covers.push_back({"TutorialBanner", b[0].x, b[0].y, b[2].x, b[2].y});
+    covers.push_back({ui_names::kTutorialBanner, b[0].x, b[0].y, b[2].x, b[2].y});
   }
   return covers;
 }

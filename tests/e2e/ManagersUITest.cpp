@@ -9,6 +9,7 @@
 
 #include "GameTest.h"
 #include "content/Content.h"
+#include "content/UINames.h"
 #include "game/controls/CustomSlider.h"
 #include "game/controls/Joystick.h"
 #include "game/controls/SteeringWheel.h"
@@ -101,7 +102,7 @@ TEST_F(ManagersUI, TheFirstLevelOpensWithTheInGameUIAndTheControlsInPlace) {
 
   Text* level = nullptr;
   for (Text* t : ui->ingamePanel->sceneObject->GetComponentsInChildren<Text>())
-    if (t->sceneObject->name == "LevelLabel") level = t;
+    if (t->sceneObject->name == ui_names::kLevelLabel) level = t;
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(level->text, "Level 1");
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();

@@ -10,6 +10,7 @@
 
 #include "GameTest.h"
 #include "content/Content.h"
+#include "content/UINames.h"
 #include "game/controls/Joystick.h"
 #include "game/controls/SteeringWheel.h"
 #include "game/flow/AudioManager.h"
@@ -222,7 +223,7 @@ TEST_P(TopBarNumbers, FitOnOneLineOfTheirPill) {
   StorePrefs("{\"currentLevel\": " + std::to_string(c.level) + ", \"currentCoins\": " + std::to_string(c.coins) + "}");
   UIManager* ui = Boot();
   ASSERT_NE(ui, nullptr);
-  Text* level = SceneObject::Find("LevelLabel")->GetComponent<Text>();
+  Text* level = SceneObject::Find(ui_names::kLevelLabel)->GetComponent<Text>();
   Text* coins = ui->GetComponent<RewardsDisplay>()->coinsText.Get();
   ASSERT_TRUE(level && coins);
   EXPECT_EQ(level->text, "Level " + std::to_string(c.level));

@@ -9,6 +9,7 @@
 
 #include "Executable.h"
 #include "GameTest.h"
+#include "content/UINames.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(Replay, TimeStepsOfAScriptAreKeptInTheRecordingAndSteppedAgain) {
     std::ofstream out(script);
     for (int frame = 0; frame < 600; ++frame) {
       out << frame << " dt " << (frame % 3 == 0 ? "0.031" : "0.012") << "\n";
-      if (frame == 120) out << "120 down 1 @JoystickBackground\n";
+      if (frame == 120) out << "120 down 1 @" << ui_names::kJoystickBackground << "\n";
       if (frame == 130) out << "130 move 1 300 980\n";
       if (frame == 400) out << "400 up 1 300 980\n";
     }
@@ -73,7 +74,7 @@ TEST_F(Replay, TimeStepsOfAScriptAreKeptInTheRecordingAndSteppedAgain) {
   EXPECT_EQ(Dump("second"), Dump("first"));
   // The same input at the fixed 1/60 s ends elsewhere: the steps matter.
   const std::filesystem::path fixed = dir / "fixed.txt";
-  std::ofstream(fixed) << "120 down 1 @JoystickBackground\n130 move 1 300 980\n400 up 1 300 980\n";
+  std::ofstream(fixed) << "120 down 1 @" << ui_names::kJoystickBackground << "\n130 move 1 300 980\n400 up 1 300 980\n";
   Play("fixed", "--level 3 --script " + Quoted(fixed));
   EXPECT_NE(Dump("fixed"), Dump("first"));
 }
@@ -87,7 +88,8 @@ TEST_F(Replay, ARecordingCarriesThePlayersSettingsAndItsReplayPlaysWithThemWitho
   };
   withSettings("player", R"({"touchDrive": 1, "mirroredControls": 1})");
   const std::filesystem::path script = dir / "drive.txt";
-  std::ofstream(script) << "120 down 1 @JoystickBackground\n130 move 1 300 980\n400 up 1 300 980\n";
+  std::ofstream(script) << "120 down 1 @" << ui_names::kJoystickBackground
+                        << "\n130 move 1 300 980\n400 up 1 300 980\n";
   const std::filesystem::path recording = dir / "recorded.txt";
   std::vector<std::string> played =
       Play("player", "--level 3 --script " + Quoted(script) + " --record " + Quoted(recording));

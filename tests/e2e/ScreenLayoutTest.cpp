@@ -12,6 +12,7 @@
 #include "GameTest.h"
 #include "LevelFiles.h"
 #include "content/Content.h"
+#include "content/UINames.h"
 #include "game/crane/TruckController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameSettings.h"
@@ -71,7 +72,7 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
     const float cx = (a.x0 + a.x1) * 0.5f, cy = (a.y0 + a.y1) * 0.5f;
     const float hx = (a.x1 - a.x0) * 0.3f, hy = (a.y1 - a.y0) * 0.3f;
     SceneObject* control = SceneObject::Find(a.name);
-    if (a.name == "CoinsPill") continue;  // a label, no touch target
+    if (a.name == ui_names::kCoinsPill) continue;  // a label, no touch target
     for (const Vector2& at :
          {Vector2(cx, cy), Vector2(cx - hx, cy), Vector2(cx + hx, cy), Vector2(cx, cy - hy), Vector2(cx, cy + hy)}) {
       std::vector<RaycastResult> hits;
@@ -90,11 +91,11 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
   const float canvasScale = std::min(c.width / 1080.0f, c.height / 1920.0f);
   for (const ScreenRect& r : controls) {
     const float size = (r.x1 - r.x0) / canvasScale;
-    if (r.name == "RotatingWheel") {
+    if (r.name == ui_names::kRotatingWheel) {
       EXPECT_NEAR(size, c.large ? 546 : 420, 1);
       EXPECT_EQ((r.x0 + r.x1) * 0.5f > c.width * 0.5f, c.mirrored);
     }
-    if (r.name == "JoystickBackground") {
+    if (r.name == ui_names::kJoystickBackground) {
       EXPECT_NEAR(size, c.large ? 416 : 320, 1);
     }
   }
@@ -129,17 +130,17 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
 
   // The goal's ground plate, all four corners, once the banner is in.
   if (c.goal) {
-    SceneObject* banner = SceneObject::Find("TutorialBanner");
+    SceneObject* banner = SceneObject::Find(ui_names::kTutorialBanner);
     for (int i = 0; i < 100 && !(banner && banner->activeInHierarchy()); ++i) {
       Seconds(0.1f);
-      banner = SceneObject::Find("TutorialBanner");
+      banner = SceneObject::Find(ui_names::kTutorialBanner);
     }
     ASSERT_TRUE(banner && banner->activeInHierarchy()) << "the walkthrough banner is shown";
     Seconds(1);
     std::vector<ScreenRect> covers = ShownControls();
     Vector3 b[4];
     banner->GetComponent<UIRect>()->GetWorldCorners(b);
-    covers.push_back({"TutorialBanner", b[0].x, b[0].y, b[2].x, b[2].y});
+    covers.push_back({ui_names::kTutorialBanner, b[0].x, b[0].y, b[2].x, b[2].y});
     SceneObject* goal = SceneObject::Find(c.goal);
     ASSERT_NE(goal, nullptr) << c.goal;
     BoxCollider* volume = nullptr;
@@ -167,10 +168,10 @@ TEST_P(ScreenLayout, NoControlOverlapsAnotherAndTheTruckIsOnScreen) {
   // shown: the camera frames them above the controls as this layout has them.
   Seconds(2.5f);
   std::vector<ScreenRect> covers = ShownControls();
-  if (SceneObject* banner = SceneObject::Find("TutorialBanner"); banner && banner->activeInHierarchy()) {
+  if (SceneObject* banner = SceneObject::Find(ui_names::kTutorialBanner); banner && banner->activeInHierarchy()) {
     Vector3 b[4];
     banner->GetComponent<UIRect>()->GetWorldCorners(b);
-    covers.push_back({"TutorialBanner", b[0].x, b[0].y, b[2].x, b[2].y});
+    covers.push_back({ui_names::kTutorialBanner, b[0].x, b[0].y, b[2].x, b[2].y});
   }
   std::vector<std::pair<std::string, Vector3>> points;
   for (const ViewTargets::Entry& e : ViewTargets::All()) {

@@ -8,6 +8,7 @@
 
 #include "GameTest.h"
 #include "content/Content.h"
+#include "content/UINames.h"
 #include "game/controls/Joystick.h"
 #include "game/controls/SteeringWheel.h"
 #include "game/flow/GameAnalyticsController.h"
@@ -165,17 +166,19 @@ TEST_P(StickHome, FollowsTheLayoutChosenMidWalkthrough) {
   ASSERT_TRUE(RunUntilLevelStarted());
   Seconds(0.5f);
   UIRect::UpdateAll();
-  auto box = [](const char* name) {
+  auto box = [](const std::string& name) {
     Vector3 c[4];
     SceneObject::Find(name)->GetComponent<UIRect>()->GetWorldCorners(c);
     return std::pair<Vector2, Vector2>({c[0].x, c[0].y}, {c[2].x, c[2].y});
   };
-  const auto stick = box("JoystickBackground");
-  const auto wheel = box("RotatingWheel");
+  const auto stick = box(ui_names::kJoystickBackground);
+  const auto wheel = box(ui_names::kRotatingWheel);
   const float stickX = (stick.first.x + stick.second.x) * 0.5f, wheelX = (wheel.first.x + wheel.second.x) * 0.5f;
   EXPECT_EQ(stickX > 540, mirroredAtEnd);
   EXPECT_EQ(wheelX > 540, mirroredAtEnd);
-  for (const char* name : {"ReachSlider", "ReachSliderCaption", "BoomSlider", "BoomSliderCaption", "GrabButton"}) {
+  for (const std::string& name : {std::string(ui_names::kReachSlider), ui_names::CaptionOf(ui_names::kReachSlider),
+                                  std::string(ui_names::kBoomSlider), ui_names::CaptionOf(ui_names::kBoomSlider),
+                                  std::string(ui_names::kGrabButton)}) {
     const auto other = box(name);
     const bool overlaps = stick.first.x < other.second.x && other.first.x < stick.second.x &&
                           stick.first.y < other.second.y && other.first.y < stick.second.y;
