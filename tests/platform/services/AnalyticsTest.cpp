@@ -269,7 +269,13 @@ TEST(LocalAnalyticsSdk, EventsBeyondTheQueuesLimitAreDroppedAndCounted) {
     EXPECT_EQ(sdk.PendingCount(), LocalAnalyticsSdk::kMaxQueued);
     EXPECT_EQ(sdk.DroppedCount(), 5u);
     ASSERT_EQ(log.CountErrors(), 1);
-    EXPECT_NE(log.Errors()[0].find(LocalAnalyticsSdk::Events(LocalAnalyticsSdk::kMaxQueued) + " kept for the next try"),
+#ifdef __EMSCRIPTEN__
+    // A page writes event by event: its first failed write held one event.
+    const size_t keptAtFirstFailure = 1;
+#else
+    const size_t keptAtFirstFailure = LocalAnalyticsSdk::kMaxQueued;
+#endif
+    EXPECT_NE(log.Errors()[0].find(LocalAnalyticsSdk::Events(keptAtFirstFailure) + " kept for the next try"),
               std::string::npos)
         << log.Errors()[0];
   }
