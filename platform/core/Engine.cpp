@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 
 #include "platform/core/Application.h"
@@ -60,7 +61,7 @@ void Engine::Reset() {
     it->reset();
   }
   e->modules_.clear();
-  e->moduleIndex_.clear();
+  e->moduleBySlot_.clear();
   SceneLoader::sceneLoaded().Clear();
   delete e;
   instance = nullptr;
@@ -308,6 +309,11 @@ void RunPhase(std::vector<Component*>& list, Fn fn) {
   }
 }
 }  // namespace
+
+size_t Engine::NextModuleSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 void Engine::Frame(float unscaledDeltaTime) {
   auto& t = TimeState::Get();

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -37,20 +36,23 @@ class Engine {
   void DeliverApplicationPause(bool paused);
   void DeliverApplicationQuit();
 
+  // The engine's module of type T, made on first use / null when none yet.
+  // Each type has a slot of its own, so either is an array read.
   template <class T>
   T& Module() {
-    auto it = moduleIndex_.find(typeid(T));
-    if (it != moduleIndex_.end()) return *static_cast<T*>(modules_[it->second].get());
+    if (T* found = FindModule<T>()) return *found;
     auto owned = std::make_unique<T>();
     T& ref = *owned;
-    moduleIndex_[typeid(T)] = modules_.size();
+    const size_t slot = ModuleSlot<T>();
+    if (moduleBySlot_.size() <= slot) moduleBySlot_.resize(slot + 1, nullptr);
+    moduleBySlot_[slot] = &ref;
     modules_.push_back(std::move(owned));
     return ref;
   }
   template <class T>
   T* FindModule() {
-    auto it = moduleIndex_.find(typeid(T));
-    return it == moduleIndex_.end() ? nullptr : static_cast<T*>(modules_[it->second].get());
+    const size_t slot = ModuleSlot<T>();
+    return slot < moduleBySlot_.size() ? static_cast<T*>(moduleBySlot_[slot]) : nullptr;
   }
 
   // Object bookkeeping (used by SceneObject, Component, SceneLoader).
@@ -101,8 +103,15 @@ class Engine {
   }
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
-  std::vector<std::unique_ptr<EngineModule>> modules_;
-  std::unordered_map<std::type_index, size_t> moduleIndex_;
+  // A slot number for each module type, handed out as types are first asked for.
+  static size_t NextModuleSlot();
+  template <class T>
+  static size_t ModuleSlot() {
+    static const size_t slot = NextModuleSlot();
+    return slot;
+  }
+  std::vector<std::unique_ptr<EngineModule>> modules_;  // in the order made
+  std::vector<EngineModule*> moduleBySlot_;
   std::vector<Component*> phaseLists_[4];
   std::vector<Ref<Component>> pendingStart_;
   // One list per build in progress (a template built from an OnCreate is a

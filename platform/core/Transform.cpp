@@ -50,8 +50,11 @@ void Transform::SetRotation(const Quaternion& world) {
   SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world);
 }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
-  SetPosition(p);
-  SetRotation(r);
+  // As SetPosition then SetRotation (the position is placed in the parent
+  // before the rotation changes, which it does not depend on), one change.
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * r : r).normalized();
+  MarkChanged();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {

@@ -109,6 +109,12 @@ PhysicsWorld::PhysicsWorld() {
   gCalculateCombinedFrictionCallback = &AverageFriction;
   gCalculateCombinedRestitutionCallback = &AverageRestitution;
   appliedMatrixRevision_ = LayerCollision::Revision();
+  // Room for a busy level's pairs and events from the start, so that the
+  // first pile-up in play makes no allocation.
+  for (std::vector<PairEntry>* pairs : {&previous_, &current_, &lastRaw_}) pairs->reserve(1024);
+  for (std::vector<Event>* events : {&events_, &exits_, &collisions_, &delivering_}) events->reserve(64);
+  recipients_.reserve(256);
+  collision_.contacts.reserve(MANIFOLD_CACHE_SIZE);
 }
 
 void PhysicsWorld::CreateBulletWorld() {
@@ -257,6 +263,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
   }
   b.registered = false;
   b.posed = false;
+  b.poseSettled = false;
   std::erase(bodies_, &b);
   std::vector<JointState*> joints = b.joints;
   for (JointState* j : joints) {
@@ -371,11 +378,13 @@ void PhysicsWorld::TeleportBody(Rigidbody& rb, const Vector3* position, const Qu
   world_->updateSingleAabb(b.body.get());
   b.stamp = ChainStamp(t, nullptr);
   b.movedOffStep = true;  // a jump: not drawn as a glide
+  b.poseSettled = false;
   for (ColliderState* trig : b.triggers) FollowBody(*trig);
 }
 
 void PhysicsWorld::DropPairsOf(uint32_t id) {
   std::erase_if(previous_, [id](const PairEntry& p) { return p.id0 == id || p.id1 == id; });
+  rawValid_ = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -527,6 +536,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
   ComputeMass(b, unitInertia, autoCom);
   b.com = rb.customCenterOfMass_ ? rb.centerOfMass_ : autoCom;
   if (rb.customCenterOfMass_) ComputeMass(b, unitInertia, autoCom);  // about the chosen centre
+  b.comAtOrigin = b.com.x == 0.0f && b.com.y == 0.0f && b.com.z == 0.0f;
 
   // One collider sitting exactly on the centre of mass needs no compound.
   const btTransform toCom(btQuaternion::getIdentity(), -ToBt(b.com));
@@ -674,24 +684,17 @@ void PhysicsWorld::OnPhysicsStep(float step) {
   SyncBeforeStep();
   RecordStepStartVelocities();
   StepSimulation(step);
-  WriteBack();
-  RecordPoses();
-  if (Application::isDevelopmentBuild()) CheckPosesFinite();
+  AfterStep();
   CollectEvents();
   DispatchEvents();
 }
 
-void PhysicsWorld::CheckPosesFinite() {
-  for (BodyState* b : bodies_) {
-    if (!b->inWorld || !b->body || b->reportedNonFinite) continue;
-    const btTransform& pose = b->body->getWorldTransform();
-    const btVector3& o = pose.getOrigin();
-    const btQuaternion q = pose.getRotation();
-    const float values[] = {o.x(), o.y(), o.z(), q.x(), q.y(), q.z(), q.w()};
-    if (std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); })) continue;
-    b->reportedNonFinite = true;
-    Report::Error({"Rigidbody", b->owner->sceneObject}, "pose", "is not finite after a physics step");
-  }
+void PhysicsWorld::CheckPoseFinite(BodyState& b, const btVector3& o, const btQuaternion& q) {
+  if (b.reportedNonFinite) return;
+  const float values[] = {o.x(), o.y(), o.z(), q.x(), q.y(), q.z(), q.w()};
+  if (std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); })) return;
+  b.reportedNonFinite = true;
+  Report::Error({"Rigidbody", b.owner->sceneObject}, "pose", "is not finite after a physics step");
 }
 
 void PhysicsWorld::PrepareForQuery() {
@@ -802,10 +805,14 @@ void PhysicsWorld::FollowBody(ColliderState& c) {
 }
 
 void PhysicsWorld::RecordStepStartVelocities() {
+  ++step_;
   for (BodyState* b : bodies_) {
-    if (!b->inWorld || !b->body) continue;
+    // A sleeping body stands still: Bullet zeroes a sleeper's velocities
+    // every step, Sleep() does too, and whatever gives one a velocity wakes it.
+    if (!b->inWorld || !b->body || !b->body->isActive()) continue;
     b->stepStartVelocity = b->body->getLinearVelocity();
     b->stepStartAngularVelocity = b->body->getAngularVelocity();
+    b->startStep = step_;
   }
 }
 
@@ -814,52 +821,72 @@ btVector3 PhysicsWorld::StepStartPointVelocity(const Collider& c, const btVector
   if (!rb) return btVector3(0, 0, 0);
   const BodyState& b = *rb->state_;
   if (!b.inWorld || !b.body) return ToBt(rb->GetPointVelocity(ToVector3(point)));
+  if (b.startStep != step_) return btVector3(0, 0, 0);  // asleep as the step began
   return b.stepStartVelocity + b.stepStartAngularVelocity.cross(point - b.body->getCenterOfMassPosition());
 }
 
 void PhysicsWorld::StepSimulation(float dt) { world_->stepSimulation(dt, 0, dt); }
 
-void PhysicsWorld::WriteBack() {
+void PhysicsWorld::AfterStep() {
+  const bool checkFinite = Application::isDevelopmentBuild();
+  // Parents before children: a body's object is placed after its parent's.
   for (BodyState* b : bodies_) {
-    if (!b->inWorld || b->owner->isKinematic_) continue;
+    if (!b->inWorld) continue;
     btRigidBody& body = *b->body;
     const bool active = body.isActive();
+    // Asleep through the step (Bullet did not move it; game code that moves
+    // a body wakes it), drawn where it rests, under no other body's object.
+    if (!active && !b->wasActive && b->poseSettled && b->depth == 0) continue;
     Transform* t = b->owner->transform;
+    const btTransform& world = body.getWorldTransform();
     // Also the step in which it fell asleep, and a sleeper whose parent
     // object was just moved by its own body.
-    if (!active && !b->wasActive && (b->depth == 0 || ChainStamp(t, nullptr) == b->stamp)) continue;
-    b->wasActive = active;
-    const btTransform pose = body.getWorldTransform() * btTransform(btQuaternion::getIdentity(), -ToBt(b->com));
-    t->SetPositionAndRotation(ToVector3(pose.getOrigin()), ToQuaternion(pose.getRotation()));
-    b->stamp = ChainStamp(t, nullptr);
-    for (ColliderState* trig : b->triggers) FollowBody(*trig);
+    if (!b->owner->isKinematic_ && (active || b->wasActive || (b->depth != 0 && ChainStamp(t, nullptr) != b->stamp))) {
+      b->wasActive = active;
+      if (b->comAtOrigin) {
+        const btQuaternion rotation = world.getRotation();
+        if (checkFinite) CheckPoseFinite(*b, world.getOrigin(), rotation);
+        t->SetPositionAndRotation(ToVector3(world.getOrigin()), ToQuaternion(rotation));
+      } else {
+        if (checkFinite) CheckPoseFinite(*b, world.getOrigin(), world.getRotation());
+        const btTransform pose = world * btTransform(btQuaternion::getIdentity(), -ToBt(b->com));
+        t->SetPositionAndRotation(ToVector3(pose.getOrigin()), ToQuaternion(pose.getRotation()));
+      }
+      b->stamp = ChainStamp(t, nullptr);
+      for (ColliderState* trig : b->triggers) FollowBody(*trig);
+      RecordPose(*b, b->stamp);
+      continue;
+    }
+    if (checkFinite) CheckPoseFinite(*b, world.getOrigin(), world.getRotation());
+    RecordPose(*b, ChainStamp(t, nullptr));
   }
 }
 
-void PhysicsWorld::RecordPoses() {
-  for (BodyState* b : bodies_) {
-    if (!b->inWorld) continue;
-    const Transform* t = b->owner->transform;
-    const Vector3 position = t->position();
-    const Quaternion rotation = t->rotation();
-    // A first step, or a jump made outside the steps: nothing to draw between.
-    const bool fresh = !b->posed || b->movedOffStep;
-    b->fromPosition = fresh ? position : b->toPosition;
-    b->fromRotation = fresh ? rotation : b->toRotation;
-    b->toPosition = position;
-    b->toRotation = rotation;
-    b->posed = true;
-    b->movedOffStep = false;
-  }
-  // Stamps last, after every write-back and kinematic move of this step.
-  for (BodyState* b : bodies_)
-    if (b->inWorld) b->poseStamp = ChainStamp(b->owner->transform, nullptr);
+void PhysicsWorld::RecordPose(BodyState& b, uint64_t stamp) {
+  const Transform* t = b.owner->transform;
+  const bool root = !t->parent();  // its world pose is its local one
+  const Vector3 position = root ? t->localPosition() : t->position();
+  const Quaternion rotation = root ? t->localRotation() : t->rotation();
+  // A first step, or a jump made outside the steps: nothing to draw between.
+  const bool fresh = !b.posed || b.movedOffStep;
+  b.fromPosition = fresh ? position : b.toPosition;
+  b.fromRotation = fresh ? rotation : b.toRotation;
+  b.toPosition = position;
+  b.toRotation = rotation;
+  b.posed = true;
+  b.movedOffStep = false;
+  b.poseSettled = b.fromPosition == b.toPosition && b.fromRotation == b.toRotation;
+  // After the write-backs of its parents (earlier in the list) and its own.
+  b.poseStamp = stamp;
 }
 
 void PhysicsWorld::OnBeforeRender() {
   const float alpha = Engine::Get().fixedStepFraction();
   for (BodyState* b : bodies_) {
     Transform* t = b->owner->transform;
+    // At rest where it was recorded and not moved since: drawn exactly where
+    // it is (a correction holds for the frame it was set in only).
+    if (b->poseSettled && ChainStamp(t, nullptr) == b->poseStamp) continue;
     if (!b->inWorld || !b->posed || b->owner->IsDestroyed()) {
       t->ClearDrawCorrection();
       continue;
@@ -868,6 +895,7 @@ void PhysicsWorld::OnBeforeRender() {
       // Game code moved it since the step (a teleport, a kinematic move in
       // OnFrame): drawn where it is, and the next step starts afresh there.
       b->movedOffStep = true;
+      b->poseSettled = false;
       t->ClearDrawCorrection();
       continue;
     }
@@ -875,12 +903,18 @@ void PhysicsWorld::OnBeforeRender() {
       t->ClearDrawCorrection();  // at rest: drawn exactly where it is
       continue;
     }
+    // The move from the pose now to the pose drawn: T(drawn) R(drawn) R(now)^-1 T(-now)
+    // (the rotations are unit quaternions: the inverse is the conjugate).
     const Vector3 drawnPosition = Vector3::Lerp(b->fromPosition, b->toPosition, alpha);
     const Quaternion drawnRotation = Quaternion::Slerp(b->fromRotation, b->toRotation, alpha);
-    const Matrix4x4 drawn = Matrix4x4::TRS(drawnPosition, drawnRotation, Vector3::one());
-    const Matrix4x4 nowInverse =
-        Matrix4x4::Rotate(Quaternion::Inverse(b->toRotation)) * Matrix4x4::Translate(-b->toPosition);
-    t->SetDrawCorrection(drawn * nowInverse);
+    const Quaternion& now = b->toRotation;
+    const Quaternion turn = drawnRotation * Quaternion{-now.x, -now.y, -now.z, now.w};
+    Matrix4x4 move = Matrix4x4::Rotate(turn);
+    const Vector3 shift = drawnPosition - turn * b->toPosition;
+    move(0, 3) = shift.x;
+    move(1, 3) = shift.y;
+    move(2, 3) = shift.z;
+    t->SetDrawCorrection(move);
   }
 }
 
@@ -888,6 +922,16 @@ void PhysicsWorld::OnBeforeRender() {
 // Events
 
 namespace {
+// The collider of a side that is one collider (a static one, a trigger, a
+// body of one part), and whether a side is a body of several parts.
+uint32_t SoleId(const ObjectTag& tag) {
+  if (tag.kind != ObjectTag::Body) return tag.collider->id;
+  return tag.body->solids.empty() ? 0 : tag.body->solids[0]->id;
+}
+bool MultiPart(const ObjectTag& tag) {
+  return tag.kind == ObjectTag::Body && tag.body->compound && tag.body->solids.size() > 1;
+}
+
 uint32_t ColliderIdAt(const ObjectTag& tag, int childIndex) {
   switch (tag.kind) {
     case ObjectTag::Static:
@@ -906,36 +950,49 @@ uint32_t ColliderIdAt(const ObjectTag& tag, int childIndex) {
 
 void PhysicsWorld::CollectEvents() {
   current_.clear();
+  auto add = [this](uint32_t id0, uint32_t id1, const btPersistentManifold* m, bool trigger) {
+    if (!id0 || !id1 || id0 == id1) return;
+    const ColliderState* c0 = collidersById_[id0];
+    const ColliderState* c1 = collidersById_[id1];
+    if (!c0 || !c1 || LayerCollision::IsIgnored(c0->appliedLayer, c1->appliedLayer)) return;
+    const uint64_t key = id0 < id1 ? (uint64_t{id0} << 32 | id1) : (uint64_t{id1} << 32 | id0);
+    current_.push_back({key, id0, id1, m, trigger});
+  };
   const int count = dispatcher_->getNumManifolds();
+  btPersistentManifold* const* manifolds = dispatcher_->getInternalManifoldPointer();
   for (int i = 0; i < count; ++i) {
-    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const btPersistentManifold* m = manifolds[i];
     const int points = m->getNumContacts();
     if (points == 0) continue;
     const ObjectTag* t0 = TagOf(m->getBody0());
     const ObjectTag* t1 = TagOf(m->getBody1());
     if (!t0 || !t1) continue;
     const bool trigger = t0->kind == ObjectTag::Trigger || t1->kind == ObjectTag::Trigger;
-    // With a compound on either side each point may name other colliders.
-    const bool perPoint = (t0->kind == ObjectTag::Body && t0->body->compound && t0->body->solids.size() > 1) ||
-                          (t1->kind == ObjectTag::Body && t1->body->compound && t1->body->solids.size() > 1);
+    // A trigger holds what truly overlaps it, not what is merely near.
+    auto inside = [&](int p) { return !trigger || m->getContactPoint(p).getDistance() <= 0; };
+    // With a compound of several parts on either side each point may name
+    // other colliders; otherwise the manifold is one pair, found at its first
+    // point (a trigger's first point inside).
+    if (!MultiPart(*t0) && !MultiPart(*t1)) {
+      int p = 0;
+      while (p < points && !inside(p)) ++p;
+      if (p < points) add(SoleId(*t0), SoleId(*t1), m, trigger);
+      continue;
+    }
     for (int p = 0; p < points; ++p) {
+      if (!inside(p)) continue;
       const btManifoldPoint& pt = m->getContactPoint(p);
-      // A trigger holds what truly overlaps it, not what is merely near.
-      if (trigger && pt.getDistance() > 0) continue;
-      const uint32_t id0 = ColliderIdAt(*t0, pt.m_index0);
-      const uint32_t id1 = ColliderIdAt(*t1, pt.m_index1);
-      if (id0 && id1 && id0 != id1) {
-        const ColliderState* c0 = collidersById_[id0];
-        const ColliderState* c1 = collidersById_[id1];
-        if (c0 && c1 && !LayerCollision::IsIgnored(c0->appliedLayer, c1->appliedLayer)) {
-          const uint64_t key = id0 < id1 ? (uint64_t{id0} << 32 | id1) : (uint64_t{id1} << 32 | id0);
-          current_.push_back({key, id0, id1, m, trigger});
-        }
-      }
-      if (!perPoint) break;
+      add(ColliderIdAt(*t0, pt.m_index0), ColliderIdAt(*t1, pt.m_index1), m, trigger);
     }
   }
-  // The manifolds keep their order from step to step: usually sorted already.
+  // The same pairs in the same order as the last step: nothing entered or
+  // left (the common case: things at rest, or sliding along each other).
+  events_.clear();
+  auto same = [](const PairEntry& a, const PairEntry& b) { return a.SamePair(b); };
+  if (rawValid_ && std::equal(current_.begin(), current_.end(), lastRaw_.begin(), lastRaw_.end(), same)) return;
+  lastRaw_.assign(current_.begin(), current_.end());
+  rawValid_ = true;
+  // The manifolds keep their order from step to step: often sorted already.
   if (!std::is_sorted(current_.begin(), current_.end())) std::sort(current_.begin(), current_.end());
   current_.erase(std::unique(current_.begin(), current_.end(),
                              [](const PairEntry& a, const PairEntry& b) { return a.SamePair(b); }),
@@ -944,7 +1001,6 @@ void PhysicsWorld::CollectEvents() {
   // Entries first, then exits, then first contacts: something that moves from
   // one volume into a touching one is inside the second before it leaves the
   // first.
-  events_.clear();
   exits_.clear();
   collisions_.clear();
   size_t i = 0, j = 0;

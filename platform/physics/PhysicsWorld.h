@@ -3,10 +3,13 @@
 // platform/physics; nothing outside this folder includes it).
 //
 // One fixed step: SyncBeforeStep (structure changes, moved transforms,
-// layers, joints) → exactly one stepSimulation → WriteBack (dynamic bodies
-// move their transforms) → CollectEvents (diff of the contact manifolds
-// against the last step) → DispatchEvents (component calls). The world is
-// never changed from inside Bullet; events are collected into a list first.
+// layers, joints) → exactly one stepSimulation → AfterStep (dynamic bodies
+// move their transforms; poses for drawing) → CollectEvents (diff of the
+// contact manifolds against the last step) → DispatchEvents (component
+// calls). The world is never changed from inside Bullet; events are
+// collected into a list first. The bookkeeping around the step does work
+// only for bodies that are awake or were moved: a body asleep where it was
+// drawn costs a flag or two a step.
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -72,10 +75,14 @@ struct BodyState {
   int depth = 0;                      // number of ancestors; parents write first
   const Transform* parent = nullptr;  // when depth was taken
   bool wasActive = true;
+  bool comAtOrigin = true;  // com is exactly zero: the body's pose is the object's
   // Velocities as the last step began, before its contacts were solved: a
   // first contact reports how fast the bodies met, not what the solver left.
+  // Recorded for the bodies awake as the step began (startStep is that
+  // step); a sleeper stands still.
   btVector3 stepStartVelocity{0, 0, 0};
   btVector3 stepStartAngularVelocity{0, 0, 0};
+  uint64_t startStep = 0;
   btVector3 unitInertia{1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f};  // inertia per kilogram
   float inscribedRadius = 0.5f;                                  // smallest half-size of the shape, for CCD
   float inertiaPerMass = 1.0f / 6.0f;
@@ -83,6 +90,9 @@ struct BodyState {
   // two steps, and the transform stamp the last one left.
   bool posed = false;
   bool movedOffStep = false;  // moved outside the steps since the last one
+  // Posed, not moved off the steps, and the last two poses the same: drawn
+  // exactly where it is until something moves it.
+  bool poseSettled = false;
   Vector3 fromPosition, toPosition;
   Quaternion fromRotation, toRotation;
   uint64_t poseStamp = 0;
@@ -156,8 +166,11 @@ class PhysicsWorld : public EngineModule {
   void RecordStepStartVelocities();
   btVector3 StepStartPointVelocity(const Collider& c, const btVector3& point) const;
   void StepSimulation(float dt);
-  void WriteBack();
-  void RecordPoses();
+  // Moves the transforms of the dynamic bodies the step moved (also the
+  // step in which one fell asleep, and a sleeper whose parent object moved),
+  // records the poses drawn between steps and, in development builds,
+  // checks them; a body asleep where it was drawn is passed over.
+  void AfterStep();
   void CollectEvents();
   void DispatchEvents();
   // Brings new and changed components into the world (done by every query).
@@ -233,9 +246,13 @@ class PhysicsWorld : public EngineModule {
   void FollowBody(ColliderState& trigger);
 
   void Deliver(const Event& e);
-  // Development builds, every step: one error line for each body whose pose
-  // stopped being finite numbers (a NaN spreads through everything it touches).
-  void CheckPosesFinite();
+  // Development builds, every step a body moves: one error line for each
+  // body whose pose stopped being finite numbers (a NaN spreads through
+  // everything it touches).
+  void CheckPoseFinite(BodyState& b, const btVector3& origin, const btQuaternion& rotation);
+  // The pose drawn between this step and the next; stamp: the chain stamp
+  // of the body's object now.
+  void RecordPose(BodyState& b, uint64_t stamp);
 
   // Bullet, in construction order.
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -257,6 +274,12 @@ class PhysicsWorld : public EngineModule {
   float lastStep_ = 0.02f;
 
   std::vector<PairEntry> previous_, current_;
+  // The last step's pairs in the manifolds' order, before sorting: while a
+  // step finds the same, nothing entered or left. Invalid (rawValid_ false)
+  // once pairs are dropped from previous_ outside a step.
+  std::vector<PairEntry> lastRaw_;
+  bool rawValid_ = false;
+  uint64_t step_ = 0;
   std::vector<Event> events_;
   // Kept between steps (cleared, not freed) so that a step's events make no
   // heap allocation: the exits and first contacts while they are sorted,
