@@ -483,6 +483,11 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars, Text* lo
     Label(name + "Title", card->transform, {0.5f, 1}, {0, -90}, {860, 140}, title, {80, kInk});
     return card->transform;
   };
+  auto titleOf = [](Transform* card) -> Text* {
+    for (int i = 0; i < card->childCount(); ++i)
+      if (Text* t = card->GetChild(i)->sceneObject->GetComponent<Text>()) return t;
+    return nullptr;
+  };
 
   Transform* levelCard = overlay("LevelSelect", "Levels", 1300);
   LevelSelectMenu* select = canvas->sceneObject->AddComponent<LevelSelectMenu>();
@@ -497,6 +502,12 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars, Text* lo
     select->starTexts.push_back(Label(name + "Stars", b->transform, {0.5f, 0}, {0, 40}, {220, 60}, "", {44, kYellow}));
   }
   select->closeButton = MakeButton("LevelSelectBack", levelCard, {0.5f, 0}, {0, 110}, {500, 150}, kOrange, "Back", 64);
+  // The pages either side of Back: U+25C0 and U+25B6.
+  select->previousPageButton =
+      MakeButton("LevelSelectPrevious", levelCard, {0.5f, 0}, {-345, 110}, {150, 150}, kBlue, "\xE2\x97\x80", 64);
+  select->nextPageButton =
+      MakeButton("LevelSelectNext", levelCard, {0.5f, 0}, {345, 110}, {150, 150}, kBlue, "\xE2\x96\xB6", 64);
+  select->titleText = titleOf(levelCard);
 
   Transform* settingsCard = overlay("Settings", "Options", 1460);
   SettingsMenu* settings = canvas->sceneObject->AddComponent<SettingsMenu>();

@@ -112,12 +112,32 @@ void LevelSelectMenu::OnFirstFrame() {
       TapSound();
       Close();
     });
+  if (Button* b = Live(previousPageButton))
+    b->onClick.AddListener([this] {
+      TapSound();
+      ShowPage(page_ - 1);
+    });
+  if (Button* b = Live(nextPageButton))
+    b->onClick.AddListener([this] {
+      TapSound();
+      ShowPage(page_ + 1);
+    });
   for (size_t i = 0; i < buttons.size(); ++i)
     if (Button* b = Live(buttons[i])) b->onClick.AddListener([this, i] { Pick(static_cast<int>(i)); });
   if (SceneObject* p = Live(panel)) p->SetActive(false);
 }
 
-int LevelSelectMenu::LevelAt(int index) const { return index >= 0 && index < shown_ ? firstLevel_ + index : 0; }
+long long LevelSelectMenu::PageCount() const {
+  const long long slots = static_cast<long long>(buttons.size());
+  return slots > 0 ? (static_cast<long long>(highest_) + slots - 1) / slots : 1;
+}
+
+int LevelSelectMenu::LevelAt(int index) const {
+  const long long slots = static_cast<long long>(buttons.size());
+  if (index < 0 || index >= slots) return 0;
+  const long long level = page_ * slots + index + 1;
+  return level <= highest_ ? static_cast<int>(level) : 0;
+}
 
 void LevelSelectMenu::Open() {
   SceneObject* p = Live(panel);
@@ -128,20 +148,47 @@ void LevelSelectMenu::Open() {
     return;
   }
   TapSound();
-  const int highest = lm->HighestLevel();
-  const int slots = static_cast<int>(buttons.size());
-  firstLevel_ = std::max(1, highest - slots + 1);
-  shown_ = std::min(slots, highest - firstLevel_ + 1);
-  for (int i = 0; i < slots; ++i) {
-    const int level = LevelAt(i);
-    if (Button* b = Live(buttons[static_cast<size_t>(i)])) b->sceneObject->SetActive(level > 0);
-    if (level == 0) continue;
-    if (static_cast<size_t>(i) < numbers.size())
-      if (Text* t = Live(numbers[static_cast<size_t>(i)])) t->SetText(std::to_string(level));
-    if (static_cast<size_t>(i) < starTexts.size())
-      if (Text* t = Live(starTexts[static_cast<size_t>(i)])) t->SetText(StarsText(lm->BestStars(level)));
-  }
+  highest_ = lm->HighestLevel();
+  const long long slots = static_cast<long long>(buttons.size());
+  // The page of the level being played.
+  ShowPage(slots > 0 ? (static_cast<long long>(lm->CurrentLevel()) - 1) / slots : 0);
   p->SetActive(true);
+}
+
+void LevelSelectMenu::ShowPage(long long page) {
+  page_ = std::clamp(page, 0LL, PageCount() - 1);
+  if (numberSizes_.size() != numbers.size()) {
+    numberSizes_.assign(numbers.size(), 0.0f);
+    for (size_t i = 0; i < numbers.size(); ++i)
+      if (Text* t = Live(numbers[i])) numberSizes_[i] = t->fontSize;
+  }
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const int level = LevelAt(static_cast<int>(i));
+    if (Button* b = Live(buttons[i])) b->sceneObject->SetActive(level > 0);
+    if (level == 0) continue;
+    if (i < numbers.size())
+      if (Text* t = Live(numbers[i])) LevelNumberText::SetFitted(*t, std::to_string(level), numberSizes_[i]);
+    if (i < starTexts.size())
+      if (Text* t = Live(starTexts[i]))
+        t->SetText(StarsText(Live(LevelManager::Instance) ? LevelManager::Instance->BestStars(level) : 0));
+  }
+  const bool several = PageCount() > 1;
+  Button* previous = Live(previousPageButton);
+  Button* next = Live(nextPageButton);
+  if (previous) previous->sceneObject->SetActive(page_ > 0);
+  if (next) next->sceneObject->SetActive(page_ + 1 < PageCount());
+  if (several && (!previous || !next))
+    reported_.Missing({"LevelSelectMenu", sceneObject}, previous ? "nextPageButton" : "previousPageButton");
+  if (Text* title = Live(titleText)) {
+    if (titleSize_ <= 0.0f) titleSize_ = title->fontSize;
+    const long long slots = static_cast<long long>(buttons.size());
+    const long long first = page_ * slots + 1;
+    const long long last = std::min<long long>(first + slots - 1, highest_);
+    // U+2013, an en dash, between the first and the last.
+    LevelNumberText::SetFitted(
+        *title, several ? "Levels " + std::to_string(first) + "\xE2\x80\x93" + std::to_string(last) : "Levels",
+        titleSize_);
+  }
 }
 
 void LevelSelectMenu::Close() {

@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/Report.h"
 #include "platform/math/Color.h"
 
 class Button;
@@ -52,21 +53,33 @@ class RewardsDisplay : public Component {
   float coinsFullSize_ = 0.0f;
 };
 
-// The level select: a panel of level buttons, one per level from 1 up to the
-// highest reached (the last `buttons.size()` of them when there are more),
-// each with its best stars. Picking one plays it through the UI manager.
+// The level select: every level reached, a page of level buttons at a
+// time (1 ... buttons.size() on the first, and so on up to the highest
+// reached), each with its best stars and its number fitted to the button.
+// It opens on the page of the level being played; the page buttons turn the
+// pages and the title says which levels the page holds. Picking one plays it
+// through the UI manager.
 class LevelSelectMenu : public Component {
  public:
   Ref<SceneObject> panel;
   Ref<Button> openButton;
   Ref<Button> closeButton;
-  // Level buttons with their number and star labels, in order.
+  // Level buttons with their number and star labels, in order: one page.
   std::vector<Ref<Button>> buttons;
   std::vector<Ref<Text>> numbers;
   std::vector<Ref<Text>> starTexts;
+  // The page turners, shown where there is a page that way, and the title
+  // ("Levels", or "Levels 13-24" once there are several pages).
+  Ref<Button> previousPageButton;
+  Ref<Button> nextPageButton;
+  Ref<Text> titleText;
 
   void Open();
   void Close();
+  // Shows page `page` (0 = levels 1 ... buttons.size()), held to the pages there are.
+  void ShowPage(long long page);
+  long long Page() const { return page_; }
+  long long PageCount() const;
   // The level the button at `index` shows now (0 when hidden).
   int LevelAt(int index) const;
 
@@ -74,8 +87,12 @@ class LevelSelectMenu : public Component {
 
  private:
   void Pick(int index);
-  int firstLevel_ = 1;
-  int shown_ = 0;
+  long long page_ = 0;
+  int highest_ = 1;
+  // Each number label's own font size, taken before the first fitting.
+  std::vector<float> numberSizes_;
+  float titleSize_ = 0.0f;
+  ReportOnce reported_;
 };
 
 // The settings panel: each toggle flips one of the player's settings, which

@@ -253,3 +253,98 @@ INSTANTIATE_TEST_SUITE_P(Pills, TopBarNumbers,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Every level reached is offered, a page of twelve at a time: the select
+// opens on the page of the level being played, its title says which levels
+// the page holds, the page buttons show where there is a page that way, and
+// the longest level numbers fit their buttons.
+namespace {
+struct PageCase {
+  const char* name;
+  int current, highest;
+  long long page;
+  int first, shown;
+  bool previous, next;
+  const char* title;
+};
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
+class LevelSelectPages : public PlayerMenus, public ::testing::WithParamInterface<PageCase> {};
+}  // namespace
+
+TEST_P(LevelSelectPages, OpenOnThePageOfTheLevelPlayed) {
+  const PageCase& c = GetParam();
+  StorePrefs("{\"currentLevel\": " + std::to_string(c.current) + ", \"highestLevel\": " + std::to_string(c.highest) +
+             "}");
+  UIManager* ui = Boot();
+  ASSERT_NE(ui, nullptr);
+  LevelSelectMenu* select = ui->GetComponent<LevelSelectMenu>();
+  ASSERT_NE(select, nullptr);
+  ASSERT_EQ(select->buttons.size(), 12u);
+  select->openButton->Press();
+  Frames(1);
+  EXPECT_EQ(select->Page(), c.page);
+  EXPECT_EQ(select->titleText->GetText(), c.title);
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE("button " + std::to_string(i));
+    const bool shown = i < c.shown;
+    EXPECT_EQ(select->LevelAt(i), shown ? c.first + i : 0);
+    EXPECT_EQ(select->buttons[static_cast<size_t>(i)]->sceneObject->activeSelf(), shown);
+    if (!shown) continue;
+    Text* number = select->numbers[static_cast<size_t>(i)].Get();
+    EXPECT_EQ(number->GetText(), std::to_string(c.first + i));
+    EXPECT_LE(number->preferredWidth(), number->uiRect()->rect().width) << number->GetText() << " spills";
+  }
+  EXPECT_EQ(select->previousPageButton->sceneObject->activeSelf(), c.previous);
+  EXPECT_EQ(select->nextPageButton->sceneObject->activeSelf(), c.next);
+  EXPECT_LE(select->titleText->preferredWidth(), select->titleText->uiRect()->rect().width);
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelSelectPages,
+                         ::testing::Values(PageCase{"OnePage", 3, 3, 0, 1, 3, false, false, "Levels"},
+                                           PageCase{"TwelveOnOnePage", 12, 12, 0, 1, 12, false, false, "Levels"},
+                                           PageCase{"MiddlePage", 17, 30, 1, 13, 12, true, true,
+                                                    "Levels 13\xE2\x80\x93"
+                                                    "24"},
+                                           PageCase{"LastPageOfThirty", 30, 30, 2, 25, 6, true, false,
+                                                    "Levels 25\xE2\x80\x93"
+                                                    "30"},
+                                           PageCase{"ReplayingAnEarlyLevel", 2, 30, 0, 1, 12, false, true,
+                                                    "Levels 1\xE2\x80\x93"
+                                                    "12"},
+                                           PageCase{"TwentyFourLevels", 24, 24, 1, 13, 12, true, false,
+                                                    "Levels 13\xE2\x80\x93"
+                                                    "24"},
+                                           PageCase{"TenDigitLevels", 2147483647, 2147483647, 178956970, 2147483641, 7,
+                                                    true, false,
+                                                    "Levels 2147483641\xE2\x80\x93"
+                                                    "2147483647"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The page buttons turn the pages, and a level picked on a later page plays.
+TEST_F(PlayerMenus, TheLevelSelectsPagesTurnAndALevelOnAnyPagePlays) {
+  StorePrefs(R"({"currentLevel": 1, "highestLevel": 30})");
+  UIManager* ui = Boot();
+  ASSERT_NE(ui, nullptr);
+  LevelSelectMenu* select = ui->GetComponent<LevelSelectMenu>();
+  select->openButton->Press();
+  Frames(1);
+  EXPECT_EQ(select->Page(), 0);
+  select->nextPageButton->Press();
+  select->nextPageButton->Press();
+  Frames(1);
+  EXPECT_EQ(select->Page(), 2);
+  EXPECT_FALSE(select->nextPageButton->sceneObject->activeSelf());
+  select->previousPageButton->Press();
+  Frames(1);
+  EXPECT_EQ(select->Page(), 1);
+  EXPECT_EQ(select->LevelAt(4), 17);
+  analytics->lines.clear();
+  select->buttons[4]->Press();
+  ASSERT_TRUE(RunUntilLevelStarted());
+  EXPECT_FALSE(select->panel->activeSelf());
+  EXPECT_EQ(LevelManager::Instance->CurrentLevel(), 17);
+  EXPECT_EQ(analytics->lines, std::vector<std::string>{ProgressionEventLine(ProgressionStatus::Start, "level_017")});
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
