@@ -21,6 +21,7 @@
 #include "content/LevelFile.h"
 #include "game/flow/GameSettings.h"
 #include "game/flow/HapticFeedback.h"
+#include "game/flow/LevelManager.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Core.h"
 #include "platform/core/FrameLoop.h"
@@ -191,7 +192,9 @@ int Finish(Run& run) {
 
 // Opens the recording and starts it; a file that cannot be written stops the
 // run before anything starts (one line).
-bool StartRecording(const Flags& flags, std::unique_ptr<std::ofstream>& out) {
+// `played`: the level and the reach a script (a recording replayed) plays with.
+bool StartRecording(const Flags& flags, std::optional<std::pair<int, int>> played,
+                    std::unique_ptr<std::ofstream>& out) {
   out = std::make_unique<std::ofstream>(flags.record, std::ios::binary | std::ios::trunc);
   if (!*out) {
     std::fprintf(stderr, "cranetruck: --record: cannot write '%s'\n", flags.record.c_str());
@@ -203,6 +206,20 @@ bool StartRecording(const Flags& flags, std::unique_ptr<std::ofstream>& out) {
   *out << "# input recorded by cranetruck\n" << replay << " --script FILE\n";
   // The player's settings as the run begins: the replay plays with them.
   for (const auto& [key, on] : GameSettings::All()) *out << "0 setting " << key << (on ? " 1\n" : " 0\n");
+  // Where the run begins, so that its replay begins there too, whatever the
+  // replaying player has reached: the level played first and the furthest
+  // reached (what the level select offers).
+  int level = 1, reached = 1;
+  if (played) {
+    level = played->first;
+    reached = std::max(played->second, level);
+  } else {
+    level = flags.level && Application::isDevelopmentBuild() ? *flags.level
+                                                             : Preferences::GetInt(LevelManager::LevelKey, 1);
+    level = std::max(level, 1);
+    reached = std::max(Preferences::GetInt(LevelManager::HighestLevelKey, 1), level);
+  }
+  *out << "0 level " << level << "\n0 reached " << reached << "\n";
   std::ofstream* file = out.get();
   // Line by line, flushed, so a run that dies still leaves its recording.
   InputModule::Get().StartRecording([file](const std::string& line) { *file << line << '\n' << std::flush; });
@@ -351,9 +368,12 @@ int main(int argc, char** argv) {
 
   RenderSystem::Install();
   run->platformInput = std::make_unique<PlatformInput>(InputModule::Get());
+  // A recording's replay plays from where the recording began.
+  std::optional<std::pair<int, int>> played;
+  if (script && script->startLevel()) played = {{*script->startLevel(), script->reachedLevel().value_or(0)}};
   if (script && script->hasTimeSteps()) run->timeSteps = *script;
   if (script) InputModule::Get().PlayScript(std::move(*script));
-  if (!flags->record.empty() && !StartRecording(*flags, run->record)) return 2;
+  if (!flags->record.empty() && !StartRecording(*flags, played, run->record)) return 2;
 
   // Every level is judged afresh once its load settles.
   QualityGovernor* governor = &run->governor;
@@ -362,6 +382,10 @@ int main(int argc, char** argv) {
   ContentOptions options;
   options.levelOverride = flags->level;
   options.controlTest = flags->controlTest;
+  if (played) {
+    options.playLevel = played->first;
+    options.playReached = played->second;
+  }
   if (run->check) options.levelFiles = {run->check->file};
   RegisterContent(options);
   SceneLoader::LoadScene(StartScene(options));

@@ -7,6 +7,11 @@
 struct ContentOptions {
   std::optional<int> levelOverride;  // --level N, honoured in development builds
   bool controlTest = false;          // --control-test, honoured in development builds
+  // A recording's replay (its script's level and reached lines): the run
+  // starts on playLevel with the levels up to playReached open, in any
+  // build, and saves none of its progress.
+  std::optional<int> playLevel;
+  int playReached = 0;
   // The level files to play, level 1 first (--check-level: the one file);
   // empty: the game's own, every .json file in assets/levels/ in name order.
   std::vector<std::string> levelFiles;

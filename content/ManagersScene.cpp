@@ -28,6 +28,10 @@ void BuildManagers(const ContentOptions& options) {
       lm.canOverrideLevel = true;
       lm.overrideLevel = *options.levelOverride;
     }
+    if (options.playLevel) {
+      lm.playLevel = *options.playLevel;
+      lm.playReached = options.playReached;
+    }
   });
 
   SceneObject* audio = SceneObject::Create("AudioManager");

@@ -33,44 +33,48 @@ void LevelManager::OnAppQuit() { SaveData(); }
 
 void LevelManager::SetCoins(int value) {
   currentCoins = value;
-  Preferences::SetInt(CoinsKey, currentCoins);
-  Preferences::Save();
+  Store(CoinsKey, currentCoins);
+  SaveStore();
 }
 
 void LevelManager::SetCurrentLevel(int value) {
   currentLevel = value;
   wonLevel_ = 0;
-  Preferences::SetInt(LevelKey, currentLevel);
+  Store(LevelKey, currentLevel);
   if (currentLevel > highestLevel) {
     highestLevel = currentLevel;
-    Preferences::SetInt(HighestLevelKey, highestLevel);
+    Store(HighestLevelKey, highestLevel);
   }
-  Preferences::Save();
+  SaveStore();
 }
 
 std::string LevelManager::BestStarsKey(int level) { return "bestStars_" + std::to_string(level); }
 
 int LevelManager::BestStars(int level) const {
-  const int stars = Preferences::GetInt(BestStarsKey(level), 0);
+  int stars = Preferences::GetInt(BestStarsKey(level), 0);
+  if (auto it = replayStars_.find(level); it != replayStars_.end() && it->second > stars) stars = it->second;
   return stars < 0 ? 0 : stars > 3 ? 3 : stars;
 }
 
 void LevelManager::RecordWin(int level, int stars, int coins) {
-  if (stars > BestStars(level)) Preferences::SetInt(BestStarsKey(level), stars);
+  if (stars > BestStars(level)) {
+    Store(BestStarsKey(level), stars);
+    if (!SavesProgress()) replayStars_[level] = stars;
+  }
   // A stored count near the top of the range stays there instead of wrapping.
   const long long total = static_cast<long long>(Coins()) + coins;
   currentCoins = static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX));
-  Preferences::SetInt(CoinsKey, currentCoins);
+  Store(CoinsKey, currentCoins);
   // The way on, saved with what the win paid: one file write holds both, so
   // no moment exists where the coins are paid and the level is still to win.
   wonLevel_ = level;
   const int resume = ResumeLevel();
-  Preferences::SetInt(LevelKey, resume);
+  Store(LevelKey, resume);
   if (resume > highestLevel) {
     highestLevel = resume;
-    Preferences::SetInt(HighestLevelKey, highestLevel);
+    Store(HighestLevelKey, highestLevel);
   }
-  Preferences::Save();
+  SaveStore();
 }
 
 bool LevelManager::SelectLevel(int level) {
@@ -82,7 +86,7 @@ bool LevelManager::SelectLevel(int level) {
   }
   // The furthest level is stored before the current one goes back.
   highestLevel = HighestLevel();
-  Preferences::SetInt(HighestLevelKey, highestLevel);
+  Store(HighestLevelKey, highestLevel);
   SetCurrentLevel(level);
   return true;
 }
@@ -98,17 +102,23 @@ void LevelManager::LoadData() {
   }
   if (Application::isDevelopmentBuild() && canOverrideLevel) currentLevel = overrideLevel;
   wonLevel_ = 0;
+  replayStars_.clear();
   // Stores from before the level select kept no highest level: the saved
   // level is the furthest reached.
   highestLevel = Preferences::GetInt(HighestLevelKey, 1);
+  if (playLevel > 0) {
+    // A replay plays where its recording began, whatever is saved here.
+    currentLevel = playLevel;
+    highestLevel = playReached;
+  }
   if (highestLevel < currentLevel) highestLevel = currentLevel;
 }
 
 void LevelManager::SaveData() {
-  Preferences::SetInt(CoinsKey, currentCoins);
+  Store(CoinsKey, currentCoins);
   // On the win card, the level after the won one (saved with the win).
-  Preferences::SetInt(LevelKey, ResumeLevel());
-  Preferences::Save();
+  Store(LevelKey, ResumeLevel());
+  SaveStore();
 }
 
 void LevelManager::CheckLoopSettings() {
@@ -161,3 +171,11 @@ void LevelManager::RestartLevel() {
 void LevelManager::GiveMoney() { SetCoins(Coins() > INT_MAX - 10000 ? INT_MAX : Coins() + 10000); }
 
 void LevelManager::ClearAllPrefs() { Preferences::DeleteAll(); }
+
+void LevelManager::Store(const std::string& key, int value) const {
+  if (SavesProgress()) Preferences::SetInt(key, value);
+}
+
+void LevelManager::SaveStore() const {
+  if (SavesProgress()) Preferences::Save();
+}

@@ -5,6 +5,7 @@
 // once the player has gone past the last) and loads it in the background.
 //
 // Scenes: 0 boot, 1 managers, N + 1 level N.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,12 @@ class LevelManager : public Component {
   int currentLevel = 1;
   // Never below currentLevel; replaying an earlier level leaves it.
   int highestLevel = 1;
+  // A recording's replay: the run starts on playLevel (1 or more) with the
+  // levels up to playReached open, whatever is saved, and saves nothing of
+  // its progress (level, coins, stars): the replaying player's stay as they
+  // are. 0: the saved progress, saved as it goes.
+  int playLevel = 0;
+  int playReached = 0;
 
   // Reading returns the field; writing stores it and saves at once.
   int Coins() const { return currentCoins; }
@@ -56,6 +63,8 @@ class LevelManager : public Component {
   // Next, starts on the next level and has paid once. The level in play
   // (CurrentLevel) stays the won one until Next or the level select.
   void RecordWin(int level, int stars, int coins);
+  // False while a replay plays its own progress (see playLevel).
+  bool SavesProgress() const { return playLevel <= 0; }
   // The level saved as the one the next start begins on: the current one,
   // or on the won level (until Next or the level select) the one after it.
   int ResumeLevel() const {
@@ -95,4 +104,9 @@ class LevelManager : public Component {
   Routine LoadLevelRoutine(int sceneIndex);
 
   int wonLevel_ = 0;  // the level last won, while it has not been left
+  // Progress is written to the store only when the run keeps it.
+  void Store(const std::string& key, int value) const;
+  void SaveStore() const;
+  // Stars won in a replay, which keeps them to itself.
+  std::map<int, int> replayStars_;
 };

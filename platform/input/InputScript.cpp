@@ -132,6 +132,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
   std::set<KeyCode> keysDown;
   long lastFrame = 0;
   int lineNumber = 0;
+  int levelLine = 0, reachedLine = 0;
   auto fail = [&](const std::string& message) {
     error = sourceName + ":" + std::to_string(lineNumber) + ": " + message;
     return std::nullopt;
@@ -187,6 +188,22 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
       script.settingLines_.push_back(lineNumber);
       continue;
     }
+    if (action == "level" || action == "reached") {
+      // Where a recorded run began: the level it played first, and the
+      // furthest level reached (what its level select offered).
+      std::string_view word = NextWord(line);
+      long value = 0;
+      if (e.frame != 0) return fail(action + " is given at frame 0, not " + std::to_string(e.frame));
+      if (!ParseLong(word, value) || value < 1 || value > kMaxLevel)
+        return fail(action + " needs a level number from 1 to " + std::to_string(kMaxLevel) + ", got '" +
+                    Excerpt(word) + "'");
+      if (!Trim(line).empty()) return fail("unexpected '" + Excerpt(Trim(line)) + "' after the level number");
+      std::optional<int>& slot = action == "level" ? script.startLevel_ : script.reachedLevel_;
+      if (slot) return fail("a second " + action + " line");
+      slot = static_cast<int>(value);
+      (action == "level" ? levelLine : reachedLine) = lineNumber;
+      continue;
+    }
     if (action == "key" || action == "keydown" || action == "keyup") {
       std::string_view name = NextWord(line);
       if (name.empty()) return fail(action + " needs a key name");
@@ -220,10 +237,12 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     else if (action == "up")
       e.action = ScriptEvent::Action::Up;
     else if (action.empty())
-      return fail("expected an action after the frame number (down, move, up, key, keydown, keyup, dt, setting)");
+      return fail(
+          "expected an action after the frame number (down, move, up, key, keydown, keyup, dt, setting, level, "
+          "reached)");
     else
       return fail("unknown action '" + Excerpt(action) +
-                  "' (expected down, move, up, key, keydown, keyup, dt or setting)");
+                  "' (expected down, move, up, key, keydown, keyup, dt, setting, level or reached)");
 
     std::string_view idWord = NextWord(line);
     long id = 0;
@@ -256,6 +275,15 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
   }
 
   // Taps add their release a frame later: keep frame order, then file order.
+  if (script.reachedLevel_ && !script.startLevel_) {
+    lineNumber = reachedLine;
+    return fail("reached needs a level line: the level the script starts on");
+  }
+  if (script.startLevel_ && script.reachedLevel_ && *script.reachedLevel_ < *script.startLevel_) {
+    lineNumber = reachedLine;
+    return fail("reached " + std::to_string(*script.reachedLevel_) + " is below the level the script starts on (" +
+                std::to_string(*script.startLevel_) + ", line " + std::to_string(levelLine) + ")");
+  }
   std::stable_sort(events.begin(), events.end(),
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
   script.events_ = std::move(events);

@@ -17,6 +17,11 @@
 //                  with: a recording states the settings it began with, so
 //                  its replay makes the same choices; the replay keeps them
 //                  for itself and saves none of them
+//   level N        (frame 0 only) the level the run starts on, and
+//   reached N      (frame 0 only) the furthest level reached (the level
+//                  select offers 1 ... N): a recording states where it began,
+//                  so its replay plays the same levels whatever the replaying
+//                  player has reached; the replay saves none of its progress
 //
 // FRAME counts the frames run since the script started (0 = the first).
 // Frames must not decrease from one line to the next. Pointer 0 is the mouse
@@ -55,6 +60,8 @@ class InputScript {
   static constexpr long kMaxFrame = 1000000000;
   // Largest script file: far beyond any hand-written or recorded one.
   static constexpr size_t kMaxFileSize = 64u << 20;
+  // Largest level number (the game's largest int).
+  static constexpr long kMaxLevel = 2147483647;
   // Longest excerpt of the script an error quotes.
   static constexpr size_t kMaxExcerpt = 40;
 
@@ -77,6 +84,9 @@ class InputScript {
   const std::vector<std::pair<std::string, bool>>& settings() const { return settings_; }
   // The line of the script that gives the setting `name` (0: none does).
   int LineOfSetting(const std::string& name) const;
+  // The level the script starts on and the furthest reached, when it says.
+  std::optional<int> startLevel() const { return startLevel_; }
+  std::optional<int> reachedLevel() const { return reachedLevel_; }
 
  private:
   std::string source_;
@@ -84,4 +94,5 @@ class InputScript {
   std::vector<std::pair<long, float>> timeSteps_;  // by frame, increasing
   std::vector<std::pair<std::string, bool>> settings_;
   std::vector<int> settingLines_;  // settings_'s lines, in the same order
+  std::optional<int> startLevel_, reachedLevel_;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -123,4 +124,39 @@ TEST_F(Replay, ARecordingCarriesThePlayersSettingsAndItsReplayPlaysWithThemWitho
   EXPECT_EQ(WEXITSTATUS(run.status), 2);
   EXPECT_NE(run.output.find("unknown.txt:2: unknown setting 'turbo' (the settings are soundOn, "), std::string::npos)
       << run.output;
+}
+
+// A recording started from saved progress (no --level) states where it
+// began: its first level and the furthest reached. Its replay in a folder
+// with other progress (here none) plays those levels, the level select
+// offering the same (a level picked there is picked again), and ends the
+// same; the replaying player's progress is left as it was.
+TEST_F(Replay, ARecordingStatesTheLevelItBeganOnAndItsReplayPlaysIt) {
+  const std::filesystem::path player = dir / "player";
+  std::filesystem::create_directories(player);
+  std::ofstream(player / "prefs.json") << R"({"currentLevel": 3, "highestLevel": 5, "currentCoins": 70})";
+  // The level select, then level 5 on it.
+  std::ofstream(dir / "taps.txt") << "200 down 1 @LevelPill\n202 up 1 @LevelPill\n"
+                                     "260 down 1 @LevelButton5\n262 up 1 @LevelButton5\n";
+  const std::filesystem::path recording = dir / "recorded.txt";
+  std::vector<std::string> played =
+      Play("player", "--script " + Quoted(dir / "taps.txt") + " --record " + Quoted(recording));
+  ASSERT_EQ(played, (std::vector<std::string>{ProgressionEventLine(ProgressionStatus::Start, "level_003"),
+                                              ProgressionEventLine(ProgressionStatus::Start, "level_005")}));
+  const std::vector<std::string> lines = ReadLines(recording);
+  EXPECT_EQ(CountContaining(lines, "0 level 3"), 1);
+  EXPECT_EQ(CountContaining(lines, "0 reached 5"), 1);
+
+  // Another player, who has reached level 2.
+  const std::filesystem::path other = dir / "replayer";
+  std::filesystem::create_directories(other);
+  const std::string progress = R"({"currentLevel": 2, "highestLevel": 2, "currentCoins": 5})";
+  std::ofstream(other / "prefs.json") << progress;
+  EXPECT_EQ(Play("replayer", "--script " + Quoted(recording)), played);
+  EXPECT_EQ(Dump("replayer"), Dump("player"));
+  std::ifstream in(other / "prefs.json");
+  const nlohmann::json kept = nlohmann::json::parse(in);
+  EXPECT_EQ(kept.value("currentLevel", 0), 2);
+  EXPECT_EQ(kept.value("highestLevel", 0), 2);
+  EXPECT_EQ(kept.value("currentCoins", 0), 5);
 }

@@ -19,8 +19,11 @@ TEST(InputScriptTest, MalformedLinesNameTheFileAndLine) {
       {"0 down 1 10 20\nx down 1 1 1\n", "s.txt:2: expected a frame number (0 or more) first, got 'x'"},
       {"-1 down 0 1 1\n", "s.txt:1: expected a frame number (0 or more) first, got '-1'"},
       {"3 key R\n1 key R\n", "s.txt:2: frame 1 comes after frame 3; frames must not decrease"},
-      {"0 tap 1 1 1\n", "s.txt:1: unknown action 'tap' (expected down, move, up, key, keydown, keyup, dt or setting)"},
-      {"0\n", "s.txt:1: expected an action after the frame number (down, move, up, key, keydown, keyup, dt, setting)"},
+      {"0 tap 1 1 1\n",
+       "s.txt:1: unknown action 'tap' (expected down, move, up, key, keydown, keyup, dt, setting, level or reached)"},
+      {"0\n",
+       "s.txt:1: expected an action after the frame number (down, move, up, key, keydown, keyup, dt, setting, level, "
+       "reached)"},
       {"0 down 1 10\n", "s.txt:1: down needs X Y screen pixels or @name, got '10'"},
       {"0 down 1 10 abc\n", "s.txt:1: down needs X Y screen pixels or @name, got '10 abc'"},
       {"0 down 1 1 2 3\n", "s.txt:1: unexpected '3' after the coordinates"},
@@ -37,6 +40,14 @@ TEST(InputScriptTest, MalformedLinesNameTheFileAndLine) {
       {"0 setting touchDrive yes\n", "s.txt:1: setting touchDrive needs 0 or 1, got 'yes'"},
       {"0 setting touchDrive 1 2\n", "s.txt:1: unexpected '2' after the setting's value"},
       {"0 setting soundOn 1\n0 setting soundOn 0\n", "s.txt:2: a second value for setting soundOn"},
+      {"4 level 3\n", "s.txt:1: level is given at frame 0, not 4"},
+      {"0 level 0\n", "s.txt:1: level needs a level number from 1 to 2147483647, got '0'"},
+      {"0 level three\n", "s.txt:1: level needs a level number from 1 to 2147483647, got 'three'"},
+      {"0 reached 2147483648\n", "s.txt:1: reached needs a level number from 1 to 2147483647, got '2147483648'"},
+      {"0 level 3 4\n", "s.txt:1: unexpected '4' after the level number"},
+      {"0 level 3\n0 level 4\n", "s.txt:2: a second level line"},
+      {"0 level 5\n0 reached 2\n", "s.txt:2: reached 2 is below the level the script starts on (5, line 1)"},
+      {"0 key R\n0 reached 2\n", "s.txt:2: reached needs a level line: the level the script starts on"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -54,6 +65,20 @@ TEST(InputScriptTest, SettingsAtTheStartAreKeptInFileOrderApartFromTheEvents) {
   ASSERT_TRUE(script) << error;
   EXPECT_EQ(script->settings(), (std::vector<std::pair<std::string, bool>>{{"touchDrive", true}, {"soundOn", false}}));
   EXPECT_EQ(script->events().size(), 2u);  // the key's press and release only
+}
+
+// A recording states the level it began on and the furthest reached.
+TEST(InputScriptTest, TheLevelAndTheReachAtTheStartAreKept) {
+  std::string error;
+  auto script = InputScript::Parse("0 level 17\n0 reached 30\n0 key Space\n", "s.txt", error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_EQ(script->startLevel(), 17);
+  EXPECT_EQ(script->reachedLevel(), 30);
+  EXPECT_EQ(script->events().size(), 2u);
+  auto bare = InputScript::Parse("0 key Space\n", "s.txt", error);
+  ASSERT_TRUE(bare) << error;
+  EXPECT_FALSE(bare->startLevel());
+  EXPECT_FALSE(bare->reachedLevel());
 }
 
 TEST(InputScriptTest, AScriptPlaysFrameByFrame) {
@@ -107,7 +132,7 @@ TEST(InputScriptTest, BadInputIsQuotedShortAndEscaped) {
       {"1000000001 down 1 5 5\n", "s.txt:1: frame 1000000001 is past the last frame a script may use (1000000000)"},
       {"0 " + huge + " 1 1 1\n", "s.txt:1: unknown action '" + std::string(40, 'z') +
                                      "...' (expected down, move, up, "
-                                     "key, keydown, keyup, dt or setting)"},
+                                     "key, keydown, keyup, dt, setting, level or reached)"},
       {"0 key \x01\xff\\\n", "s.txt:1: unknown key '\\x01\\xff\\\\'"},
       {"0 down 1 " + huge + " 5\n",
        "s.txt:1: down needs X Y screen pixels or @name, got '" + std::string(40, 'z') + "...'"},
