@@ -42,6 +42,13 @@ bool ParseLong(std::string_view text, long& out) {
   return true;
 }
 
+// A level number: read as 64 bits, so one past the largest int is refused
+// where long is 32 bits too (wasm).
+bool ParseLevel(std::string_view text, long long& out) {
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && ec == std::errc() && p == text.data() + text.size();
+}
+
 bool ParseFloat(std::string_view text, float& out) {
 #if defined(__cpp_lib_to_chars)
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -192,9 +199,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
       // Where a recorded run began: the level it played first, and the
       // furthest level reached (what its level select offered).
       std::string_view word = NextWord(line);
-      long value = 0;
+      long long value = 0;
       if (e.frame != 0) return fail(action + " is given at frame 0, not " + std::to_string(e.frame));
-      if (!ParseLong(word, value) || value < 1 || value > kMaxLevel)
+      if (!ParseLevel(word, value) || value < 1 || value > kMaxLevel)
         return fail(action + " needs a level number from 1 to " + std::to_string(kMaxLevel) + ", got '" +
                     Excerpt(word) + "'");
       if (!Trim(line).empty()) return fail("unexpected '" + Excerpt(Trim(line)) + "' after the level number");

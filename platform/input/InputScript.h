@@ -61,7 +61,7 @@ class InputScript {
   // Largest script file: far beyond any hand-written or recorded one.
   static constexpr size_t kMaxFileSize = 64u << 20;
   // Largest level number (the game's largest int).
-  static constexpr long kMaxLevel = 2147483647;
+  static constexpr long long kMaxLevel = 2147483647;
   // Longest excerpt of the script an error quotes.
   static constexpr size_t kMaxExcerpt = 40;
 
