@@ -42,6 +42,8 @@ const std::vector<FlagDoc>& FlagDocs() {
       {"--dump", "FILE", "write the final pose of every rigid body", true},
       {"--check-level", "FILE", "the bot plays the level file headless: exit 0 when won, 1 when not, 2 when it is bad",
        false},
+      {"--edit", "FILE", "open a level file in the level editor (a new level when there is none)", false},
+      {"--level-code", "CODE", "play a level from its share code (it joins \"My levels\")", false},
       {"--help", "", "list the flags and exit", false},
   };
   return docs;
@@ -145,6 +147,15 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
         return std::nullopt;
       }
       f.checkLevel = *v;
+    } else if (a == "--edit" || a == "--level-code") {
+      const std::string* v = value(a == "--edit" ? "a level file" : "a level's share code");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "cranetruck: " + a + " needs " + (a == "--edit" ? "a level file" : "a level's share code") +
+                ", got an empty string";
+        return std::nullopt;
+      }
+      (a == "--edit" ? f.edit : f.levelCode) = *v;
     } else if (a == "--script" || a == "--screenshot") {
       const std::string* v = value("a file");
       if (!v) return std::nullopt;

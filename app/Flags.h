@@ -22,6 +22,8 @@ struct Flags {
   std::optional<int> renderQuality;             // --render-quality low|high (0, 1) for this run
   std::optional<int> renderScale;               // --render-scale PERCENT for this run
   std::string checkLevel;                       // a level file the bot plays headless, to prove it
+  std::string edit;                             // open this level file in the level editor
+  std::string levelCode;                        // play a level from its share code (kept in "My levels")
 };
 
 // One flag as the player reads about it. This list is the one source of

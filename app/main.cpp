@@ -18,7 +18,9 @@
 #include "app/Flags.h"
 #include "content/AutoplayBot.h"
 #include "content/Content.h"
+#include "content/LevelEditorScene.h"
 #include "content/LevelFile.h"
+#include "content/PlayerLevels.h"
 #include "game/flow/GameSettings.h"
 #include "game/flow/HapticFeedback.h"
 #include "game/flow/LevelManager.h"
@@ -26,6 +28,7 @@
 #include "platform/core/Core.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/FramePacer.h"
+#include "platform/core/Report.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/PlatformInput.h"
@@ -150,6 +153,12 @@ int CheckVerdict(Run& run) {
   }
   if (won && !errors.empty()) {
     verdict += ", but with " + std::to_string(errors.size()) + " error line" + (errors.size() > 1 ? "s" : "");
+    won = false;
+  }
+  // A draft from the editor that the bot won is cleared: its file says so.
+  std::string error;
+  if (won && !content::PlayerLevels::MarkCleared(check.file, content::kClearedByBot, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     won = false;
   }
   std::printf("%s: %s\n", check.file.c_str(), verdict.c_str());
@@ -387,6 +396,25 @@ int main(int argc, char** argv) {
     options.playReached = played->second;
   }
   if (run->check) options.levelFiles = {run->check->file};
+  // A level to edit, or one from a code: the game starts there. A file that
+  // is no level stops the run (it is left as it is); a code that is none
+  // says so and the game starts as it would have, with nothing changed.
+  if (!flags->edit.empty()) {
+    if (!content::OpenInEditor(flags->edit, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+    options.sceneOutsidePack = content::kEditorScene;
+  } else if (!flags->levelCode.empty()) {
+    if (std::optional<std::string> path = content::PlayerLevels::Import(flags->levelCode, error);
+        path && content::StagePlayerLevel(*path, error)) {
+      options.sceneOutsidePack = content::kPlayerLevelScene;
+      options.titleOutsidePack = content::PlayerLevel().level.title;
+      Log::Line("Playing \"" + options.titleOutsidePack + "\" from its code (kept in My levels: " + *path + ")");
+    } else {
+      Report::Error(error);
+    }
+  }
   RegisterContent(options);
   SceneLoader::LoadScene(StartScene(options));
   if (flags->autoplay) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/CraneGeometry.h"
+#include "content/LevelEditorScene.h"
 #include "content/LevelFile.h"
 #include "content/LevelScenes.h"
 #include "content/UINames.h"
@@ -284,7 +285,12 @@ Routine AutoplayBot::Play() {
     levelStartFrame_ = static_cast<int>(Time::frameCount());
     const int scene = SceneLoader::ActiveScene().buildIndex;
     const int number = Live(LevelManager::Instance) ? LevelManager::Instance.Get()->CurrentLevel() : scene - 1;
-    Log::Line("autoplay: level " + std::to_string(number) + " started");
+    // A player's level (from the editor, "My levels" or a code) is named by
+    // its title.
+    const bool playerLevel = scene == content::kPlayerLevelScene;
+    const std::string name = playerLevel && content::BuiltLevel() ? "\"" + content::BuiltLevel()->title + "\""
+                                                                  : "level " + std::to_string(number);
+    Log::Line("autoplay: " + name + " started");
 
     auto over = [level] { return !level.Get() || level.Get()->gameOverInvoked; };
     // The plan comes from the level as its file describes it; it runs as a
@@ -292,7 +298,7 @@ Routine AutoplayBot::Play() {
     why_.clear();
     const content::Level* built = content::BuiltLevel();
     RoutineHandle plan;
-    if (built && scene >= 2 && scene <= content::RegisteredLevelCount() + 1)
+    if (built && ((scene >= 2 && scene <= content::RegisteredLevelCount() + 1) || playerLevel))
       plan = StartRoutine(PlayLevel(std::make_shared<const content::Level>(*built)));
     else
       why_ = "the scene is no level of the pack";
@@ -306,15 +312,14 @@ Routine AutoplayBot::Play() {
       const bool lost = level.Get() && level.Get()->gameOverInvoked;
       lastOutcome_ = {false, frames, lost ? "lost" : why_.empty() ? "the plan ended without a win" : why_};
       ++outcomes_;
-      Log::Line("autoplay: level " + std::to_string(number) + " not won (" + lastOutcome_.why +
-                "); the bot stops here");
+      Log::Line("autoplay: " + name + " not won (" + lastOutcome_.why + "); the bot stops here");
       while (level.Get()) co_await NextFrame{};
       continue;
     }
-    if (number > 0 && number < kMaxLevels) wonAtFrame[number] = frames;
+    if (!playerLevel && number > 0 && number < kMaxLevels) wonAtFrame[number] = frames;
     lastOutcome_ = {true, frames, ""};
     ++outcomes_;
-    Log::Line("autoplay: level " + std::to_string(number) + " won after " + std::to_string(frames) + " frames");
+    Log::Line("autoplay: " + name + " won after " + std::to_string(frames) + " frames");
 
     // The win panel: press its button once it can be pressed, then watch
     // every frame for the level to go, so that the next one is seen on its

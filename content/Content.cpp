@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/LevelEditorScene.h"
 #include "content/Scenes.h"
 #include "content/Templates.h"
 #include "platform/core/Application.h"
@@ -10,6 +11,7 @@ void RegisterContent(const ContentOptions& options) {
   content::RegisterManagersScene(options);
   content::RegisterLevelScenes(options);
   content::RegisterControlTestScene();
+  content::RegisterEditorScenes();
   RegisterParticleTemplates();
   RegisterCraneTruckTemplate();
 }

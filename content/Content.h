@@ -15,6 +15,10 @@ struct ContentOptions {
   // The level files to play, level 1 first (--check-level: the one file);
   // empty: the game's own, every .json file in assets/levels/ in name order.
   std::vector<std::string> levelFiles;
+  // The scene to start in instead of the pack's level (the level editor,
+  // a player's level), with the level label's title there.
+  int sceneOutsidePack = 0;
+  std::string titleOutsidePack;
 };
 
 void RegisterContent(const ContentOptions& options = {});

@@ -490,10 +490,13 @@ EditorPick EditorLevel::Place(const std::string& id, Vector2 at) {
       piece.pose.at.y = 0.005f;
       piece.color = {0.36f, 0.38f, 0.44f, 1};
     } else if (id == "wall") {
-      piece.size = {4, 1.6f, 0.4f};
+      // A grid step long and half its thickness past each end: walls end to
+      // end, at a corner or in a T meet with no gap (their overlaps, of one
+      // colour, do not show).
+      piece.size = {4.4f, 1.6f, 0.4f};
       piece.color = {0.70f, 0.70f, 0.74f, 1};
     } else if (id == "kerb") {
-      piece.size = {4, 0.3f, 0.4f};
+      piece.size = {4.4f, 0.3f, 0.4f};
       piece.color = {1.0f, 0.85f, 0.15f, 1};
     } else if (id == "ramp") {
       piece.size = {4, 1, 4};

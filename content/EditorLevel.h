@@ -8,8 +8,9 @@
 // The map is the ground seen from above: x across, z up the screen, metres.
 // Everything the palette places snaps to the 1 m grid (a piece by its `at`,
 // the ramp by the middle of its foot) and turns by quarter turns; pieces and
-// items stand on what is under them, so a ramp's top meets a ledge's edge
-// and walls end on grid lines where they meet.
+// items stand on what is under them. A ramp's top meets a ledge's edge; a
+// wall (or a kerb) reaches half its thickness past the grid line at each
+// end, so walls meet end to end and at corners with no gap.
 #include <string>
 #include <vector>
 

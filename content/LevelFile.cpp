@@ -356,7 +356,8 @@ int ItemsOf(const Level& level, const std::string& kind) {
       std::count_if(level.items.begin(), level.items.end(), [&](const LevelItem& i) { return i.kind == kind; }));
 }
 
-LevelObjective ReadObjective(const json& j, const Level& level) {
+// A draft's goal may still want its items (the editor says so).
+LevelObjective ReadObjective(const json& j, const Level& level, bool draft) {
   Fields f(j, "objective", "the objective");
   LevelObjective o;
   o.kind = f.Word("kind", {"park", "cart", "container", "hoop", "bridge", "screws", "finish"}, "an objective kind");
@@ -395,6 +396,10 @@ LevelObjective ReadObjective(const json& j, const Level& level) {
   // How many items of a kind the goal asks for: 1 ... as many as there are.
   auto count = [&](const char* item) {
     const int have = ItemsOf(level, item);
+    if (draft) {
+      o.count = f.Count("count", 1, 1000);
+      return;
+    }
     if (have == 0)
       f.Fail("kind", std::string("\"") + k + "\" needs at least one " + item + " in items, and there is none");
     o.count = f.Count("count", 1, have);
@@ -409,11 +414,11 @@ LevelObjective ReadObjective(const json& j, const Level& level) {
     count("barrel");
     place("container", "the container");
   } else if (k == "hoop") {
-    if (ItemsOf(level, "ball") == 0) f.Fail("kind", "\"hoop\" needs a ball in items, and there is none");
+    if (!draft && ItemsOf(level, "ball") == 0) f.Fail("kind", "\"hoop\" needs a ball in items, and there is none");
     place("hoop", "the hoop");
   } else if (k == "bridge") {
     place("bridge", "the bridge");
-    if (ItemsOf(level, "block") < static_cast<int>(o.slots.size()))
+    if (!draft && ItemsOf(level, "block") < static_cast<int>(o.slots.size()))
       f.Fail("bridge", "has " + std::to_string(o.slots.size()) + " slots but items hold " +
                            std::to_string(ItemsOf(level, "block")) + " blocks");
     o.finish = ReadFinish(f);
@@ -482,8 +487,8 @@ Level Read(const json& j, const std::string& source) {
   }
   const json* yard = f.List("yard", true);
   for (size_t i = 0; i < yard->size(); ++i) level.yard.push_back(ReadPiece((*yard)[i], Indexed("yard", i)));
-  if (std::none_of(level.yard.begin(), level.yard.end(),
-                   [](const LevelPiece& p) { return p.kind == "ground" || p.kind == "box"; }))
+  if (!draft && std::none_of(level.yard.begin(), level.yard.end(),
+                             [](const LevelPiece& p) { return p.kind == "ground" || p.kind == "box"; }))
     f.Fail("yard", "has no ground (a ground or box piece) for the truck to stand on");
   std::map<std::string, int> numbers;
   if (const json* items = f.List("items", false))
@@ -495,7 +500,7 @@ Level Read(const json& j, const std::string& source) {
       if (!names.insert(level.items[i].name).second)
         throw Fault{Indexed("items", i) + ".name", "\"" + level.items[i].name + "\" is the name of another item"};
   }
-  if (!draft || f.Has("objective")) level.objective = ReadObjective(f.Get("objective"), level);
+  if (!draft || f.Has("objective")) level.objective = ReadObjective(f.Get("objective"), level, draft);
   if (const json* respawn = f.List("respawn", false))
     for (size_t i = 0; i < respawn->size(); ++i) {
       Fields r((*respawn)[i], Indexed("respawn", i), "a respawn volume");
@@ -513,8 +518,7 @@ Level Read(const json& j, const std::string& source) {
     level.playAreaLowest = p.Range("lowest", -0.4f, -100, 0);
     p.Done();
     const Vector3 d = level.truck.at - level.playAreaAt;
-    if (level.hasTruck &&
-        (std::fabs(d.x) > level.playAreaSize.x * 0.5f || std::fabs(d.z) > level.playAreaSize.y * 0.5f))
+    if (!draft && (std::fabs(d.x) > level.playAreaSize.x * 0.5f || std::fabs(d.z) > level.playAreaSize.y * 0.5f))
       p.Fail("size", "leaves the truck's start outside the play area");
   }
   if (const json* arrow = f.List("arrow", false))

@@ -32,6 +32,7 @@ void BuildManagers(const ContentOptions& options) {
       lm.playLevel = *options.playLevel;
       lm.playReached = options.playReached;
     }
+    if (options.sceneOutsidePack) lm.PlayOutsidePack(options.sceneOutsidePack, 0, options.titleOutsidePack);
   });
 
   SceneObject* audio = SceneObject::Create("AudioManager");

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "content/MyLevelsMenu.h"
 #include "content/SliderBuilder.h"
 #include "content/UIElement.h"
 #include "content/UINames.h"
@@ -501,13 +502,15 @@ void BuildPlayerMenus(UIManager& ui, Transform* canvas, Text* winStars, Text* lo
     select->numbers.push_back(Label(name + "Number", b->transform, {0.5f, 0.5f}, {0, 25}, {220, 100}, "1", {72}));
     select->starTexts.push_back(Label(name + "Stars", b->transform, {0.5f, 0}, {0, 40}, {220, 60}, "", {44, kYellow}));
   }
-  select->closeButton = MakeButton("LevelSelectBack", levelCard, {0.5f, 0}, {0, 110}, {500, 150}, kOrange, "Back", 64);
-  // The pages either side of Back: U+25C0 and U+25B6.
+  // Below the levels: the player's own ("My levels", "Make a level"), then
+  // back with the pages either side of it: U+25C0 and U+25B6.
+  select->closeButton = MakeButton("LevelSelectBack", levelCard, {0.5f, 0}, {0, 75}, {460, 110}, kOrange, "Back", 58);
   select->previousPageButton =
-      MakeButton("LevelSelectPrevious", levelCard, {0.5f, 0}, {-345, 110}, {150, 150}, kBlue, "\xE2\x97\x80", 64);
+      MakeButton("LevelSelectPrevious", levelCard, {0.5f, 0}, {-345, 75}, {150, 110}, kBlue, "\xE2\x97\x80", 58);
   select->nextPageButton =
-      MakeButton("LevelSelectNext", levelCard, {0.5f, 0}, {345, 110}, {150, 150}, kBlue, "\xE2\x96\xB6", 64);
+      MakeButton("LevelSelectNext", levelCard, {0.5f, 0}, {345, 75}, {150, 110}, kBlue, "\xE2\x96\xB6", 58);
   select->titleText = titleOf(levelCard);
+  content::BuildMyLevels(canvas, levelCard, *select);
 
   Transform* settingsCard = overlay("Settings", "Options", 1460);
   SettingsMenu* settings = canvas->sceneObject->AddComponent<SettingsMenu>();

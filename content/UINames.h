@@ -19,6 +19,9 @@ inline constexpr const char kLevelLabel[] = "LevelLabel";
 inline constexpr const char kCoinsPill[] = "CoinsPill";
 inline constexpr const char kSettingsButton[] = "SettingsButton";
 inline constexpr const char kIngameRestartButton[] = "IngameRestartButton";
+// The level select's way to the player's own levels (content/MyLevelsMenu.cpp).
+inline constexpr const char kMyLevelsButton[] = "MyLevelsButton";
+inline constexpr const char kMakeALevelButton[] = "MakeALevelButton";
 // The win card and the tutorial message.
 inline constexpr const char kNextLevelButton[] = "NextLevelButton";
 inline constexpr const char kTutorialBanner[] = "TutorialBanner";

@@ -36,7 +36,9 @@ void GameManager::OnFirstFrame() {
   }
   currentVibrationsInterval = 0;
   startTime_ = Time::preciseTime();
-  Progression::LogLevelStartEvent(LevelManager::Instance->CurrentLevel());
+  // A level outside the pack is not one of the pack's for analytics.
+  if (!LevelManager::Instance->PlaysOutsidePack())
+    Progression::LogLevelStartEvent(LevelManager::Instance->CurrentLevel());
 }
 
 void GameManager::OnFrame() {
@@ -72,19 +74,26 @@ void GameManager::GameOver(bool win) {
       Report::Error({"GameManager", sceneObject}, "GameManager.Instance", "is missing; no win pulse");
     LevelManager* lm = RequireLevelManager(*this, "GameOver");
     if (!lm) return;
-    Progression::LogLevelEndEvent(lm->CurrentLevel());
     levelTime = ElapsedTime();
     earnedStars = LevelRewards::StarsFor(levelTime, parTime);
-    // A level won before pays only for the stars it beats its best by.
-    bestStarsBefore = lm->BestStars(lm->CurrentLevel());
-    earnedCoins = LevelRewards::CoinsForNewStars(earnedStars, bestStarsBefore);
-    lm->RecordWin(lm->CurrentLevel(), earnedStars, earnedCoins);
+    if (lm->PlaysOutsidePack()) {
+      // The stars show; a level outside the pack pays nothing and leaves
+      // the pack's progress as it is.
+      bestStarsBefore = 0;
+      earnedCoins = 0;
+    } else {
+      Progression::LogLevelEndEvent(lm->CurrentLevel());
+      // A level won before pays only for the stars it beats its best by.
+      bestStarsBefore = lm->BestStars(lm->CurrentLevel());
+      earnedCoins = LevelRewards::CoinsForNewStars(earnedStars, bestStarsBefore);
+      lm->RecordWin(lm->CurrentLevel(), earnedStars, earnedCoins);
+    }
   } else {
     // The loss sound is optional: a game without the clip stays silent.
     if (AudioManager* audio = Live(AudioManager::i); audio && audio->loseAudio.clip) audio->loseAudio.Play();
     LevelManager* lm = RequireLevelManager(*this, "GameOver");
     if (!lm) return;
-    Progression::LogLevelFailEvent(lm->CurrentLevel());
+    if (!lm->PlaysOutsidePack()) Progression::LogLevelFailEvent(lm->CurrentLevel());
   }
 
   if (LevelTutorial* tutorial = LevelTutorial::Current()) tutorial->HideTutorial();

@@ -84,6 +84,8 @@ bool LevelManager::SelectLevel(int level) {
                       "); nothing loaded");
     return false;
   }
+  // Back in the pack.
+  sceneOutsidePack = returnSceneOutsidePack = 0;
   // The furthest level is stored before the current one goes back.
   highestLevel = HighestLevel();
   Store(HighestLevelKey, highestLevel);
@@ -147,7 +149,23 @@ int LevelManager::SceneForLevel(int level, int totalLevels, int loopFromLevel) {
   return level + 1;
 }
 
+void LevelManager::PlayOutsidePack(int scene, int returnScene, std::string title) {
+  sceneOutsidePack = scene;
+  returnSceneOutsidePack = returnScene;
+  titleOutsidePack = std::move(title);
+}
+
+void LevelManager::LeaveOutsidePack() {
+  sceneOutsidePack = returnSceneOutsidePack;
+  returnSceneOutsidePack = 0;
+  titleOutsidePack.clear();
+}
+
 void LevelManager::LoadCurrentLevel() {
+  if (PlaysOutsidePack()) {
+    LoadLevel(sceneOutsidePack);
+    return;
+  }
   CheckLoopSettings();
   LoadLevel(SceneForLevel(currentLevel, totalLevels, loopFromLevel));
 }

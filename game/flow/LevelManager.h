@@ -74,7 +74,28 @@ class LevelManager : public Component {
   // saved; the caller loads it. False, with one error line, outside that.
   bool SelectLevel(int level);
 
-  // Loads the scene of currentLevel in the background.
+  // Play outside the pack: a scene that is none of the pack's levels (the
+  // level editor, or a player's level that the editor test-plays or "My
+  // levels" opens). While one is set, LoadCurrentLevel loads it instead of
+  // the current level, and what is won or lost there counts nothing towards
+  // the pack's progress (no stars, coins, analytics or level). Picking a
+  // level of the pack ends it.
+  int sceneOutsidePack = 0;
+  // Where the win card's next step goes from outside the pack: this scene
+  // (the editor, after its test-play), or 0: back to the pack's level.
+  int returnSceneOutsidePack = 0;
+  // What the level label says outside the pack (the player's level's title).
+  std::string titleOutsidePack;
+  bool PlaysOutsidePack() const { return sceneOutsidePack != 0; }
+  // The next LoadCurrentLevel plays `scene`; the win card then goes on to
+  // `returnScene` (0: the pack).
+  void PlayOutsidePack(int scene, int returnScene = 0, std::string title = {});
+  // The win card's next step from outside the pack: on to the return scene,
+  // or back to the pack's current level.
+  void LeaveOutsidePack();
+
+  // Loads the scene of currentLevel (or the one outside the pack) in the
+  // background.
   void LoadCurrentLevel();
   // Loads scene `levelIndex` in the background, exactly as given.
   void LoadLevel(int levelIndex);

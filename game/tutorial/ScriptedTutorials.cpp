@@ -114,7 +114,9 @@ void ScriptedTutorials::HandleTutorials() {
   // The level says which walkthrough it plays, if any.
   GameManager* gm = Live(GameManager::Instance);
   if (!gm) {
-    ErrorOnce("no live GameManager.Instance (no level is loaded)");
+    // A scene outside the pack that is no level (the level editor) has none.
+    LevelManager* lm = Live(LevelManager::Instance);
+    if (!lm || !lm->PlaysOutsidePack()) ErrorOnce("no live GameManager.Instance (no level is loaded)");
     return;
   }
   if (gm->walkthrough == GameManager::Walkthrough::Crane)

@@ -3,6 +3,7 @@
 #include "game/flow/AudioManager.h"
 #include "game/flow/GameAnalyticsController.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/HapticFeedback.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Live.h"
 #include "game/ui/UIManager.h"
@@ -11,6 +12,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/AmbientOcclusion.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 namespace {
 constexpr float kFadeTime = 0.3f;
@@ -18,7 +20,10 @@ constexpr float kFadeTime = 0.3f;
 
 void LevelChains::WireButtons() {
   UIManager& ui = *manager;
-  if (Button* b = ui.nextLevelButton.Get()) b->onClick.AddListener(this, &LevelChains::OnNextLevelClicked);
+  if (Button* b = ui.nextLevelButton.Get()) {
+    b->onClick.AddListener(this, &LevelChains::OnNextLevelClicked);
+    ui.nextLevelButtonText = b->sceneObject->GetComponentInChildren<Text>(true);
+  }
   if (Button* b = ui.ingameRestartButton.Get()) b->onClick.AddListener(this, &LevelChains::OnIngameRestartClicked);
   if (Button* b = ui.retryButton.Get()) b->onClick.AddListener(this, &LevelChains::OnRetryClicked);
   if (Button* fps = ui.Require(ui.fpsButton, "fpsButton")) fps->onClick.AddListener(this, &LevelChains::OnFpsClicked);
@@ -59,6 +64,10 @@ void LevelChains::OnLevelCompleteHandler(bool win) {
   // The outcome panel moves together with the in-game panel, not after it.
   if (UIPanel* p = ui.Require(ui.ingamePanel, "ingamePanel")) p->TogglePanel(p->transitionTime, false);
   ui.HideSpotLightTutorial(true, false);
+  if (Text* label = ui.nextLevelButtonText.Get()) {
+    LevelManager* lm = Live(LevelManager::Instance);
+    label->SetText(lm && lm->PlaysOutsidePack() ? "Done" : "Next level");
+  }
   if (UIPanel* p =
           win ? ui.Require(ui.levelWinPanel, "levelWinPanel") : ui.Require(ui.levelLosePanel, "levelLosePanel"))
     p->TogglePanel(p->transitionTime, true);
@@ -68,6 +77,8 @@ void LevelChains::PlayTapAndPulse() {
   if (AudioManager* audio = AudioManager::Require("UIManager button")) audio->buttonTapAudio.Play();
   if (GameManager* gm = Live(GameManager::Instance))
     gm->Vibrate();
+  else if (LevelManager* lm = Live(LevelManager::Instance); lm && lm->PlaysOutsidePack())
+    HapticFeedback::Vibrate(UIFeedbackType::ImpactLight);  // a scene with no game manager (the editor)
   else
     manager->ErrorOnce("no live GameManager.Instance; the button gives no pulse");
 }
@@ -112,16 +123,21 @@ void LevelChains::OnNextLevelClicked() {
   PlayTapAndPulse();
   Button* button = manager->nextLevelButton.Get();
   if (button) button->SetEnabled(false);
-  // Saved before the panel slides out.
-  if (LevelManager* lm = manager->RequireLevelManager())
-    lm->SetCurrentLevel(LevelManager::LevelAfter(lm->CurrentLevel()));
+  // Saved before the panel slides out. Outside the pack, "Done" goes on to
+  // where that play came from.
+  if (LevelManager* lm = manager->RequireLevelManager()) {
+    if (lm->PlaysOutsidePack())
+      lm->LeaveOutsidePack();
+    else
+      lm->SetCurrentLevel(LevelManager::LevelAfter(lm->CurrentLevel()));
+  }
   LeaveThrough(manager->levelWinPanel.Get(), button, "levelWinPanel");
 }
 
 void LevelChains::OnIngameRestartClicked() {
   if (!StartChain(manager->ingamePanel.Get())) return;
   PlayTapAndPulse();
-  if (LevelManager* lm = manager->RequireLevelManager())
+  if (LevelManager* lm = manager->RequireLevelManager(); lm && !lm->PlaysOutsidePack())
     GameAnalyticsController::LevelBasedProgressionRelated::LogLevelRestartEvent(lm->CurrentLevel());
   Button* button = manager->ingameRestartButton.Get();
   if (button) button->SetEnabled(false);
@@ -140,10 +156,21 @@ bool LevelChains::PlaySelectedLevel(int level) {
   return true;
 }
 
+bool LevelChains::PlayOutsidePack(int scene, int returnScene, std::string title) {
+  if (chainRunning_) return false;
+  LevelManager* lm = manager->RequireLevelManager();
+  if (!lm || !StartChain(manager->ingamePanel.Get())) return false;
+  lm->PlayOutsidePack(scene, returnScene, std::move(title));
+  PlayTapAndPulse();
+  manager->HideTutorial();
+  LeaveThrough(manager->ingamePanel.Get(), nullptr, "ingamePanel");
+  return true;
+}
+
 void LevelChains::OnRetryClicked() {
   if (!StartChain(manager->levelWinPanel.Get())) return;
   PlayTapAndPulse();
-  if (LevelManager* lm = manager->RequireLevelManager()) {
+  if (LevelManager* lm = manager->RequireLevelManager(); lm && !lm->PlaysOutsidePack()) {
     GameAnalyticsController::LevelBasedProgressionRelated::LogLevelRestartEvent(lm->CurrentLevel());
     // The won level is played again: it is the one saved now (the win had
     // saved the next), as a level picked in the level select is.
@@ -183,5 +210,8 @@ void LevelChains::OnLevelLoaded() {
   chainRunning_ = false;
   if (LevelManager* lm = Live(LevelManager::Instance)) lm->OnLevelLoaded.Remove(this, &LevelChains::OnLevelLoaded);
   manager->HideFadePanel(kFadeTime);
+  // The in-game panel comes back over a level (a scene with its game
+  // manager), not over a scene of another kind (the level editor).
+  if (!Live(GameManager::Instance)) return;
   if (UIPanel* p = manager->Require(manager->ingamePanel, "ingamePanel")) p->TogglePanel(p->transitionTime, true);
 }

@@ -5,6 +5,8 @@
 // panel in), one chain at a time; the level select plays a level the same
 // way. Also the fps button's ambient-occlusion toggle. A part of the UI
 // manager, on its object: the panels and buttons are the manager's fields.
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -27,6 +29,8 @@ class LevelChains : public Component {
   void SubscribeToGameManagerEvents();
   void OnLevelCompleteHandler(bool win);
   bool PlaySelectedLevel(int level);
+  // UIManager::PlayOutsidePack.
+  bool PlayOutsidePack(int scene, int returnScene, std::string title);
 
   void OnDestroyed() override;
 

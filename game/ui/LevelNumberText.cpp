@@ -9,15 +9,20 @@
 
 void LevelNumberText::OnFrame() {
   LevelManager* lm = Live(LevelManager::Instance);
-  if (!lm || lm->CurrentLevel() == shownLevel) return;
+  if (!lm) return;
+  // Outside the pack, the level's own title.
+  const bool outside = lm->PlaysOutsidePack() && !lm->titleOutsidePack.empty();
+  if (!outside && lm->CurrentLevel() == shownLevel && shownTitle_.empty()) return;
+  if (outside && shownTitle_ == lm->titleOutsidePack) return;
   Text* label = levelText.Get();
   if (!label) {
     reported_.Missing({"LevelNumberText", sceneObject}, "levelText");
     return;
   }
-  shownLevel = lm->CurrentLevel();
+  shownLevel = outside ? -1 : lm->CurrentLevel();
+  shownTitle_ = outside ? lm->titleOutsidePack : "";
   if (fullSize_ <= 0.0f) fullSize_ = label->fontSize;
-  SetFitted(*label, prefix + std::to_string(shownLevel), fullSize_);
+  SetFitted(*label, outside ? shownTitle_ : prefix + std::to_string(shownLevel), fullSize_);
 }
 
 void LevelNumberText::SetFitted(Text& label, const std::string& text, float fullSize) {

@@ -1,7 +1,8 @@
 #pragma once
 // Shows the level being played ("Level 7") in a text label. The number is
 // the level manager's current level, which keeps counting past the last
-// level while the scenes loop, so the player always sees progress.
+// level while the scenes loop, so the player always sees progress. Outside
+// the pack (a player's level) it shows that level's title.
 #include <string>
 
 #include "platform/core/Component.h"
@@ -23,6 +24,7 @@ class LevelNumberText : public Component {
 
  private:
   int shownLevel = -1;
+  std::string shownTitle_;  // outside the pack
   // The label's own font size, taken at the first update.
   float fullSize_ = 0.0f;
   ReportOnce reported_;

@@ -116,6 +116,11 @@ bool UIManager::PlaySelectedLevel(int level) {
   return chains && chains->PlaySelectedLevel(level);
 }
 
+bool UIManager::PlayOutsidePack(int scene, int returnScene, std::string title) {
+  LevelChains* chains = chains_.Get();
+  return chains && chains->PlayOutsidePack(scene, returnScene, std::move(title));
+}
+
 void UIManager::OnLevelCompleteHandler(bool win) {
   if (LevelChains* chains = chains_.Get()) chains->OnLevelCompleteHandler(win);
 }

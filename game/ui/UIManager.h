@@ -109,6 +109,9 @@ class UIManager : public ControlHandOut {
   // label in its children. Required.
   Ref<Button> grabButton;
   Ref<Button> dropButton;
+  // The next-level button's label: "Next level", or "Done" outside the
+  // pack (found in its children at start-up).
+  Ref<Text> nextLevelButtonText;
   // Found in the buttons' children at start-up.
   Ref<Text> grabButtonText;
   Ref<Text> dropButtonText;
@@ -145,6 +148,11 @@ class UIManager : public ControlHandOut {
   // the way a restart does (panel out, fade, load). False, and nothing
   // happens, while a chain runs or when the level is not open.
   bool PlaySelectedLevel(int level);
+  // Plays a scene outside the pack (LevelManager::PlayOutsidePack: the
+  // level editor, a player's level) the same way; its win card's next
+  // button then goes on to `returnScene` (0: back to the pack's level) and
+  // reads "Done". False, and nothing happens, while a chain runs.
+  bool PlayOutsidePack(int scene, int returnScene = 0, std::string title = {});
 
   // Level outcome, subscribed to each level's game manager after its load.
   void OnLevelCompleteHandler(bool win);

@@ -26,6 +26,8 @@ Vector3 mousePosition() {
   return {p.x, p.y, 0.0f};
 }
 
+float mouseScrollDelta() { return M().scroll(); }
+
 float GetAxisRaw(std::string_view axisName) {
   // The mouse axes: the pointer's movement in pixels times a sensitivity of
   // 0.1, so a 10-pixel drag reads 1.

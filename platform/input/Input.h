@@ -30,6 +30,9 @@ bool GetMouseButtonUp(int button);
 // Where the primary pointer is (z = 0); it keeps its last place after a
 // release.
 Vector3 mousePosition();
+// The mouse wheel's steps this frame (positive: turned away from the
+// player); 0 without a wheel.
+float mouseScrollDelta();
 
 // "Mouse X" / "Mouse Y": the primary pointer's movement this frame, in
 // pixels x 0.1 (a 10-pixel move reads 1), whether or not a

@@ -16,6 +16,13 @@ void InputModule::QueuePointer(int pointerId, PointerAction action, Vector2 scre
   queue_.push_back(q);
 }
 
+void InputModule::QueueScroll(float steps) {
+  Queued q;
+  q.kind = Queued::Kind::Scroll;
+  q.steps = steps;
+  queue_.push_back(q);
+}
+
 void InputModule::QueueMouseButton(int button, bool down) {
   if (button == 0) {
     // The left button is the mouse pointer itself.
@@ -145,6 +152,7 @@ void InputModule::Gather() {
   for (auto& b : mouseButtons_) b.down = b.up = false;
   for (auto& k : keys_) k.down = k.up = false;
   primaryDown_ = primaryUp_ = false;
+  scroll_ = 0;
   frameEvents_.clear();
 
   ApplyScriptFrame();
@@ -155,6 +163,7 @@ void InputModule::Gather() {
   for (const Queued& q : queue) {
     switch (q.kind) {
       case Queued::Kind::Pointer: Apply(q.pointer); break;
+      case Queued::Kind::Scroll: scroll_ += q.steps; break;
       case Queued::Kind::MouseButton: {
         ButtonState& s = mouseButtons_[q.button];
         if (q.down && !s.held) s.held = s.down = true;

@@ -39,6 +39,9 @@ class InputModule : public EngineModule {
   // The right (1) and middle (2) mouse buttons; button 0 is QueuePointer(0, ...).
   void QueueMouseButton(int button, bool down);
   void QueueKey(KeyCode key, bool down);
+  // Mouse-wheel steps (positive: away from the player, up); scripts have no
+  // form for them and recordings keep none.
+  void QueueScroll(float steps);
   // Lifts every held pointer, button and key (focus lost, app paused), so
   // nothing stays stuck down.
   void ReleaseAll();
@@ -89,6 +92,8 @@ class InputModule : public EngineModule {
   Vector2 primaryDelta() const;
   bool Key(KeyCode key, int which) const;
   bool AnyKey(int which) const;
+  // The wheel's steps this frame.
+  float scroll() const { return scroll_; }
   const std::vector<Touch>& touches() const { return touches_; }
   // True the first time a name is asked (unknown axes log once per run).
   bool FirstAskForUnknownAxis(std::string_view name) { return reportedAxes_.emplace(name).second; }
@@ -102,11 +107,12 @@ class InputModule : public EngineModule {
   Pointer& Slot(int id);
 
   struct Queued {
-    enum class Kind { Pointer, MouseButton, Key } kind = Kind::Pointer;
+    enum class Kind { Pointer, MouseButton, Key, Scroll } kind = Kind::Pointer;
     PointerEvent pointer;
     int button = 0;
     KeyCode key = KeyCode::None;
     bool down = false;
+    float steps = 0;
   };
   std::vector<Queued> queue_;
   std::vector<Queued> applying_;  // this frame's events while they are applied
@@ -122,6 +128,7 @@ class InputModule : public EngineModule {
   bool primaryDown_ = false;
   bool primaryUp_ = false;
   Vector2 primaryPosition_;
+  float scroll_ = 0;
   struct ButtonState {
     bool held = false, down = false, up = false;
   };

@@ -85,6 +85,9 @@ void PlatformInput::Handle(const PlatformEvent& e) {
       }
       return;
     }
+    case T::MouseWheel:
+      if (!e.fromTouch) input_.QueueScroll(e.dy);
+      return;
     case T::KeyDown:
     case T::KeyUp:
       if (e.repeat) return;

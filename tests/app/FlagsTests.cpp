@@ -95,8 +95,8 @@ TEST(Flags, RecordAndDumpTakeAFile) {
 // there must be one the parser takes, with a value of the kind it names.
 TEST(Flags, EveryListedFlagParsesAndHelpListsEachInOrder) {
   const std::map<std::string, std::string> samples = {
-      {"", ""},           {"N", "3"},       {"DIR", "/tmp/data"}, {"WxH", "720x1280"}, {"FILE", "events.txt"},
-      {"QUALITY", "low"}, {"PERCENT", "75"}};
+      {"", ""},           {"N", "3"},        {"DIR", "/tmp/data"}, {"WxH", "720x1280"}, {"FILE", "events.txt"},
+      {"QUALITY", "low"}, {"PERCENT", "75"}, {"CODE", "CT1-abc"}};
   const std::string usage = FlagsUsage();
   EXPECT_EQ(usage.rfind("usage: cranetruck [options]\n", 0), 0u) << usage;
   size_t at = 0;

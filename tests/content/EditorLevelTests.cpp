@@ -60,6 +60,21 @@ TEST(EditorLevel, PiecesSnapToTheGridStandOnWhatIsUnderThemAndTurnByQuarters) {
   EXPECT_FALSE(e.PickAt({1.8f, 8}) == wall);
 }
 
+TEST(EditorLevel, WallsMeetEndToEndAndAtCornersWithNoGap) {
+  EditorLevel e;
+  e.Place("wall", {0, 0});
+  e.Place("wall", {4, 0});
+  e.Rotate(e.Place("wall", {6, 2}));  // turned at the second one's far end
+  // Every point along the walls' middle lines and round the corner's
+  // outside edge is inside a wall.
+  for (float x = -2.1f; x <= 6.15f; x += 0.05f) {
+    EXPECT_EQ(e.PickAt({x, 0}).what, What::Piece) << x;
+    EXPECT_NE(e.level().yard[static_cast<size_t>(e.PickAt({x, -0.19f}).index)].kind, "ground") << x;
+  }
+  for (float z = -0.19f; z <= 4.15f; z += 0.05f)
+    EXPECT_NE(e.level().yard[static_cast<size_t>(e.PickAt({6.19f, z}).index)].kind, "ground") << z;
+}
+
 TEST(EditorLevel, PickingFindsTheSmallestThingUnderAFingerAndTheGroundLast) {
   EditorLevel e;
   const EditorPick ledge = e.Place("ledge", {0, 0});

@@ -11,6 +11,7 @@
 //   1. It boots to level 1 and draws it.
 //   2. The development keys do nothing: Space held does not win level 1.
 //   3. The address cannot pick a level: ?level=4 still plays the saved one.
+//   4. A shared level's link (#level=CODE) opens and draws that level.
 // Prints the measurements (load to interactive, fps, download size) and
 // exits non-zero with one line per failure.
 //   NODE_PATH=<dir with playwright-core> node tests/web/smoke.cjs [build/web] [--release]
@@ -122,6 +123,9 @@ async function touch(cdp, type, points) {
 }
 
 const analyticsFile = '/data/cranetruck/analytics.jsonl';
+const sharedFile = '/data/cranetruck/levels/level-001.json';
+// "Shared yard": a start, a barrel and a container on a square of ground.
+const sharedCode = 'CT1-wxrqwRmgwFUAewxnwCMCHXt4Gw9seKOFiLGRjrFRbG0sIuBxpE1dY6DrTXV0TRGBREQUIcoNzBIHmPRQjKslHKNQ19YCAG88VyQ';
 const prefsFile = '/data/cranetruck/prefs.json';
 
 // Held over a few frames: the game reads keys once per frame.
@@ -150,6 +154,22 @@ async function releaseChecks(browser, phone, page, base, errors) {
   const started = await waitFor(other, 'the players\' page starts a level with ?level=4 in the address', async () => /"start"/.test(await readGameFile(other, analyticsFile)), 60);
   const log = await readGameFile(other, analyticsFile);
   check(started && /"start".*level_001/.test(log) && !/level_004/.test(log), 'the address cannot pick a level on the players\' page (level 1 is played)');
+  // A shared level's link: #level=CODE opens it, draws it and keeps it in
+  // "My levels" (the code of a small level, as the game writes codes).
+  const shared = await (await browser.newContext(phone)).newPage();
+  const sharedLog = [];
+  shared.on('console', (m) => sharedLog.push(m.text()));
+  await shared.goto(base + '?fixed-step#level=' + sharedCode);
+  const opened = await waitFor(shared, 'the page opens a level from #level= in its address', async () => /"title": "Shared yard"/.test(await readGameFile(shared, sharedFile)), 60);
+  // It is kept at once; it draws once the game has booted into it.
+  let sharedStats = { colours: 0 };
+  const drawn = opened && await waitFor(shared, 'the shared level is drawn', async () => {
+    const shot = await shared.screenshot({ path: '/tmp/cranetruck-web-shared-level.png' });
+    sharedStats = await compare(shared, shot, shot, 0, 1);
+    return sharedStats.colours > 20;
+  }, 60);
+  check(drawn && sharedLog.some((l) => /Playing "Shared yard" from its code/.test(l)),
+    'the page opens and draws a shared level from #level= (' + sharedStats.colours + ' colours)');
   console.log('     download, gzipped: ' + (gzippedSize() / 1048576).toFixed(2) + ' MB');
 }
 

@@ -338,3 +338,43 @@ TEST_F(FlowTest, DeveloperCommandsGiveMoneyAndClearTheStore) {
   Preferences::Save();
   EXPECT_EQ(PrefsOnDisk(), nlohmann::json::object());
 }
+
+TEST_F(FlowTest, AScenePlayedOutsideThePackPaysNothingAndItsNextStepGoesBackWhereItCameFrom) {
+  RegisterGame();
+  // A scene that is none of the pack's levels, with a level in it.
+  SceneLoader::RegisterScene(50, "Outside", [] { SceneObject::Create("GameManager")->AddComponent<GameManager>(); });
+  ASSERT_EQ(StartFromManagers(), 2);
+  LevelManager* lm = Live(LevelManager::Instance);
+  ASSERT_NE(lm, nullptr);
+  lm->SetCoins(5);
+  analytics->lines.clear();
+
+  lm->PlayOutsidePack(50, 3, "Mine");
+  EXPECT_TRUE(lm->PlaysOutsidePack());
+  lm->LoadCurrentLevel();
+  EXPECT_EQ(RunUntilLevelStarted(), 50);
+  Seconds(1);
+  GameManager::Instance->GameOver(true);
+  Frames(1);
+  // Stars to show, no coins, no stars kept, no analytics, the level as it was.
+  EXPECT_GT(GameManager::Instance->earnedStars, 0);
+  EXPECT_EQ(GameManager::Instance->earnedCoins, 0);
+  EXPECT_EQ(lm->Coins(), 5);
+  EXPECT_EQ(lm->BestStars(1), 0);
+  EXPECT_EQ(lm->CurrentLevel(), 1);
+  EXPECT_TRUE(analytics->lines.empty());
+
+  // The next step goes on to the scene it came from, then back to the pack.
+  lm->LeaveOutsidePack();
+  EXPECT_EQ(lm->sceneOutsidePack, 3);
+  EXPECT_EQ(lm->titleOutsidePack, "");
+  lm->LeaveOutsidePack();
+  EXPECT_FALSE(lm->PlaysOutsidePack());
+  // Picking a level of the pack ends any play outside it.
+  lm->PlayOutsidePack(50);
+  EXPECT_TRUE(lm->SelectLevel(1));
+  EXPECT_FALSE(lm->PlaysOutsidePack());
+  lm->LoadCurrentLevel();
+  EXPECT_EQ(RunUntilLevelStarted(), 2);
+  EXPECT_EQ(log.CountErrors(), 0);
+}
