@@ -11,30 +11,27 @@
 namespace content {
 namespace {
 const std::vector<EditorPaletteEntry> kPalette = {
-    {"ground", "Ground", EditorGroup::Yard},
-    {"road", "Road", EditorGroup::Yard},
-    {"wall", "Wall", EditorGroup::Yard},
-    {"kerb", "Kerb", EditorGroup::Yard},
-    {"ramp", "Ramp", EditorGroup::Yard},
-    {"ledge", "Ledge", EditorGroup::Yard},
-    {"pit", "Pit", EditorGroup::Yard},
-    {"tree", "Tree", EditorGroup::Yard},
-    {"gem", "Gem", EditorGroup::Items},
-    {"barrel", "Barrel", EditorGroup::Items},
-    {"ball", "Ball", EditorGroup::Items},
-    {"start", "Start", EditorGroup::Goals},
-    {"bay", "Bay", EditorGroup::Goals},
-    {"cart", "Cart", EditorGroup::Goals},
-    {"container", "Container", EditorGroup::Goals},
-    {"hoop", "Hoop", EditorGroup::Goals},
-    {"finish", "Finish", EditorGroup::Goals},
+    {"ground", "Ground", EditorGroup::Yard}, {"road", "Road", EditorGroup::Yard},
+    {"wall", "Wall", EditorGroup::Yard},     {"kerb", "Kerb", EditorGroup::Yard},
+    {"ramp", "Ramp", EditorGroup::Yard},     {"ledge", "Ledge", EditorGroup::Yard},
+    {"pit", "Pit", EditorGroup::Yard},       {"tree", "Tree", EditorGroup::Yard},
+    {"gem", "Gem", EditorGroup::Items},      {"barrel", "Barrel", EditorGroup::Items},
+    {"ball", "Ball", EditorGroup::Items},    {"screw", "Screw", EditorGroup::Items},
+    {"start", "Start", EditorGroup::Goals},  {"bay", "Bay", EditorGroup::Goals},
+    {"cart", "Cart", EditorGroup::Goals},    {"container", "Container", EditorGroup::Goals},
+    {"hoop", "Hoop", EditorGroup::Goals},    {"finish", "Finish", EditorGroup::Goals},
+    {"gate", "Gate", EditorGroup::Goals},
 };
 
 // The goals the palette places, by the objective's kind.
 bool IsGoalKind(const std::string& id) {
-  return id == "bay" || id == "cart" || id == "container" || id == "hoop" || id == "finish";
+  return id == "bay" || id == "cart" || id == "container" || id == "hoop" || id == "finish" || id == "gate";
 }
-std::string ObjectiveKindOf(const std::string& id) { return id == "bay" ? "park" : id; }
+std::string ObjectiveKindOf(const std::string& id) {
+  if (id == "bay") return "park";
+  if (id == "gate") return "screws";
+  return id;
+}
 // What the goal is called on screen.
 std::string GoalName(const std::string& objectiveKind) {
   if (objectiveKind == "park") return "bay";
@@ -281,7 +278,7 @@ const EditorPaletteEntry* FindPaletteEntry(const std::string& id) {
 std::string LevelProblem(const Level& level) {
   if (!level.hasTruck) return "Place the truck's start (Goals: Start)";
   const LevelObjective& goal = level.objective;
-  if (goal.kind.empty()) return "Choose a goal (Goals: a bay, a cart, a container, a hoop or a finish)";
+  if (goal.kind.empty()) return "Choose a goal (Goals: a bay, a cart, a container, a hoop, a finish or a gate)";
   const std::string name = GoalName(goal.kind);
   const char* item = GoalItem(goal.kind);
   const int have = item ? static_cast<int>(std::count_if(level.items.begin(), level.items.end(),
@@ -298,6 +295,16 @@ std::string LevelProblem(const Level& level) {
   for (const LevelItem& i : level.items)
     if (!reach.OnGround(Flat(i.pose.at))) return Spaced(i.name) + " lies off the ground, outside the play area";
   const Vector2 goalAt = Flat(goal.place.at);
+  if (goal.kind == "screws") {
+    if (goal.screws.empty()) return "The gate needs the screws that hold it: place them (Items: Screw)";
+    if (!reach.OnGround(goalAt)) return "The gate stands off the ground, outside the play area";
+    for (const std::string& screw : goal.screws) {
+      auto it =
+          std::find_if(level.items.begin(), level.items.end(), [&](const LevelItem& i) { return i.name == screw; });
+      if (it != level.items.end() && !reach.Reaches(Flat(it->pose.at), EditorLevel::kCraneReach))
+        return "No place the truck can drive to reaches " + Spaced(screw) + " with the crane";
+    }
+  }
   if (goal.kind == "finish" || goal.kind == "bridge" || goal.kind == "screws") {
     const LevelFinish& f = *goal.finish;
     const EditorLevel::Outline zone{Flat(f.at), f.size * 0.5f + Vector2(1, 1), 0};
@@ -456,13 +463,48 @@ EditorPick EditorLevel::Place(const std::string& id, Vector2 at) {
         o.rim = 2.2f;
       } else if (kind == "finish") {
         o.finish = LevelFinish{{0, 0, 0}, {6, 4}};
+      } else if (kind == "screws") {
+        // The gate leans towards its finish; two screws on posts before it
+        // hold it.
+        o.size = {7.6f, 2.6f, 0.3f};
+        o.gateMass = 40;
+        o.time = 1;
+        o.place.rotation = {10, yaw, 0};
+        o.finish = LevelFinish{{0, 0, 0}, {6, 4}};
+        // (To the centimetre: a turn's float noise stays out of the file.)
+        auto tidy = [](Vector2 v) { return Vector2(std::round(v.x * 100) / 100, std::round(v.y * 100) / 100); };
+        const Vector2 finish = tidy(p + Turned({0, 8}, yaw));
+        o.finish->at = {finish.x, 0, finish.y};
+        for (float side : {-3.4f, 3.4f}) {
+          const Vector2 at = tidy(p + Turned({side, -4.3f}, yaw));
+          LevelPiece post;
+          post.kind = "box";
+          post.name = "ScrewPost";
+          post.pose.at = {at.x, 0.6f, at.y};
+          post.size = {0.6f, 1.2f, 0.6f};
+          post.color = {0.70f, 0.70f, 0.74f, 1};
+          level_.yard.push_back(post);
+          LevelPiece bracket = post;
+          bracket.name = "Bracket";
+          bracket.pose.at.y = 1.25f;
+          bracket.size = {0.9f, 0.1f, 0.9f};
+          bracket.color = {0.80f, 0.82f, 0.86f, 1};
+          level_.yard.push_back(bracket);
+          LevelItem screw;
+          screw.kind = "screw";
+          screw.name = DefaultItemName("screw", ItemCount("screw") + 1);
+          screw.pose.at = {at.x, 0, at.y};
+          screw.mass = 3;
+          level_.items.push_back(screw);
+          o.screws.push_back(screw.name);
+        }
       }
     }
     if (kind == "finish") {
       o.finish->at = {p.x, 0, p.y};
       placed = {EditorPick::What::Finish, -1};
     } else {
-      o.place.at = {p.x, 0, p.y};
+      o.place.at = {p.x, kind == "screws" ? 1.32f : 0.0f, p.y};
       placed = {EditorPick::What::Goal, -1};
     }
   } else if (entry->group == EditorGroup::Items) {
@@ -470,8 +512,10 @@ EditorPick EditorLevel::Place(const std::string& id, Vector2 at) {
     item.kind = id;
     item.name = DefaultItemName(id, ItemCount(id) + 1);
     item.pose.at = {p.x, 0, p.y};
-    item.mass = id == "gem" ? 5 : id == "barrel" ? 6 : 2;
+    item.mass = id == "gem" ? 5 : id == "barrel" ? 6 : id == "screw" ? 3 : 2;
     level_.items.push_back(item);
+    // A screw placed for a gate holds it too.
+    if (id == "screw" && level_.objective.kind == "screws") level_.objective.screws.push_back(item.name);
     placed = {EditorPick::What::Item, static_cast<int>(level_.items.size()) - 1};
     // A new item of the goal's kind is one more to count.
     if (GoalItem(level_.objective.kind) && id == GoalItem(level_.objective.kind) &&
@@ -729,12 +773,8 @@ bool EditorLevel::Delete(EditorPick pick) {
     }
     case EditorPick::What::Goal:
     case EditorPick::What::Finish:
-      // One goal: taking away its place (or a finish goal's finish) takes it.
-      if (pick.what == EditorPick::What::Finish && level_.objective.kind != "finish") {
-        level_.objective.finish.reset();
-      } else {
-        level_.objective = LevelObjective{};
-      }
+      // One goal: taking away its place or its finish takes it.
+      level_.objective = LevelObjective{};
       break;
     case EditorPick::What::None: break;
   }

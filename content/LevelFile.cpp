@@ -424,7 +424,7 @@ LevelObjective ReadObjective(const json& j, const Level& level, bool draft) {
     o.finish = ReadFinish(f);
   } else if (k == "screws") {
     const json* screws = f.List("screws", true);
-    if (screws->empty()) f.Fail("screws", "is empty; name the screws that hold the gate");
+    if (!draft && screws->empty()) f.Fail("screws", "is empty; name the screws that hold the gate");
     for (size_t i = 0; i < screws->size(); ++i) {
       const json& s = (*screws)[i];
       const std::string field = Indexed(f.Name("screws"), i);

@@ -173,7 +173,7 @@ TEST(EditorLevel, ALayoutThatCannotBePlayedSaysWhyInOneLine) {
        [](EditorLevel& e) {
          e.Delete({What::Goal, -1});
        },
-       "Choose a goal (Goals: a bay, a cart, a container, a hoop or a finish)"},
+       "Choose a goal (Goals: a bay, a cart, a container, a hoop, a finish or a gate)"},
       {"nothing to carry",
        [](EditorLevel& e) {
          e.Delete({What::Item, 0});
@@ -248,7 +248,7 @@ TEST(EditorLevel, ALayoutThatCannotBePlayedSaysWhyInOneLine) {
 }
 
 TEST(EditorLevel, EachGoalOfThePaletteCanBeMadePlayable) {
-  for (const char* goal : {"bay", "cart", "container", "hoop", "finish"}) {
+  for (const char* goal : {"bay", "cart", "container", "hoop", "finish", "gate"}) {
     EditorLevel e;
     e.Place("start", {0, 0});
     e.Place("gem", {-3, -5});
@@ -257,4 +257,32 @@ TEST(EditorLevel, EachGoalOfThePaletteCanBeMadePlayable) {
     e.Place(goal, {5, -9});
     EXPECT_EQ(e.Problem(), "") << goal;
   }
+}
+
+TEST(EditorLevel, AGateComesWithTheScrewsThatHoldItAndItsFinishBeyond) {
+  EditorLevel e;
+  e.Place("start", {0, -10});
+  const EditorPick gate = e.Place("gate", {0, 2});
+  const content::Level& l = e.level();
+  ASSERT_EQ(l.objective.kind, "screws");
+  EXPECT_EQ(l.objective.screws, (std::vector<std::string>{"Screw1", "Screw2"}));
+  ASSERT_TRUE(l.objective.finish);
+  EXPECT_EQ(l.objective.finish->at, Vector3(0, 0, 10));
+  // Each screw stands in its seat on a post, before the gate.
+  ASSERT_EQ(l.items.size(), 2u);
+  EXPECT_EQ(l.items[0].pose.at, Vector3(-3.4f, 1.75f, -2.3f));
+  EXPECT_EQ(e.Problem(), "");
+  // A screw more holds it too; one taken away no longer does.
+  e.Place("screw", {6, -4});
+  EXPECT_EQ(e.level().objective.screws.size(), 3u);
+  e.Delete({What::Item, 0});
+  EXPECT_EQ(e.level().objective.screws, (std::vector<std::string>{"Screw1", "Screw2"}));
+  e.Rotate(gate);
+  EXPECT_EQ(e.level().objective.place.rotation, Vector3(10, 90, 0));
+  // Without its screws the gate says what it lacks; without its finish it is gone.
+  e.Delete({What::Item, 0});
+  e.Delete({What::Item, 0});
+  EXPECT_EQ(e.Problem(), "The gate needs the screws that hold it: place them (Items: Screw)");
+  e.Delete({What::Finish, -1});
+  EXPECT_EQ(e.level().objective.kind, "");
 }

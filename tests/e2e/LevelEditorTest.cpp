@@ -127,7 +127,7 @@ TEST_F(LevelEditorGame, ALevelBuiltByTouchIsTestPlayedClearedSharedAndPlayedToAW
   Drag(OnMap({-6, -6}), OnMap({-3.2f, -4.9f}));
   ASSERT_EQ(Doc().items.size(), 1u);
   EXPECT_EQ(Doc().items[0].pose.at, Vector3(-3, 0.5f, -5));
-  EXPECT_EQ(Status(), "Choose a goal (Goals: a bay, a cart, a container, a hoop or a finish)");
+  EXPECT_EQ(Status(), "Choose a goal (Goals: a bay, a cart, a container, a hoop, a finish or a gate)");
   TouchButton("EditorTabGoals");
   TouchButton("EditorPalette4");  // Container
   Touch(OnMap({4, -5}));
