@@ -3,17 +3,29 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cranetruck-test-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
+    // A random token before the template: the browser build's test programs
+    // run side by side with the same clock, and their own names can collide.
+    std::random_device token;
+    std::string pattern;
+    char* made = nullptr;
+    for (int attempt = 0; attempt < 5 && !made; ++attempt) {
+      pattern = (std::filesystem::temp_directory_path() /
+                 ("cranetruck-test-" + std::to_string(token() % 1000000) + "-XXXXXX"))
+                    .string();
+      made = mkdtemp(pattern.data());
+    }
+    EXPECT_NE(made, nullptr) << pattern << ": " << std::strerror(errno);
     path_ = pattern;
   }
   ~TempFolder() {
