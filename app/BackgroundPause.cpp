@@ -13,6 +13,8 @@ void BackgroundPause::OnEvent(const PlatformEvent& event) {
   switch (event.type) {
     case T::Minimized: minimised_ = true; break;
     case T::Restored: minimised_ = false; break;
+    case T::Hidden: hidden_ = true; break;
+    case T::Shown: hidden_ = false; break;
     case T::FocusLost: unfocused_ = true; break;
     case T::FocusGained:
       // Focus comes back with the window: a restore event may not follow.
@@ -21,7 +23,7 @@ void BackgroundPause::OnEvent(const PlatformEvent& event) {
       break;
     default: return;
   }
-  Set(minimised_ || unfocused_);
+  Set(minimised_ || hidden_ || unfocused_);
 }
 
 void BackgroundPause::Set(bool paused) {

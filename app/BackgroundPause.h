@@ -4,7 +4,9 @@
 // pause, and the un-pause when the window is restored or focused again.
 // Both arrive once per change (losing focus and then being minimised is one
 // pause). While minimised nothing of the game shows, so the frame loop also
-// stops running frames (no simulation, no drawing) until it is restored.
+// stops running frames (no simulation, no drawing) until it is restored. A
+// page hidden, or turned sideways on a phone, is the same until it is shown
+// again (focus coming back does not show it).
 #include "platform/core/PlatformEvents.h"
 
 class BackgroundPause {
@@ -15,7 +17,8 @@ class BackgroundPause {
   BackgroundPause& operator=(const BackgroundPause&) = delete;
 
   bool paused() const { return paused_; }
-  bool minimised() const { return minimised_; }
+  // Nothing of the game shows (minimised or hidden).
+  bool minimised() const { return minimised_ || hidden_; }
   void OnEvent(const PlatformEvent& event);
 
  private:
@@ -23,5 +26,6 @@ class BackgroundPause {
   int subscription_ = 0;
   bool paused_ = false;
   bool minimised_ = false;
+  bool hidden_ = false;
   bool unfocused_ = false;
 };

@@ -73,6 +73,10 @@ struct Run {
   long frame = 0;
   std::chrono::steady_clock::time_point origin = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point last = origin;
+  // When the last frame began, and whether a frame ran just before this one
+  // (not the first frame, none skipped while in the background).
+  std::chrono::steady_clock::time_point lastBegin = origin;
+  bool frameBefore = false;
   FramePacer pacer;
   // Judges every level's frames; lowers the quality or the scale, never
   // raises them.
@@ -87,7 +91,8 @@ struct Run {
 // where the display gives it, a page's animation frames do in a browser;
 // otherwise the loop waits) and, where a level's frames are too slow, lowers
 // the render quality or the render scale (QualityGovernor) and keeps the
-// choice.
+// choice (in a page, a frame lasts at least the time between its displayed
+// frames).
 // A script's recorded time steps replace both (frame 0 of the script is the
 // run's first frame), so a replay steps time as the recorded run did.
 bool Frame(Run& run) {
@@ -99,14 +104,23 @@ bool Frame(Run& run) {
   run.backend->PumpEvents();
   if (Application::quitRequested()) return false;
   auto seconds = [&run](Clock::time_point t) { return std::chrono::duration<double>(t - run.origin).count(); };
-  if (run.background && run.background->minimised() && !FrameLoopReturnsEarly()) {
+  if (run.background && run.background->minimised()) {
     // Nothing shows: no frame runs, and the time away is not played later.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // (A hidden page gets no animation frames anyway; a page turned
+    // sideways on a phone still does.)
+    if (!FrameLoopReturnsEarly()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     run.last = Clock::now();
+    run.frameBefore = false;
     return true;
   }
   float dt = fixedFrame;
   const auto begin = Clock::now();
+  // The time since the last frame began (none on the first frame, or the
+  // first after the background).
+  const bool followsAFrame = run.frameBefore;
+  const double sinceLastFrame = std::chrono::duration<double>(begin - run.lastBegin).count();
+  run.lastBegin = begin;
+  run.frameBefore = true;
   if (!run.backend->isHeadless() && !run.flags.fixedStep) {
     dt = run.frame == 0 ? fixedFrame : std::chrono::duration<float>(begin - run.last).count();
     run.last = begin;
@@ -120,6 +134,10 @@ bool Frame(Run& run) {
   if (Application::quitRequested()) return false;
   if (run.backend->isHeadless()) return true;
   const auto end = Clock::now();
+  // A page's frame is drawn after this returns, by the browser: the CPU
+  // work timed here is only part of it, and the time between the page's
+  // frames (displayed at the pace its drawing allows) counts too.
+  if (FrameLoopReturnsEarly() && followsAFrame) run.governor.ReportDisplayedInterval(sinceLastFrame);
   const bool drewWorld = RenderSystem::Install().frame().hasCamera;
   if (run.governor.Observe(seconds(end) - seconds(begin), Application::targetFrameRate(), drewWorld) !=
       QualityGovernor::Change::None) {
@@ -265,9 +283,11 @@ bool WriteDump(const std::string& path) {
   }
   return true;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
+// Set once the frame loop starts; a return before it is the program's end.
+bool loopStarted = false;
+
+int StartGame(int argc, char** argv) {
   // A reader that goes away (cranetruck --autoplay | head -1) must not end
   // the game: writes to a closed pipe then fail, and a failed log line is
   // simply lost.
@@ -354,8 +374,19 @@ int main(int argc, char** argv) {
   if (flags->renderScale) run->governor.HoldScale();
   if (flags->renderQuality) run->governor.HoldQuality();
   std::unique_ptr<RenderBackend>& backend = run->backend;
-  backend = flags->headless ? RenderBackend::CreateHeadless(flags->screenWidth, flags->screenHeight)
-                            : RenderBackend::Create(false, flags->windowWidth, flags->windowHeight);
+  // A page draws the game in its canvas or says why it cannot: no game runs
+  // unseen behind a dark page.
+  if (!flags->headless && FrameLoopInPage()) {
+    std::string why;
+    backend = RenderBackend::CreateWindowed(flags->windowWidth, flags->windowHeight, &why);
+    if (!backend) {
+      std::fprintf(stderr, "cranetruck: the page cannot draw the game: %s\n", why.c_str());
+      return 3;
+    }
+  }
+  if (!backend)
+    backend = flags->headless ? RenderBackend::CreateHeadless(flags->screenWidth, flags->screenHeight)
+                              : RenderBackend::Create(false, flags->windowWidth, flags->windowHeight);
   if (backend->isHeadless() && !flags->headless) {
     // No display: the null backend's virtual screen is the headless one.
     backend = RenderBackend::CreateHeadless(flags->screenWidth, flags->screenHeight);
@@ -426,5 +457,12 @@ int main(int argc, char** argv) {
   // The finish step owns the run: it ends (window closed) after the last frame.
   std::shared_ptr<Run> shared = std::move(run);
   Run* running = shared.get();
+  loopStarted = true;
   return RunFrameLoop([running] { return Frame(*running); }, [shared] { return Finish(*shared); });
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = StartGame(argc, argv);
+  return loopStarted ? status : EndBeforeFrameLoop(status);
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The browser build (WebAssembly + WebGL 2).
-#   bash scripts/web.sh            build the players' page to build/web-release/
+#   bash scripts/web.sh            build the players' page to build/web-release/page/
 #                                  and serve it on port 8080
 #   bash scripts/web.sh build      build the page only
-#   bash scripts/web.sh serve      serve build/web-release/ (PORT=8080 by default)
+#   bash scripts/web.sh serve      serve build/web-release/page/ (PORT=8080 by default)
 #   bash scripts/web.sh test       the development build (build/web/, with the
 #                                  tests): the wasm tests under node and the
 #                                  headless Chromium smoke test; then the
@@ -101,55 +101,62 @@ build_deps() {
   cp -r /usr/include/stb "$deps/include/stb"
 }
 
-# build_game PRESET: the game of one web preset, into build/<preset>/.
-# The tests' builds have warnings as errors (CRANETRUCK_WERROR).
+# build_game PRESET: the game of one web preset, into build/<preset>/, and
+# its page put together for serving in build/<preset>/page/ (only the page's
+# files, named by content, precompressed; scripts/web-page.py). The tests'
+# builds have warnings as errors (CRANETRUCK_WERROR).
 build_game() {
   local dir="build/$1"
   local werror=OFF
   if [ "$what" = test ]; then werror="${WERROR:-ON}"; fi
   cmake --preset "$1" -DCRANETRUCK_WERROR="$werror" >/dev/null
   cmake --build --preset "$1" -j "$jobs"
-  local total=0
-  for f in "$dir/cranetruck.wasm" "$dir/cranetruck.data" "$dir/cranetruck.js" "$dir/index.html"; do
-    total=$((total + $(gzip -9c "$f" | wc -c)))
-  done
-  echo "Built $dir/ ($(awk "BEGIN { printf \"%.2f\", $total / 1048576 }") MB gzipped)"
+  python3 scripts/web-page.py assemble "$dir" "$dir/page"
 }
 
 serve() {
-  [ -f build/web-release/index.html ] || { echo "build/web-release/ has no page yet: run scripts/web.sh build" >&2; exit 1; }
+  [ -f build/web-release/page/index.html ] || { echo "build/web-release/page/ has no page yet: run scripts/web.sh build" >&2; exit 1; }
   local ip
   ip="$(hostname -I 2>/dev/null | awk '{ print $1 }')"
-  echo "Serving build/web-release/ on http://127.0.0.1:$port/ (phones on this network: http://${ip:-this-machine}:$port/)"
-  exec python3 -m http.server "$port" --bind 0.0.0.0 --directory build/web-release
+  echo "Phones on this network: http://${ip:-this-machine}:$port/ (installing and offline play need https or localhost)"
+  exec python3 scripts/web-page.py serve build/web-release/page --port "$port" --bind 0.0.0.0
 }
 
+# playwright-core from npm, at the version tests/web/package-lock.json pins
+# (one that runs on Debian 12's Node 18), into the cache: a folder per
+# lockfile, so a change of version never disturbs a run using the old one.
 smoke_tools() {
   need_packages chromium
   command -v npm >/dev/null || need_packages npm
-  if [ ! -d "$cache/node/node_modules/playwright-core" ]; then
-    echo "Installing playwright-core from npm (no browser download: Debian's chromium is used)"
-    mkdir -p "$cache/node"
-    (cd "$cache/node" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-save --no-audit --no-fund \
-      playwright-core@1 >/dev/null)
+  local lock
+  lock="$(sha256sum tests/web/package-lock.json | cut -c1-12)"
+  node_dir="$cache/node-$lock"
+  if [ ! -d "$node_dir/node_modules/playwright-core" ]; then
+    echo "Installing playwright-core from npm (pinned by tests/web/package-lock.json; no browser download: Debian's chromium is used)"
+    rm -rf "$node_dir.part"
+    mkdir -p "$node_dir.part"
+    cp tests/web/package.json tests/web/package-lock.json "$node_dir.part/"
+    (cd "$node_dir.part" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null)
+    rm -rf "$node_dir"
+    mv "$node_dir.part" "$node_dir"
   fi
 }
 
 case "$what" in
   all|build|test)
-    need_packages emscripten cmake ninja-build pkg-config libgtest-dev nlohmann-json3-dev libstb-dev python3 xz-utils bzip2 make
+    need_packages emscripten cmake ninja-build pkg-config libgtest-dev nlohmann-json3-dev libstb-dev python3 xz-utils bzip2 make brotli
     fetch_sources
     build_deps
     if [ "$what" = test ]; then
       build_game web
       ctest --preset web -j "$jobs"
       smoke_tools
-      NODE_PATH="$cache/node/node_modules" node tests/web/smoke.cjs build/web
+      NODE_PATH="$node_dir/node_modules" node tests/web/smoke.cjs build/web/page
     fi
     build_game web-release
     if [ "$what" = all ]; then serve; fi
     if [ "$what" = test ]; then
-      NODE_PATH="$cache/node/node_modules" node tests/web/smoke.cjs build/web-release --release
+      NODE_PATH="$node_dir/node_modules" node tests/web/smoke.cjs build/web-release/page --release
     fi
     ;;
   serve) serve ;;

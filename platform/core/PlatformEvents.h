@@ -23,6 +23,11 @@ struct PlatformEvent {
     FocusGained,
     Minimized,
     Restored,
+    // Nothing of the window can be seen although it is neither minimised nor
+    // out of focus (a page hidden, or a phone turned sideways to a portrait
+    // page), and seen again.
+    Hidden,
+    Shown,
   };
   Type type = Type::Quit;
   float x = 0, y = 0;    // pointer position, pixels

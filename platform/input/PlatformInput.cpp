@@ -95,6 +95,7 @@ void PlatformInput::Handle(const PlatformEvent& e) {
       return;
     case T::FocusLost:
     case T::Minimized:
+    case T::Hidden:
       fingerCount_ = 0;
       input_.ReleaseAll();
       return;

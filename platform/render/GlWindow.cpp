@@ -87,7 +87,11 @@ std::unique_ptr<GlWindow> GlWindow::Open(int width, int height, std::string* err
   }
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
+#ifdef __EMSCRIPTEN__
+    std::string why = std::string("no WebGL 2 context: ") + SDL_GetError();
+#else
     std::string why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+#endif
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return fail(why);

@@ -1,5 +1,6 @@
 // The windowed game hears the application pause when it goes to the
-// background (minimised or out of focus) and the un-pause when it is back.
+// background (minimised, hidden or out of focus) and the un-pause when it is
+// back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,15 +55,17 @@ TEST_P(BackgroundPauseTest, PausesOncePerTripToTheBackground) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, BackgroundPauseTest,
-    ::testing::Values(PauseCase{"MinimiseAndRestore", {T::Minimized, T::Restored}, {true, false}, false},
-                      PauseCase{"Minimised", {T::FocusLost, T::Minimized}, {true}, true, true},
-                      PauseCase{"FocusLostAndRegained", {T::FocusLost, T::FocusGained}, {true, false}, false},
-                      PauseCase{"FocusLostThenMinimised",
-                                {T::FocusLost, T::Minimized, T::Restored, T::FocusGained},
-                                {true, false},
-                                false},
-                      PauseCase{"RestoredButStillOutOfFocus", {T::FocusLost, T::Minimized, T::Restored}, {true}, true},
-                      PauseCase{"OtherEventsChangeNothing", {T::WindowResized, T::MouseMove, T::KeyDown}, {}, false}),
+    ::testing::Values(
+        PauseCase{"MinimiseAndRestore", {T::Minimized, T::Restored}, {true, false}, false},
+        PauseCase{"Minimised", {T::FocusLost, T::Minimized}, {true}, true, true},
+        PauseCase{"FocusLostAndRegained", {T::FocusLost, T::FocusGained}, {true, false}, false},
+        PauseCase{
+            "FocusLostThenMinimised", {T::FocusLost, T::Minimized, T::Restored, T::FocusGained}, {true, false}, false},
+        PauseCase{"RestoredButStillOutOfFocus", {T::FocusLost, T::Minimized, T::Restored}, {true}, true},
+        PauseCase{"HiddenAndShown", {T::Hidden, T::Shown}, {true, false}, false},
+        PauseCase{"HiddenStaysHiddenWhenFocused", {T::Hidden, T::FocusLost, T::FocusGained}, {true}, true, true},
+        PauseCase{"ShownButStillOutOfFocus", {T::FocusLost, T::Hidden, T::Shown}, {true}, true},
+        PauseCase{"OtherEventsChangeNothing", {T::WindowResized, T::MouseMove, T::KeyDown}, {}, false}),
     [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
 
 TEST(BackgroundPause, StopsListeningWhenGone) {
