@@ -5,7 +5,8 @@
 #   bash scripts/web.sh build      build the page only
 #   bash scripts/web.sh serve      serve build/web-release/page/ (PORT=8080 by default)
 #   bash scripts/web.sh test       the development build (build/web/, with the
-#                                  tests): the wasm tests under node and the
+#                                  tests): the wasm tests under node, the bot's
+#                                  run against the desktop build's, and the
 #                                  headless Chromium smoke test; then the
 #                                  players' page and its own smoke check,
 #                                  both built with warnings as errors
@@ -61,15 +62,20 @@ EOF
 build_deps() {
   local b="$cache/build"
   mkdir -p "$deps/include"
-  if [ ! -f "$deps/lib/libBulletDynamics.a" ]; then
+  # Floats as the game computes them (see CMakeLists.txt): no fused a * b + c.
+  local bullet_flags="-ffp-contract=off"
+  if [ ! -f "$deps/lib/libBulletDynamics.a" ] || [ "$(cat "$deps/lib/bullet-flags" 2>/dev/null)" != "$bullet_flags" ]; then
     echo "Building Bullet for wasm"
+    rm -rf "$b/bullet"
     emcmake cmake -S "$cache/src/bullet" -B "$b/bullet" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_C_FLAGS="$bullet_flags" -DCMAKE_CXX_FLAGS="$bullet_flags" \
       -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF -DINSTALL_LIBS=ON \
       -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF \
       -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
       -DBUILD_BULLET3=OFF >/dev/null
     cmake --build "$b/bullet" -j "$jobs" >/dev/null
     cmake --install "$b/bullet" >/dev/null
+    echo "$bullet_flags" > "$deps/lib/bullet-flags"
   fi
   if [ ! -f "$deps/lib/libSDL2.a" ]; then
     echo "Building SDL2 for wasm"
@@ -142,6 +148,33 @@ smoke_tools() {
   fi
 }
 
+# The same game on both: the bot's run through the six levels and on, in the
+# wasm build under node and in the desktop build, ends with the same bodies
+# in the same poses (to the bit) and the same analytics. Needs the desktop
+# build in build/fast/ (CI has it from its native test run).
+same_as_desktop() {
+  local native=build/fast/cranetruck
+  if [ ! -x "$native" ]; then
+    echo "The wasm and desktop runs are not compared: there is no $native (cmake --preset fast && cmake --build --preset fast --target cranetruck)"
+    return 0
+  fi
+  local d
+  d="$(mktemp -d)"
+  "$native" --headless --autoplay --frames 14000 --data-dir "$d/desktop" --dump "$d/desktop.dump" | grep '^autoplay' > "$d/desktop.log"
+  node --no-experimental-fetch build/web/cranetruck_node.js --headless --autoplay --frames 14000 --data-dir "$d/wasm" \
+    --dump "$d/wasm.dump" | grep '^autoplay' > "$d/wasm.log"
+  if cmp -s "$d/desktop.dump" "$d/wasm.dump" && cmp -s "$d/desktop/analytics.jsonl" "$d/wasm/analytics.jsonl" &&
+     cmp -s "$d/desktop.log" "$d/wasm.log"; then
+    echo "The bot's 14000 frames play the same in wasm and on the desktop: $(grep -c won "$d/wasm.log") levels won at the same frames, every pose the same to the bit"
+    rm -rf "$d"
+  else
+    echo "The wasm and desktop runs of the bot differ (kept in $d):" >&2
+    diff "$d/desktop.log" "$d/wasm.log" >&2 || true
+    diff "$d/desktop.dump" "$d/wasm.dump" | head -6 >&2 || true
+    return 1
+  fi
+}
+
 case "$what" in
   all|build|test)
     need_packages emscripten cmake ninja-build pkg-config libgtest-dev nlohmann-json3-dev libstb-dev python3 xz-utils bzip2 make brotli
@@ -150,6 +183,7 @@ case "$what" in
     if [ "$what" = test ]; then
       build_game web
       ctest --preset web -j "$jobs"
+      same_as_desktop
       smoke_tools
       NODE_PATH="$node_dir/node_modules" node tests/web/smoke.cjs build/web/page
     fi
