@@ -1,17 +1,21 @@
 #pragma once
-// The count of heap allocations the whole program has made, and the ways a
-// benchmark or a test reads it. The count moves only in an executable that
+// The count of heap allocations the whole program has made (and each thread
+// has), and the ways a benchmark or a test reads it. The count moves only in an executable that
 // replaces operator new with AllocationCounter.h's (in one of its .cpp files).
 #include <atomic>
 
 inline std::atomic<long long> gAllocations{0};
+// The same, made by the calling thread.
+inline thread_local long long tAllocations = 0;
 
-// The heap allocations fn makes.
+// The heap allocations fn makes on the calling thread (a frame's, where fn
+// runs a frame; what other threads do meanwhile, such as the analytics
+// writer putting lines on disk, is theirs, not the frame's).
 template <class Fn>
 long long AllocationsDuring(Fn&& fn) {
-  const long long before = gAllocations.load();
+  const long long before = tAllocations;
   fn();
-  return gAllocations.load() - before;
+  return tAllocations - before;
 }
 
 // The timed loop of a benchmark (a benchmark::State): runs step once per

@@ -8,8 +8,10 @@
 //    of a level load and the kSettleFrames after it (the new level's first
 //    layouts, lists growing to its size) are counted apart: allocs_per_frame
 //    counts the steady frames only; level_loads, settling_frames and
-//    allocs_per_settling_frame tell the rest. The particle pools, built once
-//    a run at the first pop, are built before timing.
+//    allocs_per_settling_frame tell the rest. The particle pools are built
+//    with the managers' scene, so a level's first pop counts like any frame.
+//    Allocations are counted on the game's thread (the analytics writer's
+//    thread puts lines on disk apart from the frames).
 //  - BM_LevelDrawList/N: the draw-list build of level N's view.
 //  - BM_LevelFileRead/N: reading level N's file (the read, the JSON, every
 //    check), done once per file when the game starts.
@@ -30,7 +32,6 @@
 #include "content/AutoplayBot.h"
 #include "content/Content.h"
 #include "content/LevelFile.h"
-#include "game/objectives/ParticlesManager.h"
 #include "platform/core/Core.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/Preferences.h"
@@ -79,7 +80,6 @@ constexpr long long kSettleFrames = 300;
 
 void BM_LevelFrameAutoplay(benchmark::State& state) {
   Level level(static_cast<int>(state.range(0)), true);
-  ParticlesManager::Instance();
   long long frame = 0, lastLoad = -kSettleFrames - 1, loads = 0;
   const uint64_t listener = SceneLoader::sceneLoaded().Add([&](int) {
     lastLoad = frame;

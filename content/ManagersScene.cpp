@@ -1,6 +1,6 @@
 // Scene 1: the managers, kept alive for the whole run: the level manager,
-// the sound-effect player with its pool of sources, and the UI manager with
-// its canvas, panels and controls.
+// the sound-effect player with its pool of sources, the UI manager with its
+// canvas, panels and controls, and the particle effects' pools.
 #include <algorithm>
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "content/Scenes.h"
 #include "game/flow/AudioManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/objectives/ParticlesManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Core.h"
@@ -54,6 +55,10 @@ void BuildManagers(const ContentOptions& options) {
   });
 
   content::BuildManagersUI();
+
+  // The particle effects' pools (confetti, pops) are filled here, with the
+  // managers, so that a level's first pop builds nothing in play.
+  ParticlesManager::Instance();
 }
 }  // namespace
 

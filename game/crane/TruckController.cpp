@@ -334,8 +334,9 @@ void TruckController::HandleLevelComplete(bool win) {
   if (ParticlesManager* particles = ParticlesManager::Instance()) particles->SpawnParticle("Confetti", at->position());
 }
 
-std::vector<Ref<Rigidbody>> TruckController::ClawBodies() const {
-  std::vector<Ref<Rigidbody>> claw;
+const std::vector<Ref<Rigidbody>>& TruckController::ClawBodies() const {
+  std::vector<Ref<Rigidbody>>& claw = clawBodies_;
+  claw.clear();
   if (Rigidbody* hook = mainHookRb.Get()) claw.emplace_back(hook);
   for (const ControllableRotationalJoint& finger : grappleJoints)
     if (ConfigurableJoint* j = finger.joint.Get())
@@ -354,8 +355,10 @@ void TruckController::TakeHold(SceneObject* item) {
 void TruckController::LetGoOfHeldItems() {
   // Taken first: letting go may re-seat an item, and nothing adds to the
   // list meanwhile.
-  std::vector<Ref<SceneObject>> held = std::move(heldItems_);
+  std::vector<Ref<SceneObject>>& held = lettingGo_;
+  held.swap(heldItems_);
   heldItems_.clear();
   for (const Ref<SceneObject>& ref : held)
     if (ClawHandled* record = ClawHandled::Find(ref.Get())) record->LetGo();
+  held.clear();  // keeps its room for the next time
 }

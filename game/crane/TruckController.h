@@ -142,7 +142,8 @@ class TruckController : public Component {
   void TakeHold(SceneObject* item);
   void LetGoOfHeldItems();
   // The claw's own bodies: the hook and the fingers.
-  std::vector<Ref<Rigidbody>> ClawBodies() const;
+  // The hook and the fingers' bodies (in a list kept between grabs).
+  const std::vector<Ref<Rigidbody>>& ClawBodies() const;
   void CastRays();
   void HandleLevelComplete(bool win);
   void LinkControls(ControlHandOut& controls);
@@ -157,4 +158,6 @@ class TruckController : public Component {
   ReportOnce reported_;
   // The items the claw holds now (a weld, or the fingers' grip).
   std::vector<Ref<SceneObject>> heldItems_;
+  std::vector<Ref<SceneObject>> lettingGo_;  // the held items as they are let go
+  mutable std::vector<Ref<Rigidbody>> clawBodies_;
 };

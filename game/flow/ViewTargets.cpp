@@ -30,7 +30,7 @@ void Remove(const Transform* where) {
   Prune();
 }
 
-std::vector<Entry> All() {
+const std::vector<Entry>& All() {
   Prune();
   return Entries();
 }

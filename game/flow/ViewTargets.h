@@ -21,8 +21,9 @@ struct Entry {
 // Adds (or replaces) the entry of `where`.
 void Add(Transform* where, const Vector3& centre, const Vector3& halfSize);
 void Remove(const Transform* where);
-// The live entries, in the order added.
-std::vector<Entry> All();
+// The live entries, in the order added (good until the next Add or Remove;
+// reading them allocates nothing).
+const std::vector<Entry>& All();
 // The eight corners of an entry's box in the world.
 void Corners(const Entry& entry, std::vector<Vector3>& out);
 }  // namespace ViewTargets

@@ -30,12 +30,12 @@ bool ClawHandled::HeldByClaw(SceneObject* item) {
 
 Rigidbody* ClawHandled::Body() const { return sceneObject->GetComponent<Rigidbody>(); }
 
-void ClawHandled::Held(SceneObject* truck, std::vector<Ref<Rigidbody>> claw) {
+void ClawHandled::Held(SceneObject* truck, const std::vector<Ref<Rigidbody>>& claw) {
   held = true;
   everHeld = true;
   placing = false;
   truck_ = truck;
-  claw_ = std::move(claw);
+  claw_.assign(claw.begin(), claw.end());
   if (pinned) {
     // The claw takes it from its seat: from now on it moves with the claw.
     pinned = false;

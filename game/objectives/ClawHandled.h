@@ -38,7 +38,7 @@ class ClawHandled : public Component {
   // The claw closed on the item. `truck` is the truck's root, `claw` the
   // bodies of its claw (the hook and the fingers), whose touch does not
   // count as a push. Frees a pinned item.
-  void Held(SceneObject* truck, std::vector<Ref<Rigidbody>> claw);
+  void Held(SceneObject* truck, const std::vector<Ref<Rigidbody>>& claw);
   // The claw opened: the item falls or lies where it was let go. A pinned
   // item let go at its seat is pinned there again.
   void LetGo();

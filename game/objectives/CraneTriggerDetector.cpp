@@ -7,6 +7,8 @@
 #include "platform/physics/Collider.h"
 
 void CraneTriggerDetector::OnCreate() {
+  // Room for a goal's items from the start: an item entering makes no allocation.
+  inside_.reserve(16);
   if (const auto* box = GetComponent<BoxCollider>()) ViewTargets::Add(transform, box->center(), box->size() * 0.5f);
 }
 

@@ -69,11 +69,13 @@ void RewardsDisplay::OnFrame() {
     now.best = gm->bestStarsBefore;
     now.par = gm->parTime;
   }
-  if (gm && gm->gameOverInvoked && earned == 0) {
-    now.lost = true;
-    now.loss = gm->lossReason;
-  }
-  if (now == shown_) return;
+  now.lost = gm && gm->gameOverInvoked && earned == 0;
+  // The reason is compared where it stands and copied only when it changes:
+  // a card on show costs no copy a frame.
+  static const std::string kNoLoss;
+  const std::string& loss = now.lost ? gm->lossReason : kNoLoss;
+  if (now.SameNumbers(shown_) && loss == shown_.loss) return;
+  now.loss = loss;
   shown_ = now;
   if (Text* coins = Live(coinsText)) {
     if (coinsFullSize_ <= 0.0f) coinsFullSize_ = coins->fontSize;

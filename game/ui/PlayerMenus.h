@@ -46,7 +46,10 @@ class RewardsDisplay : public Component {
     float par = -1;
     std::string loss;
     bool lost = false;
-    bool operator==(const Shown&) const = default;
+    bool SameNumbers(const Shown& o) const {
+      return coins == o.coins && stars == o.stars && earnedCoins == o.earnedCoins && seconds == o.seconds &&
+             best == o.best && par == o.par && lost == o.lost;
+    }
   };
   Shown shown_;
   // The coin count's own font size, taken at the first update.

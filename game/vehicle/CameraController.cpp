@@ -31,6 +31,11 @@ constexpr float kTempTargetTransition = 0.5f;
 
 void CameraController::OnCreate() {
   Instance = this;
+  // Room for a level's framing from the start: reframing makes no allocation.
+  framingPoints_.reserve(256);
+  corners_.reserve(8);
+  framingScratch_.points.reserve(256);
+  framingScratch_.edges.reserve(64);
   tempTargets.clear();
   Camera* cam = GetComponentInChildren<Camera>();
   mainCam = cam;
@@ -114,7 +119,7 @@ void CameraController::UpdateFraming(SceneObject* t) {
     framing_ = {};
   }
   if (!controls->ViewCovers(covers_)) return;
-  const std::vector<ViewTargets::Entry> targets = ViewTargets::All();
+  const std::vector<ViewTargets::Entry>& targets = ViewTargets::All();
   if (covers_.size() == framedCovers_.size() && framedWidth_ == Screen::width() && framedHeight_ == Screen::height() &&
       framedCount_ == targets.size() && framedFov_ == cam->fieldOfView) {
     bool same = true;
@@ -138,19 +143,18 @@ void CameraController::UpdateFraming(SceneObject* t) {
   Resting(t, layoutAt_, layoutAxes_, resting, turned);
   const Quaternion toRig = Quaternion::Inverse(turned);
   framingPoints_.clear();
-  std::vector<Vector3> corners;
   for (const ViewTargets::Entry& e : targets) {
     Transform* where = e.where.Get();
     // The target's own parts (the truck's claw sensors) move with it.
     if (!where || where->IsChildOf(t->transform())) continue;
-    corners.clear();
-    ViewTargets::Corners(e, corners);
-    for (const Vector3& c : corners) framingPoints_.push_back(toRig * (c - resting));
+    corners_.clear();
+    ViewTargets::Corners(e, corners_);
+    for (const Vector3& c : corners_) framingPoints_.push_back(toRig * (c - resting));
   }
   for (const Vector3& local : targetPoints)
     framingPoints_.push_back(toRig * (layoutAt_ + layoutAxes_ * local - resting));
   const float aspect = Screen::height() > 0 ? static_cast<float>(Screen::width()) / Screen::height() : 1.0f;
-  framing_ = ViewFraming::ClearOfCovers(framingPoints_, cam->fieldOfView, aspect, framedCovers_);
+  framing_ = ViewFraming::ClearOfCovers(framingPoints_, cam->fieldOfView, aspect, framedCovers_, framingScratch_);
 }
 
 void CameraController::OnAfterFrame() {

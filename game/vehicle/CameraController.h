@@ -110,6 +110,8 @@ class CameraController : public Component {
   Vector3 layoutAt_;
   Quaternion layoutAxes_;
   std::vector<Vector3> framingPoints_;
+  std::vector<Vector3> corners_;  // one target's, kept between frames
+  ViewFraming::Scratch framingScratch_;
   uint64_t heldTarget_ = 0;
   Quaternion heldAxes_;
 

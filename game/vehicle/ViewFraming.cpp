@@ -62,7 +62,14 @@ Vector3 Viewport(const Vector3& p, const Shift& s, float fov, float aspect) {
 
 Shift ClearOfCovers(const std::vector<Vector3>& all, float fov, float aspect, const std::vector<ViewCover>& covers,
                     float margin, float maxBack) {
-  std::vector<Vector3> points;
+  Scratch scratch;
+  return ClearOfCovers(all, fov, aspect, covers, scratch, margin, maxBack);
+}
+
+Shift ClearOfCovers(const std::vector<Vector3>& all, float fov, float aspect, const std::vector<ViewCover>& covers,
+                    Scratch& scratch, float margin, float maxBack) {
+  std::vector<Vector3>& points = scratch.points;
+  points.clear();
   for (const Vector3& p : all)
     if (p.z > kNear) points.push_back(p);
   if (points.empty() || !(aspect > 0) || !(fov > 0)) return {};
@@ -73,7 +80,8 @@ Shift ClearOfCovers(const std::vector<Vector3>& all, float fov, float aspect, co
   // Every rectangle of the screen clear of the covers, across between two of
   // their edges (or the screen's) and up between the covers below and above
   // it there: the one that needs the least move back wins.
-  std::vector<float> edges{margin, 1.0f - margin};
+  std::vector<float>& edges = scratch.edges;
+  edges.assign({margin, 1.0f - margin});
   for (const ViewCover& c : covers) {
     edges.push_back(std::clamp(c.x0 - margin, margin, 1.0f - margin));
     edges.push_back(std::clamp(c.x1 + margin, margin, 1.0f - margin));

@@ -23,6 +23,15 @@ struct Shift {
 // cover; `maxBack` bounds the move back (metres).
 Shift ClearOfCovers(const std::vector<Vector3>& points, float verticalFovDegrees, float aspect,
                     const std::vector<ViewCover>& covers, float margin = 0.015f, float maxBack = 40.0f);
+// The lists the work needs, kept by a caller that frames every frame so
+// that framing allocates nothing once they have grown.
+struct Scratch {
+  std::vector<Vector3> points;
+  std::vector<float> edges;
+};
+Shift ClearOfCovers(const std::vector<Vector3>& points, float verticalFovDegrees, float aspect,
+                    const std::vector<ViewCover>& covers, Scratch& scratch, float margin = 0.015f,
+                    float maxBack = 40.0f);
 // Where a camera-axes point lands in the viewport (0 ... 1, y up) after the
 // shift; z is its distance in front.
 Vector3 Viewport(const Vector3& point, const Shift& shift, float verticalFovDegrees, float aspect);

@@ -3,6 +3,7 @@
 // a recorder. Each started sound is a voice with an id (0 means none).
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class AudioClip;
 
@@ -12,8 +13,8 @@ struct VoiceStart {
   float pitch = 1;  // playback rate: 2 plays an octave up and twice as fast
   bool loop = false;
   bool oneShot = false;
-  uint64_t sourceId = 0;   // the source's instance id
-  std::string sourceName;  // its object's name, for logs and records
+  uint64_t sourceId = 0;        // the source's instance id
+  std::string_view sourceName;  // its object's name, for logs and records (read during Start only)
 };
 
 class IAudioBackend {

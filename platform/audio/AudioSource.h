@@ -19,6 +19,11 @@ class AudioSource : public Component {
   float pitch = 1.0f;   // playback rate of its own playback (one-shots play at 1)
   bool loop = false;
 
+  // Room for a few one-shots at once from the start, so playing sounds in
+  // play makes no allocation.
+  AudioSource() { oneShots_.reserve(kOneShotsKept); }
+  static constexpr size_t kOneShotsKept = 8;
+
   void Play();
   void PlayOneShot(AudioClip* oneShotClip, float volumeScale = 1.0f);
   void Stop();

@@ -5,16 +5,28 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Time.h"
 
+RecordingAudioBackend::RecordingAudioBackend() {
+  records_.reserve(kMaxRecords);
+  voices_.reserve(64);
+}
+
+std::string_view RecordingAudioBackend::Name(std::string_view name) {
+  auto it = names_.find(name);
+  if (it == names_.end()) it = names_.emplace(name).first;
+  return *it;
+}
+
 uint64_t RecordingAudioBackend::Start(const VoiceStart& start) {
   if (!start.clip) return 0;
   // Drop voices that are over, so a long run does not pile them up.
   std::erase_if(voices_, [&](const Voice& v) { return !Sounding(v); });
   const uint64_t id = nextId_++;
-  voices_.push_back(Voice{id, start.clip->name(), start.sourceName, start.sourceId, Time::unscaledTime(),
+  const std::string_view clip = Name(start.clip->name()), source = Name(start.sourceName);
+  voices_.push_back(Voice{id, clip, source, start.sourceId, Time::unscaledTime(),
                           start.clip->length() / (start.pitch > 0 ? start.pitch : 1.0f), start.volume, start.loop,
                           false, start.pitch});
-  Keep(AudioRecord{start.oneShot ? AudioRecord::Kind::OneShot : AudioRecord::Kind::Play, start.clip->name(),
-                   start.sourceName, start.sourceId, id, Time::frameCount(), Time::time(), start.volume, start.loop});
+  Keep(AudioRecord{start.oneShot ? AudioRecord::Kind::OneShot : AudioRecord::Kind::Play, clip, source, start.sourceId,
+                   id, Time::frameCount(), Time::time(), start.volume, start.loop});
   return id;
 }
 
@@ -27,13 +39,13 @@ void RecordingAudioBackend::Stop(uint64_t voice) {
   }
 }
 
-void RecordingAudioBackend::Keep(AudioRecord record) {
+void RecordingAudioBackend::Keep(const AudioRecord& record) {
   if (records_.size() >= kMaxRecords) {
     const size_t drop = kMaxRecords / 2;
     records_.erase(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(drop));
     droppedRecords_ += drop;
   }
-  records_.push_back(std::move(record));
+  records_.push_back(record);
 }
 
 const RecordingAudioBackend::Voice* RecordingAudioBackend::Find(uint64_t id) const {

@@ -2,9 +2,13 @@
 // The headless backend: nothing is heard, every start and stop is kept with
 // the source, the clip and the frame and time it happened. A voice counts as
 // playing for its clip's length in unscaled game time (for ever if it loops),
-// so runs with a fixed frame time are exactly reproducible.
+// so runs with a fixed frame time are exactly reproducible. Names are kept
+// once each, so recording a sound makes no allocation once its names are
+// known (the list of records has its full size from the start).
 #include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -12,8 +16,8 @@
 struct AudioRecord {
   enum class Kind { Play, OneShot, Stop };
   Kind kind = Kind::Play;
-  std::string clip;    // clip name
-  std::string source;  // the source's object name
+  std::string_view clip;    // clip name (kept by the backend while it lives)
+  std::string_view source;  // the source's object name (kept likewise)
   uint64_t sourceId = 0;
   uint64_t voice = 0;
   int64_t frame = 0;  // Time::frameCount()
@@ -28,6 +32,7 @@ class RecordingAudioBackend : public IAudioBackend {
   // when the limit is reached), so memory stays bounded.
   static constexpr size_t kMaxRecords = 4096;
 
+  RecordingAudioBackend();
   uint64_t Start(const VoiceStart& start) override;
   void Stop(uint64_t voice) override;
   bool IsPlaying(uint64_t voice) const override;
@@ -54,7 +59,7 @@ class RecordingAudioBackend : public IAudioBackend {
  private:
   struct Voice {
     uint64_t id;
-    std::string clip, source;
+    std::string_view clip, source;
     uint64_t sourceId;
     double startedAt;  // unscaled time
     double length;
@@ -65,8 +70,11 @@ class RecordingAudioBackend : public IAudioBackend {
   };
   const Voice* Find(uint64_t id) const;
   bool Sounding(const Voice& v) const;
-  void Keep(AudioRecord record);
+  void Keep(const AudioRecord& record);
+  // The kept copy of a name.
+  std::string_view Name(std::string_view name);
 
+  std::set<std::string, std::less<>> names_;
   std::vector<AudioRecord> records_;
   std::vector<Voice> voices_;
   uint64_t nextId_ = 1;

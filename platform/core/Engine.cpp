@@ -35,7 +35,13 @@ void CollectSubtree(SceneObject* go, std::vector<SceneObject*>& out) {
 }  // namespace
 
 Engine& Engine::Get() {
-  if (!instance) instance = new Engine();
+  if (!instance) {
+    instance = new Engine();
+    // Room to queue what a frame destroys (a claw's weld, a popped item),
+    // so destroying makes no allocation.
+    instance->destroyQueue_.reserve(64);
+    instance->destroyComponentQueue_.reserve(64);
+  }
   return *instance;
 }
 

@@ -31,7 +31,12 @@ struct FramePool {
   static std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep; }
 };
 FramePool& Frames() {
-  static FramePool* pool = new FramePool;
+  static FramePool* pool = [] {
+    auto* p = new FramePool;
+    // Room for the frames a game keeps, so keeping one makes no allocation.
+    for (std::vector<void*>& kept : p->kept) kept.reserve(32);
+    return p;
+  }();
   return *pool;
 }
 

@@ -188,8 +188,12 @@ void PhysicsWorld::BuildJoint(JointState& j) {
     for (int i = 0; i < 6; ++i) c.enableMotor(i, false);
   }
   world_->addConstraint(&c, !joint.enableCollision);
-  j.bodyB->joints.push_back(&j);
-  if (j.bodyA) j.bodyA->joints.push_back(&j);
+  for (BodyState* b : {j.bodyB, j.bodyA}) {
+    if (!b) continue;
+    // Room for a few joints from the start (a claw's weld comes and goes).
+    if (b->joints.capacity() < 8) b->joints.reserve(8);
+    b->joints.push_back(&j);
+  }
   j.bodyB->body->activate(true);
   if (j.bodyA) j.bodyA->body->activate(true);
   j.needsBuild = false;

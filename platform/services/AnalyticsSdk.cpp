@@ -10,6 +10,14 @@ namespace {
 std::string Dump(const nlohmann::ordered_json& j) {
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
+
+// Whether text stands in a JSON string as it is: printable ASCII without a
+// quote or a backslash.
+bool Plain(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
+  return true;
+}
 }  // namespace
 
 const char* ProgressionStatusName(ProgressionStatus status) {
@@ -28,6 +36,28 @@ std::string ProgressionEventLine(ProgressionStatus status, const std::string& pr
   j["status"] = ProgressionStatusName(status);
   j["progression"] = progression;
   return Dump(j);
+}
+
+void AppendProgressionEventLine(std::string& out, ProgressionStatus status, const std::string& progression) {
+  if (!Plain(progression)) {
+    out += ProgressionEventLine(status, progression);  // escaped the one way
+    return;
+  }
+  out += "{\"event\":\"progression\",\"status\":\"";
+  out += ProgressionStatusName(status);
+  out += "\",\"progression\":\"";
+  out += progression;
+  out += "\"}";
+}
+
+void AppendDesignEventLine(std::string& out, const std::string& eventId) {
+  if (!Plain(eventId)) {
+    out += DesignEventLine(eventId);
+    return;
+  }
+  out += "{\"event\":\"design\",\"id\":\"";
+  out += eventId;
+  out += "\"}";
 }
 
 std::string DesignEventLine(const std::string& eventId) {

@@ -18,6 +18,10 @@ const char* ProgressionStatusName(ProgressionStatus status);
 // {"event":"design","id":"restart:level_3"}
 std::string ProgressionEventLine(ProgressionStatus status, const std::string& progression);
 std::string DesignEventLine(const std::string& eventId);
+// The same lines appended to out (no allocation where out has the room and
+// the names are plain printable ASCII, as the game's are).
+void AppendProgressionEventLine(std::string& out, ProgressionStatus status, const std::string& progression);
+void AppendDesignEventLine(std::string& out, const std::string& eventId);
 
 class IAnalyticsSdk {
  public:

@@ -36,7 +36,23 @@ std::string NotARegularFile(const struct stat& st) {
 
 struct LocalAnalyticsSdk::State {
   State(std::filesystem::path dir, std::filesystem::path file, double delay, double limit)
-      : directory(std::move(dir)), filePath(std::move(file)), writeDelaySeconds(delay), flushLimitSeconds(limit) {}
+      : directory(std::move(dir)), filePath(std::move(file)), writeDelaySeconds(delay), flushLimitSeconds(limit) {
+    queue.reserve(4 * kSpareLines);
+    writing.reserve(4 * kSpareLines);
+    spare.reserve(4 * kSpareLines);
+    for (size_t i = 0; i < kSpareLines; ++i) spare.emplace_back().reserve(kLineRoom);
+  }
+
+  // Lines kept ready, each with room for an event, so that a steady game's
+  // events make no allocation on the game's thread: an event is written into
+  // a spare line, and a line on disk is cleared and kept for the next.
+  static constexpr size_t kSpareLines = 16, kLineRoom = 160;
+  std::string TakeLine() {  // mutex held
+    if (spare.empty()) return {};
+    std::string line = std::move(spare.back());
+    spare.pop_back();
+    return line;
+  }
 
   const std::filesystem::path directory;
   const std::filesystem::path filePath;
@@ -47,6 +63,9 @@ struct LocalAnalyticsSdk::State {
   std::condition_variable wake;
   std::condition_variable flushed;  // also: the writer has finished a write, or ended
   std::vector<std::string> queue;
+  std::vector<std::string> writing;  // the batch on its way to the file
+  std::vector<std::string> spare;    // lines on disk, cleared, keeping their room
+  std::string text;                  // a batch's text
   size_t inFlight = 0;
   uint64_t flushRequested = 0;  // generations: Flush waits until done >= its request
   uint64_t flushDone = 0;
@@ -97,12 +116,12 @@ struct LocalAnalyticsSdk::State {
   // Writes the queued lines; called with `lock` held, releases it while on disk.
   void WriteQueued(std::unique_lock<std::mutex>& lock) {
     if (queue.empty()) return;
-    std::vector<std::string> batch;
+    std::vector<std::string>& batch = writing;  // empty: its lines went back to spare
     batch.swap(queue);
     inFlight = batch.size();
     lock.unlock();
 
-    std::string text;
+    text.clear();
     for (auto& line : batch) {
       text += line;
       text += '\n';
@@ -122,17 +141,23 @@ struct LocalAnalyticsSdk::State {
     lastWriteFailed = outcome == Outcome::Failed;
     if (outcome != Outcome::Failed) {
       writeFailure.Forget();
+      const size_t count = batch.size();
+      for (std::string& line : batch) {
+        line.clear();
+        spare.push_back(std::move(line));
+      }
+      batch.clear();
       if (outcome == Outcome::Written) {
         syncFailure.Forget();
         return;
       }
       // In the file, but the disk has not said it holds them: said, not
       // written twice.
-      unconfirmed += batch.size();
+      unconfirmed += count;
       lastSyncError = error;
       if (syncFailure.First("sync")) {
         const std::string line = "Analytics events written to " + filePath.string() + " were not confirmed on disk (" +
-                                 error + "); " + Events(batch.size()) + " may be lost";
+                                 error + "); " + Events(count) + " may be lost";
         lock.unlock();
         Report::Error(line);
         lock.lock();
@@ -146,6 +171,7 @@ struct LocalAnalyticsSdk::State {
     batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(whole));
     batch.insert(batch.end(), std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()));
     queue.swap(batch);
+    batch.clear();
     if (queue.size() > kMaxQueued) {
       const size_t excess = queue.size() - kMaxQueued;
       queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(excess));
@@ -316,10 +342,24 @@ size_t LocalAnalyticsSdk::UnconfirmedCount() const {
 }
 
 void LocalAnalyticsSdk::ProgressionEvent(ProgressionStatus status, const std::string& progression) {
-  Enqueue(ProgressionEventLine(status, progression));
+  std::string line;
+  {
+    std::lock_guard lock(state_->mutex);
+    line = state_->TakeLine();
+  }
+  AppendProgressionEventLine(line, status, progression);
+  Enqueue(std::move(line));
 }
 
-void LocalAnalyticsSdk::DesignEvent(const std::string& eventId) { Enqueue(DesignEventLine(eventId)); }
+void LocalAnalyticsSdk::DesignEvent(const std::string& eventId) {
+  std::string line;
+  {
+    std::lock_guard lock(state_->mutex);
+    line = state_->TakeLine();
+  }
+  AppendDesignEventLine(line, eventId);
+  Enqueue(std::move(line));
+}
 
 void LocalAnalyticsSdk::Enqueue(std::string line) {
   State& s = *state_;

@@ -35,19 +35,32 @@ int WriteAll(int fd, std::string_view text) {
   return 0;
 }
 
-void PersistFolder(const fs::path& path) {
+namespace {
+void PersistFolderItself(const fs::path& dir) {
   // Failing here leaves a good file either way.
-  const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
 }
+}  // namespace
+
+void PersistFolder(const fs::path& path) { PersistFolderItself(FolderOf(path)); }
+
+fs::path TemporaryFileFor(const fs::path& path) {
+  // Same folder as the file, so the rename never crosses file systems.
+  return path.string() + ".tmp";
+}
+
+fs::path FolderOf(const fs::path& path) { return path.parent_path().empty() ? fs::path(".") : path.parent_path(); }
 
 bool WriteFileAtomically(const fs::path& path, std::string_view text, std::string& error) {
-  // Same folder as the file, so the rename never crosses file systems.
-  const fs::path tmp = path.string() + ".tmp";
+  return WriteFileAtomically(path, TemporaryFileFor(path), FolderOf(path), text, error);
+}
+
+bool WriteFileAtomically(const fs::path& path, const fs::path& tmp, const fs::path& folder, std::string_view text,
+                         std::string& error) {
   int fd = CreateFileAnew(tmp, error);
   if (fd < 0) return false;
   int err = WriteAll(fd, text);
@@ -60,7 +73,7 @@ bool WriteFileAtomically(const fs::path& path, std::string_view text, std::strin
     ::unlink(tmp.c_str());
     return false;
   }
-  PersistFolder(path);
+  PersistFolderItself(folder);
   DataDirectory::Persist();
   return true;
 }

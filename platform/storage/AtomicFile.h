@@ -16,6 +16,14 @@
 // False, with the reason in `error` (the old file untouched, no temporary
 // file left), when any step fails. The folder must exist.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, std::string& error);
+// The same with the temporary file's path and the folder given (as
+// TemporaryFileFor and FolderOf make them), for a caller that writes the
+// same file again and again: nothing is allocated on the way.
+bool WriteFileAtomically(const std::filesystem::path& path, const std::filesystem::path& temporary,
+                         const std::filesystem::path& folder, std::string_view text, std::string& error);
+// The temporary file beside a path, and the folder holding it ("." for none).
+std::filesystem::path TemporaryFileFor(const std::filesystem::path& path);
+std::filesystem::path FolderOf(const std::filesystem::path& path);
 
 // Creates `path` anew for writing: what is left under the name is removed
 // (not opened), and the new file is created exclusively, not through a link,

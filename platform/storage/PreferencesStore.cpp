@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -126,7 +127,15 @@ std::string Joined(const std::vector<store_text::Note>& notes) {
 }  // namespace
 
 PreferencesStore::PreferencesStore(fs::path filePath)
-    : filePath_(std::move(filePath)), targetPath_(ResolveLinks(filePath_)) {}
+    : filePath_(std::move(filePath)), targetPath_(ResolveLinks(filePath_)) {
+  TargetChanged();
+  saveText_.reserve(4096);
+}
+
+void PreferencesStore::TargetChanged() {
+  targetTemporary_ = TemporaryFileFor(targetPath_);
+  targetFolder_ = FolderOf(targetPath_);
+}
 
 void PreferencesStore::Load() {
   values_.clear();
@@ -137,6 +146,7 @@ void PreferencesStore::Load() {
   wrongType_.Forget();
   wrongTypeCopyKept_ = false;
   targetPath_ = ResolveLinks(filePath_);
+  TargetChanged();
 
   std::string text, problem;
   switch (ReadRegularFile(targetPath_, kMaxFileSize, text, problem)) {
@@ -196,19 +206,23 @@ bool PreferencesStore::Save() {
   if (!dirty_) return true;
   if (inMemoryOnly_) return false;  // said once, at load
 
-  nlohmann::json doc = nlohmann::json::object();
-  for (auto& [key, v] : values_) {
-    if (auto* i = std::get_if<int>(&v))
-      doc[key] = *i;
-    else
-      doc[key] = std::get<std::string>(v);
+  std::string& text = saveText_;  // keeps its room from save to save
+  text.clear();
+  if (!AppendPlainJson(text)) {
+    nlohmann::json doc = nlohmann::json::object();
+    for (auto& [key, v] : values_) {
+      if (auto* i = std::get_if<int>(&v))
+        doc[key] = *i;
+      else
+        doc[key] = std::get<std::string>(v);
+    }
+    // Replace invalid UTF-8 rather than throwing: a save must not take the game down.
+    text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
   }
-  // Replace invalid UTF-8 rather than throwing: a save must not take the game down.
-  std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  text += '\n';
 
   std::string error;
-  if (!DataDirectory::Ensure(targetPath_.parent_path().empty() ? fs::path(".") : targetPath_.parent_path(), &error) ||
-      !WriteAtomically(text, error)) {
+  if (!DataDirectory::Ensure(targetFolder_, &error) || !WriteAtomically(text, error)) {
     if (saveFailure_.First("save"))
       Report::Error("Could not save preferences to " + filePath_.string() + " (" + error +
                     "); changes are kept in memory only");
@@ -222,7 +236,47 @@ bool PreferencesStore::Save() {
 bool PreferencesStore::WriteAtomically(const std::string& text, std::string& error) const {
   // Replaces the file the store is (through its link, if any), so the link
   // stays a link.
-  return WriteFileAtomically(targetPath_, text, error);
+  return WriteFileAtomically(targetPath_, targetTemporary_, targetFolder_, text, error);
+}
+
+namespace {
+// Whether text stands in a JSON string as it is: printable ASCII without a
+// quote or a backslash.
+bool Plain(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
+  return true;
+}
+}  // namespace
+
+bool PreferencesStore::AppendPlainJson(std::string& out) const {
+  for (const auto& [key, v] : values_) {
+    if (!Plain(key)) return false;
+    if (auto* s = std::get_if<std::string>(&v); s && !Plain(*s)) return false;
+  }
+  if (values_.empty()) {
+    out += "{}";
+    return true;
+  }
+  out += '{';
+  bool first = true;
+  for (const auto& [key, v] : values_) {
+    out += first ? "\n  \"" : ",\n  \"";
+    first = false;
+    out += key;
+    out += "\": ";
+    if (auto* i = std::get_if<int>(&v)) {
+      char digits[16];
+      const auto end = std::to_chars(digits, digits + sizeof digits, *i).ptr;
+      out.append(digits, end);
+    } else {
+      out += '"';
+      out += std::get<std::string>(v);
+      out += '"';
+    }
+  }
+  out += "\n}";
+  return true;
 }
 
 fs::path PreferencesStore::KeepAside(bool copy, const std::string& text, std::string& error) const {

@@ -90,10 +90,19 @@ class PreferencesStore {
   // the new path, or empty with `error` set.
   std::filesystem::path KeepAside(bool copy, const std::string& text, std::string& error) const;
   bool WriteAtomically(const std::string& text, std::string& error) const;
+  // The store's JSON text (as nlohmann::json writes it, indented by two)
+  // appended to out; false, with out as it was, where a key or a string
+  // needs escaping (the caller then writes it through nlohmann::json).
+  bool AppendPlainJson(std::string& out) const;
+  // Makes the paths a save uses for targetPath_.
+  void TargetChanged();
   std::string LineOf(const std::string& key) const;
 
   std::filesystem::path filePath_;
   std::filesystem::path targetPath_;
+  // Made once for targetPath_, so a save allocates nothing on its way.
+  std::filesystem::path targetTemporary_, targetFolder_;
+  std::string saveText_;
   std::map<std::string, Value> values_;
   std::map<std::string, int> lines_;  // where each key stood in the file as loaded
   std::string loadedText_;            // the file as loaded, for a copy kept aside later

@@ -122,7 +122,7 @@ TEST_F(FlowTest, SoundsUseThePoolInTurnAndMutingPlaysNothing) {
   std::vector<std::string> sources;
   for (size_t i = 0; i < starts.size(); i += 2) {
     EXPECT_EQ(starts[i].source, starts[i + 1].source);
-    sources.push_back(starts[i].source);
+    sources.emplace_back(starts[i].source);
   }
   EXPECT_EQ(sources, (std::vector<std::string>{"Sfx0", "Sfx1", "Sfx2", "Sfx0"}));
   EXPECT_EQ(audio->sfxPoolIdx, 1);

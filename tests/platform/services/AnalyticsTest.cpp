@@ -290,3 +290,26 @@ TEST(LocalAnalyticsSdk, CountsAreWordedForOneAndForMany) {
   EXPECT_EQ(LocalAnalyticsSdk::Events(1), "1 event");
   EXPECT_EQ(LocalAnalyticsSdk::Events(2), "2 events");
 }
+
+// An event's line as appended to a kept buffer is the line nlohmann::json
+// writes, whatever the name holds.
+TEST(AnalyticsLines, AppendedLinesAreTheJsonLines) {
+  const std::string names[] = {"level_001",
+                               "restart:level_3",
+                               "",
+                               "say \"hi\"",
+                               "a\\b",
+                               "über",
+                               std::string("\x01\x7f", 2),
+                               std::string("\xff ok", 4)};
+  for (const std::string& name : names) {
+    for (ProgressionStatus status : {ProgressionStatus::Start, ProgressionStatus::Complete, ProgressionStatus::Fail}) {
+      std::string line = "kept ";
+      AppendProgressionEventLine(line, status, name);
+      EXPECT_EQ(line, "kept " + ProgressionEventLine(status, name)) << name;
+    }
+    std::string line;
+    AppendDesignEventLine(line, name);
+    EXPECT_EQ(line, DesignEventLine(name)) << name;
+  }
+}

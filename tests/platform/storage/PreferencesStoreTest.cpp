@@ -6,11 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -707,4 +712,45 @@ TEST(PreferencesModule, SavesWhenTheAppGoesToTheBackgroundAndOnQuitOnly) {
   EXPECT_EQ(Engine::Get().Module<PreferencesModule>().saves, 2);
   Engine::Reset();
   Preferences::Close();
+}
+
+// A save writes the text nlohmann::json writes for the same values (two
+// spaces an indent, keys in order, invalid UTF-8 replaced), whichever way
+// the store makes it: plain keys and strings written directly, anything that
+// needs escaping through nlohmann::json.
+TEST(PreferencesStore, TheSavedTextIsJsonAsNlohmannWritesIt) {
+  using Values = std::vector<std::pair<std::string, std::variant<int, std::string>>>;
+  const Values cases[] = {
+      {},
+      {{"currentLevel", 7}},
+      {{"a", -3}, {"b", INT_MIN}, {"c", INT_MAX}, {"currentCoins", 0}},
+      {{"version", "1.0.0"}, {"name", "Crane Truck ~ {}[]:,"}},
+      {{"quoted", "say \"hi\""}, {"slash", "a\\b"}, {"level", 2}},
+      {{"umlaut", "über"}, {"tab", "a\tb"}, {"control", std::string("\x01", 1)}},
+      {{"bad", std::string("\xff\xfe ok", 5)}, {"k\xc3\xa9y", 1}},
+  };
+  for (const Values& values : cases) {
+    TempFolder dir;
+    PreferencesStore store(dir / "prefs.json");
+    store.Load();
+    nlohmann::json expected = nlohmann::json::object();
+    for (const auto& [key, value] : values) {
+      if (const int* i = std::get_if<int>(&value)) {
+        store.SetInt(key, *i);
+        expected[key] = *i;
+      } else {
+        store.SetString(key, std::get<std::string>(value));
+        expected[key] = std::get<std::string>(value);
+      }
+    }
+    // An empty store is written too, once made dirty and cleared.
+    if (values.empty()) {
+      store.SetInt("x", 1);
+      store.DeleteKey("x");
+    }
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadText(dir / "prefs.json"),
+              expected.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")
+        << expected.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
 }
