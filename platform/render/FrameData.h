@@ -55,7 +55,7 @@ struct FrameData {
   uint64_t shadowKey = 0;
 
   bool multisample = true;  // the quality setting's anti-aliasing
-  bool softShadows = true;  // nine filtered shadow taps, else four
+  bool softShadows = true;  // nine filtered shadow taps, else one
   // The 3D scene is drawn at this percent of the target's width and height
   // (RenderQuality::ScaledSide) and scaled up; the 2D layer at full size.
   int scalePercent = 100;

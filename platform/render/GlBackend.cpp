@@ -54,6 +54,7 @@ class GlBackend final : public RenderBackend {
   bool SaveScreenshot(const std::string& path) override;
   int framesDrawn() const override { return frames_; }
   int shaderProgramsBuilt() const override { return programs_.built(); }
+  int shadowMapsDrawn() const override { return shadow_.mapsDrawn(); }
   std::string description() const override { return description_; }
   void Prewarm(const FrameData& like) override;
 

@@ -17,7 +17,7 @@ std::string LitDefines(int key) {
     return std::string("#define ") + name + " " + std::to_string(value) + "\n";
   };
   return line("EMISSIVE", key & 1) + line("FLAT", (key >> 1) & 1) + line("DOUBLE_SIDED", (key >> 2) & 1) +
-         line("LIGHT", (key >> 3) & 1) + line("SHADOWS", (key >> 4) & 1) + line("SHADOW_TAPS", key & 32 ? 4 : 9) +
+         line("LIGHT", (key >> 3) & 1) + line("SHADOWS", (key >> 4) & 1) + line("SHADOW_TAPS", key & 32 ? 1 : 9) +
          line("FOG_MODE", (key >> 6) & 3);
 }
 

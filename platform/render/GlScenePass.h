@@ -17,7 +17,7 @@ class GlShadowPass;
 class GlTargets;
 
 // The lit variant an item needs in this frame: bit 0 emissive, 1 flat,
-// 2 double sided, 3 a sun, 4 shadows on this item, 5 four shadow taps,
+// 2 double sided, 3 a sun, 4 shadows on this item, 5 one shadow tap,
 // 6-7 the fog mode. Bits that make no difference are left 0.
 constexpr int kLitVariants = 256;
 int LitKey(int itemFlags, const FrameData& f, int fogMode);

@@ -24,7 +24,8 @@ void main() {
 // software rasteriser shades every branch that a pixel could take.
 //   EMISSIVE, FLAT, DOUBLE_SIDED, RECEIVES: the item (0 or 1);
 //   LIGHT, SHADOWS: the frame has a sun, and a shadow map for this item;
-//   SHADOW_TAPS: 9 (high quality) or 4; FOG_MODE: 0 off, 1 linear, 2 exp, 3 exp2.
+//   SHADOW_TAPS: 9 (high quality) or 1 (low: one tap, filtered 2x2 in hardware);
+//   FOG_MODE: 0 off, 1 linear, 2 exp, 3 exp2.
 const char* const kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -50,15 +51,13 @@ float ShadowFactor(vec3 n, float ndl) {
   vec4 ls = uLightViewProjection * vec4(p, 1.0);
   vec3 c = ls.xyz / ls.w * 0.5 + 0.5;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
   float z = c.z - 0.0004;
-#if SHADOW_TAPS == 4
-  // Four filtered taps half a texel apart: nearly the same soft edge.
-  return 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-0.5, -0.5) * texel, z)) +
-                 texture(uShadowMap, vec3(c.xy + vec2(0.5, -0.5) * texel, z)) +
-                 texture(uShadowMap, vec3(c.xy + vec2(-0.5, 0.5) * texel, z)) +
-                 texture(uShadowMap, vec3(c.xy + vec2(0.5, 0.5) * texel, z)));
+#if SHADOW_TAPS == 1
+  // One tap, compared and filtered 2x2 by the texture unit: a narrower soft
+  // edge, a quarter of the four taps' work on a software rasteriser.
+  return texture(uShadowMap, vec3(c.xy, z));
 #else
+  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
   float sum = 0.0;
   for (int y = -1; y <= 1; ++y)
     for (int x = -1; x <= 1; ++x) sum += texture(uShadowMap, vec3(c.xy + vec2(x, y) * texel, z));

@@ -1,8 +1,12 @@
 #include "platform/render/GlShadowPass.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/render/FrameData.h"
 #include "platform/render/GlResources.h"
 #include "platform/render/GlShaders.h"
+#include "platform/render/Mesh.h"
 
 namespace render_gl {
 
@@ -46,9 +50,41 @@ void GlShadowPass::EnsureMap(int size) {
   CheckGl("shadow map");
 }
 
+bool GlShadowPass::ShowsNearly(const FrameData& f) const {
+  if (drawn_ == 0) return false;
+  // The light's view is snapped to whole texels: any change is a texel.
+  for (int i = 0; i < 16; ++i)
+    if (f.lightViewProjection.m[i] != light_.m[i]) return false;
+  const float m00 = std::fabs(f.lightViewProjection(0, 0));
+  if (!(m00 > 0.0f) || size_ <= 0) return false;
+  const float quarterTexel = 0.25f * (2.0f / m00) / static_cast<float>(size_);
+  size_t k = 0;
+  for (const DrawItem& item : f.items) {
+    if (!(item.flags & DrawItem::kCastShadows)) continue;
+    if (k == casters_.size()) return false;
+    const Caster& c = casters_[k++];
+    if (c.mesh != item.mesh || c.version != item.mesh->version()) return false;
+    // How far any point of the mesh moved: the translation's change, and
+    // the other columns' change times the mesh's reach from its origin.
+    const Bounds& b = item.mesh->bounds();
+    const float reach = b.center.magnitude() + b.extents.magnitude();
+    float turn = 0.0f;
+    for (int col = 0; col < 3; ++col)
+      for (int row = 0; row < 3; ++row) turn = std::max(turn, std::fabs(item.model(row, col) - c.model(row, col)));
+    const Vector3 shift{item.model(0, 3) - c.model(0, 3), item.model(1, 3) - c.model(1, 3),
+                        item.model(2, 3) - c.model(2, 3)};
+    if (shift.magnitude() + 3.0f * turn * reach > quarterTexel) return false;
+  }
+  return k == casters_.size();
+}
+
 void GlShadowPass::Draw(const FrameData& f, GlResources& resources) {
   if (f.shadowKey != 0 && f.shadowKey == drawn_) return;  // nothing it shows has moved
+  if (ShowsNearly(f)) return;                             // nor by a quarter texel
   drawn_ = f.shadowKey;
+  if (drawn_ != 0) ++mapsDrawn_;
+  light_ = f.lightViewProjection;
+  casters_.clear();
   const int s = size_;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glViewport(0, 0, s, s);
@@ -65,6 +101,7 @@ void GlShadowPass::Draw(const FrameData& f, GlResources& resources) {
     GpuMesh* g = resources.Prepare(*item.mesh);
     glUniformMatrix4fv(depth_.u.model, 1, GL_FALSE, item.model.m);
     GlResources::Draw(*g);
+    casters_.push_back({item.mesh, item.mesh->version(), item.model});
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   CheckGl("shadow pass");

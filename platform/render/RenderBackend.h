@@ -72,6 +72,9 @@ class RenderBackend {
   virtual void Prewarm(const FrameData& /*like*/) {}
   // Shader programs built so far.
   virtual int shaderProgramsBuilt() const { return 0; }
+  // Shadow maps drawn so far: a frame whose casters and sun moved by less
+  // than a quarter of a map texel since the last map keeps that one.
+  virtual int shadowMapsDrawn() const { return 0; }
   // Renderer description ("llvmpipe (LLVM 15.0.6, 256 bits)"), "none" headless.
   virtual std::string description() const = 0;
 

@@ -2,7 +2,7 @@
 // How much the GPU is asked to do per frame. High is the full look
 // (multisampled edges, a fine shadow map, ambient occlusion on by default);
 // Low keeps the same scene, lighting, shadows and UI but drops multisampling,
-// filters shadows with fewer taps and starts with ambient occlusion off, for
+// filters shadows with one tap instead of nine and starts with ambient occlusion off, for
 // weak GPUs. The render scale draws the 3D scene (its shadows, occlusion and
 // particles too) at a share of the window's width and height and scales it
 // up to the window; the 2D layer is always drawn at full resolution. The app

@@ -165,6 +165,39 @@ TEST_F(ScreenshotTest, ShadowFallsOnTheGroundAwayFromTheSun) {
   EXPECT_GT(dark.g, dark.r) << "the shadow is darker ground, not the box";
 }
 
+TEST_F(ScreenshotTest, AShadowMapIsDrawnAgainOnlyWhenItsCastersMoveByAQuarterTexel) {
+  camera->transform->SetPosition({0, 9, -1});
+  camera->transform->LookAt({0, 0, 0.3f});
+  Transform* box = SceneObject::Find("Box")->transform();
+  ASSERT_TRUE(Shoot("render_map.png"));
+  const int first = backend->shadowMapsDrawn();
+  EXPECT_GE(first, 1);
+  // A tremble (a truck at rest on its springs): the map drawn stays.
+  for (float d : {1e-5f, -2e-5f, 1e-5f}) {
+    box->SetPosition(box->position() + Vector3{d, 0, d});
+    ASSERT_TRUE(Shoot("render_map.png"));
+  }
+  EXPECT_EQ(backend->shadowMapsDrawn(), first);
+  // A real move, or a turn, draws it again, and the shadow follows.
+  const Vector3 sun = Quaternion::Euler(50, -30, 0) * Vector3::forward();
+  auto shadowOf = [&](const Vector3& centre) {
+    const Vector3 inside = centre + Vector3{0, 0.3f, 0};
+    return camera->WorldToScreenPoint(inside + sun * (-inside.y / sun.y));
+  };
+  box->SetPosition(box->position() + Vector3{0.8f, 0, 0});
+  auto moved = Shoot("render_map.png");
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(backend->shadowMapsDrawn(), first + 1);
+  const Vector3 s = shadowOf(box->position());
+  const Rgb dark = At(*moved, int(s.x), int(s.y));
+  EXPECT_GT(dark.g, dark.r) << "ground";
+  const Vector3 lit = shadowOf(box->position() - Vector3{0.8f, 0, 0}) - Vector3{30, 0, 0};
+  EXPECT_LT(dark.g + 20, At(*moved, int(lit.x), int(lit.y)).g) << "the shadow went with the box";
+  box->SetRotation(Quaternion::Euler(0, 45, 0));
+  ASSERT_TRUE(Shoot("render_map.png"));
+  EXPECT_EQ(backend->shadowMapsDrawn(), first + 2);
+}
+
 TEST_F(ScreenshotTest, ShadersAreBuiltWhenTheSceneLoadsAndNoFrameBuildsOne) {
   // An item of every kind besides the box and the ground (flat, lit, shadowed).
   struct Kind {
