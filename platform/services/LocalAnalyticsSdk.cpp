@@ -66,6 +66,7 @@ struct LocalAnalyticsSdk::State {
   std::vector<std::string> writing;  // the batch on its way to the file
   std::vector<std::string> spare;    // lines on disk, cleared, keeping their room
   std::string text;                  // a batch's text
+  std::string fileText;              // what is appended: the batch, after a newline if one is missing
   size_t inFlight = 0;
   uint64_t flushRequested = 0;  // generations: Flush waits until done >= its request
   uint64_t flushDone = 0;
@@ -209,7 +210,8 @@ struct LocalAnalyticsSdk::State {
       ::close(fd);
       return Outcome::Failed;
     }
-    std::string out;
+    std::string& out = fileText;  // keeps its room (a page writes on the game's thread)
+    out.clear();
     size_t prefix = 0;
     // A process killed mid-write can leave a partial last line; start on a
     // fresh line so that damage stays confined to it.

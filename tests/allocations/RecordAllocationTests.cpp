@@ -42,11 +42,14 @@ TEST_F(RecordAllocationTest, ASaveOfTheSameKeysAllocatesNothing) {
   store.SetInt("currentCoins", 120);
   store.SetString("com.cranetruck.game_version_0987654321", "1.0.0");
   ASSERT_TRUE(store.Save());
+  // The keys are made before counting: a string this long is on the heap
+  // where the standard library keeps only ten characters in place (wasm32).
+  const std::string levelKey = "currentLevel", coinsKey = "currentCoins";
   int level = 4;
   const long long made = AllocationsDuring([&] {
     for (int i = 0; i < 5; ++i) {
-      store.SetInt("currentLevel", level++);
-      store.SetInt("currentCoins", 130 + i);
+      store.SetInt(levelKey, level++);
+      store.SetInt(coinsKey, 130 + i);
       EXPECT_TRUE(store.Save());
     }
   });
@@ -62,10 +65,14 @@ TEST_F(RecordAllocationTest, AnalyticsEventsAllocateNothingOnTheGamesThread) {
   sdk->Initialize();
   sdk->ProgressionEvent(ProgressionStatus::Start, "level_001");
   sdk->Flush();
+  // The event names are made before counting, as the game keeps its own.
+  std::vector<std::string> levels;
+  for (int level = 1; level <= 6; ++level) levels.push_back("level_00" + std::to_string(level));
+  const std::string restart = "restart:level_3";
   const long long made = AllocationsDuring([&] {
-    for (int level = 1; level <= 6; ++level) {
-      sdk->ProgressionEvent(ProgressionStatus::Complete, "level_00" + std::to_string(level));
-      sdk->DesignEvent("restart:level_3");
+    for (const std::string& level : levels) {
+      sdk->ProgressionEvent(ProgressionStatus::Complete, level);
+      sdk->DesignEvent(restart);
     }
   });
   EXPECT_EQ(made, 0);
