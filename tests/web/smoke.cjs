@@ -319,7 +319,9 @@ async function developmentChecks(browser, base) {
 
   // 4. Two fingers at once in level 4: the thumb-stick pushed forward and
   // the steering wheel's knob dragged to the right, held for a while.
-  await page.goto(base + '?fixed-step&level=4');
+  // The render quality and scale are held: the governor lowering either
+  // while the scene stands still (on a loaded machine) would move every pixel.
+  await page.goto(base + '?fixed-step&level=4&render-quality=low&render-scale=100');
   await waitFor(page, 'level 4 starts', async () => /"progression":"level_004"/.test(await readGameFile(page, analyticsFile)), 60);
   // The level's opening moves (the camera settling) take a number of frames,
   // so a wall-clock wait covers more or less of them as the page runs faster
