@@ -63,7 +63,7 @@ bool GlShadowPass::ShowsNearly(const FrameData& f) const {
     if (!(item.flags & DrawItem::kCastShadows)) continue;
     if (k == casters_.size()) return false;
     const Caster& c = casters_[k++];
-    if (c.mesh != item.mesh || c.version != item.mesh->version()) return false;
+    if (c.serial != item.mesh->serial() || c.version != item.mesh->version()) return false;
     // How far any point of the mesh moved: the translation's change, and
     // the other columns' change times the mesh's reach from its origin.
     const Bounds& b = item.mesh->bounds();
@@ -101,7 +101,7 @@ void GlShadowPass::Draw(const FrameData& f, GlResources& resources) {
     GpuMesh* g = resources.Prepare(*item.mesh);
     glUniformMatrix4fv(depth_.u.model, 1, GL_FALSE, item.model.m);
     GlResources::Draw(*g);
-    casters_.push_back({item.mesh, item.mesh->version(), item.model});
+    casters_.push_back({item.mesh->serial(), item.mesh->version(), item.model});
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   CheckGl("shadow pass");

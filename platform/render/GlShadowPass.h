@@ -43,7 +43,7 @@ class GlShadowPass {
   };
   GlProgram<Uniforms> depth_;
   struct Caster {
-    const Mesh* mesh;
+    uint64_t serial;  // the mesh's (a later mesh at its address is another)
     uint64_t version;
     Matrix4x4 model;
   };

@@ -1,6 +1,7 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/core/Report.h"
@@ -8,6 +9,11 @@
 namespace {
 Subject Who(const Mesh& mesh) { return Subject::Named("Mesh", mesh.name); }
 }  // namespace
+
+uint64_t Mesh::NextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Mesh::Mesh(const Mesh& other)
     : name(other.name),

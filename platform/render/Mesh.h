@@ -65,12 +65,17 @@ class Mesh {
   bool drawable() const { return indicesValid_ && !triangles_.empty(); }
   // Bumped on every change; the renderer re-uploads when it moves.
   uint32_t version() const { return version_; }
+  // This mesh's own number, never given to another mesh of the run (one made
+  // later at the same address has another): with the version, it says what a
+  // mesh drawn before showed.
+  uint64_t serial() const { return serial_; }
 
   // Owned by the render backend.
   mutable GpuHandle gpu;
 
  private:
   void Changed() { ++version_; }
+  static uint64_t NextSerial();
   void CheckIndices();
 
   std::vector<Vector3> vertices_;
@@ -78,6 +83,7 @@ class Mesh {
   std::vector<int> triangles_;
   Bounds bounds_;
   uint32_t version_ = 1;
+  uint64_t serial_ = NextSerial();
   bool dynamic_ = false;
   bool indicesValid_ = true;
 };

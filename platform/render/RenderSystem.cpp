@@ -249,9 +249,10 @@ void RenderSystem::HashShadowCasters() {
   h = Fnv(h, &f.shadowMapSize, sizeof f.shadowMapSize);
   for (const DrawItem& item : f.items) {
     if (!(item.flags & DrawItem::kCastShadows)) continue;
-    const Mesh* mesh = item.mesh;
-    const uint64_t version = mesh->version();
-    h = Fnv(h, &mesh, sizeof mesh);
+    // The mesh's serial, not its address: a mesh made where one was freed
+    // (the next level's) is another mesh.
+    const uint64_t serial = item.mesh->serial(), version = item.mesh->version();
+    h = Fnv(h, &serial, sizeof serial);
     h = Fnv(h, &version, sizeof version);
     h = Fnv(h, item.model.m, sizeof item.model.m);
   }

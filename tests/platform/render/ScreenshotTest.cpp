@@ -198,6 +198,34 @@ TEST_F(ScreenshotTest, AShadowMapIsDrawnAgainOnlyWhenItsCastersMoveByAQuarterTex
   EXPECT_EQ(backend->shadowMapsDrawn(), first + 2);
 }
 
+TEST_F(ScreenshotTest, AMeshMadeWhereAFreedOneWasIsDrawnIntoANewShadowMap) {
+  // The next level's meshes are made where the last level's were freed, in
+  // the same place and with the same version: the map must not take the new
+  // one for the old.
+  camera->transform->SetPosition({0, 9, -1});
+  camera->transform->LookAt({0, 0, 0.3f});
+  MeshFilter* filter = SceneObject::Find("Box")->GetComponent<MeshFilter>();
+  filter->sharedMesh = std::make_shared<Mesh>(*Meshes::Box());
+  ASSERT_TRUE(Shoot("render_remade.png"));
+  const int first = backend->shadowMapsDrawn();
+  const uint32_t version = filter->sharedMesh->version();
+  const std::shared_ptr<Mesh> tall = Meshes::Box({1, 3, 1});
+  filter->sharedMesh.reset();
+  filter->sharedMesh = std::make_shared<Mesh>(*tall);  // most likely where the short one was
+  ASSERT_EQ(filter->sharedMesh->version(), version);
+  auto shot = Shoot("render_remade.png");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(backend->shadowMapsDrawn(), first + 1);
+  // The tall box's shadow reaches ground the short one's did not.
+  const Vector3 sun = Quaternion::Euler(50, -30, 0) * Vector3::forward();
+  const Vector3 top{0, 2.3f, 0};
+  const Vector3 far = camera->WorldToScreenPoint(top + sun * (-top.y / sun.y));
+  const Vector3 open = camera->WorldToScreenPoint(Vector3{1.5f, 0, -1.5f});
+  const Rgb dark = At(*shot, int(far.x), int(far.y)), lit = At(*shot, int(open.x), int(open.y));
+  EXPECT_GT(dark.g, dark.r) << "ground";
+  EXPECT_LT(dark.g + 20, lit.g) << "in the tall box's shadow";
+}
+
 TEST_F(ScreenshotTest, ShadersAreBuiltWhenTheSceneLoadsAndNoFrameBuildsOne) {
   // An item of every kind besides the box and the ground (flat, lit, shadowed).
   struct Kind {
