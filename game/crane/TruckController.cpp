@@ -34,7 +34,12 @@ void TruckController::ErrorOnce(const std::string& message) {
   reported_.Error({"TruckController", sceneObject}, "", message);
 }
 
-void TruckController::OnCreate() { Instance = this; }
+void TruckController::OnCreate() {
+  Instance = this;
+  // Room for the claw's bodies and what it holds: a grab makes no allocation.
+  for (auto* list : {&heldItems_, &lettingGo_}) list->reserve(8);
+  clawBodies_.reserve(8);
+}
 
 void TruckController::OnFirstFrame() {
   if (ControlHandOut* controls = ControlHandOut::Current()) LinkControls(*controls);
@@ -178,12 +183,11 @@ Routine TruckController::PickUpRoutine() {
     co_await NextFrame{};
   }
   // Closing, only on an item: on the ground (with or without an item) the
-  // hook goes back up empty. The flag is shared, as the close may outlive
-  // this routine.
+  // hook goes back up empty. The close is counted when it ends (a later one
+  // finishes this one first), so waiting for it holds nothing.
   if (!groundDetected) {
-    auto waiting = std::make_shared<bool>(true);
-    CloseClaw([waiting] { *waiting = false; });
-    while (*waiting) co_await NextFrame{};
+    const int close = CloseClaw();
+    while (clawClosesDone_ < close) co_await NextFrame{};
   }
   while (descentJoint.normalizedValue < 1.0f) {
     descentJoint.HandleSlidervalue(1.0f);
@@ -214,7 +218,7 @@ void TruckController::FinishClawTween() {
   if (Tweens::IsTweening(sceneObject)) Tweens::Cancel(clawTweenId, true);
 }
 
-void TruckController::CloseClaw(std::function<void()> callback) {
+int TruckController::CloseClaw() {
   // An opening in progress completes first (isGrabbing false, overwritten
   // just below).
   FinishClawTween();
@@ -226,7 +230,7 @@ void TruckController::CloseClaw(std::function<void()> callback) {
                     .setOnUpdate([self](float v) {
                       if (TruckController* t = Live(self)) t->ApplyClawValue(v);
                     })
-                    .setOnComplete([self, callback = std::move(callback)] {
+                    .setOnComplete([self, close = ++clawClosesStarted_] {
                       if (TruckController* t = Live(self)) {
                         if (t->usedFixedJointGrabs) {
                           t->WeldGrabbableObject();
@@ -235,10 +239,11 @@ void TruckController::CloseClaw(std::function<void()> callback) {
                           for (Collider* c : d->AcceptedColliders())
                             if (Rigidbody* body = c->attachedRigidbody()) t->TakeHold(body->sceneObject);
                         }
+                        t->clawClosesDone_ = std::max(t->clawClosesDone_, close);
                       }
-                      if (callback) callback();
                     })
                     .id();
+  return clawClosesStarted_;
 }
 
 void TruckController::OpenClaw() {
@@ -255,7 +260,7 @@ void TruckController::OpenClaw() {
                     .setOnUpdate([self](float v) {
                       if (TruckController* t = Live(self)) t->ApplyClawValue(v);
                     })
-                    .setOnComplete([self] {
+                    .setOnComplete([self, close = ++clawClosesStarted_] {
                       if (TruckController* t = Live(self)) t->isGrabbing = false;
                     })
                     .id();

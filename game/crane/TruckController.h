@@ -125,8 +125,10 @@ class TruckController : public Component {
   void OnDestroyed() override;
 
  private:
-  // Closes the claw; callback (may be empty) runs when it has closed.
-  void CloseClaw(std::function<void()> callback);
+  // Closes the claw. Returns the close's number: clawClosesDone_ reaches it
+  // when the close has ended (a later close finishes it first).
+  int CloseClaw();
+  int clawClosesStarted_ = 0, clawClosesDone_ = 0;
   Routine PickUpRoutine();
   // Writes one claw value to every finger.
   void ApplyClawValue(float v);

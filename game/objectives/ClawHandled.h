@@ -24,6 +24,7 @@ class SceneObject;
 
 class ClawHandled : public Component {
  public:
+  ClawHandled() { claw_.reserve(8); }  // a grab copies the claw's bodies in place
   // The record of the item (the object of the rigid body), made on first
   // use. Null for a null item.
   static ClawHandled* Of(SceneObject* item);

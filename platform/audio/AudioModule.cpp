@@ -31,6 +31,7 @@ void AudioModule::UseBackend(std::unique_ptr<IAudioBackend> backend) {
 
 void AudioModule::Register(AudioSource* source) {
   if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.emplace_back(source);
+  if (recording_) recording_->Remember(source->name());
 }
 
 void AudioModule::Unregister(AudioSource* source) {

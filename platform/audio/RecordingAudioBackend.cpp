@@ -21,7 +21,8 @@ uint64_t RecordingAudioBackend::Start(const VoiceStart& start) {
   // Drop voices that are over, so a long run does not pile them up.
   std::erase_if(voices_, [&](const Voice& v) { return !Sounding(v); });
   const uint64_t id = nextId_++;
-  const std::string_view clip = Name(start.clip->name()), source = Name(start.sourceName);
+  // A clip's name is its own (clips live for the whole run); a source's is kept.
+  const std::string_view clip = start.clip->name(), source = Name(start.sourceName);
   voices_.push_back(Voice{id, clip, source, start.sourceId, Time::unscaledTime(),
                           start.clip->length() / (start.pitch > 0 ? start.pitch : 1.0f), start.volume, start.loop,
                           false, start.pitch});

@@ -42,6 +42,9 @@ class RecordingAudioBackend : public IAudioBackend {
   int ActiveVoiceCount() const override;
 
   const std::vector<AudioRecord>& Records() const { return records_; }
+  // Keeps a source's name ahead of its first sound (the audio module does as
+  // sources are registered), so the first sound in play allocates nothing.
+  void Remember(std::string_view sourceName) { Name(sourceName); }
   // Only the starts (plays and one-shots), in order.
   std::vector<AudioRecord> Starts() const;
   void Clear() {

@@ -28,6 +28,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/core/InlineFunction.h"
 #include "platform/math/Vector3.h"
 #include "platform/tween/Easing.h"
 
@@ -53,8 +54,8 @@ class Tween {
   Tween setLoopPingPong() const;
   // Value tweens pass the value; scale and move tweens the eased progress
   // (0 to 1, beyond for overshooting curves). Delayed calls never update.
-  Tween setOnUpdate(std::function<void(float)> onUpdate) const;
-  Tween setOnComplete(std::function<void()> onComplete) const;
+  Tween setOnUpdate(InlineFunction<void(float)> onUpdate) const;
+  Tween setOnComplete(InlineFunction<void()> onComplete) const;
   // Advance in real time, unaffected by Time::timeScale.
   Tween setIgnoreTimeScale(bool ignore = true) const;
 
@@ -90,7 +91,7 @@ Tween MoveLocalZ(SceneObject* owner, float localZ, float duration);
 Tween Animate(Component* target, const TweenProperty& property, Vector3 to, float duration, const char* call);
 // Runs fn after `delay` seconds (at the next update for 0). With an owner,
 // it is dropped if the owner is destroyed first; the owner may be null.
-Tween DelayedCall(SceneObject* owner, float delay, std::function<void()> fn);
+Tween DelayedCall(SceneObject* owner, float delay, InlineFunction<void()> fn);
 
 // Ends a tween. With callOnComplete its on-complete runs at once (when it
 // has one and has not ended yet). Unknown or ended ids do nothing.

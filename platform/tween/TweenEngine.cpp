@@ -183,7 +183,7 @@ void TweenEngine::Report(TweenSlot& s, float value) {
   if (!s.onUpdate) return;
   // Called from a local so the callback may replace itself (setOnUpdate)
   // while it runs; moving a std::function does not allocate.
-  std::function<void(float)> fn = std::move(s.onUpdate);
+  InlineFunction<void(float)> fn = std::move(s.onUpdate);
   s.onUpdate = nullptr;
   s.onUpdateSet = false;
   Guarded(s.id, s.owner, "on-update", [&] { fn(value); });
@@ -197,7 +197,7 @@ void TweenEngine::Finish(TweenSlot& s, bool callOnComplete) {
   // The slot itself is swept after the next pass; its on-update may be the
   // very callback running now, so it is not destroyed here.
   if (!callOnComplete || !s.onComplete) return;
-  std::function<void()> fn = std::move(s.onComplete);
+  InlineFunction<void()> fn = std::move(s.onComplete);
   s.onComplete = nullptr;
   const int id = s.id;
   const Ref<SceneObject> owner = s.owner;

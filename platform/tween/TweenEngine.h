@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/EngineModule.h"
+#include "platform/core/InlineFunction.h"
 #include "platform/core/Object.h"
 #include "platform/math/Vector3.h"
 #include "platform/tween/Easing.h"
@@ -41,8 +42,9 @@ struct TweenSlot {
   Ref<SceneObject> owner;
   Ref<Component> target;                    // the transform or component a scale, move or property writes
   const TweenProperty* property = nullptr;  // how a Property tween reads and writes its target
-  std::function<void(float)> onUpdate;
-  std::function<void()> onComplete;
+  // Kept in place: setting a tween's callbacks allocates nothing.
+  InlineFunction<void(float)> onUpdate;
+  InlineFunction<void()> onComplete;
 };
 
 class TweenEngine : public EngineModule {

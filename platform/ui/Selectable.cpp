@@ -1,5 +1,7 @@
 #include "platform/ui/Selectable.h"
 
+#include <algorithm>
+
 #include "platform/core/SceneObject.h"
 #include "platform/ui/UIPointerEvent.h"
 
@@ -25,12 +27,13 @@ void Selectable::ApplyTint() {
 
 void Selectable::OnPointerDown(UIPointerEvent& eventData) {
   if (eventData.button != UIPointerEvent::InputButton::Left || !IsInteractable()) return;
-  pressedBy_.insert(eventData.pointerId);
+  if (std::find(pressedBy_.begin(), pressedBy_.end(), eventData.pointerId) == pressedBy_.end())
+    pressedBy_.push_back(eventData.pointerId);
   ApplyTint();
 }
 
 void Selectable::OnPointerUp(UIPointerEvent& eventData) {
-  pressedBy_.erase(eventData.pointerId);
+  std::erase(pressedBy_, eventData.pointerId);
   if (isActiveAndEnabled()) ApplyTint();
 }
 

@@ -2,7 +2,7 @@
 // Base of the controls that react to presses: the interactable flag and a
 // colour tint of the target graphic for the normal, pressed and disabled
 // states. Tints apply at once (no fade).
-#include <set>
+#include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/math/Color.h"
@@ -18,6 +18,7 @@ struct ColorBlock {
 
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
  public:
+  Selectable() { pressedBy_.reserve(4); }  // presses make no allocation
   // The graphic tinted by the state; the object's own graphic when unset.
   Ref<Graphic> targetGraphic;
   ColorBlock colors;
@@ -41,5 +42,6 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
 
  private:
   bool interactable_ = true;
-  std::set<int> pressedBy_;
+  // The pointers pressing it (a few at most), in a list that keeps its room.
+  std::vector<int> pressedBy_;
 };
