@@ -7,6 +7,10 @@
 inline std::atomic<long long> gAllocations{0};
 // The same, made by the calling thread.
 inline thread_local long long tAllocations = 0;
+// Called for each allocation the calling thread makes while set (a
+// benchmark telling where a frame's allocations come from); an allocation
+// the hook makes itself is not passed to it again.
+inline thread_local void (*tAllocationHook)() = nullptr;
 
 // The heap allocations fn makes on the calling thread (a frame's, where fn
 // runs a frame; what other threads do meanwhile, such as the analytics

@@ -13,9 +13,18 @@
 // The replacements pair malloc with free on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-void* operator new(std::size_t size) {
+inline void CountAllocation() {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   ++tAllocations;
+  if (void (*hook)() = tAllocationHook) {
+    tAllocationHook = nullptr;
+    hook();
+    tAllocationHook = hook;
+  }
+}
+
+void* operator new(std::size_t size) {
+  CountAllocation();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -23,8 +32,7 @@ void* operator new[](std::size_t size) { return operator new(size); }
 // The no-throw forms too (std::stable_sort's buffer): a sanitizer's own
 // operator new must not be paired with these free()s.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  ++tAllocations;
+  CountAllocation();
   return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }

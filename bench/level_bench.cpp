@@ -11,7 +11,10 @@
 //    allocs_per_settling_frame tell the rest. The particle pools are built
 //    with the managers' scene, so a level's first pop counts like any frame.
 //    Allocations are counted on the game's thread (the analytics writer's
-//    thread puts lines on disk apart from the frames).
+//    thread puts lines on disk apart from the frames). With
+//    ALLOCATION_STACKS=1 in the environment it prints, after the run, where
+//    each steady frame's allocation was made (the frame, the level, the
+//    call stack through addr2line), the same stacks together.
 //  - BM_LevelDrawList/N: the draw-list build of level N's view.
 //  - BM_LevelFileRead/N: reading level N's file (the read, the JSON, every
 //    check), done once per file when the game starts.
@@ -20,10 +23,14 @@
 //    more than the same level cost built by C++ builders, before the levels
 //    were files: 65 to 76 us a load on the machine the notes name.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,6 +85,83 @@ void BM_LevelFrame(benchmark::State& state) {
 // The same settling as the fixture gives the first level.
 constexpr long long kSettleFrames = 300;
 
+// The call stacks of the allocations of the frames kept (ALLOCATION_STACKS):
+// room made before the run, so recording one allocates nothing.
+struct AllocationStacks {
+  static constexpr int kMax = 512, kDepth = 24, kShown = 6;
+  struct Stack {
+    void* at[kDepth];
+    int depth;
+    long long frame;
+    int level;
+  };
+  std::vector<Stack> stacks = std::vector<Stack>(kMax);
+  int kept = 0, pending = 0;
+  long long frame = 0;
+  int level = 0;
+  long long lost = 0, pendingLost = 0;  // beyond kMax
+
+  static AllocationStacks*& Current() {
+    static AllocationStacks* current = nullptr;
+    return current;
+  }
+  static void Record() {
+    AllocationStacks& s = *Current();
+    if (s.pending == kMax) {
+      ++s.pendingLost;
+      return;
+    }
+    Stack& k = s.stacks[static_cast<size_t>(s.pending++)];
+    k.depth = backtrace(k.at, kDepth);
+    k.frame = s.frame;
+    k.level = s.level;
+  }
+  // A frame's stacks are kept (a steady frame) or let go (a settling one).
+  void EndFrame(bool keep) {
+    if (keep) {
+      kept = pending;
+      lost += pendingLost;
+    } else {
+      pending = kept;
+    }
+    pendingLost = 0;
+  }
+
+  static std::string Where(void* address) {
+    Dl_info info{};
+    if (!dladdr(address, &info) || !info.dli_fname) return "?";
+    // The return address is just past the call: look one byte before it.
+    const auto offset =
+        static_cast<unsigned long>(reinterpret_cast<char*>(address) - 1 - reinterpret_cast<char*>(info.dli_fbase));
+    char command[1024];
+    snprintf(command, sizeof command, "addr2line -f -C -p -e '%s' 0x%lx 2>/dev/null", info.dli_fname, offset);
+    std::string out;
+    if (FILE* p = popen(command, "r")) {
+      char line[1024];
+      while (fgets(line, sizeof line, p)) out += line;
+      pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out.empty() ? "?" : out;
+  }
+  void Print(const char* name) const {
+    std::map<std::vector<void*>, std::vector<const Stack*>> same;
+    for (int i = 0; i < kept; ++i) {
+      const Stack& k = stacks[static_cast<size_t>(i)];
+      // Past the recorder and the counting operator new, the nearest calls.
+      const int skip = std::min(k.depth, 2), end = std::min(k.depth, skip + kShown);
+      same[std::vector<void*>(k.at + skip, k.at + end)].push_back(&k);
+    }
+    fprintf(stderr, "%s: %d allocations in steady frames (%lld more not recorded), %zu places\n", name, kept, lost,
+            same.size());
+    for (const auto& [at, where] : same) {
+      fprintf(stderr, "  %zu times, first in frame %lld (level %d):\n", where.size(), where.front()->frame,
+              where.front()->level);
+      for (void* a : at) fprintf(stderr, "    %s\n", Where(a).c_str());
+    }
+  }
+};
+
 void BM_LevelFrameAutoplay(benchmark::State& state) {
   Level level(static_cast<int>(state.range(0)), true);
   long long frame = 0, lastLoad = -kSettleFrames - 1, loads = 0;
@@ -85,19 +169,38 @@ void BM_LevelFrameAutoplay(benchmark::State& state) {
     lastLoad = frame;
     ++loads;
   });
+  std::optional<AllocationStacks> stacks;
+  if (const char* where = getenv("ALLOCATION_STACKS"); where && *where && *where != '0') {
+    stacks.emplace();
+    void* warm[4];
+    backtrace(warm, 4);  // loads what backtrace needs ahead of the frames
+    AllocationStacks::Current() = &*stacks;
+  }
   long long steadyFrames = 0, steadyAllocations = 0, settlingFrames = 0, settlingAllocations = 0;
   for (auto _ : state) {
+    if (stacks) {
+      stacks->frame = frame;
+      stacks->level = Preferences::GetInt("currentLevel", 0);
+      tAllocationHook = &AllocationStacks::Record;
+    }
     const long long made = AllocationsDuring([] { Engine::Get().Frame(1.f / 60.f); });
-    if (frame - lastLoad <= kSettleFrames) {
+    tAllocationHook = nullptr;
+    const bool settling = frame - lastLoad <= kSettleFrames;
+    if (settling) {
       ++settlingFrames;
       settlingAllocations += made;
     } else {
       ++steadyFrames;
       steadyAllocations += made;
     }
+    if (stacks) stacks->EndFrame(!settling);
     ++frame;
   }
   SceneLoader::sceneLoaded().Remove(listener);
+  if (stacks) {
+    AllocationStacks::Current() = nullptr;
+    stacks->Print(("BM_LevelFrameAutoplay/" + std::to_string(state.range(0))).c_str());
+  }
   auto per = [](long long n, long long frames) {
     return frames ? static_cast<double>(n) / static_cast<double>(frames) : 0.0;
   };

@@ -25,7 +25,7 @@ TEST(InlineFunction, CallsWhatItHoldsAndIsEmptyOtherwise) {
 
   InlineFunction<int(int)> pointer = &Twice;
   EXPECT_EQ(pointer(4), 8);
-  const int k = 5;
+  int k = 5;  // not a constant: the lambda must hold it
   InlineFunction<int(int)> small = [k](int x) { return x + k; };
   EXPECT_EQ(small(1), 6);
   std::array<int, 64> big{};  // 256 bytes: on the heap
