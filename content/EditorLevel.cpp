@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <queue>
 
 #include "platform/math/Scalar.h"
@@ -11,21 +12,41 @@
 namespace content {
 namespace {
 const std::vector<EditorPaletteEntry> kPalette = {
-    {"ground", "Ground", EditorGroup::Yard}, {"road", "Road", EditorGroup::Yard},
-    {"wall", "Wall", EditorGroup::Yard},     {"kerb", "Kerb", EditorGroup::Yard},
-    {"ramp", "Ramp", EditorGroup::Yard},     {"ledge", "Ledge", EditorGroup::Yard},
-    {"pit", "Pit", EditorGroup::Yard},       {"tree", "Tree", EditorGroup::Yard},
-    {"gem", "Gem", EditorGroup::Items},      {"barrel", "Barrel", EditorGroup::Items},
-    {"ball", "Ball", EditorGroup::Items},    {"screw", "Screw", EditorGroup::Items},
-    {"start", "Start", EditorGroup::Goals},  {"bay", "Bay", EditorGroup::Goals},
-    {"cart", "Cart", EditorGroup::Goals},    {"container", "Container", EditorGroup::Goals},
-    {"hoop", "Hoop", EditorGroup::Goals},    {"finish", "Finish", EditorGroup::Goals},
-    {"gate", "Gate", EditorGroup::Goals},
+    {"ground", "Ground", EditorGroup::Yard},  {"road", "Road", EditorGroup::Yard},
+    {"wall", "Wall", EditorGroup::Yard},      {"kerb", "Kerb", EditorGroup::Yard},
+    {"ramp", "Ramp", EditorGroup::Yard},      {"ledge", "Ledge", EditorGroup::Yard},
+    {"pit", "Pit", EditorGroup::Yard},        {"tree", "Tree", EditorGroup::Yard},
+    {"river", "River", EditorGroup::Yard},    {"gem", "Gem", EditorGroup::Items},
+    {"barrel", "Barrel", EditorGroup::Items}, {"ball", "Ball", EditorGroup::Items},
+    {"screw", "Screw", EditorGroup::Items},   {"block", "Block", EditorGroup::Items},
+    {"start", "Start", EditorGroup::Goals},   {"bay", "Bay", EditorGroup::Goals},
+    {"cart", "Cart", EditorGroup::Goals},     {"container", "Container", EditorGroup::Goals},
+    {"hoop", "Hoop", EditorGroup::Goals},     {"finish", "Finish", EditorGroup::Goals},
+    {"gate", "Gate", EditorGroup::Goals},     {"bridge", "Bridge", EditorGroup::Goals},
 };
+
+// A bridge as the palette lays it, in the bridge's own frame (its gap along
+// x, the near bank towards +z, the far bank and the finish towards -z): a
+// river 2.2 m wide and 4 m deep, a ledge under each side of the gap, three
+// slots along it and three blocks on the near bank, turned as level 5 lays
+// them for the crane to swing them in.
+constexpr float kBridgeGap = 2.2f;
+const Vector3 kBridgeSlots[] = {{-2.55f, -0.4f, 0}, {0, -0.4f, 0}, {2.55f, -0.4f, 0}};
+constexpr float kLedgeOffset = 0.95f;
+const Vector3 kLedgeSize{7.9f, 0.5f, 0.3f};
+constexpr float kLedgeY = -1.05f;
+struct BlockSpot {
+  Vector2 at;
+  float yaw;
+};
+const BlockSpot kBlockSpots[] = {{{-4.2f, 3.7f}, 55.43f}, {{4.8f, 3.7f}, -55.43f}, {{3.6f, 7.6f}, -137.29f}};
+constexpr float kBridgeFinish = 8.1f;
+const Vector3 kBlockSize{2.4f, 0.8f, 2.1f};
 
 // The goals the palette places, by the objective's kind.
 bool IsGoalKind(const std::string& id) {
-  return id == "bay" || id == "cart" || id == "container" || id == "hoop" || id == "finish" || id == "gate";
+  return id == "bay" || id == "cart" || id == "container" || id == "hoop" || id == "finish" || id == "gate" ||
+         id == "bridge";
 }
 std::string ObjectiveKindOf(const std::string& id) {
   if (id == "bay") return "park";
@@ -136,6 +157,103 @@ EditorLevel::Outline GoalOutline(const LevelObjective& o) {
   return {at, {0, 0}, yaw};
 }
 
+// ---- A bridge's parts ------------------------------------------------------------
+
+// The river whose gap is under a map point (-1: none).
+int RiverUnder(const Level& level, Vector2 at) {
+  for (size_t i = 0; i < level.yard.size(); ++i)
+    if (level.yard[i].kind == "river" && Inside(PieceOutline(level.yard[i]), at, 0.05f)) return static_cast<int>(i);
+  return -1;
+}
+// What lies under the ground in the bridge's gap (its ledges), which goes
+// with the bridge when it moves, turns or goes.
+std::vector<int> BridgeParts(const Level& level) {
+  std::vector<int> parts;
+  if (level.objective.kind != "bridge") return parts;
+  const EditorLevel::Outline gap = GoalOutline(level.objective);
+  for (size_t i = 0; i < level.yard.size(); ++i) {
+    const LevelPiece& p = level.yard[i];
+    if (IsSolid(p) && PieceTop(p) < -0.1f && Inside(gap, Flat(p.pose.at), 0.2f)) parts.push_back(static_cast<int>(i));
+  }
+  return parts;
+}
+// A river through a map point across the whole ground, along a yaw's x.
+LevelPiece RiverAcross(const Level& level, Vector2 through, float yaw) {
+  LevelPiece river;
+  river.kind = "river";
+  river.name = "River";
+  const bool alongX = std::fabs(std::fmod(std::fabs(yaw), 180.0f)) < 1.0f;
+  const float length = std::max(EditorLevel::kTile, alongX ? level.playAreaSize.x : level.playAreaSize.y);
+  river.pose.at = alongX ? Vector3(level.playAreaAt.x, 0, through.y) : Vector3(through.x, 0, level.playAreaAt.z);
+  river.pose.rotation = {0, alongX ? 0.0f : 90.0f, 0};
+  river.size = {length, 0, kBridgeGap};
+  river.depth = 4;
+  river.water = 2.2f;
+  river.color = {0.22f, 0.55f, 0.95f, 1};
+  return river;
+}
+// A map point rounded to the centimetre (a turn's float noise stays out of
+// the file).
+Vector2 Tidy(Vector2 v) { return {std::round(v.x * 100) / 100, std::round(v.y * 100) / 100}; }
+
+// Moves a bridge's parts and its finish by `delta`, and the river it spans
+// across its length (along it, the river stays where it is).
+void MoveBridgeKit(Level& level, Vector2 delta) {
+  LevelObjective& o = level.objective;
+  const std::vector<int> parts = BridgeParts(level);
+  const int river = RiverUnder(level, Flat(o.place.at));
+  auto by = [](Vector3& at, Vector2 d) {
+    const Vector2 to = Tidy(Flat(at) + d);
+    at = {to.x, at.y, to.y};
+  };
+  for (int i : parts) by(level.yard[static_cast<size_t>(i)].pose.at, delta);
+  if (o.finish) by(o.finish->at, delta);
+  if (river >= 0) {
+    LevelPiece& r = level.yard[static_cast<size_t>(river)];
+    Vector2 local = Turned(delta, -r.pose.rotation.y);
+    local.x = 0;
+    by(r.pose.at, Turned(local, r.pose.rotation.y));
+  }
+}
+
+// Turns a bridge's parts and its finish a quarter turn about the bridge,
+// and lays the river it spans across the ground the new way.
+void TurnBridgeKit(Level& level) {
+  LevelObjective& o = level.objective;
+  const Vector2 at = Flat(o.place.at);
+  const std::vector<int> parts = BridgeParts(level);
+  const int river = RiverUnder(level, at);
+  auto about = [&](Vector3& p) {
+    const Vector2 to = Tidy(at + Turned(Flat(p) - at, 90));
+    p = {to.x, p.y, to.y};
+  };
+  for (int i : parts) {
+    LevelPiece& part = level.yard[static_cast<size_t>(i)];
+    about(part.pose.at);
+    part.pose.rotation.y = Wrapped(part.pose.rotation.y + 90);
+  }
+  if (o.finish) {
+    about(o.finish->at);
+    std::swap(o.finish->size.x, o.finish->size.y);
+  }
+  if (river >= 0) {
+    LevelPiece& r = level.yard[static_cast<size_t>(river)];
+    LevelPiece across = RiverAcross(level, at, o.place.rotation.y + 90);
+    r.pose = across.pose;
+    r.size.x = across.size.x;
+  }
+}
+
+// The deck the bridge's blocks make once they fill its slots.
+EditorLevel::Outline DeckOf(const LevelObjective& o) {
+  float x0 = 0, x1 = 0;
+  for (const Vector3& s : o.slots)
+    x0 = std::min(x0, s.x - kBlockSize.x * 0.5f), x1 = std::max(x1, s.x + kBlockSize.x * 0.5f);
+  return {Flat(o.place.at) + Turned({(x0 + x1) * 0.5f, 0}, o.place.rotation.y),
+          {(x1 - x0) * 0.5f, o.gap * 0.5f + 0.2f},
+          o.place.rotation.y};
+}
+
 // The default name of the item of a kind numbered n, and whether a name is
 // one (so the editor renumbers only the names it gave).
 std::string DefaultItemName(const std::string& kind, int n) {
@@ -164,7 +282,10 @@ class Reach {
   // The truck's middle keeps this far from a wall and from the ground's edge.
   static constexpr float kClearance = 1.25f;
 
-  explicit Reach(const Level& level) : level_(level) {
+  // With a deck, the truck drives over it as over the ground (a bridge
+  // filled with its blocks).
+  explicit Reach(const Level& level, const EditorLevel::Outline* deck = nullptr) : level_(level) {
+    if (deck) deck_ = *deck;
     const Vector2 half = level.playAreaSize * 0.5f;
     origin_ = Flat(level.playAreaAt) - half;
     w_ = std::max(1, static_cast<int>(std::ceil(level.playAreaSize.x / kCell)));
@@ -183,13 +304,14 @@ class Reach {
     const LevelObjective& goal = level.objective;
     if (goal.kind == "cart" || goal.kind == "container" || goal.kind == "hoop") walls_.push_back(GoalOutline(goal));
     if (goal.kind == "screws") walls_.push_back(GoalOutline(goal));
-    if (goal.kind == "bridge") holes_.push_back(GoalOutline(goal));
+    if (goal.kind == "bridge" && !deck) holes_.push_back(GoalOutline(goal));
     Fill();
   }
 
   // Whether a point is on the ground (and not in a hole).
   bool OnGround(Vector2 p) const {
     if (!InArea(p, 0)) return false;
+    if (deck_ && Inside(*deck_, p)) return true;
     if (std::none_of(floors_.begin(), floors_.end(), [&](const auto& o) { return Inside(o, p); })) return false;
     return std::none_of(holes_.begin(), holes_.end(), [&](const auto& o) { return Inside(o, p); });
   }
@@ -254,16 +376,23 @@ class Reach {
   Vector2 origin_;
   int w_ = 0, h_ = 0;
   std::vector<EditorLevel::Outline> floors_, holes_, walls_;
+  std::optional<EditorLevel::Outline> deck_;
   std::vector<bool> seen_;
   bool startClear_ = false;
 };
 
-// "Gem2" -> "Gem 2", for the screen.
+// "Gem2" -> "Gem 2", "BridgeBlock3" -> "Bridge Block 3", for the screen.
 std::string Spaced(const std::string& name) {
   size_t digits = name.size();
   while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
-  if (digits == 0 || digits == name.size()) return name;
-  return name.substr(0, digits) + " " + name.substr(digits);
+  std::string words;
+  for (size_t i = 0; i < digits; ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (i > 0 && std::isupper(c) && std::islower(static_cast<unsigned char>(name[i - 1]))) words += ' ';
+    words += name[i];
+  }
+  if (digits == 0 || digits == name.size()) return digits == 0 ? name : words;
+  return words + " " + name.substr(digits);
 }
 }  // namespace
 
@@ -278,7 +407,8 @@ const EditorPaletteEntry* FindPaletteEntry(const std::string& id) {
 std::string LevelProblem(const Level& level) {
   if (!level.hasTruck) return "Place the truck's start (Goals: Start)";
   const LevelObjective& goal = level.objective;
-  if (goal.kind.empty()) return "Choose a goal (Goals: a bay, a cart, a container, a hoop, a finish or a gate)";
+  if (goal.kind.empty())
+    return "Choose a goal (Goals: a bay, a cart, a container, a hoop, a finish, a gate or a bridge)";
   const std::string name = GoalName(goal.kind);
   const char* item = GoalItem(goal.kind);
   const int have = item ? static_cast<int>(std::count_if(level.items.begin(), level.items.end(),
@@ -305,10 +435,42 @@ std::string LevelProblem(const Level& level) {
         return "No place the truck can drive to reaches " + Spaced(screw) + " with the crane";
     }
   }
+  if (goal.kind == "bridge") {
+    const int slots = static_cast<int>(goal.slots.size());
+    std::vector<const LevelItem*> blocks;
+    for (const LevelItem& i : level.items)
+      if (i.kind == "block") blocks.push_back(&i);
+    if (static_cast<int>(blocks.size()) < slots) {
+      const int more = slots - static_cast<int>(blocks.size());
+      return "The bridge needs " + std::to_string(slots) + " blocks for its slots: place " + std::to_string(more) +
+             " more (Items: Block)";
+    }
+    if (RiverUnder(level, goalAt) < 0) return "The bridge spans no river: place it on one (Yard: River)";
+    int reached = 0;
+    std::string first;
+    for (const LevelItem* b : blocks) {
+      if (reach.Reaches(Flat(b->pose.at), EditorLevel::kCraneReach))
+        ++reached;
+      else if (first.empty())
+        first = b->name;
+    }
+    if (reached < slots) return "No place the truck can drive to reaches " + Spaced(first) + " with the crane";
+    for (const Vector3& s : goal.slots)
+      if (!reach.Reaches(goalAt + Turned({s.x, s.z}, goal.place.rotation.y), EditorLevel::kCraneReach))
+        return "No place the truck can drive to reaches the bridge's slots with the crane";
+  }
   if (goal.kind == "finish" || goal.kind == "bridge" || goal.kind == "screws") {
     const LevelFinish& f = *goal.finish;
     const EditorLevel::Outline zone{Flat(f.at), f.size * 0.5f + Vector2(1, 1), 0};
     if (!reach.OnGround(Flat(f.at))) return "The finish lies off the ground, outside the play area";
+    if (goal.kind == "bridge") {
+      // The bridge is the only way: not round the river, and across once built.
+      if (reach.DrivesInto(zone))
+        return "The truck reaches the finish without the bridge: the river must cross the yard";
+      const EditorLevel::Outline deck = DeckOf(goal);
+      if (!Reach(level, &deck).DrivesInto(zone)) return "The truck cannot drive over the bridge to the finish";
+      return {};
+    }
     // A bridge's or a gate's finish lies beyond the gap or the gate: the
     // clear check plays those through.
     if (goal.kind == "finish" && !reach.DrivesInto(zone)) return "The truck cannot drive to the finish";
@@ -463,6 +625,8 @@ EditorPick EditorLevel::Place(const std::string& id, Vector2 at) {
         o.rim = 2.2f;
       } else if (kind == "finish") {
         o.finish = LevelFinish{{0, 0, 0}, {6, 4}};
+      } else if (kind == "bridge") {
+        PlaceBridge(p, yaw);
       } else if (kind == "screws") {
         // The gate leans towards its finish; two screws on posts before it
         // hold it.
@@ -503,6 +667,20 @@ EditorPick EditorLevel::Place(const std::string& id, Vector2 at) {
     if (kind == "finish") {
       o.finish->at = {p.x, 0, p.y};
       placed = {EditorPick::What::Finish, -1};
+    } else if (kind == "bridge") {
+      // Placed again: it moves with its parts (onto the river's middle).
+      Vector2 to = p;
+      if (const int r = RiverUnder(level_, p); r >= 0) {
+        const LevelPiece& river = level_.yard[static_cast<size_t>(r)];
+        Vector2 local = Turned(p - Flat(river.pose.at), -river.pose.rotation.y);
+        local.y = 0;
+        to = Snap(Flat(river.pose.at) + Turned(local, river.pose.rotation.y));
+      }
+      if (!(to == Flat(o.place.at))) {
+        MoveBridgeKit(level_, to - Flat(o.place.at));
+        o.place.at = {to.x, 0, to.y};
+      }
+      placed = {EditorPick::What::Goal, -1};
     } else {
       o.place.at = {p.x, kind == "screws" ? 1.32f : 0.0f, p.y};
       placed = {EditorPick::What::Goal, -1};
@@ -512,7 +690,8 @@ EditorPick EditorLevel::Place(const std::string& id, Vector2 at) {
     item.kind = id;
     item.name = DefaultItemName(id, ItemCount(id) + 1);
     item.pose.at = {p.x, 0, p.y};
-    item.mass = id == "gem" ? 5 : id == "barrel" ? 6 : id == "screw" ? 3 : 2;
+    item.mass = id == "gem" ? 5 : id == "barrel" ? 6 : id == "screw" ? 3 : id == "block" ? 12 : 2;
+    if (id == "block") item.size = kBlockSize;
     level_.items.push_back(item);
     // A screw placed for a gate holds it too.
     if (id == "screw" && level_.objective.kind == "screws") level_.objective.screws.push_back(item.name);
@@ -555,6 +734,12 @@ EditorPick EditorLevel::Place(const std::string& id, Vector2 at) {
       piece.color = {0.70f, 0.70f, 0.74f, 1};
     } else if (id == "tree") {
       piece.color = {0.20f, 0.62f, 0.30f, 1};
+    } else if (id == "river") {
+      // A tile of a river as wide as a bridge's gap: tiles end to end make
+      // it as long as the yard.
+      piece = RiverAcross(level_, p, 0);
+      piece.pose.at = {p.x, 0, p.y};
+      piece.size.x = kTile;
     }
     if (IsSolid(piece)) piece.pose.at.y = piece.size.y * 0.5f;
     level_.yard.push_back(piece);
@@ -562,6 +747,53 @@ EditorPick EditorLevel::Place(const std::string& id, Vector2 at) {
   }
   Edited();
   return placed;
+}
+
+void EditorLevel::PlaceBridge(Vector2 p, float yaw) {
+  LevelObjective& o = level_.objective;
+  o.gap = kBridgeGap;
+  o.slots.assign(std::begin(kBridgeSlots), std::end(kBridgeSlots));
+  // On a river: across it, on its middle. Elsewhere a river comes with it,
+  // across the whole ground (the bridge must be the only way over).
+  if (const int r = RiverUnder(level_, p); r >= 0) {
+    const LevelPiece& river = level_.yard[static_cast<size_t>(r)];
+    const float ry = river.pose.rotation.y;
+    if (std::fabs(std::fmod(std::fabs(yaw - ry), 180.0f)) > 1.0f) yaw = ry;
+    Vector2 local = Turned(p - Flat(river.pose.at), -ry);
+    local.y = 0;
+    p = Snap(Flat(river.pose.at) + Turned(local, ry));
+  } else {
+    level_.yard.push_back(RiverAcross(level_, p, yaw));
+  }
+  o.place.at = {p.x, 0, p.y};
+  o.place.rotation = {0, yaw, 0};
+  for (float side : {kLedgeOffset, -kLedgeOffset}) {
+    LevelPiece ledge;
+    ledge.kind = "ledge";
+    ledge.name = side > 0 ? "LedgeNear" : "LedgeFar";
+    const Vector2 at = Tidy(p + Turned({0, side}, yaw));
+    ledge.pose.at = {at.x, kLedgeY, at.y};
+    ledge.pose.rotation = {0, Wrapped(yaw), 0};
+    ledge.size = kLedgeSize;
+    ledge.color = {0.70f, 0.70f, 0.74f, 1};
+    level_.yard.push_back(ledge);
+  }
+  // Its blocks on the near bank (as many as the level lacks).
+  for (size_t k = static_cast<size_t>(ItemCount("block")); k < o.slots.size() && k < std::size(kBlockSpots); ++k) {
+    LevelItem block;
+    block.kind = "block";
+    block.name = DefaultItemName("block", ItemCount("block") + 1);
+    const Vector2 at = Tidy(p + Turned(kBlockSpots[k].at, yaw));
+    block.pose.at = {at.x, 0, at.y};
+    block.pose.rotation = {0, Wrapped(std::round((kBlockSpots[k].yaw + yaw) * 100) / 100), 0};
+    block.mass = 12;
+    block.size = kBlockSize;
+    level_.items.push_back(block);
+  }
+  // Its finish across, on the far bank.
+  const Vector2 finish = Tidy(p + Turned({0, -kBridgeFinish}, yaw));
+  const bool alongX = std::fabs(std::fmod(std::fabs(yaw), 180.0f)) < 1.0f;
+  o.finish = LevelFinish{{finish.x, 0, finish.y}, alongX ? Vector2(6, 4) : Vector2(4, 6)};
 }
 
 bool EditorLevel::Exists(EditorPick pick) const {
@@ -669,7 +901,12 @@ EditorPick EditorLevel::PickAt(Vector2 at, float slack) const {
   if (Exists({EditorPick::What::Goal, -1})) consider({EditorPick::What::Goal, -1});
   if (Exists({EditorPick::What::Finish, -1})) consider({EditorPick::What::Finish, -1});
   for (int i = 0; i < static_cast<int>(level_.items.size()); ++i) consider({EditorPick::What::Item, i});
-  for (int i = 0; i < static_cast<int>(level_.yard.size()); ++i) consider({EditorPick::What::Piece, i});
+  // What lies under the ground (a bridge's ledges) is worked through what
+  // lies over it.
+  for (int i = 0; i < static_cast<int>(level_.yard.size()); ++i) {
+    const LevelPiece& p = level_.yard[static_cast<size_t>(i)];
+    if (!(IsSolid(p) && PieceTop(p) < -0.1f)) consider({EditorPick::What::Piece, i});
+  }
   return best;
 }
 
@@ -684,7 +921,8 @@ bool EditorLevel::MoveTo(EditorPick pick, Vector2 to) {
     case EditorPick::What::Piece: set(level_.yard[static_cast<size_t>(pick.index)].pose.at); break;
     case EditorPick::What::Item: set(level_.items[static_cast<size_t>(pick.index)].pose.at); break;
     case EditorPick::What::Goal: {
-      // A gate's screws and a bridge's slots go with it.
+      // A bridge's slots, ledges, finish and river go with it.
+      if (level_.objective.kind == "bridge") MoveBridgeKit(level_, p - from);
       set(level_.objective.place.at);
       break;
     }
@@ -742,7 +980,10 @@ bool EditorLevel::Rotate(EditorPick pick) {
     case EditorPick::What::Start: turn(level_.truck.rotation); break;
     case EditorPick::What::Piece: turn(level_.yard[static_cast<size_t>(pick.index)].pose.rotation); break;
     case EditorPick::What::Item: turn(level_.items[static_cast<size_t>(pick.index)].pose.rotation); break;
-    case EditorPick::What::Goal: turn(level_.objective.place.rotation); break;
+    case EditorPick::What::Goal:
+      if (level_.objective.kind == "bridge") TurnBridgeKit(level_);
+      turn(level_.objective.place.rotation);
+      break;
     case EditorPick::What::Finish: {
       // A finish has no turn of its own: a quarter turn swaps its sides.
       Vector2& s = level_.objective.finish->size;
@@ -772,10 +1013,14 @@ bool EditorLevel::Delete(EditorPick pick) {
       break;
     }
     case EditorPick::What::Goal:
-    case EditorPick::What::Finish:
-      // One goal: taking away its place or its finish takes it.
+    case EditorPick::What::Finish: {
+      // One goal: taking away its place or its finish takes it (a bridge's
+      // ledges with it; its river and blocks stay).
+      const std::vector<int> parts = BridgeParts(level_);
+      for (auto i = parts.rbegin(); i != parts.rend(); ++i) level_.yard.erase(level_.yard.begin() + *i);
       level_.objective = LevelObjective{};
       break;
+    }
     case EditorPick::What::None: break;
   }
   Edited();

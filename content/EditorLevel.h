@@ -125,6 +125,9 @@ class EditorLevel {
   void Step();    // keeps the level for undo before an edit
   void Edited();  // after an edit: a draft again, the play area follows the ground
   bool MoveTo(EditorPick pick, Vector2 at);
+  // A new bridge at `at` (turned by `yaw`): its river, ledges, slots,
+  // blocks and finish.
+  void PlaceBridge(Vector2 at, float yaw);
   void Settle();  // items rest on what is under them
   float RestHeight(Vector2 at) const;
 

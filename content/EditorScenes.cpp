@@ -168,17 +168,19 @@ void BuildEditor() {
   editor->bottomBandRect = Picture("EditorBottomBand", t, {0.5f, 0}, {0, 220}, {6000, 440},
                                    Color(0.10f, 0.16f, 0.32f, 0.35f), Sprite::White())
                                ->sceneObject->GetComponent<UIRect>();
-  // Tall: the tabs and Play in a row above the palette's two rows of four.
+  // Tall: the tabs and Play in a row above the palette's two rows of five.
   // Wide: all in one row, tabs first and Play last.
   const float columns[] = {-390, -130, 130, 390};
+  const float slotColumns[] = {-432, -216, 0, 216, 432};
   auto wideColumn = [](int i) { return -1375.0f + 250.0f * static_cast<float>(i); };
-  for (int i = 0; i < 8; ++i) {
+  auto wideSlot = [](int i) { return -625.0f + 210.0f * static_cast<float>(i); };
+  for (int i = 0; i < 10; ++i) {
     LevelEditor::Slot slot;
     Text* label = nullptr;
-    const Vector2 tall{columns[i % 4], i < 4 ? 230.f : 90.f};
+    const Vector2 tall{slotColumns[i % 5], i < 5 ? 230.f : 90.f};
     slot.button =
-        MakeButton("EditorPalette" + std::to_string(i + 1), t, {0.5f, 0}, tall, {240, 120}, kBlue, "", 40, &label);
-    place(slot.button.Get(), tall, {wideColumn(3 + i), 90});
+        MakeButton("EditorPalette" + std::to_string(i + 1), t, {0.5f, 0}, tall, {204, 120}, kBlue, "", 38, &label);
+    place(slot.button.Get(), tall, {wideSlot(i), 90});
     slot.label = label;
     editor->slots.push_back(slot);
   }
@@ -192,7 +194,7 @@ void BuildEditor() {
   }
   editor->playButton =
       MakeButton("EditorPlay", t, {0.5f, 0}, {columns[3], 370}, {240, 100}, kGreen, "Play \xE2\x96\xB6", 50);
-  place(editor->playButton.Get(), {columns[3], 370}, {wideColumn(11), 90});
+  place(editor->playButton.Get(), {columns[3], 370}, {wideSlot(9) + 230, 90});
 
   UIRect* bar = Element("EditorPickBar", t, {0.5f, 0}, {0, 510}, {1080, 110});
   editor->places.push_back({bar, {0, 510}, {0, 230}});

@@ -159,8 +159,9 @@ void DrawGoal(const LevelObjective& o, Transform* root) {
           yaw);
   } else if (o.kind == "bridge") {
     for (const Vector3& s : o.slots)
-      Shape("Slot", Meshes::Box({2.4f, 0.05f, o.gap}), {0.92f, 0.62f, 0.30f, 0.6f},
-            Turned(at, yaw, s + Vector3(0, 0.4f, 0)), root, yaw);
+      // Over the river's water, where a block lies once in its slot.
+      Shape("Slot", Meshes::Box({2.3f, 0.05f, o.gap}), {0.92f, 0.62f, 0.30f, 0.6f}, Turned(at, yaw, {s.x, 0.08f, s.z}),
+            root, yaw);
   } else if (o.kind == "screws") {
     SceneObject* gate = Shape("Gate", Meshes::Box(o.size), {0.55f, 0.35f, 0.75f, 1}, at, root);
     gate->transform()->SetRotation(Quaternion::Euler(o.place.rotation));

@@ -235,19 +235,26 @@ struct Build {
 
 // ---- The yard ----------------------------------------------------------------
 
-// The slabs of a ground piece with the pits inside it cut out: the ground in
-// bands along z between the holes' edges, each band in runs along x between
-// them.
+// The slabs of a ground piece with the pits and rivers inside it cut out:
+// the ground in bands along z between the holes' edges, each band in runs
+// along x between them. Where a river's bank lies inside the ground, the
+// bank goes on below the slab down to the river's bed (a pit has walls of
+// its own).
 void Ground(Build& b, const content::LevelPiece& p) {
   struct Rect {
     float x0, x1, z0, z1;
   };
+  struct Bank {
+    Rect r;
+    float depth;
+  };
+  std::vector<Bank> banks;
   const Quaternion turn = Turn(p.pose);
   const Quaternion back = Quaternion::Inverse(turn);
   const float hx = p.size.x * 0.5f, hz = p.size.z * 0.5f;
   std::vector<Rect> holes;
   for (const content::LevelPiece& pit : b.level.yard) {
-    if (pit.kind != "pit") continue;
+    if (pit.kind != "pit" && pit.kind != "river") continue;
     // The pit's footprint in the ground's frame (its bounding rectangle if
     // turned otherwise).
     const Quaternion pitTurn = back * Turn(pit.pose);
@@ -260,7 +267,10 @@ void Ground(Build& b, const content::LevelPiece& p) {
       }
     const Vector3 c = back * (pit.pose.at - p.pose.at);
     const Rect r{std::max(c.x - ex, -hx), std::min(c.x + ex, hx), std::max(c.z - ez, -hz), std::min(c.z + ez, hz)};
-    if (r.x0 < r.x1 && r.z0 < r.z1) holes.push_back(r);
+    if (r.x0 < r.x1 && r.z0 < r.z1) {
+      holes.push_back(r);
+      if (pit.kind == "river" && pit.depth > p.thickness) banks.push_back({r, pit.depth});
+    }
   }
   std::vector<float> cuts{-hz, hz};
   for (const Rect& h : holes) {
@@ -285,6 +295,21 @@ void Ground(Build& b, const content::LevelPiece& p) {
       x = std::max(x, g1);
     }
     if (x < hx) slab(x, hx, z0, z1);
+  }
+  // A river's banks below the slab, on each side of it that lies inside the
+  // ground (a side on the ground's edge has no ground to hold).
+  constexpr float kBank = 0.4f;
+  for (const Bank& k : banks) {
+    const float h = k.depth - p.thickness, y = -p.thickness - h * 0.5f;
+    auto wall = [&](float ax, float bx, float az, float bz) {
+      const Vector3 centre{(ax + bx) * 0.5f, y, (az + bz) * 0.5f};
+      Solid("RiverBank", {bx - ax, h, bz - az}, p.pose.at + turn * centre, kDirt, nullptr, turn);
+    };
+    const Rect& r = k.r;
+    if (r.z0 > -hz) wall(r.x0, r.x1, std::max(-hz, r.z0 - kBank), r.z0);
+    if (r.z1 < hz) wall(r.x0, r.x1, r.z1, std::min(hz, r.z1 + kBank));
+    if (r.x0 > -hx) wall(std::max(-hx, r.x0 - kBank), r.x0, r.z0, r.z1);
+    if (r.x1 < hx) wall(r.x1, std::min(hx, r.x1 + kBank), r.z0, r.z1);
   }
 }
 

@@ -3,6 +3,7 @@
 // played yet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "content/EditorLevel.h"
@@ -173,7 +174,7 @@ TEST(EditorLevel, ALayoutThatCannotBePlayedSaysWhyInOneLine) {
        [](EditorLevel& e) {
          e.Delete({What::Goal, -1});
        },
-       "Choose a goal (Goals: a bay, a cart, a container, a hoop, a finish or a gate)"},
+       "Choose a goal (Goals: a bay, a cart, a container, a hoop, a finish, a gate or a bridge)"},
       {"nothing to carry",
        [](EditorLevel& e) {
          e.Delete({What::Item, 0});
@@ -248,13 +249,19 @@ TEST(EditorLevel, ALayoutThatCannotBePlayedSaysWhyInOneLine) {
 }
 
 TEST(EditorLevel, EachGoalOfThePaletteCanBeMadePlayable) {
-  for (const char* goal : {"bay", "cart", "container", "hoop", "finish", "gate"}) {
+  for (const char* goal : {"bay", "cart", "container", "hoop", "finish", "gate", "bridge"}) {
     EditorLevel e;
     e.Place("start", {0, 0});
     e.Place("gem", {-3, -5});
     e.Place("barrel", {-3, -7});
     e.Place("ball", {-5, -5});
-    e.Place(goal, {5, -9});
+    if (std::string(goal) == "bridge") {
+      // Across the yard between the start and the items.
+      e.Move({What::Start, -1}, {0, 8});
+      e.Place(goal, {0, 1});
+    } else {
+      e.Place(goal, {5, -9});
+    }
     EXPECT_EQ(e.Problem(), "") << goal;
   }
 }
@@ -285,4 +292,87 @@ TEST(EditorLevel, AGateComesWithTheScrewsThatHoldItAndItsFinishBeyond) {
   EXPECT_EQ(e.Problem(), "The gate needs the screws that hold it: place them (Items: Screw)");
   e.Delete({What::Finish, -1});
   EXPECT_EQ(e.level().objective.kind, "");
+}
+
+TEST(EditorLevel, ABridgeComesWithItsRiverAcrossTheGroundItsLedgesBlocksAndFinish) {
+  EditorLevel e;
+  e.Place("start", {0, 3});
+  const EditorPick bridge = e.Place("bridge", {0.3f, -2.2f});
+  const content::Level& l = e.level();
+  ASSERT_EQ(l.objective.kind, "bridge");
+  EXPECT_EQ(l.objective.place.at, Vector3(0, 0, -2));
+  EXPECT_EQ(l.objective.slots.size(), 3u);
+  EXPECT_EQ(l.objective.gap, 2.2f);
+  // The river crosses the whole ground, so the bridge is the only way over.
+  ASSERT_EQ(l.yard.size(), 4u);
+  EXPECT_EQ(l.yard[1].kind, "river");
+  EXPECT_EQ(l.yard[1].pose.at, Vector3(0, 0, -2));
+  EXPECT_EQ(l.yard[1].size.x, 32);
+  // A ledge under each side of the gap, below the ground.
+  EXPECT_EQ(l.yard[2].kind, "ledge");
+  EXPECT_EQ(l.yard[2].pose.at, Vector3(0, -1.05f, -1.05f));
+  EXPECT_EQ(l.yard[3].pose.at, Vector3(0, -1.05f, -2.95f));
+  // Three blocks on the near bank (the start's), the finish on the far one.
+  ASSERT_EQ(l.items.size(), 3u);
+  for (const content::LevelItem& b : l.items) {
+    EXPECT_EQ(b.kind, "block");
+    EXPECT_GT(b.pose.at.z, -1);
+  }
+  EXPECT_EQ(l.items[2].name, "BridgeBlock3");
+  ASSERT_TRUE(l.objective.finish);
+  EXPECT_EQ(l.objective.finish->at, Vector3(0, 0, -10.1f));
+  EXPECT_EQ(e.Problem(), "");
+  // The ledges are worked through the bridge: a tap on the gap picks it.
+  EXPECT_TRUE(e.PickAt({0, -1.05f}) == bridge);
+
+  // Dragged, its ledges, finish and river go with it; along the river, the
+  // river stays.
+  EXPECT_TRUE(e.Move(bridge, {3, -4}));
+  EXPECT_EQ(e.level().yard[1].pose.at, Vector3(0, 0, -4));
+  EXPECT_EQ(e.level().yard[2].pose.at, Vector3(3, -1.05f, -3.05f));
+  EXPECT_EQ(e.level().objective.finish->at, Vector3(3, 0, -12.1f));
+  EXPECT_EQ(e.Problem(), "");
+  // Turned, the river lies across the ground the other way, and so does
+  // everything of the bridge.
+  e.Rotate(bridge);
+  EXPECT_EQ(e.level().yard[1].pose.rotation.y, 90);
+  EXPECT_EQ(e.level().yard[1].pose.at, Vector3(3, 0, 0));
+  EXPECT_EQ(e.level().yard[2].pose.rotation.y, 90);
+  EXPECT_EQ(e.level().objective.finish->size, Vector2(4, 6));
+  e.Undo();
+  e.Undo();
+
+  // The wrong ways: too few blocks, a river the truck drives round, no river.
+  e.Delete({What::Item, 1});
+  EXPECT_EQ(e.Problem(), "The bridge needs 3 blocks for its slots: place 1 more (Items: Block)");
+  e.Place("block", {-6, 6});
+  EXPECT_EQ(e.Problem(), "");
+  const content::LevelPiece river = e.level().yard[1];
+  e.Delete({What::Piece, 1});
+  EXPECT_EQ(e.Problem(), "The bridge spans no river: place it on one (Yard: River)");
+  // A river tile as long as the bridge: the truck drives round it.
+  e.Place("river", {0, -2});
+  EXPECT_EQ(e.level().yard.back().size, Vector3(8, 0, 2.2f));
+  EXPECT_EQ(e.Problem(), "The truck reaches the finish without the bridge: the river must cross the yard");
+  for (float x : {-8.f, 8.f, -16.f, 16.f}) e.Place("river", {x, -2});
+  EXPECT_EQ(e.Problem(), "");
+  // Taken away, the bridge takes its ledges; its river and blocks stay.
+  e.Delete(bridge);
+  EXPECT_EQ(e.level().objective.kind, "");
+  EXPECT_EQ(e.level().items.size(), 3u);
+  for (const content::LevelPiece& p : e.level().yard) EXPECT_NE(p.kind, "ledge");
+  (void)river;
+}
+
+TEST(EditorLevel, ABridgePlacedOnARiverLiesAcrossItOnItsMiddle) {
+  EditorLevel e;
+  e.Place("start", {-8, 6});
+  const EditorPick river = e.Place("river", {0, 0});
+  e.Rotate(river);
+  e.Place("bridge", {1, 3});  // beside the river's middle line, along it
+  const content::Level& l = e.level();
+  EXPECT_EQ(l.objective.place.at, Vector3(0, 0, 3));
+  EXPECT_EQ(l.objective.place.rotation.y, 90);
+  EXPECT_EQ(std::count_if(l.yard.begin(), l.yard.end(), [](const content::LevelPiece& p) { return p.kind == "river"; }),
+            1);
 }

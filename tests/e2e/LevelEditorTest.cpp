@@ -127,7 +127,7 @@ TEST_F(LevelEditorGame, ALevelBuiltByTouchIsTestPlayedClearedSharedAndPlayedToAW
   Drag(OnMap({-6, -6}), OnMap({-3.2f, -4.9f}));
   ASSERT_EQ(Doc().items.size(), 1u);
   EXPECT_EQ(Doc().items[0].pose.at, Vector3(-3, 0.5f, -5));
-  EXPECT_EQ(Status(), "Choose a goal (Goals: a bay, a cart, a container, a hoop, a finish or a gate)");
+  EXPECT_EQ(Status(), "Choose a goal (Goals: a bay, a cart, a container, a hoop, a finish, a gate or a bridge)");
   TouchButton("EditorTabGoals");
   TouchButton("EditorPalette4");  // Container
   Touch(OnMap({4, -5}));
@@ -306,6 +306,54 @@ TEST_F(LevelEditorGame, OnTheMapOneFingerDragsOrPansTwoFingersPinchAndTheWheelZo
   TouchButton("EditorDelete");
   EXPECT_EQ(Doc().yard.size(), 1u);
   EXPECT_FALSE(session.selected);
+}
+
+// A bridge level from the editor's touches: the start, the bridge (its
+// river across the ground, ledges, blocks and finish come with it); the
+// wrong ways say so; the bot wins the level as saved (--check-level).
+TEST_F(LevelEditorGame, ABridgeLevelMadeByTouchesIsWonByTheBot) {
+  const fs::path path = dir / "levels" / "bridge.json";
+  std::string error;
+  ASSERT_TRUE(content::OpenInEditor(path.string(), error)) << error;
+  ContentOptions options;
+  options.sceneOutsidePack = content::kEditorScene;
+  RegisterContent(options);
+  SceneLoader::LoadScene(0);
+  ASSERT_TRUE(RunUntilScene(content::kEditorScene));
+  TouchButton("EditorTabGoals");
+  TouchButton("EditorPalette1");  // Start
+  Touch(OnMap({0, 3}));
+  TouchButton("EditorPalette8");  // Bridge
+  EXPECT_EQ(Editor()->slots[7].label->GetText(), "Bridge");
+  Touch(OnMap({0.2f, -1.8f}));
+  ASSERT_EQ(Doc().objective.kind, "bridge");
+  EXPECT_EQ(Doc().objective.place.at, Vector3(0, 0, -2));
+  EXPECT_EQ(Doc().items.size(), 3u);
+  EXPECT_EQ(Status(), "Ready: press Play to test it (a win clears it)");
+  // A block taken away: the line says so; a block placed from the palette
+  // makes it whole again.
+  Touch(OnMap({3.6f, 5.6f}));
+  ASSERT_EQ(content::Editor().selected.what, What::Item);
+  EXPECT_EQ(Editor()->pickText->GetText(), "Bridge Block 3");
+  TouchButton("EditorDelete");
+  EXPECT_EQ(Status(), "The bridge needs 3 blocks for its slots: place 1 more (Items: Block)");
+  TouchButton("EditorUndo");
+  EXPECT_EQ(Status(), "Ready: press Play to test it (a win clears it)");
+  TouchButton("EditorSave");
+
+  std::optional<content::Level> saved = content::ReadLevelFile(path.string(), error);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_EQ(saved->cleared, "no");
+  EXPECT_TRUE(content::UnplayableReason(*saved).empty());
+#ifndef __EMSCRIPTEN__
+  const Exe run = RunExecutable("--check-level \"" + path.string() + "\"");
+  EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+  EXPECT_NE(run.output.find(": won in "), std::string::npos) << run.output;
+
+  saved = content::ReadLevelFile(path.string(), error);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_EQ(saved->cleared, "bot");
+#endif
 }
 
 TEST_F(LevelEditorGame, ABadCodeSaysSoInOneLineAndChangesNothing) {

@@ -367,7 +367,8 @@ TEST_F(BadLevelFiles, EveryPieceKindBuildsWhereItsFileSays) {
       {"kind": "paint", "name": "Glow", "at": [0, 0.005, 5], "size": [2, 2], "glow": true},
       {"kind": "look", "name": "Orb", "at": [5, 3, 5], "shape": "sphere", "size": [0.5], "shadow": false},
       {"kind": "tree", "name": "Oak", "at": [-15, 0, 15]},
-      {"kind": "river", "at": [0, 0, 30], "size": [40, 3], "depth": 3, "water": 1.5}
+      {"kind": "river", "at": [0, 0, 30], "size": [40, 3], "depth": 3, "water": 1.5},
+      {"kind": "river", "name": "Creek", "at": [10, 0, 8], "yaw": 90, "size": [8, 2], "depth": 3, "water": 1.5}
     ],
     "objective": {"kind": "finish", "finish": {"at": [0, 0, 10], "size": [4, 4]}},
     "playArea": {"at": [0, 0, 0], "size": [40, 40]},
@@ -394,6 +395,15 @@ TEST_F(BadLevelFiles, EveryPieceKindBuildsWhereItsFileSays) {
   EXPECT_NEAR(groundBelow(12, -10), 0.5f, 0.02f) << "half way up the ramp";
   EXPECT_NEAR(groundBelow(13.9f, -10), 0.975f, 0.03f) << "near its top";
   EXPECT_LT(groundBelow(0, 30), -2.5f) << "the river's bed";
+  // A river on the ground cuts it, as a pit does, and its banks go on below
+  // the slab down to its bed.
+  EXPECT_NEAR(groundBelow(10, 8), -3, 1e-3f) << "the creek's bed";
+  EXPECT_NEAR(groundBelow(11.2f, 8), 0, 1e-3f) << "beside the creek";
+  EXPECT_NEAR(groundBelow(10, 12.2f), 0, 1e-3f) << "beyond its end";
+  RaycastHit bank;
+  ASSERT_TRUE(
+      Physics::Raycast({10, -2, 8}, Vector3::right(), bank, 5, Physics::DefaultRaycastLayers, TriggerQuery::Ignore));
+  EXPECT_NEAR(bank.point.x, 11, 1e-3f) << "the creek's bank, below the slab";
   SceneObject* wall = SceneObject::Find("Wall");
   ASSERT_TRUE(wall);
   EXPECT_TRUE(wall->GetComponent<BoxCollider>());
