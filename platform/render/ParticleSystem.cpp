@@ -55,10 +55,18 @@ void ParticleSystem::OnEnabled() {
 
 void ParticleSystem::OnDisabled() { RenderRegistry::particleSystems.Remove(this); }
 
+// Set up by now (its bursts and rate): its room is made with the scene, so
+// its first play (a level's snap effect) allocates nothing.
+void ParticleSystem::OnFirstFrame() { ReserveCycle(); }
+
 void ParticleSystem::Restart() {
   time_ = 0.0f;
   rateCarry_ = 0.0f;
   emitting_ = true;
+  ReserveCycle();
+}
+
+void ParticleSystem::ReserveCycle() {
   // Room for what a cycle emits (its bursts, and a lifetime's worth of the
   // steady rate) within maxParticles, so emitting allocates nothing.
   double expected = 0.0;

@@ -121,6 +121,7 @@ class ParticleSystem : public Component {
   void OnCreate() override;
   void OnEnabled() override;
   void OnDisabled() override;
+  void OnFirstFrame() override;
   void OnFrame() override;
 
  private:
@@ -133,6 +134,7 @@ class ParticleSystem : public Component {
   void Integrate(Particle& p, float dt, const Vector3& gravity) const;
   float Random01();
   void Restart();
+  void ReserveCycle();
 
   std::vector<Particle> particles_;
   State state_ = State::Stopped;

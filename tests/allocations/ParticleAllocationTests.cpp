@@ -1,6 +1,7 @@
 // A pooled effect (warmed up as the particle pools do it) plays its whole
 // cycle, bursts and child systems included, without a heap allocation,
-// counted as the level benchmark counts them.
+// counted as the level benchmark counts them; so does a level's own effect
+// (a snap's) the first time it plays, its room made with the scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,5 +44,19 @@ TEST_F(ParticleAllocationTest, ThePlayAfterThePoolsWarmUpAllocatesNothing) {
   });
   EXPECT_EQ(made, 0);
   EXPECT_GE(most, 180);  // both bursts and the steady rate did come out
+}
+TEST_F(ParticleAllocationTest, ALevelsOwnEffectPlaysTheFirstTimeWithoutAnAllocation) {
+  ParticleSystem* effect = Make(nullptr, 30.0f);
+  Engine::Get().Frame(0.02f);  // the scene's first frame
+  int most = 0;
+  const long long made = AllocationsDuring([&] {
+    effect->Play();
+    for (int i = 0; i < 60; ++i) {
+      Engine::Get().Frame(0.02f);
+      most = std::max(most, effect->particleCount());
+    }
+  });
+  EXPECT_EQ(made, 0);
+  EXPECT_GE(most, 180);
 }
 }  // namespace
