@@ -39,8 +39,9 @@ Engine& Engine::Get() {
     instance = new Engine();
     // Room to queue what a frame destroys (a claw's weld, a popped item),
     // so destroying makes no allocation.
-    instance->destroyQueue_.reserve(64);
-    instance->destroyComponentQueue_.reserve(64);
+    for (auto* queue : {&instance->destroyQueue_, &instance->destroyingRoots_}) queue->reserve(64);
+    instance->destroyingSubtree_.reserve(64);
+    for (auto* queue : {&instance->destroyComponentQueue_, &instance->destroyingComponents_}) queue->reserve(64);
   }
   return *instance;
 }
@@ -212,12 +213,14 @@ void Engine::OnEnabledChanged(Component* c) {
 
 void Engine::MarkDestroyed(SceneObject* go) {
   if (go->destroyed_) return;
-  std::vector<SceneObject*> subtree;
-  CollectSubtree(go, subtree);
-  for (SceneObject* g : subtree) {
+  // Walked, not listed: marking makes no allocation (and may run inside a
+  // flush, whose lists are in use).
+  auto mark = [](auto& self, SceneObject* g) -> void {
     g->destroyed_ = true;
     for (auto& c : g->components_) c->destroyed_ = true;
-  }
+    for (Transform* child : g->transform()->children()) self(self, child->sceneObject);
+  };
+  mark(mark, go);
   destroyQueue_.push_back(go);
   FlushIfIdle();
 }
@@ -236,7 +239,9 @@ void Engine::MarkDestroyed(Component* c) {
 void Engine::DestroyAfter(SceneObject* go, float seconds) { delayed_.push_back({go, Time::preciseTime() + seconds}); }
 
 void Engine::DestroyNow(SceneObject* root) {
-  std::vector<SceneObject*> subtree;
+  // Only a flush calls this, and flushes do not nest: the kept list is free.
+  std::vector<SceneObject*>& subtree = destroyingSubtree_;
+  subtree.clear();
   CollectSubtree(root, subtree);
   for (SceneObject* go : subtree) {
     for (auto& c : go->components_) {
@@ -260,6 +265,7 @@ void Engine::DestroyNow(SceneObject* root) {
     auto found = std::find_if(objects_.begin(), objects_.end(), [go](const auto& o) { return o.get() == go; });
     if (found != objects_.end()) found->reset();
   }
+  subtree.clear();
 }
 
 void Engine::FlushDestroyed() {
@@ -267,8 +273,10 @@ void Engine::FlushDestroyed() {
   flushing_ = true;
   // Destruction may destroy more (OnDestroyed handlers); loop until quiet.
   while (!destroyComponentQueue_.empty() || !destroyQueue_.empty()) {
-    auto components = std::move(destroyComponentQueue_);
-    destroyComponentQueue_.clear();
+    // Swapped, not moved: a moved-from queue would lose its room, and the
+    // next destroy (a claw's weld let go) would allocate it again.
+    std::vector<Ref<Component>>& components = destroyingComponents_;
+    components.swap(destroyComponentQueue_);
     for (auto& ref : components) {
       Component* c = ref.Get();
       if (!c) continue;
@@ -280,10 +288,12 @@ void Engine::FlushDestroyed() {
       phaseListsDirty_ = true;
       std::erase_if(go->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
-    auto roots = std::move(destroyQueue_);
-    destroyQueue_.clear();
+    components.clear();
+    std::vector<Ref<SceneObject>>& roots = destroyingRoots_;
+    roots.swap(destroyQueue_);
     for (auto& ref : roots)
       if (SceneObject* go = ref.Get()) DestroyNow(go);
+    roots.clear();
   }
   std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& p) { return !p; });
   if (phaseListsDirty_) {

@@ -119,6 +119,10 @@ class Engine {
   std::vector<std::vector<Ref<Component>>> pendingAwake_;
   std::vector<Ref<SceneObject>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponentQueue_;
+  // What a flush is destroying, swapped with the queues: each keeps its room.
+  std::vector<Ref<SceneObject>> destroyingRoots_;
+  std::vector<Ref<Component>> destroyingComponents_;
+  std::vector<SceneObject*> destroyingSubtree_;  // DestroyNow's (a flush runs one at a time)
   struct Delayed {
     Ref<SceneObject> object;
     double at;
