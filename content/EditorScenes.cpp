@@ -152,8 +152,10 @@ void BuildEditor() {
       Picture("EditorTopBand", t, {0.5f, 1}, {0, -155}, {6000, 310}, Color(0.10f, 0.16f, 0.32f, 0.35f), Sprite::White())
           ->sceneObject->GetComponent<UIRect>();
   editor->backButton = MakeButton("EditorBack", t, {0, 1}, {120, -85}, {200, 120}, kOrange, "Back", 50);
-  Image* titlePill = Picture("EditorTitlePill", t, {0.5f, 1}, {-5, -85}, {470, 110}, kBar, Sprite::RoundedRect(55));
+  Image* titlePill =
+      Picture("EditorTitlePill", t, {0.5f, 1}, {-5, -85}, {470, 110}, kBar, Sprite::RoundedRect(55), true);
   editor->titleText = Label("EditorTitle", titlePill->transform, {0.5f, 0.5f}, {0, 0}, {450, 100}, "", 40);
+  editor->titleButton = titlePill->sceneObject->AddComponent<Button>([&](Button& b) { b.targetGraphic = titlePill; });
   editor->undoButton = MakeButton("EditorUndo", t, {1, 1}, {-245, -85}, {140, 120}, kBlue, "\xE2\x86\xB6", 80);
   editor->redoButton = MakeButton("EditorRedo", t, {1, 1}, {-95, -85}, {140, 120}, kBlue, "\xE2\x86\xB7", 80);
   editor->saveButton = MakeButton("EditorSave", t, {0.5f, 1}, {-170, -225}, {300, 110}, kBlue, "Save", 52);

@@ -259,6 +259,12 @@ void LevelEditor::OnFirstFrame() {
     if (Editor().level->Redo()) Select({});
   });
   on(saveButton, [this] { Save(); });
+  on(titleButton, [this] {
+    if (typing_)
+      EndTitle(true);
+    else
+      BeginTitle();
+  });
   on(shareButton, [this] { Share(); });
   on(playButton, [this] { TestPlay(); });
   on(turnButton, [] { Editor().level->Rotate(Editor().selected); });
@@ -297,6 +303,11 @@ void LevelEditor::OnFrame() {
   Gestures();
   if (const float wheel = Input::mouseScrollDelta(); wheel != 0)
     Zoom(std::pow(0.85f, wheel), InputModule::Get().primaryPosition());
+  if (typing_) {
+    // The keys type the title: none of them edits the map.
+    TypeTitle();
+    return;
+  }
   const bool ctrl = Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl);
   if (ctrl && Input::GetKeyDown(KeyCode::Z) && doc.Undo()) Select({});
   if (ctrl && Input::GetKeyDown(KeyCode::Y) && doc.Redo()) Select({});
@@ -316,15 +327,90 @@ void LevelEditor::OnFrame() {
   }
 }
 
+// ---- The title -----------------------------------------------------------------------
+
+void LevelEditor::BeginTitle() {
+  EditorSession& session = Editor();
+  if (!session.level || closed_) return;
+  const std::string title = session.level->level().title;
+  if (Clipboard::Asks()) {
+    // In a page (a phone has no keyboard of the game's own): its prompt.
+    std::optional<std::string> answer = Clipboard::Ask("The level's title (at most 32 letters)", title);
+    if (!answer) return;
+    int leftOut = 0;
+    const std::string clean = CleanTitle(*answer, &leftOut);
+    if (clean.empty()) {
+      Flash("A level needs a title: it stays \"" + title + "\"");
+      return;
+    }
+    session.level->SetTitle(clean);
+    Flash(leftOut > 0 ? "Titled \"" + clean + "\" (" + std::to_string(leftOut) + " characters left out)"
+                      : "Titled \"" + clean + "\"");
+    return;
+  }
+  typing_ = true;
+  typed_ = title;
+  InputModule::Get().SetTyping(true);
+  Flash("Type the title, then Return (Escape: as it was)");
+  flashUntil_ = 1e30f;  // for as long as it is typed
+}
+
+void LevelEditor::TypeTitle() {
+  bool changed = false;
+  if (const std::string_view text = Input::inputString(); !text.empty()) {
+    int leftOut = 0;
+    const std::string raw = typed_ + std::string(text);
+    typed_ = CleanTitle(raw, &leftOut);
+    // A space typed last waits for the next word.
+    size_t characters = 0;
+    for (const char c : typed_) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    if (!typed_.empty() && raw.back() == ' ' && characters < kTitleLength) typed_ += ' ';
+    if (leftOut > 0)
+      Flash(characters >= kTitleLength ? "A title has at most 32 letters: Return keeps it"
+                                       : "Left out what the game cannot show: Return keeps the title");
+    if (leftOut > 0) flashUntil_ = 1e30f;
+    changed = true;
+  }
+  if (Input::GetKeyDown(KeyCode::Backspace) && !typed_.empty()) {
+    // The last character, however many bytes it is.
+    size_t cut = typed_.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(typed_[cut]) & 0xC0) == 0x80) --cut;
+    typed_.erase(cut);
+    changed = true;
+  }
+  if (Input::GetKeyDown(KeyCode::Return)) return EndTitle(true);
+  if (Input::GetKeyDown(KeyCode::Escape)) return EndTitle(false);
+  if (changed) Refresh();
+}
+
+void LevelEditor::EndTitle(bool keep) {
+  if (!typing_) return;
+  typing_ = false;
+  InputModule::Get().SetTyping(false);
+  flash_.clear();
+  EditorSession& session = Editor();
+  const std::string clean = CleanTitle(typed_);
+  typed_.clear();
+  if (keep && session.level) {
+    if (clean.empty())
+      Flash("A level needs a title: it stays \"" + session.level->level().title + "\"");
+    else if (clean != session.level->level().title)
+      session.level->SetTitle(clean);
+  }
+  Refresh();
+}
+
 void LevelEditor::OnAppPause(bool paused) {
   if (paused && Editor().level && Editor().level->revision() != savedRevision_) SaveNow();
 }
 
 void LevelEditor::OnAppQuit() {
+  EndTitle(true);
   if (Editor().level && Editor().level->revision() != savedRevision_) SaveNow();
 }
 
 void LevelEditor::OnDestroyed() {
+  EndTitle(true);
   if (Editor().level) {
     if (Editor().level->dragging()) Editor().level->EndDrag();
     if (Editor().level->revision() != savedRevision_) SaveNow();
@@ -419,6 +505,8 @@ void LevelEditor::PointerDown(int pointerId, Vector2 screen) {
   EditorSession& session = Editor();
   // Leaving for the test-play or the pack: the map takes no more presses.
   if (!session.level || closed_) return;
+  // A tap on the map keeps the title being typed.
+  if (typing_) EndTitle(true);
   for (const Finger& f : fingers_)
     if (f.id == pointerId) return;
   fingers_.push_back({pointerId, screen, screen});
@@ -538,6 +626,7 @@ void LevelEditor::ShowGroup(EditorGroup group) {
 }
 
 void LevelEditor::TestPlay() {
+  EndTitle(true);
   EditorSession& session = Editor();
   const std::string problem = session.level->Problem();
   if (!problem.empty()) {
@@ -558,6 +647,7 @@ void LevelEditor::TestPlay() {
 }
 
 void LevelEditor::Save() {
+  EndTitle(true);
   SaveNow();
   const Level& level = Editor().level->level();
   if (Editor().level->revision() == savedRevision_)
@@ -566,6 +656,7 @@ void LevelEditor::Save() {
 }
 
 void LevelEditor::Share() {
+  EndTitle(true);
   const Level& level = Editor().level->level();
   if (level.cleared.empty() || level.cleared == kDraft) {
     Flash("Win it in test-play first: only a cleared level is shared");
@@ -589,6 +680,7 @@ void LevelEditor::Share() {
 }
 
 void LevelEditor::Back() {
+  EndTitle(true);
   SaveNow();
   UIManager* ui = Live(UIManager::Instance);
   LevelManager* lm = Live(LevelManager::Instance);
@@ -658,7 +750,9 @@ void LevelEditor::Refresh() {
   const bool cleared = !level.cleared.empty() && level.cleared != kDraft;
   if (Text* t = titleText.Get()) {
     if (titleSize_ <= 0) titleSize_ = t->fontSize;
-    LevelNumberText::SetFitted(*t, level.title + (cleared ? "  \xE2\x9C\x93" : "  (draft)"), titleSize_);
+    // While typed: the text so far and the caret.
+    LevelNumberText::SetFitted(*t, typing_ ? typed_ + "|" : level.title + (cleared ? "  \xE2\x9C\x93" : "  (draft)"),
+                               titleSize_);
   }
   const std::string problem = doc.Problem();
   if (Text* t = statusText.Get()) {

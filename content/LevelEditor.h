@@ -48,6 +48,9 @@ class LevelEditor : public Component {
   Ref<UIRect> topBandRect, bottomBandRect;
 
   Ref<Text> titleText;
+  // The title's pill: a tap gives the level a title (typed on the keyboard,
+  // or in the page's prompt).
+  Ref<Button> titleButton;
   Ref<Text> statusText;
   Ref<Button> backButton, undoButton, redoButton, saveButton, shareButton, playButton;
   // The pick's bar: its name, turn and delete, and the goal's count.
@@ -91,6 +94,14 @@ class LevelEditor : public Component {
   void Save();
   void Share();
   void Back();
+  // Typing the title: begun by a tap on it; Return (or a tap on it, or on
+  // the map) keeps it, Escape leaves the title as it was. In a page the
+  // page's prompt asks for it instead.
+  void BeginTitle();
+  void EndTitle(bool keep);
+  bool typingTitle() const { return typing_; }
+  // The title being typed.
+  const std::string& typedTitle() const { return typed_; }
 
   void OnFirstFrame() override;
   void OnFrame() override;
@@ -138,6 +149,9 @@ class LevelEditor : public Component {
   bool closed_ = false;
   float titleSize_ = 0;
   int wide_ = -1;  // the layout in use: 1 wide, 0 tall
+  void TypeTitle();
+  bool typing_ = false;
+  std::string typed_;
 };
 
 // The element that takes the map's presses and hands them to the editor.

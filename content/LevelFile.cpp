@@ -456,6 +456,16 @@ Level Read(const json& j, const std::string& source) {
            std::to_string(format) + " is not a format this game reads (" + std::to_string(kLevelFormat) + ")");
   level.title = f.Text("title");
   if (level.title.empty()) f.Fail("title", "is empty");
+  // One line that every screen can show (the editor gives at most 32).
+  size_t characters = 0;
+  for (const char c : level.title) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) f.Fail("title", "has a control character (a title is one line of text)");
+    if ((b & 0xC0) != 0x80) ++characters;
+  }
+  if (characters > kMaxTitleLength)
+    f.Fail("title",
+           "is " + std::to_string(characters) + " characters long; at most " + std::to_string(kMaxTitleLength));
   level.parTime = f.Range("parTime", 0, 3600, true);
   level.walkthrough = f.Word("walkthrough", "none", {"none", "drive", "crane"}, "a walkthrough");
   if (level.walkthrough == "crane") {

@@ -20,6 +20,8 @@ namespace content {
 
 // The version this game reads ("format": 1).
 constexpr int kLevelFormat = 1;
+// The longest title a level file may have, in characters.
+constexpr size_t kMaxTitleLength = 64;
 
 // A pose: where and how turned (Euler angles, z-x-y; "yaw" alone sets y).
 struct LevelPose {

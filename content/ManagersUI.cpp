@@ -360,6 +360,11 @@ Text* BuildLosePanel(UIManager& ui, Transform* canvas) {
   entrances.push_back(Entrance(note, UIActionType::Branch, 0.35f));
   ui.loseRetryButton = MakeButton("LoseRetryButton", card, {0.5f, 0}, {0, 180}, {640, 190}, kBlue, "Retry", 76);
   entrances.push_back(Entrance(ui.loseRetryButton.Get(), UIActionType::Append, 0.35f));
+  // After a test-play only: back to the editor (its own "◀ Edit" lies
+  // under the card).
+  ui.loseBackButton =
+      MakeButton("LoseBackButton", card, {0.5f, 0}, {0, 350}, {480, 110}, kOrange, "\xE2\x97\x80 Edit", 52);
+  ui.loseBackButton->sceneObject->SetActive(false);
   panel->animationSeqeunce = panel->sceneObject->AddComponent<UIAnimationSeqeunce>(
       [&](UIAnimationSeqeunce& s) { s.animationSequence = entrances; });
   return note;

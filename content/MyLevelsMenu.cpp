@@ -5,7 +5,10 @@
 #include "content/LevelEditorScene.h"
 #include "content/UINames.h"
 #include "game/flow/AudioManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/flow/Live.h"
+#include "game/ui/LevelNumberText.h"
 #include "game/ui/PlayerMenus.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Core.h"
@@ -26,6 +29,7 @@ const Color kGreen(0.22f, 0.76f, 0.38f, 1.f);
 const Color kOrange(1.f, 0.55f, 0.16f, 1.f);
 const Color kCard(1.f, 0.98f, 0.93f, 1.f);
 const Color kRow(0.90f, 0.92f, 0.96f, 1.f);
+constexpr float kRowTitleSize = 40;
 
 UIRect* Element(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
                 const Vector2& size) {
@@ -117,6 +121,16 @@ void MyLevelsMenu::OnFirstFrame() {
   if (SceneObject* p = panel.Get()) p->SetActive(false);
 }
 
+void MyLevelsMenu::OnFrame() {
+  // Back from a level played from here: the list again, once the pack's
+  // level is in.
+  LevelManager* lm = Live(LevelManager::Instance);
+  if (!lm || lm->menuOnReturn.empty()) return;
+  GameManager* gm = Live(GameManager::Instance);
+  if (!gm || !gm->started() || !lm->TakeMenuOnReturn(kMenuName)) return;
+  Open();
+}
+
 void MyLevelsMenu::Open() {
   SceneObject* p = panel.Get();
   if (!p) {
@@ -152,7 +166,8 @@ void MyLevelsMenu::Refresh() {
     const PlayerLevelFile* f = At(r);
     if (SceneObject* root = rows[r].root.Get()) root->SetActive(f != nullptr);
     if (!f) continue;
-    if (Text* t = rows[r].title.Get()) t->SetText(f->title + "\n" + StateOf(*f));
+    // A long title is drawn smaller to fit its row.
+    if (Text* t = rows[r].title.Get()) LevelNumberText::SetFitted(*t, f->title + "\n" + StateOf(*f), kRowTitleSize);
     if (Button* b = rows[r].play.Get()) b->SetInteractable(f->Cleared());
     if (Button* b = rows[r].edit.Get()) b->SetInteractable(f->error.empty());
   }
@@ -171,7 +186,8 @@ void MyLevelsMenu::Play(size_t row) {
     Say(error);
     return;
   }
-  if (ui->PlayOutsidePack(kPlayerLevelScene, 0, PlayerLevel().level.title)) Close();
+  // Its win card's "Done" comes back to this list.
+  if (ui->PlayOutsidePack(kPlayerLevelScene, 0, PlayerLevel().level.title, kMenuName)) Close();
 }
 
 void MyLevelsMenu::Edit(size_t row) {
@@ -248,8 +264,8 @@ MyLevelsMenu* BuildMyLevels(Transform* canvas, Transform* levelSelectCard, Level
     Image* row = Picture(name, c, {0.5f, 1}, {0, -330.f - 150.f * static_cast<float>(i)}, {900, 136}, kRow, false, 30);
     MyLevelsMenu::Row r;
     r.root = row->sceneObject;
-    r.title =
-        Label(name + "Title", row->transform, {0, 0.5f}, {250, 0}, {460, 130}, "", 40, kInk, TextAnchor::MiddleLeft);
+    r.title = Label(name + "Title", row->transform, {0, 0.5f}, {245, 0}, {440, 130}, "", kRowTitleSize, kInk,
+                    TextAnchor::MiddleLeft);
     r.play = MakeButton(name + "Play", row->transform, {1, 0.5f}, {-330, 0}, {190, 110}, kGreen, "Play", 46);
     r.edit = MakeButton(name + "Edit", row->transform, {1, 0.5f}, {-115, 0}, {190, 110}, kBlue, "Edit", 46);
     menu->rows.push_back(r);

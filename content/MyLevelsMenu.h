@@ -45,6 +45,9 @@ class MyLevelsMenu : public Component {
   const std::vector<PlayerLevelFile>& files() const { return files_; }
 
   void OnFirstFrame() override;
+  void OnFrame() override;
+  // Its name for the level manager's menuOnReturn.
+  static constexpr const char* kMenuName = "MyLevels";
 
  private:
   void Refresh();

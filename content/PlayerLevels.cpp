@@ -10,10 +10,71 @@
 #include "content/LevelWriter.h"
 #include "content/ShareCode.h"
 #include "platform/core/Report.h"
+#include "platform/render/Font.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataDirectory.h"
 
 namespace fs = std::filesystem;
+
+namespace content {
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string CleanTitle(std::string_view typed, int* leftOut) {
+  const std::shared_ptr<Font> font = Font::Default();
+  std::string title;
+  size_t characters = 0;
+  int dropped = 0;
+  bool space = false;  // a space is owed before the next character
+  for (size_t i = 0; i < typed.size();) {
+    const size_t at = i;
+    const uint32_t c = Font::DecodeUtf8(typed, i);
+    const bool malformed = c == 0xFFFD && typed.compare(at, 3, "\xEF\xBF\xBD") != 0;
+    if (c == ' ' || c == 0xA0 || c == 0x3000) {
+      space = !title.empty();
+      continue;
+    }
+    // Invisible format characters (zero widths, the ones that turn text
+    // right to left, a byte-order mark) go too: what is drawn is the title.
+    const bool format = c == 0xAD || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+                        (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) ||
+                        (c >= 0xE0000 && c <= 0xE007F);
+    if (malformed || format || c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029 ||
+        (c >= 0xD800 && c < 0xE000) || (c >= 0xE000 && c < 0xF900) || c >= 0xF0000 || !(font && font->HasGlyph(c))) {
+      ++dropped;
+      continue;
+    }
+    if (characters + (space ? 1 : 0) >= kTitleLength) {
+      ++dropped;
+      continue;
+    }
+    if (space) {
+      title += ' ';
+      ++characters;
+      space = false;
+    }
+    AppendUtf8(title, c);
+    ++characters;
+  }
+  if (leftOut) *leftOut = dropped;
+  return title;
+}
+}  // namespace content
 
 namespace content::PlayerLevels {
 fs::path Folder() { return DataDirectory::Get() / "levels"; }

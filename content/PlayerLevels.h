@@ -21,6 +21,18 @@ struct PlayerLevelFile {
   bool Cleared() const { return error.empty() && !cleared.empty() && cleared != kDraft; }
 };
 
+// A level's title as a player types it, made one that every screen shows:
+// at most kTitleLength characters of one line, each one the game's font
+// draws. Bytes that are no UTF-8, control characters (line breaks, tabs),
+// invisible format characters (zero widths, right-to-left overrides),
+// private-use ones and characters the font has no glyph for (most emoji,
+// most scripts beyond Latin, Greek and Cyrillic) are left out, counted in
+// `leftOut`; runs of spaces become one; spaces at either end go.
+inline constexpr size_t kTitleLength = 32;
+std::string CleanTitle(std::string_view typed, int* leftOut = nullptr);
+// UTF-8 of one code point, appended.
+void AppendUtf8(std::string& out, uint32_t codepoint);
+
 namespace PlayerLevels {
 // <data folder>/levels
 std::filesystem::path Folder();

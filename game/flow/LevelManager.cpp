@@ -86,6 +86,8 @@ bool LevelManager::SelectLevel(int level) {
   }
   // Back in the pack.
   sceneOutsidePack = returnSceneOutsidePack = 0;
+  returnMenuOutsidePack.clear();
+  menuOnReturn.clear();
   // The furthest level is stored before the current one goes back.
   highestLevel = HighestLevel();
   Store(HighestLevelKey, highestLevel);
@@ -149,16 +151,26 @@ int LevelManager::SceneForLevel(int level, int totalLevels, int loopFromLevel) {
   return level + 1;
 }
 
-void LevelManager::PlayOutsidePack(int scene, int returnScene, std::string title) {
+void LevelManager::PlayOutsidePack(int scene, int returnScene, std::string title, std::string returnMenu) {
   sceneOutsidePack = scene;
   returnSceneOutsidePack = returnScene;
   titleOutsidePack = std::move(title);
+  returnMenuOutsidePack = std::move(returnMenu);
+  menuOnReturn.clear();
 }
 
 void LevelManager::LeaveOutsidePack() {
   sceneOutsidePack = returnSceneOutsidePack;
   returnSceneOutsidePack = 0;
   titleOutsidePack.clear();
+  menuOnReturn = std::move(returnMenuOutsidePack);
+  returnMenuOutsidePack.clear();
+}
+
+bool LevelManager::TakeMenuOnReturn(const std::string& menu) {
+  if (menuOnReturn.empty() || menuOnReturn != menu || PlaysOutsidePack()) return false;
+  menuOnReturn.clear();
+  return true;
 }
 
 void LevelManager::LoadCurrentLevel() {

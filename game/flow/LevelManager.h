@@ -86,10 +86,16 @@ class LevelManager : public Component {
   int returnSceneOutsidePack = 0;
   // What the level label says outside the pack (the player's level's title).
   std::string titleOutsidePack;
+  // The menu to open once the win card's next step is back in the pack (a
+  // level played from "My levels" goes back to that list), by its name;
+  // empty: none. The menu takes it (TakeMenuOnReturn) when it opens.
+  std::string returnMenuOutsidePack;
+  std::string menuOnReturn;
+  bool TakeMenuOnReturn(const std::string& menu);
   bool PlaysOutsidePack() const { return sceneOutsidePack != 0; }
   // The next LoadCurrentLevel plays `scene`; the win card then goes on to
   // `returnScene` (0: the pack).
-  void PlayOutsidePack(int scene, int returnScene = 0, std::string title = {});
+  void PlayOutsidePack(int scene, int returnScene = 0, std::string title = {}, std::string returnMenu = {});
   // The win card's next step from outside the pack: on to the return scene,
   // or back to the pack's current level.
   void LeaveOutsidePack();

@@ -10,7 +10,7 @@
 #include "platform/input/Input.h"
 
 void DebugKeys::OnFrame() {
-  if (!Application::isDevelopmentBuild()) return;
+  if (!Application::isDevelopmentBuild() || Input::typing()) return;
   UIManager* ui = manager.Get();
   if (!ui) return;
   if (Input::GetKeyDown(KeyCode::R)) {

@@ -28,6 +28,7 @@ void LevelChains::WireButtons() {
   if (Button* b = ui.retryButton.Get()) b->onClick.AddListener(this, &LevelChains::OnRetryClicked);
   if (Button* fps = ui.Require(ui.fpsButton, "fpsButton")) fps->onClick.AddListener(this, &LevelChains::OnFpsClicked);
   if (Button* b = ui.loseRetryButton.Get()) b->onClick.AddListener(this, &LevelChains::OnLoseRetryClicked);
+  if (Button* b = ui.loseBackButton.Get()) b->onClick.AddListener(this, &LevelChains::OnLoseBackClicked);
 }
 
 void LevelChains::ListenForLevelLoads() {
@@ -64,10 +65,10 @@ void LevelChains::OnLevelCompleteHandler(bool win) {
   // The outcome panel moves together with the in-game panel, not after it.
   if (UIPanel* p = ui.Require(ui.ingamePanel, "ingamePanel")) p->TogglePanel(p->transitionTime, false);
   ui.HideSpotLightTutorial(true, false);
-  if (Text* label = ui.nextLevelButtonText.Get()) {
-    LevelManager* lm = Live(LevelManager::Instance);
-    label->SetText(lm && lm->PlaysOutsidePack() ? "Done" : "Next level");
-  }
+  LevelManager* lm = Live(LevelManager::Instance);
+  if (Text* label = ui.nextLevelButtonText.Get()) label->SetText(lm && lm->PlaysOutsidePack() ? "Done" : "Next level");
+  if (Button* back = ui.loseBackButton.Get())
+    back->sceneObject->SetActive(!win && lm && lm->PlaysOutsidePack() && lm->returnSceneOutsidePack != 0);
   if (UIPanel* p =
           win ? ui.Require(ui.levelWinPanel, "levelWinPanel") : ui.Require(ui.levelLosePanel, "levelLosePanel"))
     p->TogglePanel(p->transitionTime, true);
@@ -156,11 +157,11 @@ bool LevelChains::PlaySelectedLevel(int level) {
   return true;
 }
 
-bool LevelChains::PlayOutsidePack(int scene, int returnScene, std::string title) {
+bool LevelChains::PlayOutsidePack(int scene, int returnScene, std::string title, std::string returnMenu) {
   if (chainRunning_) return false;
   LevelManager* lm = manager->RequireLevelManager();
   if (!lm || !StartChain(manager->ingamePanel.Get())) return false;
-  lm->PlayOutsidePack(scene, returnScene, std::move(title));
+  lm->PlayOutsidePack(scene, returnScene, std::move(title), std::move(returnMenu));
   PlayTapAndPulse();
   manager->HideTutorial();
   LeaveThrough(manager->ingamePanel.Get(), nullptr, "ingamePanel");
@@ -185,6 +186,16 @@ void LevelChains::OnLoseRetryClicked() {
   if (!StartChain(manager->levelLosePanel.Get())) return;
   PlayTapAndPulse();
   Button* button = manager->loseRetryButton.Get();
+  if (button) button->SetEnabled(false);
+  LeaveThrough(manager->levelLosePanel.Get(), button, "levelLosePanel");
+}
+
+void LevelChains::OnLoseBackClicked() {
+  LevelManager* lm = manager->RequireLevelManager();
+  if (!lm || !lm->PlaysOutsidePack() || !StartChain(manager->levelLosePanel.Get())) return;
+  PlayTapAndPulse();
+  lm->LeaveOutsidePack();
+  Button* button = manager->loseBackButton.Get();
   if (button) button->SetEnabled(false);
   LeaveThrough(manager->levelLosePanel.Get(), button, "levelLosePanel");
 }

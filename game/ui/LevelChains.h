@@ -30,7 +30,7 @@ class LevelChains : public Component {
   void OnLevelCompleteHandler(bool win);
   bool PlaySelectedLevel(int level);
   // UIManager::PlayOutsidePack.
-  bool PlayOutsidePack(int scene, int returnScene, std::string title);
+  bool PlayOutsidePack(int scene, int returnScene, std::string title, std::string returnMenu);
 
   void OnDestroyed() override;
 
@@ -40,6 +40,7 @@ class LevelChains : public Component {
   void OnIngameRestartClicked();
   void OnRetryClicked();
   void OnLoseRetryClicked();
+  void OnLoseBackClicked();
   void OnFpsClicked();
   // False while a chain is already under way; otherwise marks one started,
   // ends the level being left and takes away any outcome card but the panel

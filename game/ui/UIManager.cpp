@@ -116,9 +116,9 @@ bool UIManager::PlaySelectedLevel(int level) {
   return chains && chains->PlaySelectedLevel(level);
 }
 
-bool UIManager::PlayOutsidePack(int scene, int returnScene, std::string title) {
+bool UIManager::PlayOutsidePack(int scene, int returnScene, std::string title, std::string returnMenu) {
   LevelChains* chains = chains_.Get();
-  return chains && chains->PlayOutsidePack(scene, returnScene, std::move(title));
+  return chains && chains->PlayOutsidePack(scene, returnScene, std::move(title), std::move(returnMenu));
 }
 
 void UIManager::OnLevelCompleteHandler(bool win) {

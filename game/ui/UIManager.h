@@ -81,6 +81,9 @@ class UIManager : public ControlHandOut {
   float tutorialSpotLightFocusScale = 0.0f;
   Ref<UIPanel> levelLosePanel;
   Ref<Button> loseRetryButton;
+  // The lose card's way back to where a play outside the pack came from
+  // (the editor, after its test-play): shown only then. Optional.
+  Ref<Button> loseBackButton;
   // Shown while a level is played; open at start.
   Ref<UIPanel> ingamePanel;
 
@@ -152,7 +155,7 @@ class UIManager : public ControlHandOut {
   // level editor, a player's level) the same way; its win card's next
   // button then goes on to `returnScene` (0: back to the pack's level) and
   // reads "Done". False, and nothing happens, while a chain runs.
-  bool PlayOutsidePack(int scene, int returnScene = 0, std::string title = {});
+  bool PlayOutsidePack(int scene, int returnScene = 0, std::string title = {}, std::string returnMenu = {});
 
   // Level outcome, subscribed to each level's game manager after its load.
   void OnLevelCompleteHandler(bool win);

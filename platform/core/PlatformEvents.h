@@ -28,6 +28,9 @@ struct PlatformEvent {
     // page), and seen again.
     Hidden,
     Shown,
+    // Text typed (the window system's text input: a character, or what an
+    // input method composed), UTF-8 in `text`.
+    TextInput,
   };
   Type type = Type::Quit;
   float x = 0, y = 0;    // pointer position, pixels
@@ -41,6 +44,7 @@ struct PlatformEvent {
   int key = 0;  // a PlatformKey value or a lower-case ASCII character
   bool repeat = false;
   int width = 0, height = 0;
+  char text[32] = {};  // TextInput, NUL-terminated
 };
 
 // Key values of PlatformEvent::key. Printable keys are their lower-case

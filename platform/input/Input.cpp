@@ -28,6 +28,10 @@ Vector3 mousePosition() {
 
 float mouseScrollDelta() { return M().scroll(); }
 
+std::string_view inputString() { return M().text(); }
+
+bool typing() { return M().typing(); }
+
 float GetAxisRaw(std::string_view axisName) {
   // The mouse axes: the pointer's movement in pixels times a sensitivity of
   // 0.1, so a 10-pixel drag reads 1.

@@ -33,6 +33,12 @@ Vector3 mousePosition();
 // The mouse wheel's steps this frame (positive: turned away from the
 // player); 0 without a wheel.
 float mouseScrollDelta();
+// The text typed this frame (UTF-8: a window's keyboard and input method,
+// or a script's text lines); empty when none.
+std::string_view inputString();
+// Whether something of the game takes typed text now (keys that act on
+// their own leave it be).
+bool typing();
 
 // "Mouse X" / "Mouse Y": the primary pointer's movement this frame, in
 // pixels x 0.1 (a 10-pixel move reads 1), whether or not a

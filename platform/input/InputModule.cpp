@@ -16,6 +16,14 @@ void InputModule::QueuePointer(int pointerId, PointerAction action, Vector2 scre
   queue_.push_back(q);
 }
 
+void InputModule::QueueText(std::string_view utf8) {
+  if (utf8.empty()) return;
+  Queued q;
+  q.kind = Queued::Kind::Text;
+  q.text = std::string(utf8);
+  queue_.push_back(std::move(q));
+}
+
 void InputModule::QueueScroll(float steps) {
   Queued q;
   q.kind = Queued::Kind::Scroll;
@@ -153,6 +161,7 @@ void InputModule::Gather() {
   for (auto& k : keys_) k.down = k.up = false;
   primaryDown_ = primaryUp_ = false;
   scroll_ = 0;
+  text_.clear();
   frameEvents_.clear();
 
   ApplyScriptFrame();
@@ -164,6 +173,10 @@ void InputModule::Gather() {
     switch (q.kind) {
       case Queued::Kind::Pointer: Apply(q.pointer); break;
       case Queued::Kind::Scroll: scroll_ += q.steps; break;
+      case Queued::Kind::Text:
+        text_ += q.text;
+        Record("text " + InputScript::QuotedText(q.text));
+        break;
       case Queued::Kind::MouseButton: {
         ButtonState& s = mouseButtons_[q.button];
         if (q.down && !s.held) s.held = s.down = true;
@@ -274,6 +287,7 @@ void InputModule::ApplyScriptFrame() {
     switch (e.action) {
       case ScriptEvent::Action::KeyDown:
       case ScriptEvent::Action::KeyUp: QueueKey(e.key, e.action == ScriptEvent::Action::KeyDown); continue;
+      case ScriptEvent::Action::Text: QueueText(e.text); continue;
       default: break;
     }
     Vector2 position = e.position;

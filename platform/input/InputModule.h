@@ -42,6 +42,13 @@ class InputModule : public EngineModule {
   // Mouse-wheel steps (positive: away from the player, up); scripts have no
   // form for them and recordings keep none.
   void QueueScroll(float steps);
+  // Text typed (UTF-8): the frame's text, in the order typed.
+  void QueueText(std::string_view utf8);
+  // Whether something of the game takes typed text now (a title being
+  // typed): the window's text reaches the game only then, and keys that act
+  // on their own (the development keys) leave it be.
+  void SetTyping(bool on) { typing_ = on; }
+  bool typing() const { return typing_; }
   // Lifts every held pointer, button and key (focus lost, app paused), so
   // nothing stays stuck down.
   void ReleaseAll();
@@ -94,6 +101,8 @@ class InputModule : public EngineModule {
   bool AnyKey(int which) const;
   // The wheel's steps this frame.
   float scroll() const { return scroll_; }
+  // The text typed this frame (UTF-8; empty when none).
+  const std::string& text() const { return text_; }
   const std::vector<Touch>& touches() const { return touches_; }
   // True the first time a name is asked (unknown axes log once per run).
   bool FirstAskForUnknownAxis(std::string_view name) { return reportedAxes_.emplace(name).second; }
@@ -107,12 +116,13 @@ class InputModule : public EngineModule {
   Pointer& Slot(int id);
 
   struct Queued {
-    enum class Kind { Pointer, MouseButton, Key, Scroll } kind = Kind::Pointer;
+    enum class Kind { Pointer, MouseButton, Key, Scroll, Text } kind = Kind::Pointer;
     PointerEvent pointer;
     int button = 0;
     KeyCode key = KeyCode::None;
     bool down = false;
     float steps = 0;
+    std::string text;
   };
   std::vector<Queued> queue_;
   std::vector<Queued> applying_;  // this frame's events while they are applied
@@ -129,6 +139,8 @@ class InputModule : public EngineModule {
   bool primaryUp_ = false;
   Vector2 primaryPosition_;
   float scroll_ = 0;
+  std::string text_;
+  bool typing_ = false;
   struct ButtonState {
     bool held = false, down = false, up = false;
   };

@@ -211,6 +211,45 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
       (action == "level" ? levelLine : reachedLine) = lineNumber;
       continue;
     }
+    if (action == "text") {
+      std::string_view rest = Trim(line);
+      if (rest.size() < 2 || rest.front() != '"')
+        return fail("text needs the text in double quotes, got '" + Excerpt(rest) + "'");
+      std::string typed;
+      size_t i = 1;
+      bool closed = false;
+      for (; i < rest.size(); ++i) {
+        const char c = rest[i];
+        if (c == '"') {
+          closed = true;
+          ++i;
+          break;
+        }
+        if (c != '\\') {
+          typed += c;
+          continue;
+        }
+        if (++i >= rest.size()) break;
+        if (rest[i] == '"' || rest[i] == '\\') {
+          typed += rest[i];
+        } else if (rest[i] == 'x' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
+                   std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
+          typed += static_cast<char>(std::stoi(std::string(rest.substr(i + 1, 2)), nullptr, 16));
+          i += 2;
+        } else {
+          return fail("text: unknown escape '\\" + Excerpt(rest.substr(i, 1)) + "' (\\\", \\\\ or \\xNN)");
+        }
+      }
+      if (!closed) return fail("text: the closing quote is missing");
+      if (!Trim(rest.substr(i)).empty())
+        return fail("unexpected '" + Excerpt(Trim(rest.substr(i))) + "' after the text");
+      if (typed.empty()) return fail("text: nothing to type");
+      if (typed.size() > kMaxText) return fail("text: longer than " + std::to_string(kMaxText) + " bytes");
+      e.action = ScriptEvent::Action::Text;
+      e.text = std::move(typed);
+      events.push_back(std::move(e));
+      continue;
+    }
     if (action == "key" || action == "keydown" || action == "keyup") {
       std::string_view name = NextWord(line);
       if (name.empty()) return fail(action + " needs a key name");
@@ -245,11 +284,11 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
       e.action = ScriptEvent::Action::Up;
     else if (action.empty())
       return fail(
-          "expected an action after the frame number (down, move, up, key, keydown, keyup, dt, setting, level, "
+          "expected an action after the frame number (down, move, up, key, keydown, keyup, text, dt, setting, level, "
           "reached)");
     else
       return fail("unknown action '" + Excerpt(action) +
-                  "' (expected down, move, up, key, keydown, keyup, dt, setting, level or reached)");
+                  "' (expected down, move, up, key, keydown, keyup, text, dt, setting, level or reached)");
 
     std::string_view idWord = NextWord(line);
     long id = 0;
@@ -295,6 +334,25 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
   script.events_ = std::move(events);
   return script;
+}
+
+std::string InputScript::QuotedText(std::string_view text) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '#' || b < 0x20 || b == 0x7F) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
 }
 
 std::optional<float> InputScript::TimeStepAt(long frame) const {

@@ -10,6 +10,8 @@
 //                  'name' (the rest of the line), found at that frame
 //   key NAME       key NAME pressed this frame and released the next
 //   keydown NAME / keyup NAME   hold and release a key
+//   text "TEXT"    text typed (UTF-8) in double quotes; \" \\ and \xNN
+//                  (a byte: \x23 for '#', which otherwise starts a comment)
 //   dt SECONDS     the time step of that frame, as a window measured it (a
 //                  recording made in a window keeps them; the engine caps
 //                  long ones itself; frames without one use the run's own)
@@ -42,13 +44,14 @@
 #include "platform/math/Vector2.h"
 
 struct ScriptEvent {
-  enum class Action { Down, Move, Up, KeyDown, KeyUp };
+  enum class Action { Down, Move, Up, KeyDown, KeyUp, Text };
   long frame = 0;
   Action action = Action::Down;
   int pointerId = 0;
   Vector2 position;
   std::string target;  // named-target form: the UI object's name
   KeyCode key = KeyCode::None;
+  std::string text;  // Text: what is typed
   int line = 0;
 };
 
@@ -68,6 +71,11 @@ class InputScript {
   // `text` quoted for an error line: control and non-ASCII bytes escaped
   // (\n, \xNN), cut to kMaxExcerpt characters with "..." after.
   static std::string Excerpt(std::string_view text);
+  // Text as a script's text line gives it: in double quotes, with '"', '\\',
+  // '#' and control bytes escaped (\xNN).
+  static std::string QuotedText(std::string_view text);
+  // Longest text of one line.
+  static constexpr size_t kMaxText = 4096;
 
   static std::optional<InputScript> Load(const std::string& path, std::string& error);
   // sourceName is what errors call the file.

@@ -93,6 +93,9 @@ void PlatformInput::Handle(const PlatformEvent& e) {
       if (e.repeat) return;
       if (auto key = MapKey(e.key)) input_.QueueKey(*key, e.type == T::KeyDown);
       return;
+    case T::TextInput:
+      if (input_.typing()) input_.QueueText(e.text);
+      return;
     case T::FocusLost:
     case T::Minimized:
     case T::Hidden:

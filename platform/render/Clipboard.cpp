@@ -52,6 +52,34 @@ bool SetText(const std::string& text) {
 #endif
 }
 
+std::optional<std::string> Ask(const std::string& question, const std::string& answer) {
+#ifdef __EMSCRIPTEN__
+  // clang-format off
+  const int length = EM_ASM_INT({
+    if (typeof window === 'undefined' || !window.prompt) return -1;
+    var text = window.prompt(UTF8ToString($0), UTF8ToString($1));
+    if (text === null) return -1;
+    Module['askedText'] = text;
+    return lengthBytesUTF8(text);
+  }, question.c_str(), answer.c_str());
+  // clang-format on
+  if (length >= 0) return FromPage("askedText", length);
+  return std::nullopt;
+#else
+  (void)question;
+  (void)answer;
+  return std::nullopt;
+#endif
+}
+
+bool Asks() {
+#ifdef __EMSCRIPTEN__
+  return true;
+#else
+  return false;
+#endif
+}
+
 std::optional<std::string> Text(const std::string& prompt) {
 #ifdef __EMSCRIPTEN__
   // The page's prompt: the player pastes into it (reading the browser's

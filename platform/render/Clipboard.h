@@ -17,6 +17,12 @@ std::optional<std::string> Text(const std::string& prompt = "Paste here");
 // In a page: the page's own address with `fragment` after its '#' (a link
 // that opens the page there); outside a page, nothing.
 std::string PageLink(const std::string& fragment);
+// In a page: asks the player for a line of text in the page's prompt, with
+// `answer` in it to begin with; nothing when cancelled. Outside a page it
+// asks nothing (the player types into the game itself) and returns nothing.
+std::optional<std::string> Ask(const std::string& question, const std::string& answer);
+// Whether Ask asks (in a page).
+bool Asks();
 // Headless and tests: what Text() returns next (as if the player had copied it).
 void SetForTest(const std::string& text);
 }  // namespace Clipboard

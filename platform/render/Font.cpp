@@ -166,6 +166,10 @@ float Font::Descent(float size) const { return impl_->descent * size; }
 float Font::LineHeight(float size) const { return (impl_->ascent - impl_->descent + impl_->lineGap) * size; }
 float Font::Advance(uint32_t codepoint, float size) const { return impl_->AdvancePerEm(codepoint) * size; }
 
+bool Font::HasGlyph(uint32_t codepoint) const {
+  return impl_->valid && stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint)) != 0;
+}
+
 float Font::Kerning(uint32_t left, uint32_t right, float size) const {
   if (!impl_->valid) return 0.0f;
   return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right)) * impl_->emScale *

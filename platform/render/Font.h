@@ -46,6 +46,8 @@ class Font {
   float LineHeight(float size) const;
   float Advance(uint32_t codepoint, float size) const;
   float Kerning(uint32_t left, uint32_t right, float size) const;
+  // Whether the font draws the code point (false: it has no glyph for it).
+  bool HasGlyph(uint32_t codepoint) const;
   // Width of one line (UTF-8), kerning included.
   float MeasureWidth(std::string_view utf8, float size) const;
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -207,6 +208,12 @@ void GlWindow::PumpEvents() {
         ev.type = e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp;
         ev.key = e.key.keysym.sym;
         ev.repeat = e.key.repeat != 0;
+        break;
+      case SDL_TEXTINPUT:
+        ev.type = T::TextInput;
+        static_assert(sizeof ev.text >= sizeof e.text.text);
+        std::memcpy(ev.text, e.text.text, sizeof e.text.text);
+        ev.text[sizeof ev.text - 1] = '\0';
         break;
       default: continue;
     }

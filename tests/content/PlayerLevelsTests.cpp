@@ -103,6 +103,51 @@ TEST_F(PlayerLevelsTest, ACodeIsImportedOnceAndABadOneChangesNothing) {
   EXPECT_EQ(files[1].title, "Barrel run (2)");
 }
 
+// What a player types as a title becomes one line every screen shows.
+TEST(LevelTitle, ATypedTitleIsOneLineOfAtMost32CharactersTheGameCanDraw) {
+  const struct {
+    std::string typed, title;
+    int leftOut;
+  } cases[] = {
+      {"Barrel run", "Barrel run", 0},
+      {"   Over   the  bridge  ", "Over the bridge", 0},
+      {"Line\nbreak\tand\x01 bell\x7F", "Linebreakand bell", 4},
+      {"Caf\xC3\xA9 \xC3\x96l \xCE\xA9 \xD0\x96", "Caf\xC3\xA9 \xC3\x96l \xCE\xA9 \xD0\x96",
+       0},                                                        // Latin, Greek, Cyrillic
+      {"Smile \xF0\x9F\x98\x80!", "Smile \xF0\x9F\x98\x80!", 0},  // the font draws this emoji
+      {"Rocket \xF0\x9F\x9A\x80!", "Rocket !", 1},                // and not this one
+      {"\xE6\xA9\x8B bridge", "bridge", 1},                       // nor CJK
+      {"bad \xFF\xC3 bytes", "bad bytes", 2},
+      {"\xEF\xBB\xBFzero\xE2\x80\x8B"
+       "width\xE2\x80\xAE"
+       "flip",
+       "zerowidthflip", 3},
+      {std::string(500, 'a'), std::string(32, 'a'), 468},
+      {"<script>\"quotes\" & \\back</script>", "<script>\"quotes\" & \\back</script", 1},
+      {" \n\t ", "", 2},
+  };
+  for (const auto& c : cases) {
+    int leftOut = -1;
+    EXPECT_EQ(content::CleanTitle(c.typed, &leftOut), c.title) << c.typed;
+    EXPECT_EQ(leftOut, c.leftOut) << c.typed;
+  }
+}
+
+// A level file's title is one line of at most 64 characters; a code that
+// carries another is refused in one line.
+TEST_F(PlayerLevelsTest, ALevelWhoseTitleIsNoOneShortLineIsRefused) {
+  std::string error;
+  content::Level level = Cleared(std::string(64, 'x'));
+  EXPECT_TRUE(PlayerLevels::Import(PlayerLevels::ShareCode(level), error)) << error;
+  level.title = std::string(65, 'x');
+  EXPECT_FALSE(PlayerLevels::Import(PlayerLevels::ShareCode(level), error));
+  EXPECT_EQ(error, "Level file 'level code': title is 65 characters long; at most 64");
+  level.title = "Two\nlines";
+  EXPECT_FALSE(PlayerLevels::Import(PlayerLevels::ShareCode(level), error));
+  EXPECT_EQ(error, "Level file 'level code': title has a control character (a title is one line of text)");
+  EXPECT_EQ(PlayerLevels::List().size(), 1u);
+}
+
 TEST_F(PlayerLevelsTest, ADraftTheBotWonIsMarkedClearedInItsOwnText) {
   fs::create_directories(dir / "levels");
   content::Level draft = Cleared("Hand made");

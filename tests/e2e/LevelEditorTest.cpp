@@ -26,6 +26,8 @@
 #include "content/LevelFile.h"
 #include "content/MyLevelsMenu.h"
 #include "content/PlayerLevels.h"
+#include "content/UINames.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/ui/PlayerMenus.h"
 #include "game/ui/UIManager.h"
@@ -354,6 +356,192 @@ TEST_F(LevelEditorGame, ABridgeLevelMadeByTouchesIsWonByTheBot) {
   ASSERT_TRUE(saved) << error;
   EXPECT_EQ(saved->cleared, "bot");
 #endif
+}
+
+// A title typed on the keyboard (a tap on it, text, Return): kept as the
+// game can show it, saved, shown in My levels and over the level in play,
+// and carried in the share code. The wrong ways: what the font cannot draw,
+// a line break, 500 letters, Escape, a title typed away to nothing.
+TEST_F(LevelEditorGame, ATitleIsTypedAndShownInMyLevelsInPlayAndCarriedInTheCode) {
+  Boot();
+  UIManager* ui = Live(UIManager::Instance);
+  ui->GetComponent<LevelSelectMenu>()->openButton->Press();
+  Frames(2);
+  TouchButton("MakeALevelButton");
+  ASSERT_TRUE(RunUntilScene(content::kEditorScene));
+  content::LevelEditor* editor = Editor();
+  const std::string path = content::Editor().path;
+  InputModule& input = InputModule::Get();
+  auto key = [&](KeyCode k) {
+    input.QueueKey(k, true);
+    Frames(1);
+    input.QueueKey(k, false);
+    Frames(1);
+  };
+  auto type = [&](const std::string& text) {
+    input.QueueText(text);
+    Frames(2);
+  };
+
+  TouchButton("EditorTitlePill");
+  ASSERT_TRUE(editor->typingTitle());
+  EXPECT_TRUE(input.typing());
+  EXPECT_EQ(Status(), "Type the title, then Return (Escape: as it was)");
+  for (int i = 0; i < 12; ++i) key(KeyCode::Backspace);
+  EXPECT_EQ(editor->typedTitle(), "");
+  // Keys type: Delete and R are letters now, not the editor's nor the
+  // development build's.
+  type("  Over the \xF0\x9F\x9A\x80 ");
+  type("river\nR");
+  key(KeyCode::R);
+  EXPECT_EQ(editor->typedTitle(), "Over the riverR");
+  EXPECT_EQ(Status(), "Left out what the game cannot show: Return keeps the title");
+  EXPECT_EQ(editor->titleText->GetText(), "Over the riverR|");
+  key(KeyCode::Backspace);
+  key(KeyCode::Return);
+  EXPECT_FALSE(editor->typingTitle());
+  EXPECT_FALSE(input.typing());
+  EXPECT_EQ(Doc().title, "Over the river");
+  EXPECT_EQ(editor->titleText->GetText(), "Over the river  (draft)");
+  // 500 letters: 32 at most; Escape leaves the title as it was.
+  TouchButton("EditorTitlePill");
+  type(std::string(500, 'a'));
+  EXPECT_EQ(editor->typedTitle(), "Over the river" + std::string(18, 'a'));
+  EXPECT_EQ(Status(), "A title has at most 32 letters: Return keeps it");
+  key(KeyCode::Escape);
+  EXPECT_EQ(Doc().title, "Over the river");
+  // Typed away to nothing: a level keeps a title.
+  TouchButton("EditorTitlePill");
+  for (int i = 0; i < 20; ++i) key(KeyCode::Backspace);
+  key(KeyCode::Return);
+  EXPECT_EQ(Doc().title, "Over the river");
+  EXPECT_EQ(Status(), "A level needs a title: it stays \"Over the river\"");
+  // A tap on the map keeps what is typed.
+  TouchButton("EditorTitlePill");
+  type(
+      " & a b\xC3\xA9"
+      "ar");
+  Touch(OnMap({10, 10}));
+  EXPECT_EQ(Doc().title,
+            "Over the river & a b\xC3\xA9"
+            "ar");
+  std::string error;
+  std::optional<content::Level> onDisk = content::ReadLevelFile(path, error);
+  ASSERT_TRUE(onDisk) << error;
+  EXPECT_EQ(onDisk->title,
+            "Over the river & a b\xC3\xA9"
+            "ar");
+
+  // In play, the level's label is its title.
+  content::EditorLevel& doc = *content::Editor().level;
+  doc.Place("start", {0, 3});
+  doc.Place("gem", {-3, -5});
+  doc.Place("cart", {4, -5});
+  Frames(2);
+  TouchButton("EditorPlay");
+  ASSERT_TRUE(RunUntilLevelStarted());
+  Frames(30);
+  SceneObject* label = SceneObject::Find(ui_names::kLevelLabel);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->GetComponent<Text>()->GetText(),
+            "Over the river & a b\xC3\xA9"
+            "ar");
+  InputModule::Get().QueueKey(KeyCode::Space, true);
+  Frames(1);
+  InputModule::Get().QueueKey(KeyCode::Space, false);
+  Frames(90);
+  TouchButton("NextLevelButton");
+  ASSERT_TRUE(RunUntilScene(content::kEditorScene));
+  TouchButton("EditorShare");
+  std::optional<std::string> code = Clipboard::Text();
+  ASSERT_TRUE(code);
+
+  // Elsewhere, the code brings the title; My levels lists it.
+  Clean();
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere);
+  Application::SetPersistentDataPath(elsewhere.string());
+  Screen::Set(1080, 1920, 160, 60);
+  Boot();
+  ui = Live(UIManager::Instance);
+  content::MyLevelsMenu* mine = ui->GetComponent<content::MyLevelsMenu>();
+  ui->GetComponent<LevelSelectMenu>()->openButton->Press();
+  Frames(2);
+  TouchButton("MyLevelsButton");
+  Clipboard::SetForTest(*code);
+  TouchButton("MyLevelsImport");
+  ASSERT_EQ(mine->files().size(), 1u);
+  EXPECT_EQ(mine->files()[0].title,
+            "Over the river & a b\xC3\xA9"
+            "ar");
+  EXPECT_EQ(mine->rows[0].title->GetText(),
+            "Over the river & a b\xC3\xA9"
+            "ar\ncleared");
+}
+
+// The way back after a test-play that was lost, and after a level played
+// from My levels that was won.
+TEST_F(LevelEditorGame, ALostTestPlayOffersTheEditorAndAWinFromMyLevelsGoesBackToThem) {
+  Boot();
+  UIManager* ui = Live(UIManager::Instance);
+  ui->GetComponent<LevelSelectMenu>()->openButton->Press();
+  Frames(2);
+  TouchButton("MakeALevelButton");
+  ASSERT_TRUE(RunUntilScene(content::kEditorScene));
+  content::EditorLevel& doc = *content::Editor().level;
+  doc.Place("start", {0, 3});
+  doc.Place("gem", {-3, -5});
+  doc.Place("cart", {4, -5});
+  Frames(2);
+  TouchButton("EditorPlay");
+  ASSERT_TRUE(RunUntilLevelStarted());
+  Frames(30);
+  Live(GameManager::Instance)->GameOver(false);
+  Frames(90);
+  ASSERT_TRUE(ui->levelLosePanel->isOpen);
+  // The card's own way back to the editor (its "◀ Edit" lies under the card).
+  ASSERT_TRUE(ui->loseBackButton->sceneObject->activeInHierarchy());
+  TouchButton("LoseBackButton");
+  ASSERT_TRUE(RunUntilScene(content::kEditorScene));
+  EXPECT_EQ(Doc().cleared, "no");
+
+  // Won, saved; played from My levels and won: Done goes back to the list.
+  content::Editor().level->MarkCleared(content::kClearedByTestPlay, 30);
+  Frames(2);
+  TouchButton("EditorBack");
+  ASSERT_TRUE(RunUntilLevelStarted());
+  Frames(30);
+  ui->GetComponent<LevelSelectMenu>()->openButton->Press();
+  Frames(2);
+  TouchButton("MyLevelsButton");
+  content::MyLevelsMenu* mine = ui->GetComponent<content::MyLevelsMenu>();
+  ASSERT_EQ(mine->files().size(), 1u);
+  ASSERT_TRUE(mine->files()[0].Cleared());
+  TouchButton("MyLevelsRow1Play");
+  ASSERT_TRUE(RunUntilLevelStarted());
+  EXPECT_EQ(SceneLoader::ActiveScene().buildIndex, content::kPlayerLevelScene);
+  Frames(30);
+  // Lost there, the card has Retry only (no editor to go back to).
+  Live(GameManager::Instance)->GameOver(false);
+  Frames(90);
+  ASSERT_TRUE(ui->levelLosePanel->isOpen);
+  EXPECT_FALSE(ui->loseBackButton->sceneObject->activeInHierarchy());
+  TouchButton("LoseRetryButton");
+  ASSERT_TRUE(RunUntilLevelStarted());
+  Frames(30);
+  Live(GameManager::Instance)->GameOver(true);
+  Frames(90);
+  ASSERT_TRUE(ui->levelWinPanel->isOpen);
+  EXPECT_FALSE(mine->panel->activeSelf());
+  TouchButton("NextLevelButton");
+  ASSERT_TRUE(RunUntilLevelStarted());
+  Frames(30);
+  EXPECT_EQ(SceneLoader::ActiveScene().buildIndex, LevelManager::SceneForLevel(1, 6, 3));
+  EXPECT_TRUE(mine->panel->activeSelf());
+  // Closed, the pack plays on as before.
+  TouchButton("MyLevelsBack");
+  EXPECT_FALSE(mine->panel->activeSelf());
+  EXPECT_EQ(LevelManager::Instance->Coins(), 0);
 }
 
 TEST_F(LevelEditorGame, ABadCodeSaysSoInOneLineAndChangesNothing) {

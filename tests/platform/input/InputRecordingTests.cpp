@@ -91,3 +91,34 @@ TEST(InputRecordingTest, TimeStepLinesAreCheckedLikeTheRest) {
   EXPECT_EQ(script->TimeStepAt(3), 0.05f);
   EXPECT_EQ(script->events().size(), 2u);  // the key's press and release
 }
+
+// Typed text reaches the frame it is typed in (Input::inputString), and a
+// recording keeps it as a text line that plays back the same bytes: quotes,
+// a backslash, '#' (a comment otherwise), a line break and an emoji.
+TEST(InputRecordingTest, TypedTextIsKeptAsATextLineAndPlaysBackTheSame) {
+  Engine::Reset();
+  InputModule& input = InputModule::Get();
+  std::vector<std::string> lines;
+  input.StartRecording([&](const std::string& line) { lines.push_back(line); });
+  const std::string typed = "Say \"hi\" \\ #1\n\xF0\x9F\x98\x80";
+  input.QueueText("Say ");
+  input.QueueText(typed.substr(4));
+  Engine::Get().Frame(1.f / 60.f);
+  EXPECT_EQ(Input::inputString(), typed);
+  Engine::Get().Frame(1.f / 60.f);
+  EXPECT_EQ(Input::inputString(), "");
+  input.StopRecording();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "0 text \"\\\"hi\\\" \\\\ \\x231\\x0A\xF0\x9F\x98\x80\"");
+
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  std::string error;
+  auto script = InputScript::Parse(text, "recording", error);
+  ASSERT_TRUE(script) << error;
+  Engine::Reset();
+  InputModule::Get().PlayScript(*script);
+  Engine::Get().Frame(1.f / 60.f);
+  EXPECT_EQ(Input::inputString(), typed);
+  Engine::Reset();
+}

@@ -20,10 +20,16 @@ TEST(InputScriptTest, MalformedLinesNameTheFileAndLine) {
       {"-1 down 0 1 1\n", "s.txt:1: expected a frame number (0 or more) first, got '-1'"},
       {"3 key R\n1 key R\n", "s.txt:2: frame 1 comes after frame 3; frames must not decrease"},
       {"0 tap 1 1 1\n",
-       "s.txt:1: unknown action 'tap' (expected down, move, up, key, keydown, keyup, dt, setting, level or reached)"},
-      {"0\n",
-       "s.txt:1: expected an action after the frame number (down, move, up, key, keydown, keyup, dt, setting, level, "
+       "s.txt:1: unknown action 'tap' (expected down, move, up, key, keydown, keyup, text, dt, setting, level or "
        "reached)"},
+      {"0 text hello\n", "s.txt:1: text needs the text in double quotes, got 'hello'"},
+      {"0 text \"hello\n", "s.txt:1: text: the closing quote is missing"},
+      {"0 text \"a\\qb\"\n", "s.txt:1: text: unknown escape '\\q' (\\\", \\\\ or \\xNN)"},
+      {"0 text \"\"\n", "s.txt:1: text: nothing to type"},
+      {"0 text \"a\" b\n", "s.txt:1: unexpected 'b' after the text"},
+      {"0\n",
+       "s.txt:1: expected an action after the frame number (down, move, up, key, keydown, keyup, text, dt, setting, "
+       "level, reached)"},
       {"0 down 1 10\n", "s.txt:1: down needs X Y screen pixels or @name, got '10'"},
       {"0 down 1 10 abc\n", "s.txt:1: down needs X Y screen pixels or @name, got '10 abc'"},
       {"0 down 1 1 2 3\n", "s.txt:1: unexpected '3' after the coordinates"},
@@ -132,7 +138,7 @@ TEST(InputScriptTest, BadInputIsQuotedShortAndEscaped) {
       {"1000000001 down 1 5 5\n", "s.txt:1: frame 1000000001 is past the last frame a script may use (1000000000)"},
       {"0 " + huge + " 1 1 1\n", "s.txt:1: unknown action '" + std::string(40, 'z') +
                                      "...' (expected down, move, up, "
-                                     "key, keydown, keyup, dt, setting, level or reached)"},
+                                     "key, keydown, keyup, text, dt, setting, level or reached)"},
       {"0 key \x01\xff\\\n", "s.txt:1: unknown key '\\x01\\xff\\\\'"},
       {"0 down 1 " + huge + " 5\n",
        "s.txt:1: down needs X Y screen pixels or @name, got '" + std::string(40, 'z') + "...'"},
