@@ -11,10 +11,12 @@
 //   share card    the level's code, over everything
 // It draws below the managers' canvas, so the fades and the pack's cards
 // cover it.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "content/AutoplayBot.h"
 #include "content/LevelEditor.h"
 #include "content/LevelEditorScene.h"
 #include "content/PlayerLevels.h"
@@ -158,10 +160,12 @@ void BuildEditor() {
   editor->titleButton = titlePill->sceneObject->AddComponent<Button>([&](Button& b) { b.targetGraphic = titlePill; });
   editor->undoButton = MakeButton("EditorUndo", t, {1, 1}, {-245, -85}, {140, 120}, kBlue, "\xE2\x86\xB6", 80);
   editor->redoButton = MakeButton("EditorRedo", t, {1, 1}, {-95, -85}, {140, 120}, kBlue, "\xE2\x86\xB7", 80);
-  editor->saveButton = MakeButton("EditorSave", t, {0.5f, 1}, {-170, -225}, {300, 110}, kBlue, "Save", 52);
-  editor->shareButton = MakeButton("EditorShare", t, {0.5f, 1}, {170, -225}, {300, 110}, kBlue, "Share", 52);
-  place(editor->saveButton.Get(), {-170, -225}, {-420, -85});
-  place(editor->shareButton.Get(), {170, -225}, {420, -85});
+  editor->saveButton = MakeButton("EditorSave", t, {0.5f, 1}, {-340, -225}, {300, 110}, kBlue, "Save", 52);
+  editor->shareButton = MakeButton("EditorShare", t, {0.5f, 1}, {0, -225}, {300, 110}, kBlue, "Share", 52);
+  editor->botButton = MakeButton("EditorBotTest", t, {0.5f, 1}, {340, -225}, {300, 110}, kBlue, "Bot test", 52);
+  place(editor->botButton.Get(), {340, -225}, {760, -85});
+  place(editor->saveButton.Get(), {-340, -225}, {-420, -85});
+  place(editor->shareButton.Get(), {0, -225}, {420, -85});
   Image* statusPill = Picture("EditorStatusPill", t, {0.5f, 1}, {0, -360}, {1040, 110}, kBar, Sprite::RoundedRect(40));
   place(statusPill, {0, -360}, {0, -215});
   editor->statusText = Label("EditorStatus", statusPill->transform, {0.5f, 0.5f}, {0, 0}, {1000, 104}, "", 38);
@@ -249,19 +253,55 @@ class PlayerLevelWatch : public Component {
   void OnDestroyed() override {
     if (GameManager* gm = Live(GameManager::Instance)) gm->OnLevelComplete.Remove(this, &PlayerLevelWatch::Outcome);
   }
+  // A bot test the bot cannot win goes back to the editor with its reason
+  // (a win's Done, the bot presses itself); so does one past its time.
+  void OnFrame() override {
+    const PlayerLevelRun& run = PlayerLevel();
+    if (!run.testPlay || !run.byBot || leaving_) return;
+    const AutoplayBot* bot = nullptr;
+    if (SceneObject* go = Editor().bot.Get()) bot = go->GetComponent<AutoplayBot>();
+    std::string why;
+    if (!bot)
+      why = "the bot is gone";
+    else if (bot->outcomes() > 0 && !bot->lastOutcome().won)
+      why = bot->lastOutcome().why;
+    // A loss says what lost it ("lost: The truck left the play area").
+    GameManager* gm = Live(GameManager::Instance);
+    if (why == "lost" && gm && !gm->lossReason.empty()) {
+      why += ": " + gm->lossReason;
+      while (!why.empty() && why.back() == '.') why.pop_back();
+    } else if (GameManager* level = Live(GameManager::Instance);
+               level && level->levelTime > BotSeconds(run.level) && !level->gameOverInvoked)
+      why = "it took more than " + std::to_string(static_cast<int>(BotSeconds(run.level))) + " s";
+    if (why.empty()) return;
+    UIManager* ui = Live(UIManager::Instance);
+    if (!ui) return;
+    Editor().message = "The bot could not win it (" + why + "): it stays a draft";
+    Log::Line("Bot test of \"" + run.level.title + "\": not won (" + why + ")");
+    leaving_ = ui->PlayOutsidePack(kEditorScene);
+  }
 
  private:
+  // As long as --check-level gives the bot: twice the par time, at least
+  // 90 s, and 10 s more.
+  static float BotSeconds(const Level& level) { return 10 + std::max(90.0f, 2 * level.parTime); }
+  bool leaving_ = false;
+
   void Outcome(bool win) {
     PlayerLevelRun& run = PlayerLevel();
     if (!run.testPlay) return;
     EditorSession& session = Editor();
     if (!win) {
-      session.message = "Not won yet: try again, or change the level";
+      if (!run.byBot) session.message = "Not won yet: try again, or change the level";
       return;
     }
     GameManager* gm = Live(GameManager::Instance);
     if (!session.level || session.path != run.path) return;
-    session.level->MarkCleared(kClearedByTestPlay, gm ? gm->levelTime : 0);
+    // The bot's time says nothing of a player's: the par time stays.
+    if (run.byBot)
+      session.level->MarkCleared(kClearedByBot);
+    else
+      session.level->MarkCleared(kClearedByTestPlay, gm ? gm->levelTime : 0);
     run.level = session.level->level();
     std::string error;
     if (!PlayerLevels::Save(run.level, run.path, error)) {
@@ -269,8 +309,8 @@ class PlayerLevelWatch : public Component {
       session.message = error;
       return;
     }
-    Log::Line("Cleared \"" + run.level.title + "\" in test-play: " + run.path);
-    session.message = "Cleared! Share gives its code";
+    Log::Line("Cleared \"" + run.level.title + (run.byBot ? "\" by the bot: " : "\" in test-play: ") + run.path);
+    session.message = run.byBot ? "Cleared by the bot! Share gives its code" : "Cleared! Share gives its code";
   }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/AutoplayBot.h"
 #include "content/LevelEditorScene.h"
 #include "content/PlayerLevels.h"
 #include "game/flow/AudioManager.h"
@@ -238,6 +239,9 @@ void EditorMapSurface::OnPointerUp(UIPointerEvent& e) {
 
 void LevelEditor::OnFirstFrame() {
   EditorSession& session = Editor();
+  // Back from a bot test: its bot goes.
+  if (SceneObject* bot = session.bot.Get()) Object::Destroy(bot);
+  session.bot = nullptr;
   if (!session.level) OpenNewLevelInEditor();
   // The pack's in-game panel and its messages stay away while editing.
   if (UIManager* ui = Live(UIManager::Instance)) {
@@ -267,6 +271,7 @@ void LevelEditor::OnFirstFrame() {
   });
   on(shareButton, [this] { Share(); });
   on(playButton, [this] { TestPlay(); });
+  on(botButton, [this] { TestWithBot(); });
   on(turnButton, [] { Editor().level->Rotate(Editor().selected); });
   on(deleteButton, [this] {
     if (Editor().level->Delete(Editor().selected)) Select({});
@@ -625,7 +630,7 @@ void LevelEditor::ShowGroup(EditorGroup group) {
   Refresh();
 }
 
-void LevelEditor::TestPlay() {
+void LevelEditor::TestPlay(bool byBot) {
   EndTitle(true);
   EditorSession& session = Editor();
   const std::string problem = session.level->Problem();
@@ -643,7 +648,14 @@ void LevelEditor::TestPlay() {
   run.level = session.level->level();
   run.path = session.path;
   run.testPlay = true;
-  if (ui->PlayOutsidePack(kPlayerLevelScene, kEditorScene, run.level.title)) closed_ = true;
+  run.byBot = byBot;
+  if (!ui->PlayOutsidePack(kPlayerLevelScene, kEditorScene, run.level.title)) return;
+  closed_ = true;
+  if (byBot) {
+    // It waits for the level, plays it, and presses Done when it wins.
+    if (AutoplayBot* bot = StartAutoplay()) session.bot = bot->sceneObject;
+    Log::Line("Bot test of \"" + run.level.title + "\"");
+  }
 }
 
 void LevelEditor::Save() {

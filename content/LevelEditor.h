@@ -53,6 +53,10 @@ class LevelEditor : public Component {
   Ref<Button> titleButton;
   Ref<Text> statusText;
   Ref<Button> backButton, undoButton, redoButton, saveButton, shareButton, playButton;
+  // "Bot test": the bot plays the level as a test-play (as --check-level
+  // does); its win clears the level, and when it cannot win it the editor
+  // comes back with the reason.
+  Ref<Button> botButton;
   // The pick's bar: its name, turn and delete, and the goal's count.
   Ref<SceneObject> pickBar;
   Ref<Text> pickText;
@@ -90,7 +94,8 @@ class LevelEditor : public Component {
   // The buttons' actions (also for tests).
   void Arm(const std::string& id);
   void ShowGroup(EditorGroup group);
-  void TestPlay();
+  void TestPlay(bool byBot = false);
+  void TestWithBot() { TestPlay(true); }
   void Save();
   void Share();
   void Back();

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "content/EditorLevel.h"
+#include "platform/core/Object.h"
 #include "platform/math/Vector2.h"
+
+class SceneObject;
 
 namespace content {
 inline constexpr int kEditorScene = 200;
@@ -27,6 +30,8 @@ struct EditorSession {
   std::string armed;
   // A line to show when the editor opens next (the test-play's outcome).
   std::string message;
+  // The bot of the editor's "Bot test", while it plays the level.
+  Ref<SceneObject> bot;
 };
 EditorSession& Editor();
 
@@ -35,6 +40,7 @@ struct PlayerLevelRun {
   Level level;
   std::string path;       // its file in "My levels"
   bool testPlay = false;  // the editor's test-play: a win clears it
+  bool byBot = false;     // the test-play is the bot's ("Bot test")
 };
 PlayerLevelRun& PlayerLevel();
 

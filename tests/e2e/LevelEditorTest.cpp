@@ -544,6 +544,57 @@ TEST_F(LevelEditorGame, ALostTestPlayOffersTheEditorAndAWinFromMyLevelsGoesBackT
   EXPECT_EQ(LevelManager::Instance->Coins(), 0);
 }
 
+// "Bot test": the bot plays the level as a test-play (as --check-level
+// does). A win clears it by the bot (the par time stays the maker's); a
+// level it cannot win comes back to the editor with the reason, a draft.
+TEST_F(LevelEditorGame, TheBotTestClearsALevelTheBotWinsAndSaysWhyOfOneItCannot) {
+  const fs::path path = dir / "levels" / "bot.json";
+  std::string error;
+  ASSERT_TRUE(content::OpenInEditor(path.string(), error)) << error;
+  ContentOptions options;
+  options.sceneOutsidePack = content::kEditorScene;
+  RegisterContent(options);
+  SceneLoader::LoadScene(0);
+  ASSERT_TRUE(RunUntilScene(content::kEditorScene));
+  content::EditorLevel* doc = &*content::Editor().level;
+  doc->Place("start", {0, 3});
+  doc->Place("bridge", {0, -2});
+  Frames(2);
+  const float par = Doc().parTime;
+  TouchButton("EditorBotTest");
+  ASSERT_TRUE(RunUntilLevelStarted());
+  EXPECT_TRUE(SceneObject::Find("AutoplayBot"));
+  ASSERT_TRUE(RunUntilScene(content::kEditorScene, 60 * 150));
+  EXPECT_EQ(Doc().cleared, "bot");
+  EXPECT_EQ(Doc().parTime, par);
+  EXPECT_EQ(Status(), "Cleared by the bot! Share gives its code");
+  EXPECT_FALSE(SceneObject::Find("AutoplayBot"));
+  std::optional<content::Level> onDisk = content::ReadLevelFile(path.string(), error);
+  ASSERT_TRUE(onDisk) << error;
+  EXPECT_EQ(onDisk->cleared, "bot");
+
+  // A barrel tight in the inside corner of two walls near the yard's edge:
+  // the editor's own check lets it be, and the bot loses the truck over the
+  // edge going for it (as --check-level finds).
+  doc = &*content::Editor().level;
+  doc->Delete({What::Goal, -1});
+  while (!Doc().items.empty()) doc->Delete({What::Item, 0});
+  // (On the start's side of the bridge's river, which stays.)
+  doc->Place("wall", {-8, 10});
+  doc->Rotate(doc->Place("wall", {-10, 8}));
+  doc->Place("barrel", {-9, 9});
+  doc->Place("container", {5, 9});
+  doc->Move({What::Start, -1}, {0, 9});
+  Frames(2);
+  ASSERT_EQ(doc->Problem(), "");
+  TouchButton("EditorBotTest");
+  ASSERT_TRUE(RunUntilLevelStarted());
+  ASSERT_TRUE(RunUntilScene(content::kEditorScene, 60 * 400));
+  EXPECT_EQ(Doc().cleared, "no");
+  EXPECT_EQ(Status(), "The bot could not win it (lost: The truck drove off the yard): it stays a draft");
+  EXPECT_FALSE(SceneObject::Find("AutoplayBot"));
+}
+
 TEST_F(LevelEditorGame, ABadCodeSaysSoInOneLineAndChangesNothing) {
   Boot();
   UIManager* ui = Live(UIManager::Instance);
