@@ -74,11 +74,11 @@ void LevelChains::OnLevelCompleteHandler(bool win) {
     p->TogglePanel(p->transitionTime, true);
 }
 
-void LevelChains::PlayTapAndPulse() {
+void LevelChains::PlayTapAndPulse(bool fromOutsidePack) {
   if (AudioManager* audio = AudioManager::Require("UIManager button")) audio->buttonTapAudio.Play();
   if (GameManager* gm = Live(GameManager::Instance))
     gm->Vibrate();
-  else if (LevelManager* lm = Live(LevelManager::Instance); lm && lm->PlaysOutsidePack())
+  else if (LevelManager* lm = Live(LevelManager::Instance); fromOutsidePack || (lm && lm->PlaysOutsidePack()))
     HapticFeedback::Vibrate(UIFeedbackType::ImpactLight);  // a scene with no game manager (the editor)
   else
     manager->ErrorOnce("no live GameManager.Instance; the button gives no pulse");
@@ -149,9 +149,11 @@ void LevelChains::OnIngameRestartClicked() {
 bool LevelChains::PlaySelectedLevel(int level) {
   if (chainRunning_) return false;
   LevelManager* lm = manager->RequireLevelManager();
+  // (Picked from outside the pack, the editor: a scene with no game manager.)
+  const bool fromOutside = lm && lm->PlaysOutsidePack();
   if (!lm || !lm->SelectLevel(level)) return false;
   if (!StartChain(manager->ingamePanel.Get())) return false;
-  PlayTapAndPulse();
+  PlayTapAndPulse(fromOutside);
   manager->HideTutorial();
   LeaveThrough(manager->ingamePanel.Get(), nullptr, "ingamePanel");
   return true;

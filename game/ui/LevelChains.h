@@ -35,7 +35,9 @@ class LevelChains : public Component {
   void OnDestroyed() override;
 
  private:
-  void PlayTapAndPulse();
+  // `fromOutsidePack`: the chain leaves a scene outside the pack (which
+  // may have no game manager to pulse through).
+  void PlayTapAndPulse(bool fromOutsidePack = false);
   void OnNextLevelClicked();
   void OnIngameRestartClicked();
   void OnRetryClicked();

@@ -74,7 +74,10 @@ std::optional<std::string> Ask(const std::string& question, const std::string& a
 
 bool Asks() {
 #ifdef __EMSCRIPTEN__
-  return true;
+  // A page has a prompt (the browser build's tests under node have none).
+  // clang-format off
+  return EM_ASM_INT({ return typeof window !== 'undefined' && window.prompt ? 1 : 0; }) != 0;
+  // clang-format on
 #else
   return false;
 #endif

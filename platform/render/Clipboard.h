@@ -21,7 +21,7 @@ std::string PageLink(const std::string& fragment);
 // `answer` in it to begin with; nothing when cancelled. Outside a page it
 // asks nothing (the player types into the game itself) and returns nothing.
 std::optional<std::string> Ask(const std::string& question, const std::string& answer);
-// Whether Ask asks (in a page).
+// Whether Ask asks (in a page with a prompt).
 bool Asks();
 // Headless and tests: what Text() returns next (as if the player had copied it).
 void SetForTest(const std::string& text);

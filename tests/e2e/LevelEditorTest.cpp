@@ -510,6 +510,7 @@ TEST_F(LevelEditorGame, ALostTestPlayOffersTheEditorAndAWinFromMyLevelsGoesBackT
   Frames(2);
   TouchButton("EditorBack");
   ASSERT_TRUE(RunUntilLevelStarted());
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{});  // back in the pack, quietly
   Frames(30);
   ui->GetComponent<LevelSelectMenu>()->openButton->Press();
   Frames(2);
