@@ -26,6 +26,9 @@
 //      and says once that progress will not be kept.
 //   7. A phone held sideways gets the "turn your phone" hint and a paused
 //      game; upright again, the game goes on.
+//   8. In the level editor a tap on the title asks for it in the page's
+//      prompt (a phone's own keyboard); what the game cannot draw is left
+//      out, and the level's file keeps the title.
 // With --release it checks the players' page (a release build, put together
 // in build/web-release/page/):
 //   1. It boots to level 1 and draws it, on a phone at pixel ratio 3 drawn
@@ -365,8 +368,51 @@ async function developmentChecks(browser, base) {
   // 7. Sideways.
   await sideways(browser, base);
 
+  // 8. The level editor's title, asked in the page's prompt.
+  await editorTitle(browser, base);
+
   console.log('     load to interactive level 1: ' + loadSeconds.toFixed(1) + ' s');
   console.log('     frames per second (headless, software WebGL): ' + fps.toFixed(1) + ' at high quality, ' + fpsLow.toFixed(1) + ' at low');
+}
+
+// The level select (the level label), "Make a level", then the editor's
+// title: the page's prompt, answered with a rocket the font cannot draw
+// and a line break; the draft's file has the title that is left.
+async function editorTitle(browser, base) {
+  const context = await browser.newContext(phone);
+  const page = await openPage(context, base + '?fixed-step');
+  const asked = [];
+  page.on('dialog', async (d) => {
+    asked.push(d.message() + ' [' + d.defaultValue() + ']');
+    await d.accept('  Page title \u{1F680} on a phone\n');
+  });
+  await waitFor(page, 'editor: the game boots to level 1', () => levelOneStarted(page), 60);
+  await page.waitForTimeout(1500);
+  const cdp = await context.newCDPSession(page);
+  const file = '/data/cranetruck/levels/level-001.json';
+  // Canvas units over three: the level label, "Make a level", the title.
+  let taps = 0;
+  await waitFor(page, 'editor: "Make a level" opens the editor with a new draft', async () => {
+    if (await readGameFile(page, file)) return true;
+    if (taps++ % 12 === 0) {
+      await tap(cdp, page, [148, 40]);
+      await page.waitForTimeout(1200);
+      await tap(cdp, page, [253, 468]);
+    }
+    return false;
+  }, 60);
+  taps = 0;
+  const titled = await waitFor(page, 'editor: a tap on the title asks for it in the page\'s prompt', async () => {
+    if (/"title": "Page title on a phone"/.test(await readGameFile(page, file))) return true;
+    if (asked.length === 0 && taps++ % 12 === 0) await tap(cdp, page, [178, 28]);
+    return false;
+  }, 60);
+  check(titled && asked.length === 1 && /My level 1\]$/.test(asked[0]),
+        'the editor asks for the title in the page\'s prompt, with the title it has (' + asked.join(' | ') +
+        '), and keeps what the game can draw ("Page title on a phone")');
+  await page.screenshot({ path: shot('editor-title') });
+  quiet(page, 'the editor in the page');
+  await context.close();
 }
 
 async function framesPerSecond(page) {
