@@ -701,7 +701,10 @@ void LevelEditor::Back() {
                   "is missing; the editor stays open");
     return;
   }
-  if (ui->PlaySelectedLevel(lm->CurrentLevel())) closed_ = true;
+  if (!ui->PlaySelectedLevel(lm->CurrentLevel())) return;
+  closed_ = true;
+  // Opened from My levels: back to them.
+  lm->menuOnReturn = Editor().returnMenu;
 }
 
 void LevelEditor::SaveNow() {

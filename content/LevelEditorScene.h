@@ -32,6 +32,9 @@ struct EditorSession {
   std::string message;
   // The bot of the editor's "Bot test", while it plays the level.
   Ref<SceneObject> bot;
+  // The menu Back opens over the pack's level (the level manager's
+  // menuOnReturn: "My levels" when the editor was opened from there).
+  std::string returnMenu;
 };
 EditorSession& Editor();
 

@@ -99,6 +99,7 @@ void MyLevelsMenu::OnFirstFrame() {
   on(makeButton, [this] {
     TapSound();
     MakeLevel();
+    if (!panel.Get() || !panel->activeSelf()) Editor().returnMenu = kMenuName;
   });
   on(importButton, [this] {
     TapSound();
@@ -200,6 +201,7 @@ void MyLevelsMenu::Edit(size_t row) {
     Say(error);
     return;
   }
+  Editor().returnMenu = kMenuName;  // the editor's Back comes back here
   if (ui->PlayOutsidePack(kEditorScene)) Close();
 }
 

@@ -68,6 +68,7 @@ void RewardsDisplay::OnFrame() {
     now.seconds = static_cast<int>(std::lround(gm->levelTime));
     now.best = gm->bestStarsBefore;
     now.par = gm->parTime;
+    now.outside = lm && lm->PlaysOutsidePack();
   }
   now.lost = gm && gm->gameOverInvoked && earned == 0;
   // The reason is compared where it stands and copied only when it changes:
@@ -90,6 +91,9 @@ void RewardsDisplay::OnFrame() {
       line += " coins   ";
       line += clock;
       text->SetText(line);
+    } else if (earned > 0 && now.outside) {
+      // A player's own level: no best is kept, no coins are paid.
+      text->SetText(clock);
     } else if (earned > 0) {
       // Replayed without beating the best: nothing more to pay.
       std::string line = clock;

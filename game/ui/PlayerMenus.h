@@ -25,7 +25,7 @@ class RewardsDisplay : public Component {
   // The win card's three stars: filled for each one earned, hollow for the rest.
   Ref<Text> starsText;
   // "+20 coins   0:42" under the stars ("0:42   best kept: 3 stars" when the
-  // win beats no best).
+  // win beats no best; "0:42" alone outside the pack, which keeps no best).
   Ref<Text> earnedText;
   // What three stars need: "Par 1:30: 3 stars within it, 2 within 2:15".
   Ref<Text> parText;
@@ -46,9 +46,10 @@ class RewardsDisplay : public Component {
     float par = -1;
     std::string loss;
     bool lost = false;
+    bool outside = false;  // a level outside the pack (a player's own)
     bool SameNumbers(const Shown& o) const {
       return coins == o.coins && stars == o.stars && earnedCoins == o.earnedCoins && seconds == o.seconds &&
-             best == o.best && par == o.par && lost == o.lost;
+             best == o.best && par == o.par && lost == o.lost && outside == o.outside;
     }
   };
   Shown shown_;

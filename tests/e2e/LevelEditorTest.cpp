@@ -534,10 +534,19 @@ TEST_F(LevelEditorGame, ALostTestPlayOffersTheEditorAndAWinFromMyLevelsGoesBackT
   Frames(90);
   ASSERT_TRUE(ui->levelWinPanel->isOpen);
   EXPECT_FALSE(mine->panel->activeSelf());
+  // Its time alone: a player's level keeps no best and pays no coins.
+  EXPECT_EQ(ui->GetComponent<RewardsDisplay>()->earnedText->GetText(), "0:01");
   TouchButton("NextLevelButton");
   ASSERT_TRUE(RunUntilLevelStarted());
   Frames(30);
   EXPECT_EQ(SceneLoader::ActiveScene().buildIndex, LevelManager::SceneForLevel(1, 6, 3));
+  EXPECT_TRUE(mine->panel->activeSelf());
+  // Edited from the list, the editor's Back comes back to the list too.
+  TouchButton("MyLevelsRow1Edit");
+  ASSERT_TRUE(RunUntilScene(content::kEditorScene));
+  TouchButton("EditorBack");
+  ASSERT_TRUE(RunUntilLevelStarted());
+  Frames(30);
   EXPECT_TRUE(mine->panel->activeSelf());
   // Closed, the pack plays on as before.
   TouchButton("MyLevelsBack");
