@@ -36,6 +36,8 @@ void ParticlePool::InitializePool(Transform* _parentTransform) {
   poolIndex = 0;
   parentTransform = _parentTransform;
   pool.assign(static_cast<size_t>(poolSize > 0 ? poolSize : 0), Ref<ParticleSystem>{});
+  // Each slot's last spawn, made with the pool: the first pop allocates nothing.
+  spawnedAtFrame.assign(pool.size(), -1);
   if (poolSize < 1) {
     Report::Error(Subject::Named("Particle pool", name), "poolSize",
                   std::to_string(poolSize) + " is below the 1 it needs");
