@@ -1,7 +1,7 @@
 #pragma once
 // An entrance of panel content: a single element's action or a whole
 // sequence of them, so sequences can hold sequences.
-#include <functional>
+#include "platform/core/InlineFunction.h"
 
 // How an entrance releases whoever played it.
 enum class UIActionType {
@@ -14,5 +14,5 @@ class IUIAnimation {
   virtual ~IUIAnimation() = default;
   // Starts the entrance; callback (may be empty) runs once, when the caller
   // may go on.
-  virtual void PlayAction(std::function<void()> callback) = 0;
+  virtual void PlayAction(InlineFunction<void()> callback) = 0;
 };

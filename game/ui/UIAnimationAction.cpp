@@ -35,7 +35,7 @@ bool UIAnimationAction::TakeOriginalAlpha() {
   return true;
 }
 
-void UIAnimationAction::PlayAction(std::function<void()> callback) {
+void UIAnimationAction::PlayAction(InlineFunction<void()> callback) {
   // A replay that cuts into the last entrance finishes it first (end state
   // written, its caller released), so the new start state is measured from
   // the element's resting place and the element cannot drift.
@@ -80,7 +80,7 @@ bool UIAnimationAction::InitializeForAction() {
   return true;
 }
 
-void UIAnimationAction::AnimateAction(std::function<void()> callback) {
+void UIAnimationAction::AnimateAction(InlineFunction<void()> callback) {
   sceneObject->SetActive(true);
   UIRect* r = rt.Get();
   Tween started;
@@ -117,7 +117,7 @@ void UIAnimationAction::AnimateAction(std::function<void()> callback) {
 }
 
 Tween UIAnimationAction::FadeImageAlpha(UIRect* element, float targetAlpha, float _transitionTime,
-                                        std::function<void()> callback) {
+                                        InlineFunction<void()> callback) {
   Image* image = element->GetComponent<Image>();
   if (!image) {
     Report::Error({"UIAnimationAction", sceneObject}, "", "fades in but has no Image on its object (image)");
@@ -140,7 +140,7 @@ Tween UIAnimationAction::FadeImageAlpha(UIRect* element, float targetAlpha, floa
 }
 
 Tween UIAnimationAction::ScaleRT(UIRect* element, Vector3 targetScale, float _transitionTime,
-                                 std::function<void()> callback) {
+                                 InlineFunction<void()> callback) {
   if (_transitionTime == 0) {
     element->transform->SetLocalScale(targetScale);
     if (callback) callback();
@@ -149,7 +149,7 @@ Tween UIAnimationAction::ScaleRT(UIRect* element, Vector3 targetScale, float _tr
   return Tweens::Scale(element, targetScale, _transitionTime).setEase(easingCurve).setOnComplete(std::move(callback));
 }
 
-Tween UIAnimationAction::Spin(float _transitionTime, std::function<void()> callback) {
+Tween UIAnimationAction::Spin(float _transitionTime, InlineFunction<void()> callback) {
   if (_transitionTime == 0) {
     if (callback) callback();
     return {};

@@ -1,10 +1,9 @@
 #pragma once
 // The entrance of one element of a panel: it slides in from one parent unit
 // away, scales up from nothing, fades in to its scene alpha, or spins once.
-#include <functional>
-
 #include "game/ui/IUIAnimation.h"
 #include "platform/core/Component.h"
+#include "platform/core/InlineFunction.h"
 #include "platform/math/Vector3.h"
 #include "platform/tween/Tween.h"
 
@@ -38,7 +37,7 @@ class UIAnimationAction : public Component, public IUIAnimation {
 
   UIActionType ActionType() const { return actionType; }
 
-  void PlayAction(std::function<void()> callback) override;
+  void PlayAction(InlineFunction<void()> callback) override;
   // Scene-edit correction: negative times become 0, and branchTime is at
   // most transitionTime.
   void OnValidate();
@@ -47,10 +46,10 @@ class UIAnimationAction : public Component, public IUIAnimation {
 
  private:
   bool InitializeForAction();
-  void AnimateAction(std::function<void()> callback);
-  Tween FadeImageAlpha(UIRect* element, float targetAlpha, float _transitionTime, std::function<void()> callback);
-  Tween ScaleRT(UIRect* element, Vector3 targetScale, float _transitionTime, std::function<void()> callback);
-  Tween Spin(float _transitionTime, std::function<void()> callback);
+  void AnimateAction(InlineFunction<void()> callback);
+  Tween FadeImageAlpha(UIRect* element, float targetAlpha, float _transitionTime, InlineFunction<void()> callback);
+  Tween ScaleRT(UIRect* element, Vector3 targetScale, float _transitionTime, InlineFunction<void()> callback);
+  Tween Spin(float _transitionTime, InlineFunction<void()> callback);
   bool TakeOriginalAlpha();
 
   // The entrance still running from the last play, if any.

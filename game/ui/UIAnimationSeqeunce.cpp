@@ -1,7 +1,6 @@
 #include "game/ui/UIAnimationSeqeunce.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <utility>
 
@@ -59,7 +58,7 @@ bool UIAnimationSeqeunce::ContainsItself() const {
   return std::find(seen.begin(), seen.end(), this) != seen.end();
 }
 
-void UIAnimationSeqeunce::PlayAction(std::function<void()> callback) {
+void UIAnimationSeqeunce::PlayAction(InlineFunction<void()> callback) {
   if (actionType == UIActionType::Branch && callback) {
     Tweens::DelayedCall(sceneObject, branchTime, std::move(callback));
     callback = nullptr;
@@ -78,7 +77,7 @@ void UIAnimationSeqeunce::PlayAction(std::function<void()> callback) {
   StartRoutine(PlaySequence(std::move(callback)));
 }
 
-Routine UIAnimationSeqeunce::PlaySequence(std::function<void()> callback) {
+Routine UIAnimationSeqeunce::PlaySequence(InlineFunction<void()> callback) {
   // The length is read on every step: entries added while playing are played.
   for (size_t i = 0; i < animationSequence.size(); ++i) {
     SceneObject* go = EntryObject(animationSequence[i]);
@@ -89,16 +88,26 @@ Routine UIAnimationSeqeunce::PlaySequence(std::function<void()> callback) {
                         " of animationSequence has no UIAnimationAction or UIAnimationSeqeunce; skipped");
       continue;
     }
-    // Shared, because a release may arrive after this routine has been
-    // stopped (its object deactivated) and its frame destroyed.
-    auto done = std::make_shared<bool>(false);
-    animation->PlayAction([done] { *done = true; });
-    while (!*done) co_await NextFrame{};
+    // By number, not a flag in the routine's frame: a release may arrive
+    // after this routine has been stopped and its frame destroyed.
+    const int entry = ++entriesPlayed_;
+    animation->PlayAction([self = Ref<UIAnimationSeqeunce>(this), entry] {
+      if (UIAnimationSeqeunce* s = self.Get()) s->entriesReleased_ = std::max(s->entriesReleased_, entry);
+    });
+    while (entriesReleased_ < entry) co_await NextFrame{};
   }
   if (callback) callback();
 }
 
 void UIAnimationSeqeunce::ResetObjects() {
-  std::vector<const UIAnimationSeqeunce*> seen{this};
-  ResetEntries(this, seen);
+  // The sequences met are listed in a list that keeps its room; a reset
+  // reached from inside this one (an element's deactivation) lists its own.
+  if (!resetSeen_.empty()) {
+    std::vector<const UIAnimationSeqeunce*> seen{this};
+    ResetEntries(this, seen);
+    return;
+  }
+  resetSeen_.push_back(this);
+  ResetEntries(this, resetSeen_);
+  resetSeen_.clear();
 }

@@ -3,11 +3,11 @@
 // sequence waits for it: an Append entry until its entrance has finished, a
 // Branch entry for its head start only, so entrances may overlap. Entries
 // may be other sequences.
-#include <functional>
 #include <vector>
 
 #include "game/ui/IUIAnimation.h"
 #include "platform/core/Component.h"
+#include "platform/core/InlineFunction.h"
 
 class UIAnimationSeqeunce : public Component, public IUIAnimation {
  public:
@@ -22,7 +22,7 @@ class UIAnimationSeqeunce : public Component, public IUIAnimation {
   UIActionType ActionType() const { return actionType; }
 
   // Runs the playing routine on this component; the object must be active.
-  void PlayAction(std::function<void()> callback) override;
+  void PlayAction(InlineFunction<void()> callback) override;
   // Hides every action's element, descending into nested sequences. Nested
   // sequences' own objects stay active; anchors, scale and alpha are set
   // again by the next play.
@@ -33,6 +33,11 @@ class UIAnimationSeqeunce : public Component, public IUIAnimation {
   void OnCreate() override;
 
  private:
-  Routine PlaySequence(std::function<void()> callback);
+  Routine PlaySequence(InlineFunction<void()> callback);
   bool ContainsItself() const;
+  // The entries played and released, by number: a step waits for its own
+  // release, which may come after its routine was stopped (the object
+  // deactivated) and is then only counted.
+  int entriesPlayed_ = 0, entriesReleased_ = 0;
+  std::vector<const UIAnimationSeqeunce*> resetSeen_;  // ResetObjects' sequences met
 };

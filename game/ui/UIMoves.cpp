@@ -17,7 +17,7 @@ struct AnchorMove {
 };
 
 Tween MoveAnchors(const char* operation, UIRect* rt, Vector2 targetMin, Vector2 targetMax, float _transitionTime,
-                  std::function<void()> callback) {
+                  InlineFunction<void()> callback) {
   if (!rt) {
     // The caller still goes on: a chain waiting for this move is not stranded.
     Report::Error({"ExtensionMethods." + std::string(operation)}, "", "no UIRect to move (rt)");
@@ -42,7 +42,7 @@ Tween MoveAnchors(const char* operation, UIRect* rt, Vector2 targetMin, Vector2 
       });
 }
 
-Tween MoveBy(const char* operation, UIRect* rt, Vector2 delta, float _transitionTime, std::function<void()> callback) {
+Tween MoveBy(const char* operation, UIRect* rt, Vector2 delta, float _transitionTime, InlineFunction<void()> callback) {
   if (!rt) return MoveAnchors(operation, rt, {}, {}, _transitionTime, std::move(callback));
   return MoveAnchors(operation, rt, rt->anchorMin() + delta, rt->anchorMax() + delta, _transitionTime,
                      std::move(callback));
@@ -52,24 +52,24 @@ Tween MoveBy(const char* operation, UIRect* rt, Vector2 delta, float _transition
 
 namespace ExtensionMethods {
 
-Tween newMoveLeft(UIRect* rt, float offset, float _transitionTime, std::function<void()> callback) {
+Tween newMoveLeft(UIRect* rt, float offset, float _transitionTime, InlineFunction<void()> callback) {
   return MoveBy("newMoveLeft", rt, {-offset, 0}, _transitionTime, std::move(callback));
 }
 
-Tween newMoveRight(UIRect* rt, float offset, float _transitionTime, std::function<void()> callback) {
+Tween newMoveRight(UIRect* rt, float offset, float _transitionTime, InlineFunction<void()> callback) {
   return MoveBy("newMoveRight", rt, {offset, 0}, _transitionTime, std::move(callback));
 }
 
-Tween newMoveUp(UIRect* rt, float offset, float _transitionTime, std::function<void()> callback) {
+Tween newMoveUp(UIRect* rt, float offset, float _transitionTime, InlineFunction<void()> callback) {
   return MoveBy("newMoveUp", rt, {0, offset}, _transitionTime, std::move(callback));
 }
 
-Tween newMoveDown(UIRect* rt, float offset, float _transitionTime, std::function<void()> callback) {
+Tween newMoveDown(UIRect* rt, float offset, float _transitionTime, InlineFunction<void()> callback) {
   return MoveBy("newMoveDown", rt, {0, -offset}, _transitionTime, std::move(callback));
 }
 
 Tween newMoveAbsolute(UIRect* rt, Vector2 absoluteBottomLeftPos, float _transitionTime,
-                      std::function<void()> callback) {
+                      InlineFunction<void()> callback) {
   return MoveAnchors("newMoveAbsolute", rt, absoluteBottomLeftPos, absoluteBottomLeftPos + Vector2::one(),
                      _transitionTime, std::move(callback));
 }

@@ -11,20 +11,19 @@
 // the call and returns no tween (id 0).
 //
 // Other helpers of the game live in the same namespace, each next to its users.
-#include <functional>
-
+#include "platform/core/InlineFunction.h"
 #include "platform/math/Vector2.h"
 #include "platform/tween/Tween.h"
 
 class UIRect;
 
 namespace ExtensionMethods {
-Tween newMoveLeft(UIRect* rt, float offset, float _transitionTime, std::function<void()> callback = {});
-Tween newMoveRight(UIRect* rt, float offset, float _transitionTime, std::function<void()> callback = {});
-Tween newMoveUp(UIRect* rt, float offset, float _transitionTime, std::function<void()> callback = {});
-Tween newMoveDown(UIRect* rt, float offset, float _transitionTime, std::function<void()> callback = {});
+Tween newMoveLeft(UIRect* rt, float offset, float _transitionTime, InlineFunction<void()> callback = {});
+Tween newMoveRight(UIRect* rt, float offset, float _transitionTime, InlineFunction<void()> callback = {});
+Tween newMoveUp(UIRect* rt, float offset, float _transitionTime, InlineFunction<void()> callback = {});
+Tween newMoveDown(UIRect* rt, float offset, float _transitionTime, InlineFunction<void()> callback = {});
 // Anchors become [absoluteBottomLeftPos, absoluteBottomLeftPos + (1, 1)]:
 // the parent's size with its lower-left corner at the point.
 Tween newMoveAbsolute(UIRect* rt, Vector2 absoluteBottomLeftPos, float _transitionTime,
-                      std::function<void()> callback = {});
+                      InlineFunction<void()> callback = {});
 }  // namespace ExtensionMethods

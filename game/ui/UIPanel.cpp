@@ -26,7 +26,7 @@ bool UIPanel::TakeRect() {
   return static_cast<bool>(rt);
 }
 
-void UIPanel::TogglePanel(bool show, std::function<void()> callback) {
+void UIPanel::TogglePanel(bool show, InlineFunction<void()> callback) {
   TogglePanel(transitionTime, show, std::move(callback));
 }
 
@@ -34,7 +34,7 @@ void UIPanel::ShowPanel() { TogglePanel(transitionTime, true); }
 
 void UIPanel::HidePanel() { TogglePanel(transitionTime, false); }
 
-void UIPanel::TogglePanel(float _transitionTime, bool show, std::function<void()> callback) {
+void UIPanel::TogglePanel(float _transitionTime, bool show, InlineFunction<void()> callback) {
   if (isOpen == show) {
     if (callback) callback();
     return;
@@ -72,7 +72,7 @@ void UIPanel::EndRunningMove() {
   if (!running.IsRunning()) return;
   if (moveShows) {
     Tweens::Cancel(running.id(), false);
-    std::function<void()> callback = std::move(toggleCallback);
+    InlineFunction<void()> callback = std::move(toggleCallback);
     toggleCallback = nullptr;
     if (callback) callback();
   } else {
@@ -82,7 +82,7 @@ void UIPanel::EndRunningMove() {
 
 void UIPanel::OnShown() {
   move = {};
-  std::function<void()> callback = std::move(toggleCallback);
+  InlineFunction<void()> callback = std::move(toggleCallback);
   toggleCallback = nullptr;
   if (UIAnimationSeqeunce* sequence = animationSeqeunce.Get()) {
     sequence->PlayAction(std::move(callback));
@@ -93,21 +93,21 @@ void UIPanel::OnShown() {
 
 void UIPanel::OnHidden() {
   move = {};
-  std::function<void()> callback = std::move(toggleCallback);
+  InlineFunction<void()> callback = std::move(toggleCallback);
   toggleCallback = nullptr;
   if (UIAnimationSeqeunce* sequence = animationSeqeunce.Get()) sequence->ResetObjects();
   sceneObject->SetActive(false);
   if (callback) callback();
 }
 
-Tween UIPanel::Movement(MovementDirection direction, float time, std::function<void()> callback) {
+Tween UIPanel::Movement(MovementDirection direction, float time, InlineFunction<void()> callback) {
   // Always from the same place, so a panel left off-centre by a cut-short
   // hide comes back right.
   if (TakeRect()) ExtensionMethods::newMoveAbsolute(rt.Get(), DirectionVector(direction.origin), 0);
   return MovementSubFunc(direction.moveToDir, time, std::move(callback));
 }
 
-Tween UIPanel::MovementSubFunc(Direction direction, float time, std::function<void()> callback) {
+Tween UIPanel::MovementSubFunc(Direction direction, float time, InlineFunction<void()> callback) {
   if (!TakeRect()) {
     Report::Error({"UIPanel", sceneObject}, "", "has no UIRect on its object (rt); it cannot move");
     if (callback) callback();

@@ -10,10 +10,9 @@
 // its caller released); an unfinished show stops where it is and releases
 // its caller without playing the sequence. Left to overlap, the finishing
 // hide would deactivate a panel that had been shown again.
-#include <functional>
-
 #include "platform/core/Callback.h"
 #include "platform/core/Component.h"
+#include "platform/core/InlineFunction.h"
 #include "platform/math/Vector2.h"
 #include "platform/tween/Tween.h"
 
@@ -49,19 +48,19 @@ class UIPanel : public Component {
   float TransitionTime() const { return transitionTime; }
 
   // Shows or hides over the panel's own transitionTime.
-  void TogglePanel(bool show, std::function<void()> callback = {});
+  void TogglePanel(bool show, InlineFunction<void()> callback = {});
   // callback (may be empty) runs once, when the toggle is over: at once when
   // the panel already is as asked, else after the move (and, for a show,
   // when the attached sequence releases it).
-  void TogglePanel(float _transitionTime, bool show, std::function<void()> callback = {});
+  void TogglePanel(float _transitionTime, bool show, InlineFunction<void()> callback = {});
   void ShowPanel();
   void HidePanel();
 
   void OnCreate() override;
 
  private:
-  Tween Movement(MovementDirection direction, float time, std::function<void()> callback);
-  Tween MovementSubFunc(Direction direction, float time, std::function<void()> callback);
+  Tween Movement(MovementDirection direction, float time, InlineFunction<void()> callback);
+  Tween MovementSubFunc(Direction direction, float time, InlineFunction<void()> callback);
   void OnShown();
   void OnHidden();
   void EndRunningMove();
@@ -70,5 +69,5 @@ class UIPanel : public Component {
   // The timed move of the toggle in progress, and its caller's callback.
   Tween move;
   bool moveShows = false;
-  std::function<void()> toggleCallback;
+  InlineFunction<void()> toggleCallback;
 };

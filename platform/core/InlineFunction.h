@@ -2,8 +2,8 @@
 // A callable kept in place: like std::function, but any callable of up to
 // kInline bytes (a lambda with a few references and values) lives inside the
 // object, so making one allocates nothing; a larger one goes to the heap, as
-// std::function puts its own. Move-only. An empty std::function or a null
-// function pointer makes an empty one.
+// std::function puts its own. Move-only. An empty std::function, an empty
+// InlineFunction of another size or a null function pointer makes an empty one.
 //
 //   InlineFunction<void(float)> f = [self, start, end](float t) { ... };
 //   if (f) f(0.5f);
@@ -15,6 +15,11 @@
 
 template <class Signature, std::size_t kInline = 96>
 class InlineFunction;
+
+template <class T>
+struct IsInlineFunction : std::false_type {};
+template <class Signature, std::size_t kInline>
+struct IsInlineFunction<InlineFunction<Signature, kInline>> : std::true_type {};
 
 template <class R, class... Args, std::size_t kInline>
 class InlineFunction<R(Args...), kInline> {
@@ -91,8 +96,8 @@ class InlineFunction<R(Args...), kInline> {
     using D = std::decay_t<F>;
     if constexpr (std::is_pointer_v<D> || std::is_member_pointer_v<D>) {
       if (!f) return;
-    } else if constexpr (std::is_same_v<D, std::function<R(Args...)>>) {
-      if (!f) return;
+    } else if constexpr (std::is_same_v<D, std::function<R(Args...)>> || IsInlineFunction<D>::value) {
+      if (!f) return;  // an empty one (of another size too) makes an empty one
     }
     if constexpr (kFitsInside<D>) {
       ::new (static_cast<void*>(storage_)) D(std::forward<F>(f));

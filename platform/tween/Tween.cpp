@@ -66,7 +66,7 @@ Tween Tween::setOnUpdate(InlineFunction<void(float)> onUpdate) const {
   return *this;
 }
 
-Tween Tween::setOnComplete(InlineFunction<void()> onComplete) const {
+Tween Tween::setOnComplete(TweenCallback onComplete) const {
   if (TweenSlot* s = LiveSlot(id_)) s->onComplete = std::move(onComplete);
   return *this;
 }
@@ -109,7 +109,7 @@ Tween Animate(Component* target, const TweenProperty& property, Vector3 to, floa
   return tween;
 }
 
-Tween DelayedCall(SceneObject* owner, float delay, InlineFunction<void()> fn) {
+Tween DelayedCall(SceneObject* owner, float delay, TweenCallback fn) {
   TweenSlot& s = TweenEngine::Get().Start(TweenKind::Call, owner, 0);
   s.delay = delay > 0 ? delay : 0;
   s.onComplete = std::move(fn);

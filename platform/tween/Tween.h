@@ -35,6 +35,11 @@
 class Component;
 class SceneObject;
 
+// A tween's on-complete (and a delayed call): room for a callable that holds
+// a caller's own InlineFunction<void()> and a few values beside it (a UI
+// move's target and what to do after it), so neither goes to the heap.
+using TweenCallback = InlineFunction<void(), 192>;
+
 class Tween {
  public:
   Tween() = default;
@@ -55,7 +60,7 @@ class Tween {
   // Value tweens pass the value; scale and move tweens the eased progress
   // (0 to 1, beyond for overshooting curves). Delayed calls never update.
   Tween setOnUpdate(InlineFunction<void(float)> onUpdate) const;
-  Tween setOnComplete(InlineFunction<void()> onComplete) const;
+  Tween setOnComplete(TweenCallback onComplete) const;
   // Advance in real time, unaffected by Time::timeScale.
   Tween setIgnoreTimeScale(bool ignore = true) const;
 
@@ -91,7 +96,7 @@ Tween MoveLocalZ(SceneObject* owner, float localZ, float duration);
 Tween Animate(Component* target, const TweenProperty& property, Vector3 to, float duration, const char* call);
 // Runs fn after `delay` seconds (at the next update for 0). With an owner,
 // it is dropped if the owner is destroyed first; the owner may be null.
-Tween DelayedCall(SceneObject* owner, float delay, InlineFunction<void()> fn);
+Tween DelayedCall(SceneObject* owner, float delay, TweenCallback fn);
 
 // Ends a tween. With callOnComplete its on-complete runs at once (when it
 // has one and has not ended yet). Unknown or ended ids do nothing.

@@ -197,7 +197,7 @@ void TweenEngine::Finish(TweenSlot& s, bool callOnComplete) {
   // The slot itself is swept after the next pass; its on-update may be the
   // very callback running now, so it is not destroyed here.
   if (!callOnComplete || !s.onComplete) return;
-  InlineFunction<void()> fn = std::move(s.onComplete);
+  TweenCallback fn = std::move(s.onComplete);
   s.onComplete = nullptr;
   const int id = s.id;
   const Ref<SceneObject> owner = s.owner;

@@ -44,7 +44,7 @@ struct TweenSlot {
   const TweenProperty* property = nullptr;  // how a Property tween reads and writes its target
   // Kept in place: setting a tween's callbacks allocates nothing.
   InlineFunction<void(float)> onUpdate;
-  InlineFunction<void()> onComplete;
+  TweenCallback onComplete;
 };
 
 class TweenEngine : public EngineModule {

@@ -6,7 +6,7 @@
 
 namespace {
 
-using MoveFn = Tween (*)(UIRect*, float, float, std::function<void()>);
+using MoveFn = Tween (*)(UIRect*, float, float, InlineFunction<void()>);
 
 struct ZeroTimeCase {
   const char* name;

@@ -22,6 +22,8 @@ TEST(InlineFunction, CallsWhatItHoldsAndIsEmptyOtherwise) {
   int (*none)(int) = nullptr;
   InlineFunction<int(int)> fromNullPointer = none;
   EXPECT_FALSE(fromNullPointer);
+  InlineFunction<int(int), 192> fromEmptySmaller = InlineFunction<int(int)>{};
+  EXPECT_FALSE(fromEmptySmaller) << "an empty one inside a larger one is empty, not a call of nothing";
 
   InlineFunction<int(int)> pointer = &Twice;
   EXPECT_EQ(pointer(4), 8);
@@ -34,6 +36,8 @@ TEST(InlineFunction, CallsWhatItHoldsAndIsEmptyOtherwise) {
   EXPECT_EQ(large(3), 21);
   InlineFunction<int(int)> fromStd = std::function<int(int)>([](int x) { return -x; });
   EXPECT_EQ(fromStd(2), -2);
+  InlineFunction<int(int), 192> holdsSmaller = InlineFunction<int(int)>([k](int x) { return x * k; });
+  EXPECT_EQ(holdsSmaller(3), 15);
   // A mutable lambda keeps its state between calls.
   InlineFunction<int()> counter = [n = 0]() mutable { return ++n; };
   counter();
