@@ -17,9 +17,9 @@
 //
 // ReportOnce writes each distinct line (or each topic) once: for a fault a
 // component meets every frame.
+#include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 class SceneObject;
 
@@ -60,7 +60,8 @@ class ReportOnce {
   // True the first time a topic is asked about (until Forget).
   bool First(std::string_view topic);
   // Whether the topic (or line) has been reported, without reporting it.
-  bool Reported(std::string_view topic) const { return seen_.count(std::string(topic)) != 0; }
+  // Looked up as it is (no string made): a check each frame allocates nothing.
+  bool Reported(std::string_view topic) const { return seen_.find(topic) != seen_.end(); }
   // Each writes its line the first time that very line comes; true when written.
   bool Error(const Subject& who, std::string_view field, std::string_view problem);
   bool Warning(const Subject& who, std::string_view field, std::string_view problem);
@@ -69,8 +70,10 @@ class ReportOnce {
   bool Warning(std::string_view text);
   // Everything may be reported again (the fault went away).
   void Forget() { seen_.clear(); }
-  void Forget(std::string_view topic) { seen_.erase(std::string(topic)); }
+  void Forget(std::string_view topic) {
+    if (auto it = seen_.find(topic); it != seen_.end()) seen_.erase(it);
+  }
 
  private:
-  std::unordered_set<std::string> seen_;
+  std::set<std::string, std::less<>> seen_;
 };
