@@ -14,7 +14,7 @@ void ScreenFade::SetFadeImageOpacity(float val) {
   image->sceneObject->SetActive(val != 0);
 }
 
-void ScreenFade::ShowFadePanel(float transitionTime, std::function<void()> callback) {
+void ScreenFade::ShowFadePanel(float transitionTime, InlineFunction<void()> callback) {
   Image* image = manager->Require(manager->blackFadeImage, "blackFadeImage");
   if (image) image->sceneObject->SetActive(true);
   if (transitionTime == 0) {
@@ -27,7 +27,7 @@ void ScreenFade::ShowFadePanel(float transitionTime, std::function<void()> callb
   if (callback) t.setOnComplete(std::move(callback));
 }
 
-void ScreenFade::HideFadePanel(float transitionTime, std::function<void()> callback) {
+void ScreenFade::HideFadePanel(float transitionTime, InlineFunction<void()> callback) {
   if (transitionTime == 0) {
     SetFadeImageOpacity(0);
     if (callback) callback();

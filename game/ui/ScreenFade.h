@@ -2,9 +2,8 @@
 // The UI manager's fade to black: its full-screen image
 // (UIManager.blackFadeImage) fades in before a level load and out once the
 // level is in. A part of the UI manager, on its object.
-#include <functional>
-
 #include "platform/core/Component.h"
+#include "platform/core/InlineFunction.h"
 #include "platform/core/Object.h"
 
 class UIManager;
@@ -19,6 +18,6 @@ class ScreenFade : public Component {
   // Fades the image in (0 -> 1) or out (1 -> 0), linear, always from that
   // start whatever the alpha is now; a time of 0 applies the end at once.
   // callback may be empty.
-  void ShowFadePanel(float transitionTime, std::function<void()> callback);
-  void HideFadePanel(float transitionTime, std::function<void()> callback);
+  void ShowFadePanel(float transitionTime, InlineFunction<void()> callback);
+  void HideFadePanel(float transitionTime, InlineFunction<void()> callback);
 };

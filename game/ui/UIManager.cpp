@@ -125,11 +125,11 @@ void UIManager::OnLevelCompleteHandler(bool win) {
   if (LevelChains* chains = chains_.Get()) chains->OnLevelCompleteHandler(win);
 }
 
-void UIManager::ShowFadePanel(float transitionTime, std::function<void()> callback) {
+void UIManager::ShowFadePanel(float transitionTime, InlineFunction<void()> callback) {
   if (ScreenFade* fade = fade_.Get()) fade->ShowFadePanel(transitionTime, std::move(callback));
 }
 
-void UIManager::HideFadePanel(float transitionTime, std::function<void()> callback) {
+void UIManager::HideFadePanel(float transitionTime, InlineFunction<void()> callback) {
   if (ScreenFade* fade = fade_.Get()) fade->HideFadePanel(transitionTime, std::move(callback));
 }
 

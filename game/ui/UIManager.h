@@ -27,6 +27,7 @@
 #include "game/controls/ControlHandOut.h"
 #include "platform/core/Callback.h"
 #include "platform/core/Component.h"
+#include "platform/core/InlineFunction.h"
 #include "platform/core/Object.h"
 #include "platform/core/Report.h"
 #include "platform/core/Routine.h"
@@ -162,8 +163,8 @@ class UIManager : public ControlHandOut {
 
   // Fades the black image in (0 -> 1) or out (1 -> 0), linear; a time of 0
   // applies the end at once. callback may be empty.
-  void ShowFadePanel(float transitionTime, std::function<void()> callback = {});
-  void HideFadePanel(float transitionTime, std::function<void()> callback = {});
+  void ShowFadePanel(float transitionTime, InlineFunction<void()> callback = {});
+  void HideFadePanel(float transitionTime, InlineFunction<void()> callback = {});
 
   // The tutorial message banner.
   void ShowTutorial(const std::string& msg);

@@ -1,6 +1,7 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/render/Font.h"
 #include "platform/render/UIDrawList.h"
@@ -48,14 +49,31 @@ std::vector<std::string> Text::Lines(float width) const {
   return lines;
 }
 
+namespace {
+// Unwrapped, the lines are the paragraphs: measured where they stand, so
+// fitting a label (the win card's coins) allocates nothing.
+template <class Fn>
+void ForEachParagraph(std::string_view text, Fn&& fn) {
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find('\n', start);
+    fn(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return;
+    start = end + 1;
+  }
+}
+}  // namespace
+
 float Text::preferredWidth() const {
   float w = 0.0f;
-  for (const std::string& line : Lines(0.0f)) w = std::max(w, ResolvedFont().MeasureWidth(line, fontSize));
+  const Font& f = ResolvedFont();
+  ForEachParagraph(text, [&](std::string_view line) { w = std::max(w, f.MeasureWidth(line, fontSize)); });
   return w;
 }
 
 float Text::preferredHeight() const {
-  const size_t n = Lines(0.0f).size();
+  size_t n = 0;
+  ForEachParagraph(text, [&](std::string_view) { ++n; });
   return ResolvedFont().LineHeight(fontSize) * lineSpacing * static_cast<float>(n);
 }
 

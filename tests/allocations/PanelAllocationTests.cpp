@@ -13,6 +13,7 @@
 #include "game/ui/UIPanel.h"
 #include "platform/core/Core.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 
 namespace {
@@ -59,6 +60,24 @@ TEST(PanelAllocationTest, APanelAndItsSequenceShownAndHiddenAgainAllocateNothing
   EXPECT_EQ(made, 0);
   EXPECT_EQ(shown, 5) << "the whole sequence played each time";
   EXPECT_EQ(hidden, 5);
+  Engine::Reset();
+}
+TEST(PanelAllocationTest, MeasuringALabelAllocatesNothing) {
+  // Fitting a label to its box (the win card's coins) measures it each time
+  // its text changes.
+  Engine::Reset();
+  Text* label = SceneObject::Create("label")->AddComponent<Text>();
+  label->text = "+30 coins   0:42\nbest kept: 3 stars";
+  label->fontSize = 40;
+  const float width = label->preferredWidth(), height = label->preferredHeight();  // the font loads here
+  float measured = 0;
+  const long long made = AllocationsDuring([&] {
+    for (int i = 0; i < 3; ++i) measured += label->preferredWidth() + label->preferredHeight();
+  });
+  EXPECT_EQ(made, 0);
+  EXPECT_GT(width, 0);
+  EXPECT_GT(height, 0);
+  EXPECT_FLOAT_EQ(measured, 3 * (width + height));
   Engine::Reset();
 }
 }  // namespace
