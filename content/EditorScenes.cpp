@@ -27,6 +27,7 @@
 #include "platform/core/Core.h"
 #include "platform/core/Log.h"
 #include "platform/core/Report.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
@@ -265,6 +266,10 @@ class PlayerLevelWatch : public Component {
       why = "the bot is gone";
     else if (bot->outcomes() > 0 && !bot->lastOutcome().won)
       why = bot->lastOutcome().why;
+    // Lost, the level is over whatever the bot still plans: a moment to see
+    // the card, then back.
+    else if (lost_ && (lostFor_ += Time::unscaledDeltaTime()) > kLostSeconds)
+      why = "lost";
     // A loss says what lost it ("lost: The truck left the play area").
     GameManager* gm = Live(GameManager::Instance);
     if (why == "lost" && gm && !gm->lossReason.empty()) {
@@ -285,7 +290,10 @@ class PlayerLevelWatch : public Component {
   // As long as --check-level gives the bot: twice the par time, at least
   // 90 s, and 10 s more.
   static float BotSeconds(const Level& level) { return 10 + std::max(90.0f, 2 * level.parTime); }
+  static constexpr float kLostSeconds = 2;
   bool leaving_ = false;
+  bool lost_ = false;
+  float lostFor_ = 0;
 
   void Outcome(bool win) {
     PlayerLevelRun& run = PlayerLevel();
@@ -293,6 +301,7 @@ class PlayerLevelWatch : public Component {
     EditorSession& session = Editor();
     if (!win) {
       if (!run.byBot) session.message = "Not won yet: try again, or change the level";
+      lost_ = true;
       return;
     }
     GameManager* gm = Live(GameManager::Instance);

@@ -583,25 +583,19 @@ TEST_F(LevelEditorGame, TheBotTestClearsALevelTheBotWinsAndSaysWhyOfOneItCannot)
   ASSERT_TRUE(onDisk) << error;
   EXPECT_EQ(onDisk->cleared, "bot");
 
-  // A barrel tight in the inside corner of two walls near the yard's edge:
-  // the editor's own check lets it be, and the bot loses the truck over the
-  // edge going for it (as --check-level finds).
+  // A bot test that ends in a loss (here the test's own: what the bot wins
+  // depends on the bot) comes back with what lost it, a draft.
   doc = &*content::Editor().level;
-  doc->Delete({What::Goal, -1});
-  while (!Doc().items.empty()) doc->Delete({What::Item, 0});
-  // (On the start's side of the bridge's river, which stays.)
-  doc->Place("wall", {-8, 10});
-  doc->Rotate(doc->Place("wall", {-10, 8}));
-  doc->Place("barrel", {-9, 9});
-  doc->Place("container", {5, 9});
-  doc->Move({What::Start, -1}, {0, 9});
+  doc->Move({What::Start, -1}, {0, 4});
   Frames(2);
-  ASSERT_EQ(doc->Problem(), "");
+  ASSERT_EQ(Doc().cleared, "no");
   TouchButton("EditorBotTest");
   ASSERT_TRUE(RunUntilLevelStarted());
-  ASSERT_TRUE(RunUntilScene(content::kEditorScene, 60 * 400));
+  Frames(120);
+  Live(GameManager::Instance)->Lose("The truck fell into the river.");
+  ASSERT_TRUE(RunUntilScene(content::kEditorScene, 60 * 30));
   EXPECT_EQ(Doc().cleared, "no");
-  EXPECT_EQ(Status(), "The bot could not win it (lost: The truck drove off the yard): it stays a draft");
+  EXPECT_EQ(Status(), "The bot could not win it (lost: The truck fell into the river): it stays a draft");
   EXPECT_FALSE(SceneObject::Find("AutoplayBot"));
 }
 
