@@ -16,16 +16,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "content/DriveMap.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
 class TruckController;
+class Transform;
 namespace content {
 struct Level;
-}
+struct LevelObjective;
+}  // namespace content
 
 class AutoplayBot : public Component {
  public:
@@ -56,13 +60,23 @@ class AutoplayBot : public Component {
   // The plan of a level, from its file, and its parts.
   Routine PlayLevel(std::shared_ptr<const content::Level> level);
   Routine CraneWalkthrough(std::shared_ptr<const content::Level> level);
-  Routine Park(std::shared_ptr<const content::Level> level);
-  Routine Carry(std::shared_ptr<const content::Level> level, std::string kind, std::string target, float inside);
-  Routine Hoop(std::shared_ptr<const content::Level> level);
-  Routine FillBridge(std::shared_ptr<const content::Level> level);
-  Routine PullScrews(std::shared_ptr<const content::Level> level);
-  Routine GetInReach(Vector3 point, std::string what);
-  Routine BendToReach(Vector3 point);
+  // Each goal's plan: the goal is one of the level's (its objective, or
+  // one of its set), which the level keeps alive.
+  Routine Park(std::shared_ptr<const content::Level> level, const content::LevelObjective* goal);
+  Routine Carry(std::shared_ptr<const content::Level> level, const content::LevelObjective* goal, float inside);
+  Routine Hoop(std::shared_ptr<const content::Level> level, const content::LevelObjective* goal);
+  Routine FillBridge(std::shared_ptr<const content::Level> level, const content::LevelObjective* goal);
+  // Onto the bridge's near end, lined up to cross it straight with each
+  // wheel well clear of the seams between its blocks and of its sides,
+  // then across (when `beyond`, where the truck goes next, lies over it;
+  // for a bridge without seams only when that is a bay).
+  Routine CrossBridge(std::shared_ptr<const content::Level> level, const content::LevelObjective* bridge,
+                      Vector3 beyond, bool toBay);
+  Routine PullScrews(std::shared_ptr<const content::Level> level, const content::LevelObjective* goal);
+  Routine GetInReach(Vector3 point, std::string what, std::optional<float> loadAbove = std::nullopt);
+  // The boom's pitch that puts the claw over a point with the reach at
+  // `reachShare` of its travel (0.5: the middle; more: the boom higher).
+  Routine BendToReach(Vector3 point, float reachShare = 0.5f);
   Routine PickUp(std::string name);
   Routine PutDown(Vector3 at, std::string what);
   // The plans' steps (each explained where it is written).
@@ -71,7 +85,34 @@ class AutoplayBot : public Component {
   Routine Aim(Vector3 point);
   Routine SlideTo(const char* slider, float value, float (*valueOf)(const TruckController&));
   Routine Bend(float value);
-  Routine DriveTo(Vector3 point, float radius, bool slow, std::optional<Vector3> reachFor = std::nullopt);
+  // What a drive is for: the truck within `radius` of `towards` (facing
+  // `yaw`, give or take `yawSlack`, where set), or where the crane reaches
+  // `reachFor`.
+  struct DriveGoal {
+    Vector3 towards;
+    float radius = 1.0f;
+    std::optional<float> yaw;
+    float yawSlack = 15.0f;
+    // Facing the other way will do as well (the truck can back from there).
+    bool eitherWay = false;
+    std::optional<Vector3> reachFor;
+    // And lift a load there with its bottom this high (over a hoop's rim).
+    std::optional<float> loadAbove;
+  };
+  // One way of a drive, forwards or backwards.
+  struct Leg {
+    std::vector<Vector3> points;
+    bool backwards = false;
+  };
+  Routine Drive(DriveGoal goal, bool slow);
+  Routine Stop();
+  Routine DriveTo(Vector3 point, float radius, bool slow);
+  std::vector<Leg> PlanLegs(const DriveGoal& goal);
+  static bool Arrived(const DriveGoal& goal, const content::DriveMap::Pose& pose, bool tight = false);
+  void Steer(Vector3 direction);
+  static Vector3 StickFor(const Transform& truck, const Vector3& aim, bool backwards);
+  // The truck's axles apart, its middle half way between them.
+  static constexpr float kWheelbase = 3.8f;
   Routine Grab();
   Routine Drop();
   // Pointer helpers: one finger (id 1) at a time.
@@ -79,6 +120,8 @@ class AutoplayBot : public Component {
   void Move(Vector2 at);
   void Up();
 
+  // The yard's map of the last plan.
+  std::shared_ptr<content::DriveMap> map_;
   Vector2 fingerAt_;
   bool fingerDown_ = false;
   int levelStartFrame_ = 0;

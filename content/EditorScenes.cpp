@@ -276,7 +276,7 @@ class PlayerLevelWatch : public Component {
       why += ": " + gm->lossReason;
       while (!why.empty() && why.back() == '.') why.pop_back();
     } else if (GameManager* level = Live(GameManager::Instance);
-               level && level->levelTime > BotSeconds(run.level) && !level->gameOverInvoked)
+               level && level->ElapsedTime() > BotSeconds(run.level) && !level->gameOverInvoked)
       why = "it took more than " + std::to_string(static_cast<int>(BotSeconds(run.level))) + " s";
     if (why.empty()) return;
     UIManager* ui = Live(UIManager::Instance);

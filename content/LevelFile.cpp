@@ -71,6 +71,8 @@ const std::map<std::string, Color>& Palette() {
       {"gate", {0.55f, 0.35f, 0.75f, 1}},   {"screw", {0.80f, 0.82f, 0.86f, 1}},
       {"finish", {0.20f, 0.90f, 0.40f, 1}}, {"tree", {0.20f, 0.62f, 0.30f, 1}},
       {"court", {0.92f, 0.55f, 0.30f, 1}},  {"white", {1, 1, 1, 1}},
+      {"hazard", {1.0f, 0.42f, 0.12f, 1}},  {"deck", {0.62f, 0.58f, 0.66f, 1}},
+      {"violet", {0.62f, 0.40f, 0.95f, 1}}, {"lime", {0.62f, 0.92f, 0.20f, 1}},
   };
   return palette;
 }
@@ -249,9 +251,11 @@ struct PieceKind {
   const char* colour;
 };
 const PieceKind kPieceKinds[] = {
-    {"ground", "Ground", "grass"}, {"box", "Box", "stone"},     {"wall", "Wall", "stone"}, {"kerb", "Kerb", "bay"},
-    {"fence", "Fence", "wood"},    {"ledge", "Ledge", "stone"}, {"ramp", "Ramp", "stone"}, {"paint", "Paint", "road"},
-    {"tree", "Tree", "tree"},      {"look", "Look", "white"},   {"pit", "Pit", "stone"},   {"river", "River", "water"},
+    {"ground", "Ground", "grass"},    {"box", "Box", "stone"},      {"wall", "Wall", "stone"},
+    {"kerb", "Kerb", "bay"},          {"fence", "Fence", "wood"},   {"ledge", "Ledge", "stone"},
+    {"ramp", "Ramp", "stone"},        {"paint", "Paint", "road"},   {"tree", "Tree", "tree"},
+    {"look", "Look", "white"},        {"pit", "Pit", "stone"},      {"river", "River", "water"},
+    {"platform", "Platform", "deck"}, {"mover", "Mover", "hazard"},
 };
 
 LevelPiece ReadPiece(const json& j, const std::string& path) {
@@ -303,6 +307,33 @@ LevelPiece ReadPiece(const json& j, const std::string& path) {
     p.size = {s.x, 0, s.y};
     p.depth = f.Range("depth", 1, 50);
     p.water = f.Range("water", 0.3, p.depth - 0.5);
+  } else if (k == "platform") {
+    const Vector2 s = f.Size2("size");
+    p.size = {s.x, 0, s.y};
+    if (p.pose.at.y < 0.2f || p.pose.at.y > 20)
+      f.Fail("at", "must put the deck's top from 0.2 to 20 above the ground, not " + Number(p.pose.at.y));
+    if (const json* ramps = f.List("ramps", false))
+      for (size_t i = 0; i < ramps->size(); ++i) {
+        Fields r((*ramps)[i], Indexed(f.Name("ramps"), i), "a ramp");
+        LevelRamp ramp;
+        ramp.side = r.Word("side", {"-z", "+z", "-x", "+x"}, "a side of the platform");
+        const float side = ramp.side[1] == 'z' ? s.x : s.y;
+        ramp.width = r.Range("width", 0, side, true);
+        // No steeper than the truck climbs: one in three.
+        ramp.run = r.Range("run", 3 * p.pose.at.y, 200);
+        r.Done();
+        p.ramps.push_back(ramp);
+      }
+  } else if (k == "mover") {
+    p.size = f.Size3("size");
+    p.hasTo = f.Has("to");
+    if (p.hasTo) p.to = f.Vec3("to");
+    p.turn = f.Range("turn", 0.0f, -360, 360);
+    if (!p.hasTo && p.turn == 0)
+      f.Fail("to", "and turn are both missing; a mover slides to `to`, swings by `turn`, or both");
+    p.period = f.Range("period", 0.2, 600);
+    p.pause = f.Range("pause", 0.0f, 0, 600);
+    p.delay = f.Range("delay", 0.0f, 0, 600);
   }
   f.Done();
   return p;
@@ -335,6 +366,8 @@ LevelItem ReadItem(const json& j, const std::string& path, std::map<std::string,
   // load over ten times theirs makes the jointed chain ring.
   item.mass = f.Range("mass", kind->mass, 0, 50, true);
   if (item.kind == "block") item.size = f.Has("size") ? f.Size3("size") : Vector3(2.4f, 0.8f, 2.1f);
+  item.hasColor = f.Has("color");
+  if (item.hasColor) item.color = f.Colour("color", {});
   f.Done();
   return item;
 }
@@ -356,12 +389,25 @@ int ItemsOf(const Level& level, const std::string& kind) {
       std::count_if(level.items.begin(), level.items.end(), [&](const LevelItem& i) { return i.kind == kind; }));
 }
 
-// A draft's goal may still want its items (the editor says so).
-LevelObjective ReadObjective(const json& j, const Level& level, bool draft) {
-  Fields f(j, "objective", "the objective");
+// One goal: the level's objective, or (inSet) one of an "all" objective's
+// goals. `numbers` counts the goals of each kind read so far.
+// A draft's goals may still want their items (the editor says so).
+LevelObjective ReadGoal(const json& j, const std::string& path, const Level& level, bool inSet,
+                        std::map<std::string, int>& numbers, bool draft) {
+  Fields f(j, path, inSet ? "a goal" : "the objective");
   LevelObjective o;
-  o.kind = f.Word("kind", {"park", "cart", "container", "hoop", "bridge", "screws", "finish"}, "an objective kind");
+  if (inSet)
+    o.kind = f.Word("kind", {"park", "cart", "container", "hoop", "bridge", "screws", "finish"}, "a goal kind");
+  else
+    o.kind =
+        f.Word("kind", {"park", "cart", "container", "hoop", "bridge", "screws", "finish", "all"}, "an objective kind");
   const std::string& k = o.kind;
+  const int number = ++numbers[k];
+  if (number > 1 && k != "cart" && k != "container")
+    f.Fail("kind",
+           "\"" + k + "\" is a goal of the set already; a set holds one of it (carts and containers may be many)");
+  o.name = GoalPlaceName(k);
+  if (number > 1) o.name += std::to_string(number);
   // The place of the objective, by the kind's own word.
   auto place = [&](const char* key, const char* what) {
     Fields p(f.Get(key), f.Name(key), what);
@@ -391,11 +437,35 @@ LevelObjective ReadObjective(const json& j, const Level& level, bool draft) {
       o.size = p.Size3("size");
       o.gateMass = p.Range("mass", 40.0f, 0, 500, true);
     }
+    if (k == "cart" || k == "container") {
+      o.name = p.Text("name", o.name);
+      if (o.name.empty()) p.Fail("name", "is empty");
+      o.hasColor = p.Has("color");
+      if (o.hasColor) o.color = p.Colour("color", {});
+    }
     p.Done();
   };
-  // How many items of a kind the goal asks for: 1 ... as many as there are.
+  // How many items of a kind the goal asks for: 1 ... as many as it takes
+  // (the items it wants, or every item of the kind).
   auto count = [&](const char* item) {
-    const int have = ItemsOf(level, item);
+    if (const json* wants = f.List("wants", false)) {
+      if (wants->empty())
+        f.Fail("wants", "is empty; name the items it takes, or leave it out for every " + std::string(item));
+      for (size_t i = 0; i < wants->size(); ++i) {
+        const json& w = (*wants)[i];
+        const std::string field = Indexed(f.Name("wants"), i);
+        if (!w.is_string()) throw Fault{field, std::string("must be an item's name, not ") + TypeName(w)};
+        const std::string name = w.get<std::string>();
+        auto it =
+            std::find_if(level.items.begin(), level.items.end(), [&](const LevelItem& x) { return x.name == name; });
+        if (it == level.items.end()) throw Fault{field, "\"" + name + "\" is no item of the level"};
+        if (it->kind != item) throw Fault{field, "\"" + name + "\" is a " + it->kind + ", not a " + item};
+        if (std::find(o.wants.begin(), o.wants.end(), name) != o.wants.end())
+          throw Fault{field, "\"" + name + "\" is named twice"};
+        o.wants.push_back(name);
+      }
+    }
+    const int have = o.wants.empty() ? ItemsOf(level, item) : static_cast<int>(o.wants.size());
     if (draft) {
       o.count = f.Count("count", 1, 1000);
       return;
@@ -421,7 +491,7 @@ LevelObjective ReadObjective(const json& j, const Level& level, bool draft) {
     if (!draft && ItemsOf(level, "block") < static_cast<int>(o.slots.size()))
       f.Fail("bridge", "has " + std::to_string(o.slots.size()) + " slots but items hold " +
                            std::to_string(ItemsOf(level, "block")) + " blocks");
-    o.finish = ReadFinish(f);
+    if (!inSet || f.Has("finish")) o.finish = ReadFinish(f);
   } else if (k == "screws") {
     const json* screws = f.List("screws", true);
     if (!draft && screws->empty()) f.Fail("screws", "is empty; name the screws that hold the gate");
@@ -438,12 +508,32 @@ LevelObjective ReadObjective(const json& j, const Level& level, bool draft) {
     }
     o.time = f.Range("time", 1.0f, 0, 60);
     place("gate", "the gate");
-    o.finish = ReadFinish(f);
+    if (!inSet || f.Has("finish")) o.finish = ReadFinish(f);
   } else if (k == "finish") {
     o.finish = ReadFinish(f);
+  } else if (k == "all") {
+    o.name.clear();
+    const json* goals = f.List("goals", true);
+    if (goals->empty()) f.Fail("goals", "is empty; a set needs at least one goal");
+    std::map<std::string, int> inner;
+    int finishes = 0;
+    for (size_t i = 0; i < goals->size(); ++i) {
+      o.goals.push_back(ReadGoal((*goals)[i], Indexed(f.Name("goals"), i), level, true, inner, draft));
+      if (o.goals.back().finish && ++finishes > 1)
+        throw Fault{Indexed(f.Name("goals"), i) + ".finish", "is a second finish; a set has one"};
+    }
+    std::set<std::string> names;
+    for (size_t i = 0; i < o.goals.size(); ++i)
+      if (!o.goals[i].name.empty() && !names.insert(o.goals[i].name).second)
+        throw Fault{Indexed(f.Name("goals"), i) + ".name", "\"" + o.goals[i].name + "\" is the name of another goal"};
   }
   f.Done();
   return o;
+}
+
+LevelObjective ReadObjective(const json& j, const Level& level, bool draft) {
+  std::map<std::string, int> numbers;
+  return ReadGoal(j, "objective", level, false, numbers, draft);
 }
 
 Level Read(const json& j, const std::string& source) {
@@ -531,6 +621,15 @@ Level Read(const json& j, const std::string& source) {
     if (!draft && (std::fabs(d.x) > level.playAreaSize.x * 0.5f || std::fabs(d.z) > level.playAreaSize.y * 0.5f))
       p.Fail("size", "leaves the truck's start outside the play area");
   }
+  if (const json* regions = f.List("unreachable", false))
+    for (size_t i = 0; i < regions->size(); ++i) {
+      Fields r((*regions)[i], Indexed("unreachable", i), "a place the truck cannot reach");
+      LevelRegion region;
+      region.at = r.Vec3("at");
+      region.size = r.Size2("size");
+      r.Done();
+      level.unreachable.push_back(region);
+    }
   if (const json* arrow = f.List("arrow", false))
     for (size_t i = 0; i < arrow->size(); ++i) {
       Fields a((*arrow)[i], Indexed("arrow", i), "an arrow step");
@@ -551,20 +650,12 @@ std::set<std::string> TargetNames(const Level& level) {
   std::set<std::string> names;
   for (const LevelPiece& p : level.yard) names.insert(p.name);
   for (const LevelItem& i : level.items) names.insert(i.name);
-  const LevelObjective& o = level.objective;
-  if (o.kind == "park") names.insert("ParkingBay");
-  if (o.kind == "cart") names.insert("Cart");
-  if (o.kind == "container") names.insert("Container");
-  if (o.kind == "hoop") names.insert("BasketballNet");
-  if (o.kind == "bridge") {
-    names.insert("BridgeSlots");
-    for (size_t i = 0; i < o.slots.size(); ++i) names.insert("Slot" + std::to_string(i + 1));
+  for (const LevelObjective* o : GoalsOf(level.objective)) {
+    if (!PlaceNameOf(*o).empty()) names.insert(PlaceNameOf(*o));
+    for (size_t i = 0; i < o->slots.size(); ++i) names.insert("Slot" + std::to_string(i + 1));
+    for (size_t i = 0; i < o->screws.size(); ++i) names.insert("ScrewSeat" + std::to_string(i + 1));
+    if (o->finish) names.insert("FinishZone");
   }
-  if (o.kind == "screws") {
-    names.insert("Gate");
-    for (size_t i = 0; i < o.screws.size(); ++i) names.insert("ScrewSeat" + std::to_string(i + 1));
-  }
-  if (o.finish) names.insert("FinishZone");
   return names;
 }
 }  // namespace

@@ -49,8 +49,19 @@ struct LevelPose {
 //          bed `depth` below the ground, the water `water` below it. A truck
 //          whose chassis comes in has lost; items that fall in come back;
 //          a lowered claw stops at the water's surface.
-// New kinds (platforms, low walls, obstacles moved by tweens) are added
-// the same way: a name, its fields, one builder in the loader.
+//  platform a raised deck the truck can drive onto: its top at at.y, size
+//          x, z; `ramps` lead up to it from its sides.
+//  mover   an obstacle moved by tweens: a solid box (size x, y, z) that
+//          slides from its pose to `to` and back, or swings `turn` degrees
+//          about its y axis and back (or both), `period` seconds each way,
+//          resting `pause` seconds at each end, starting `delay` seconds in.
+// A new kind is added the same way: a name, its fields, one builder in the
+// loader.
+struct LevelRamp {
+  std::string side;  // the platform's side it climbs to: "-z", "+z", "-x" or "+x"
+  float width = 0;   // across the slope
+  float run = 0;     // along the ground, from its foot to the platform's edge
+};
 struct LevelPiece {
   std::string kind;
   std::string name;  // default: the kind's own ("Ground", "Wall", ...)
@@ -63,6 +74,14 @@ struct LevelPiece {
   Color color;
   bool emissive = false;
   bool castShadows = true;
+  std::vector<LevelRamp> ramps;  // platform
+  // mover: where it slides to (hasTo), how far it swings, and its timing.
+  bool hasTo = false;
+  Vector3 to;
+  float turn = 0;
+  float period = 0;
+  float pause = 0;
+  float delay = 0;
 };
 
 // A crane item: gem, barrel, ball, block (a bridge block) or screw, at its
@@ -74,6 +93,10 @@ struct LevelItem {
   LevelPose pose;
   float mass = 0;
   Vector3 size;  // block only
+  // A colour of its own (a gem or a barrel for the cart or container of
+  // that colour); otherwise the kind's.
+  bool hasColor = false;
+  Color color;
 };
 
 // An invisible box: centre and full size.
@@ -91,6 +114,9 @@ struct LevelFinish {
 };
 
 // The level's goal and the places it is played at.
+//  all        every goal in `goals` (each one of the kinds below): met in
+//             any order, except that a park or a finish goal opens only once
+//             every other goal is met (the truck drives home last).
 //  park       park the truck in the bay (bay: size x, z) for `time` s.
 //  cart       `count` gems into the cart; dropZone: drop only over it.
 //  container  `count` barrels into the container (size: its side).
@@ -101,8 +127,13 @@ struct LevelFinish {
 //  screws     pull every screw named in `screws` out of its seat (held out
 //             for `time` s); the gate falls; drive through into the finish.
 //  finish     drive into the finish.
+// A bridge or a screws goal in a set may go without its finish (a later
+// goal of the set is where the truck goes next).
 struct LevelObjective {
   std::string kind;
+  // The object the goal's place builds, which the arrow may point at:
+  // "ParkingBay", "Cart", "Container", ... (a second cart "Cart2", ...).
+  std::string name;
   int count = 0;
   float time = 0;
   LevelPose place;  // the bay, cart, container, hoop, bridge or gate
@@ -114,6 +145,50 @@ struct LevelObjective {
   std::vector<std::string> screws;
   float gateMass = 0;
   std::optional<LevelFinish> finish;
+  // cart, container: the items it counts (by name); empty: every item of
+  // its kind (gems for a cart, barrels for a container). Its own colour
+  // where it has one.
+  std::vector<std::string> wants;
+  bool hasColor = false;
+  Color color;
+  // all: the goals of the set.
+  std::vector<LevelObjective> goals;
+};
+
+// The goals of a level one by one: the set's goals, or the objective itself.
+inline std::vector<const LevelObjective*> GoalsOf(const LevelObjective& o) {
+  std::vector<const LevelObjective*> goals;
+  if (o.kind == "all")
+    for (const LevelObjective& g : o.goals) goals.push_back(&g);
+  else if (!o.kind.empty())
+    goals.push_back(&o);
+  return goals;
+}
+// The name of the first goal of a kind's place ("Cart", "ParkingBay");
+// later goals of the kind in a set are numbered ("Cart2").
+inline const char* GoalPlaceName(const std::string& kind) {
+  if (kind == "park") return "ParkingBay";
+  if (kind == "cart") return "Cart";
+  if (kind == "container") return "Container";
+  if (kind == "hoop") return "BasketballNet";
+  if (kind == "bridge") return "BridgeSlots";
+  if (kind == "screws") return "Gate";
+  return "";
+}
+// A goal's place's name: its own, or (a goal made in code without one)
+// the kind's.
+inline std::string PlaceNameOf(const LevelObjective& o) { return o.name.empty() ? GoalPlaceName(o.kind) : o.name; }
+
+// The item kind a counting goal takes ("gem", "barrel"); empty for others.
+inline const char* GoalItemKind(const std::string& kind) {
+  return kind == "cart" ? "gem" : kind == "container" ? "barrel" : "";
+}
+
+// Ground the truck must never reach however it drives (no way round a wall,
+// no jump): the tests hold the level to it. Its middle and size (x, z).
+struct LevelRegion {
+  Vector3 at;
+  Vector2 size;
 };
 
 // One step of the tutorial arrow: it flies `height` above the named
@@ -160,6 +235,7 @@ struct Level {
   Vector2 playAreaSize;
   float playAreaLowest = -0.4f;
   std::vector<LevelArrowStep> arrow;
+  std::vector<LevelRegion> unreachable;
   // A level made in the game's editor says whether it has been won as it
   // stands ("cleared"): "no" (a draft), "test-play" (its maker won it in
   // test-play) or "bot" (the bot won it, --check-level). Empty: the file

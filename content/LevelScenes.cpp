@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,11 +28,13 @@
 #include "game/flow/Live.h"
 #include "game/flow/ViewTargets.h"
 #include "game/level/ChassisVolume.h"
+#include "game/level/Mover.h"
 #include "game/objectives/BasketballNetTrigger.h"
 #include "game/objectives/BridgeBlockTrigger.h"
 #include "game/objectives/CartGemsTrigger.h"
 #include "game/objectives/ChemicalBarrelTrigger.h"
 #include "game/objectives/CraneTriggerDetector.h"
+#include "game/objectives/GoalSet.h"
 #include "game/objectives/LayerExtensions.h"
 #include "game/objectives/ParkingTrigger.h"
 #include "game/objectives/ScrewoutTrigger.h"
@@ -385,6 +388,67 @@ void River(Build& b, const content::LevelPiece& p) {
   RespawnVolume("RiverRespawn", At(p.pose, {0, -p.depth + 0.3f, 0}), {length, 0.8f, width}, turn);
 }
 
+// A raised deck: a solid block from the ground up to its top at at.y, a
+// lighter top, and a ramp up to each side that has one (its foot on the
+// ground, its top at the deck's edge).
+void Platform(Build& b, const content::LevelPiece& p) {
+  const Quaternion turn = Turn(p.pose);
+  const float top = p.pose.at.y, hx = p.size.x * 0.5f, hz = p.size.z * 0.5f;
+  const Vector3 foot{p.pose.at.x, 0, p.pose.at.z};
+  SceneObject* deck =
+      Solid(p.name, {p.size.x, top, p.size.z}, foot + Vector3(0, top * 0.5f, 0), p.color, nullptr, turn);
+  Look("PlatformTop", Meshes::Box({p.size.x - 0.1f, 0.04f, p.size.z - 0.1f}),
+       Color::Lerp(p.color, Color::white(), 0.35f), {0, top * 0.5f + 0.01f, 0}, deck->transform());
+  b.Name(deck);
+  for (const content::LevelRamp& r : p.ramps) {
+    // The side's outward direction and its edge's middle, in the deck's frame.
+    const float sign = r.side[0] == '-' ? -1.0f : 1.0f;
+    const bool alongZ = r.side[1] == 'z';
+    const Vector3 out = alongZ ? Vector3(0, 0, sign) : Vector3(sign, 0, 0);
+    const float edge = alongZ ? hz : hx;
+    content::LevelPiece ramp;
+    ramp.kind = "ramp";
+    ramp.name = p.name + "Ramp";
+    ramp.color = p.color;
+    ramp.size = {r.width, top, r.run};
+    ramp.pose.at = foot + turn * (out * (edge + r.run));
+    // The ramp climbs towards its +z: from its foot, back towards the deck.
+    const float yaw = std::atan2(-out.x, -out.z) * Scalar::Rad2Deg;
+    ramp.pose.rotation = {0, p.pose.rotation.y + yaw, 0};
+    Ramp(b, ramp);
+  }
+}
+
+// An obstacle the tweens move: a kinematic box with its Mover, in warning
+// stripes so a player sees it is no wall.
+void MovingObstacle(Build& b, const content::LevelPiece& p) {
+  SceneObject* go = Solid(p.name, p.size, p.pose.at, p.color, nullptr, Turn(p.pose));
+  go->layer = content::kMoverLayer;
+  for (float x : {-0.3f, 0.3f})
+    Look("MoverStripe", Meshes::Box({p.size.x * 0.12f + 0.05f, p.size.y + 0.02f, p.size.z + 0.02f}), kDark,
+         {x * p.size.x, 0, 0}, go->transform());
+  go->AddComponent<Rigidbody>([](Rigidbody& rb) {
+    rb.SetMass(500);
+    rb.SetIsKinematic(true);
+  });
+  go->AddComponent<Mover>([&](Mover& m) {
+    m.to = p.hasTo ? p.to : p.pose.at;
+    m.turn = p.turn;
+    m.period = p.period;
+    m.pause = p.pause;
+    m.delay = p.delay;
+    m.size = p.size;
+  });
+  // The level's camera keeps the ground it sweeps in view.
+  SceneObject* swept = Object(p.name + "Sweep", (p.pose.at + (p.hasTo ? p.to : p.pose.at)) * 0.5f);
+  const Vector3 reach = p.hasTo ? p.to - p.pose.at : Vector3::zero();
+  const float side = std::max(p.size.x, p.size.z) * 0.5f;
+  swept->AddComponent<ViewTarget>([&](ViewTarget& v) {
+    v.halfSize = {std::fabs(reach.x) * 0.5f + side, p.size.y * 0.5f, std::fabs(reach.z) * 0.5f + side};
+  });
+  b.Name(go);
+}
+
 void Piece(Build& b, const content::LevelPiece& p) {
   const std::string& k = p.kind;
   if (k == "ground") return Ground(b, p);
@@ -403,6 +467,8 @@ void Piece(Build& b, const content::LevelPiece& p) {
   if (k == "look") return Shape(b, p);
   if (k == "pit") return Pit(b, p);
   if (k == "river") return River(b, p);
+  if (k == "platform") return Platform(b, p);
+  if (k == "mover") return MovingObstacle(b, p);
 }
 
 // ---- Items -------------------------------------------------------------------
@@ -411,12 +477,13 @@ void Item(Build& b, const content::LevelItem& i) {
   SceneObject* item = Object(i.name, i.pose.at, nullptr, Turn(i.pose));
   Transform* t = item->transform();
   if (i.kind == "gem") {
-    Look("GemTop", Meshes::Cone(0.34f, 0.3f, 6), kGem, {0, 0.06f, 0}, t, Quaternion::identity(), true);
-    Look("GemBottom", Meshes::Cone(0.34f, 0.42f, 6), kGem, {0, 0.06f, 0}, t, Quaternion::Euler(180, 0, 0), true);
+    const Color gem = i.hasColor ? i.color : kGem;
+    Look("GemTop", Meshes::Cone(0.34f, 0.3f, 6), gem, {0, 0.06f, 0}, t, Quaternion::identity(), true);
+    Look("GemBottom", Meshes::Cone(0.34f, 0.42f, 6), gem, {0, 0.06f, 0}, t, Quaternion::Euler(180, 0, 0), true);
     item->AddComponent<BoxCollider>([](BoxCollider& c) { c.SetSize({0.5f, 0.7f, 0.5f}); });
     MakeItem(item, i.mass);
   } else if (i.kind == "barrel") {
-    Look("BarrelBody", Meshes::Cylinder(0.4f, 1.0f, 10), kBarrel, Vector3::zero(), t);
+    Look("BarrelBody", Meshes::Cylinder(0.4f, 1.0f, 10), i.hasColor ? i.color : kBarrel, Vector3::zero(), t);
     Look("BarrelBand", Meshes::Cylinder(0.42f, 0.1f, 10), Color(0.2f, 0.2f, 0.22f, 1), {0, 0.25f, 0}, t);
     Look("BarrelMark", Meshes::Box({0.3f, 0.3f, 0.05f}), Color(0.15f, 0.15f, 0.15f, 1), {0, 0, -0.41f}, t);
     item->AddComponent<CylinderCollider>([](CylinderCollider& c) {
@@ -449,10 +516,18 @@ void Item(Build& b, const content::LevelItem& i) {
 
 // ---- The objective -----------------------------------------------------------
 
+// What a goal's builder gives a set of goals (GoalSet): the component whose
+// win is its claim, what it holds while met, whether it closes the set, and
+// where a closing goal is told when it opens.
+struct Built {
+  std::vector<GoalSet::Goal> goals;
+  std::vector<std::function<void(std::function<bool()>)>> opens;  // one per closing goal
+};
+
 // A finish zone: a painted square with a trigger that ends the level won
 // when the truck's chassis enters it (once every slot in waitsFor is
 // filled).
-void Finish(Build& b, const content::LevelFinish& f, std::vector<Ref<BridgeBlockTrigger>> waitsFor = {}) {
+void Finish(Build& b, Built& built, const content::LevelFinish& f, std::vector<Ref<BridgeBlockTrigger>> waitsFor = {}) {
   SceneObject* zone = Paint("FinishZone", f.size, f.at + Vector3(0, 0.01f, 0), kFinish);
   zone->GetComponent<MeshRenderer>()->material.emissive = true;
   for (float x : {-0.5f, 0.5f}) {
@@ -465,14 +540,20 @@ void Finish(Build& b, const content::LevelFinish& f, std::vector<Ref<BridgeBlock
   // The truck's chassis must come in: a crane reaching over counts for nothing.
   SceneObject* volume = ChassisTrigger("FinishVolume", {0, 0.6f, 0}, {f.size.x, 1.2f, f.size.y},
                                        ChassisVolume::Outcome::Win, zone->transform());
-  volume->GetComponent<ChassisVolume>()->waitsFor = std::move(waitsFor);
+  ChassisVolume* finish = volume->GetComponent<ChassisVolume>();
+  finish->waitsFor = std::move(waitsFor);
   b.Name(zone);
+  built.goals.push_back({finish, {}, true});
+  Ref<ChassisVolume> ref = finish;
+  built.opens.push_back([ref](std::function<bool()> open) {
+    if (ChassisVolume* v = ref.Get()) v->opensWhen = std::move(open);
+  });
 }
 
 // The bay, lined in yellow with a white mouth at its -z end, and low kerbs
 // round three sides that keep it readable from afar.
-void Bay(Build& b, const content::LevelObjective& o) {
-  SceneObject* bayRoot = Object("ParkingBay", o.place.at, nullptr, Turn(o.place));
+void Bay(Build& b, Built& built, const content::LevelObjective& o) {
+  SceneObject* bayRoot = Object(content::PlaceNameOf(o), o.place.at, nullptr, Turn(o.place));
   Transform* t = bayRoot->transform();
   const float w = o.size.x, l = o.size.z, hw = w * 0.5f, hl = l * 0.5f;
   Paint("BayFloor", {w, l}, {0, 0.01f, 0}, kRoad, t);
@@ -509,23 +590,44 @@ void Bay(Build& b, const content::LevelObjective& o) {
     parking->lineDetectors.push_back(
         chassis(Detector("BayLineVolume", {0, 0.8f, z}, {w + 0.3f, 1.2f, 0.3f}, truckMask, t)));
   b.Name(bayRoot);
+  built.goals.push_back({parking, {}, true});
+  Ref<ParkingTrigger> ref = parking;
+  built.opens.push_back([ref](std::function<bool()> open) {
+    if (ParkingTrigger* p = ref.Get()) p->opensWhen = std::move(open);
+  });
 }
 
 // The cart: open-topped, on four wheels, with the counting volume inside
 // and, where the level asks for one, the drop zone in its floor.
-void Cart(Build& b, const content::LevelObjective& o) {
-  SceneObject* cart = Object("Cart", o.place.at, nullptr, Turn(o.place));
+// The items a counting goal takes: those it names, or every item of its
+// kind; a detector's test for them (an item's collider, on its body).
+std::function<bool(const Collider*)> Takes(const content::Level& level, const content::LevelObjective& o) {
+  std::vector<std::string> names = o.wants;
+  if (names.empty())
+    for (const content::LevelItem& i : level.items)
+      if (i.kind == content::GoalItemKind(o.kind)) names.push_back(i.name);
+  return [names](const Collider* c) {
+    Rigidbody* body = c ? c->attachedRigidbody() : nullptr;
+    return body && std::find(names.begin(), names.end(), body->sceneObject->name) != names.end();
+  };
+}
+
+void Cart(Build& b, Built& built, const content::LevelObjective& o) {
+  SceneObject* cart = Object(content::PlaceNameOf(o), o.place.at, nullptr, Turn(o.place));
   Transform* c = cart->transform();
-  Solid("CartFloor", {2.2f, 0.3f, 2.2f}, {0, 0.45f, 0}, kCart, c);
+  const Color colour = o.hasColor ? o.color : kCart;
+  Solid("CartFloor", {2.2f, 0.3f, 2.2f}, {0, 0.45f, 0}, colour, c);
   for (float s : {-1.0f, 1.0f}) {
-    Solid("CartSide", {0.15f, 0.8f, 2.2f}, {s * 1.05f, 1.0f, 0}, kCart, c);
-    Solid("CartEnd", {2.2f, 0.8f, 0.15f}, {0, 1.0f, s * 1.05f}, kCart, c);
+    Solid("CartSide", {0.15f, 0.8f, 2.2f}, {s * 1.05f, 1.0f, 0}, colour, c);
+    Solid("CartEnd", {2.2f, 0.8f, 0.15f}, {0, 1.0f, s * 1.05f}, colour, c);
   }
   for (float x : {-0.8f, 0.8f})
     for (float z : {-0.8f, 0.8f})
       Look("CartWheel", Meshes::Cylinder(0.3f, 0.2f, 10), kDark, {x * 1.4f, 0.3f, z}, c, Quaternion::Euler(0, 0, 90));
   CraneTriggerDetector* inCart =
       Detector("CartVolume", {0, 1.0f, 0}, {1.9f, 0.9f, 1.9f}, LayerMask::Bit(Layers::ItemOfInterest), c);
+  // Only its own gems count (a barrel or another cart's gem is not one).
+  inCart->alsoRequires = Takes(b.level, o);
   if (o.dropZone) {
     // In the cart's floor, where the claw never goes: a ray that starts
     // inside a volume does not see it, so a zone the claw can be lowered
@@ -539,35 +641,44 @@ void Cart(Build& b, const content::LevelObjective& o) {
         truck->dropTriggerLayermask = LayerMask::Bit(content::kDropZoneLayer);
       }
   }
-  cart->AddComponent<CartGemsTrigger>([&](CartGemsTrigger& g) {
+  CartGemsTrigger* gems = cart->AddComponent<CartGemsTrigger>([&](CartGemsTrigger& g) {
     g.requiredGems = o.count;
     g.detectors = {inCart};
   });
   b.Name(cart);
+  Ref<CartGemsTrigger> ref = gems;
+  built.goals.push_back(
+      {gems, [ref] { return ref.Get() && ref.Get()->triggeredItems >= ref.Get()->requiredGems; }, false});
 }
 
 // The container: a floor and four walls round the counting volume.
-void Container(Build& b, const content::LevelObjective& o) {
-  SceneObject* container = Object("Container", o.place.at, nullptr, Turn(o.place));
+void Container(Build& b, Built& built, const content::LevelObjective& o) {
+  SceneObject* container = Object(content::PlaceNameOf(o), o.place.at, nullptr, Turn(o.place));
   Transform* c = container->transform();
   const float side = o.size.x, wall = side * 0.5f - 0.1f;
-  Solid("ContainerFloor", {side, 0.2f, side}, {0, 0.1f, 0}, kContainer, c);
+  const Color colour = o.hasColor ? o.color : kContainer;
+  Solid("ContainerFloor", {side, 0.2f, side}, {0, 0.1f, 0}, colour, c);
   for (float s : {-1.0f, 1.0f}) {
-    Solid("ContainerWall", {0.2f, 1.0f, side}, {s * wall, 0.6f, 0}, kContainer, c);
-    Solid("ContainerWall", {side, 1.0f, 0.2f}, {0, 0.6f, s * wall}, kContainer, c);
+    Solid("ContainerWall", {0.2f, 1.0f, side}, {s * wall, 0.6f, 0}, colour, c);
+    Solid("ContainerWall", {side, 1.0f, 0.2f}, {0, 0.6f, s * wall}, colour, c);
   }
   CraneTriggerDetector* inside = Detector("ContainerVolume", {0, 0.7f, 0}, {side - 0.4f, 1.0f, side - 0.4f},
                                           LayerMask::Bit(Layers::ItemOfInterest), c);
-  container->AddComponent<ChemicalBarrelTrigger>([&](ChemicalBarrelTrigger& t) {
+  // Only its own barrels count.
+  inside->alsoRequires = Takes(b.level, o);
+  ChemicalBarrelTrigger* barrels = container->AddComponent<ChemicalBarrelTrigger>([&](ChemicalBarrelTrigger& t) {
     t.requiredBarrels = o.count;
     t.detector = inside;
   });
   b.Name(container);
+  Ref<ChemicalBarrelTrigger> ref = barrels;
+  built.goals.push_back(
+      {barrels, [ref] { return ref.Get() && ref.Get()->triggeredItems >= ref.Get()->requiredBarrels; }, false});
 }
 
 // The net on a pole (the pole on the hoop's +x side): an open ring of posts
 // at the rim and the two volumes, one at the rim and one below it.
-void Hoop(Build& b, const content::LevelObjective& o) {
+void Hoop(Build& b, Built& built, const content::LevelObjective& o) {
   const content::LevelPose& h = o.place;
   const Quaternion turn = Turn(h);
   const float rimY = o.rim;
@@ -588,19 +699,21 @@ void Hoop(Build& b, const content::LevelObjective& o) {
       Detector("RimVolume", At(h, {0, rimY + 0.2f, 0}), {1.0f, 0.4f, 1.0f}, items, nullptr, turn);
   CraneTriggerDetector* bottom =
       Detector("NetVolume", At(h, {0, rimY - 0.7f, 0}), {0.9f, 0.5f, 0.9f}, items, nullptr, turn);
-  SceneObject* net = Object("BasketballNet", At(h, {0, rimY, 0}), nullptr, turn);
-  net->AddComponent<BasketballNetTrigger>([&](BasketballNetTrigger& n) {
+  SceneObject* net = Object(content::PlaceNameOf(o), At(h, {0, rimY, 0}), nullptr, turn);
+  BasketballNetTrigger* scoring = net->AddComponent<BasketballNetTrigger>([&](BasketballNetTrigger& n) {
     n.topDetector = top;
     n.bottomDetector = bottom;
   });
   b.Name(net);
+  // Met once scored.
+  built.goals.push_back({scoring, {}, false});
 }
 
 // The slots across the bridge's gap, each with its volume, its objective and
 // its pop; then the finish, which waits for all of them (one block is wide
 // enough to drive over, so the bridge is the puzzle).
-void Bridge(Build& b, const content::LevelObjective& o) {
-  SceneObject* slots = Object("BridgeSlots", o.place.at, nullptr, Turn(o.place));
+void Bridge(Build& b, Built& built, const content::LevelObjective& o) {
+  SceneObject* slots = Object(content::PlaceNameOf(o), o.place.at, nullptr, Turn(o.place));
   std::vector<Ref<BridgeBlockTrigger>> triggers;
   for (size_t k = 0; k < o.slots.size(); ++k) {
     SceneObject* slot = Object("Slot" + std::to_string(k + 1), o.slots[k], slots->transform());
@@ -626,18 +739,26 @@ void Bridge(Build& b, const content::LevelObjective& o) {
     b.Name(slot);
   }
   b.Name(slots);
-  if (o.finish) Finish(b, *o.finish, std::move(triggers));
+  // Met while every slot holds its block (a placed block is locked in).
+  built.goals.push_back({{},
+                         [triggers] {
+                           for (const Ref<BridgeBlockTrigger>& t : triggers)
+                             if (!t.Get() || !t.Get()->placedBlock.Get()) return false;
+                           return true;
+                         },
+                         false});
+  if (o.finish) Finish(b, built, *o.finish, std::move(triggers));
 }
 
 // The gate held by the screws: kinematic until the last screw is out, then
 // let go to fall; a seat at each screw's spot sees it (welded to the hook
 // too: a screw lifted out leaves on the welded layer).
-void Gate(Build& b, const content::LevelObjective& o) {
-  SceneObject* gate = Solid("Gate", o.size, o.place.at, kGate, nullptr, Turn(o.place));
+void Gate(Build& b, Built& built, const content::LevelObjective& o) {
+  SceneObject* gate = Solid(content::PlaceNameOf(o), o.size, o.place.at, kGate, nullptr, Turn(o.place));
   const float barX = o.size.x * 0.5f - 1.0f;
   for (float x : {-barX, 0.0f, barX})
     Look("GateBar", Meshes::Box({0.25f, o.size.y - 0.2f, o.size.z + 0.06f}), kGateBar, {x, 0, 0}, gate->transform());
-  gate->AddComponent<Rigidbody>([&](Rigidbody& rb) {
+  Rigidbody* gateBody = gate->AddComponent<Rigidbody>([&](Rigidbody& rb) {
     rb.SetMass(o.gateMass);
     rb.SetIsKinematic(true);
   });
@@ -659,17 +780,38 @@ void Gate(Build& b, const content::LevelObjective& o) {
     s.confirmTime = o.time;
     s.gate = gate;
   });
-  if (o.finish) Finish(b, *o.finish);
+  // Met once the gate is let go.
+  Ref<Rigidbody> released = gateBody;
+  built.goals.push_back({{}, [released] { return released.Get() && !released.Get()->isKinematic(); }, false});
+  if (o.finish) Finish(b, built, *o.finish);
 }
 
+void Goal(Build& b, Built& built, const content::LevelObjective& o) {
+  if (o.kind == "park") Bay(b, built, o);
+  if (o.kind == "cart") Cart(b, built, o);
+  if (o.kind == "container") Container(b, built, o);
+  if (o.kind == "hoop") Hoop(b, built, o);
+  if (o.kind == "bridge") Bridge(b, built, o);
+  if (o.kind == "screws") Gate(b, built, o);
+  if (o.kind == "finish" && o.finish) Finish(b, built, *o.finish);
+}
+
+// The level's objective: one goal, which ends the level itself, or a set
+// of them, which the set ends once all are met (its bay or finish opening
+// last).
 void Objective(Build& b, const content::LevelObjective& o) {
-  if (o.kind == "park") Bay(b, o);
-  if (o.kind == "cart") Cart(b, o);
-  if (o.kind == "container") Container(b, o);
-  if (o.kind == "hoop") Hoop(b, o);
-  if (o.kind == "bridge") Bridge(b, o);
-  if (o.kind == "screws") Gate(b, o);
-  if (o.kind == "finish" && o.finish) Finish(b, *o.finish);
+  if (o.kind != "all") {
+    Built built;
+    Goal(b, built, o);
+    return;
+  }
+  SceneObject* go = Object("Goals", Vector3::zero());
+  GoalSet* set = go->AddComponent<GoalSet>();
+  Built built;
+  for (const content::LevelObjective& g : o.goals) Goal(b, built, g);
+  Ref<GoalSet> ref = set;
+  for (auto& opens : built.opens) opens([ref] { return ref.Get() && ref.Get()->ClosingOpen(); });
+  set->goals = std::move(built.goals);
 }
 
 // ---- The truck, the camera, the arrow -----------------------------------------
@@ -799,6 +941,7 @@ CranePose CranePoseOf(const LevelCranePose& p) {
 
 int RegisterLevels(const std::vector<std::string>& files) {
   LayerMask::SetLayerName(kDropZoneLayer, "DropZone");
+  LayerMask::SetLayerName(kMoverLayer, "Mover");
   Pack().clear();
   gBuilt.reset();
   for (const std::string& file : files) {

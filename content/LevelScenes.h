@@ -14,6 +14,9 @@ struct LevelCranePose;
 // Drop zones (the volume in the floor of a cart that asks for one): the
 // truck's drop ray looks for this layer where a level asks for a drop zone.
 constexpr int kDropZoneLayer = 13;
+// Obstacles the tweens move: the wheels do not drive on them (they are no
+// ground), and the bot's map of the yard leaves them out, timing them instead.
+constexpr int kMoverLayer = 14;
 
 // The crane's joint targets of a pose: the base's and the boom's target
 // rotations as Euler angles, the reach's target position.

@@ -31,6 +31,8 @@ const std::map<std::string, Color>& Palette() {
       {"gate", {0.55f, 0.35f, 0.75f, 1}},   {"screw", {0.80f, 0.82f, 0.86f, 1}},
       {"finish", {0.20f, 0.90f, 0.40f, 1}}, {"tree", {0.20f, 0.62f, 0.30f, 1}},
       {"court", {0.92f, 0.55f, 0.30f, 1}},  {"white", {1, 1, 1, 1}},
+      {"hazard", {1.0f, 0.42f, 0.12f, 1}},  {"deck", {0.62f, 0.58f, 0.66f, 1}},
+      {"violet", {0.62f, 0.40f, 0.95f, 1}}, {"lime", {0.62f, 0.92f, 0.20f, 1}},
   };
   return palette;
 }
@@ -41,9 +43,11 @@ struct PieceDefaults {
   const char* colour;
 };
 const PieceDefaults kPieces[] = {
-    {"ground", "Ground", "grass"}, {"box", "Box", "stone"},     {"wall", "Wall", "stone"}, {"kerb", "Kerb", "bay"},
-    {"fence", "Fence", "wood"},    {"ledge", "Ledge", "stone"}, {"ramp", "Ramp", "stone"}, {"paint", "Paint", "road"},
-    {"tree", "Tree", "tree"},      {"look", "Look", "white"},   {"pit", "Pit", "stone"},   {"river", "River", "water"},
+    {"ground", "Ground", "grass"},    {"box", "Box", "stone"},      {"wall", "Wall", "stone"},
+    {"kerb", "Kerb", "bay"},          {"fence", "Fence", "wood"},   {"ledge", "Ledge", "stone"},
+    {"ramp", "Ramp", "stone"},        {"paint", "Paint", "road"},   {"tree", "Tree", "tree"},
+    {"look", "Look", "white"},        {"pit", "Pit", "stone"},      {"river", "River", "water"},
+    {"platform", "Platform", "deck"}, {"mover", "Mover", "hazard"},
 };
 
 struct ItemDefaults {
@@ -136,6 +140,26 @@ json Piece(const LevelPiece& p) {
     j["size"] = Numbers({p.size.x, p.size.z});
     j["depth"] = Number(p.depth);
     j["water"] = Number(p.water);
+  } else if (k == "platform") {
+    j["size"] = Numbers({p.size.x, p.size.z});
+    if (!p.ramps.empty()) {
+      json ramps = json::array();
+      for (const LevelRamp& r : p.ramps) {
+        json ramp = json::object();
+        ramp["side"] = r.side;
+        ramp["width"] = Number(r.width);
+        ramp["run"] = Number(r.run);
+        ramps.push_back(ramp);
+      }
+      j["ramps"] = ramps;
+    }
+  } else if (k == "mover") {
+    j["size"] = Vec3(p.size);
+    if (p.hasTo) j["to"] = Vec3(p.to);
+    if (p.turn != 0) j["turn"] = Number(p.turn);
+    j["period"] = Number(p.period);
+    if (p.pause != 0) j["pause"] = Number(p.pause);
+    if (p.delay != 0) j["delay"] = Number(p.delay);
   }
   return j;
 }
@@ -151,6 +175,7 @@ json Item(const LevelItem& item, std::map<std::string, int>& numbers) {
   Pose(j, item.pose);
   if (!d || item.mass != d->mass) j["mass"] = Number(item.mass);
   if (item.kind == "block" && !(item.size == kBlockSize)) j["size"] = Vec3(item.size);
+  if (item.hasColor) j["color"] = Colour(item.color);
   return j;
 }
 
@@ -161,10 +186,24 @@ json Finish(const LevelFinish& f) {
   return j;
 }
 
-json Objective(const LevelObjective& o) {
+// The default name of a goal's place, the n-th of its kind (LevelFile.cpp
+// names them so).
+std::string PlaceName(const std::string& kind, int n) {
+  std::string name = kind == "cart" ? "Cart" : kind == "container" ? "Container" : "";
+  return n > 1 ? name + std::to_string(n) : name;
+}
+
+json Objective(const LevelObjective& o, std::map<std::string, int>& numbers) {
   json j = json::object();
   j["kind"] = o.kind;
   const std::string& k = o.kind;
+  const int number = ++numbers[k];
+  // A counting goal's items, and its place's own name and colour.
+  auto counted = [&](json& place) {
+    if (!o.wants.empty()) j["wants"] = o.wants;
+    if (!o.name.empty() && o.name != PlaceName(k, number)) place["name"] = o.name;
+    if (o.hasColor) place["color"] = Colour(o.color);
+  };
   if (k == "park") {
     json bay = Posed(o.place);
     bay["size"] = Numbers({o.size.x, o.size.z});
@@ -174,11 +213,13 @@ json Objective(const LevelObjective& o) {
     j["count"] = o.count;
     json cart = Posed(o.place);
     if (o.dropZone) cart["dropZone"] = true;
+    counted(cart);
     j["cart"] = cart;
   } else if (k == "container") {
     j["count"] = o.count;
     json container = Posed(o.place);
     if (o.size.x != 3) container["size"] = Number(o.size.x);
+    counted(container);
     j["container"] = container;
   } else if (k == "hoop") {
     json hoop = Posed(o.place);
@@ -198,6 +239,11 @@ json Objective(const LevelObjective& o) {
     gate["size"] = Vec3(o.size);
     if (o.gateMass != 40) gate["mass"] = Number(o.gateMass);
     j["gate"] = gate;
+  } else if (k == "all") {
+    json goals = json::array();
+    std::map<std::string, int> inner;
+    for (const LevelObjective& g : o.goals) goals.push_back(Objective(g, inner));
+    j["goals"] = goals;
   }
   if (o.finish) j["finish"] = Finish(*o.finish);
   return j;
@@ -288,7 +334,10 @@ std::string LevelFileText(const Level& level, bool compact) {
     for (const LevelItem& i : level.items) items.push_back(Item(i, numbers));
     j["items"] = items;
   }
-  if (!level.objective.kind.empty()) j["objective"] = Objective(level.objective);
+  if (!level.objective.kind.empty()) {
+    std::map<std::string, int> numbers;
+    j["objective"] = Objective(level.objective, numbers);
+  }
   if (!level.respawn.empty()) {
     json respawn = json::array();
     for (const LevelVolume& v : level.respawn) {
@@ -305,6 +354,16 @@ std::string LevelFileText(const Level& level, bool compact) {
   area["size"] = Numbers({level.playAreaSize.x, level.playAreaSize.y});
   if (level.playAreaLowest != -0.4f) area["lowest"] = Number(level.playAreaLowest);
   j["playArea"] = area;
+  if (!level.unreachable.empty()) {
+    json regions = json::array();
+    for (const LevelRegion& r : level.unreachable) {
+      json region = json::object();
+      region["at"] = Vec3(r.at);
+      region["size"] = Numbers({r.size.x, r.size.y});
+      regions.push_back(region);
+    }
+    j["unreachable"] = regions;
+  }
   if (!level.arrow.empty()) {
     json arrow = json::array();
     for (const LevelArrowStep& s : level.arrow) {

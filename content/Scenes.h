@@ -5,9 +5,9 @@
 
 namespace content {
 // The first level of the loop replayed after the last one (the last level,
-// where the pack is shorter). The levels are the pack's files
-// (content/LevelScenes.h).
-constexpr int kLoopFromLevel = 3;
+// where the pack is shorter): the later levels, past the six that each
+// teach one goal. The levels are the pack's files (content/LevelScenes.h).
+constexpr int kLoopFromLevel = 7;
 // The touch controls on their own, for trying them by hand (--control-test).
 constexpr int kControlTestScene = 100;
 

@@ -3,6 +3,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Live.h"
 #include "game/objectives/BridgeBlockTrigger.h"
+#include "game/objectives/ObjectiveSupport.h"
 #include "game/vehicle/CarController.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Collider.h"
@@ -13,7 +14,7 @@ bool ChassisVolume::IsOpen() const {
     const BridgeBlockTrigger* s = slot.Get();
     if (!s || !s->placedBlock.Get()) return false;
   }
-  return true;
+  return !opensWhen || opensWhen();
 }
 
 bool ChassisVolume::IsChassis(const Collider* other) {
@@ -32,7 +33,7 @@ void ChassisVolume::OnTriggerExited(Collider* other) {
 }
 
 void ChassisVolume::OnPhysicsStep() {
-  if (!waitsFor.empty() && inside_ > 0 && !acted_ && IsOpen()) Act();
+  if ((!waitsFor.empty() || opensWhen) && inside_ > 0 && !acted_ && IsOpen()) Act();
 }
 
 void ChassisVolume::Act() {
@@ -40,7 +41,8 @@ void ChassisVolume::Act() {
   GameManager* gm = Live(GameManager::Instance);
   if (!gm) return;
   if (outcome == Outcome::Win)
-    gm->GameOver(true);
+    // (A finish that closes a set of goals is the set's to judge.)
+    objectives::DeclareWin(*this);
   else
     gm->Lose(lossReason);
 }

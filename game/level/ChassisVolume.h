@@ -5,6 +5,7 @@
 // slots (the bridge's): it opens once every one holds its placed block, and
 // a chassis that came in before counts the moment it does (it need not
 // drive out and in again). Sits on the object of a trigger collider.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,12 @@ class ChassisVolume : public Component {
   std::string lossReason;
   // The slots that must all be filled first (none: open from the start).
   std::vector<Ref<BridgeBlockTrigger>> waitsFor;
+  // Optional: what else must hold first (a finish that closes a set of
+  // goals opens once the others are met).
+  std::function<bool()> opensWhen;
 
-  // Whether the volume acts now: every slot it waits for is filled. A slot
-  // gone (destroyed) counts as empty.
+  // Whether the volume acts now: every slot it waits for is filled (a slot
+  // gone, destroyed, counts as empty) and opensWhen holds.
   bool IsOpen() const;
   // Whether a collider is the truck's chassis (or its cab): on the body
   // that drives.

@@ -23,7 +23,7 @@ void BasketballNetTrigger::TopDetected(bool enter) {
 
 void BasketballNetTrigger::BottomDetected(bool enter) {
   if (enter && !bottomIsTriggered && topIsTriggered) {
-    objectives::DeclareWin();
+    objectives::DeclareWin(*this);
     bottomIsTriggered = true;
     return;
   }

@@ -5,6 +5,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelTutorial.h"
 #include "game/flow/Live.h"
+#include "game/objectives/GoalSet.h"
 #include "game/objectives/ParticlesManager.h"
 #include "platform/core/Report.h"
 #include "platform/core/SceneObject.h"
@@ -13,8 +14,10 @@
 #include "platform/physics/Rigidbody.h"
 
 namespace objectives {
-void DeclareWin() {
+bool DeclareWin(const Component& by) {
+  if (GoalSet* set = Live(GoalSet::Instance); set && set->Claim(by)) return set->AllMet();
   if (GameManager* gm = Live(GameManager::Instance)) gm->GameOver(true);
+  return true;
 }
 
 void PopAt(const Vector3& position) {
@@ -36,10 +39,8 @@ std::string Progress(int count, int required) { return std::to_string(count) + "
 
 void CountItem(const Component& objective, const char* type, int& count, bool add, int required, bool arrowRequired) {
   count += add ? 1 : -1;
-  if (count == required) {
-    DeclareWin();
-    return;
-  }
+  // (In a set with goals still to meet, the count shows, full.)
+  if (count == required && DeclareWin(objective)) return;
   const std::string message = Progress(count, required);
   LevelTutorial* arrow = LevelTutorial::Current();
   if (!arrow) {

@@ -11,8 +11,11 @@ class Component;
 struct Vector3;
 
 namespace objectives {
-// GameOver(true) on the live game manager; without one, nothing.
-void DeclareWin();
+// An objective's win: GameOver(true) on the live game manager (without one,
+// nothing); where the level's goals are a set (GoalSet), the set's to judge
+// instead. True when the level is won by it (or has no game manager to
+// tell), false when the set has goals still to meet.
+bool DeclareWin(const Component& by);
 // "Pop" at the world position of the object of the entering collider's
 // rigid body. A collider without a body gives an error line naming the
 // objective (of class `type`) and the collider, and no pop.

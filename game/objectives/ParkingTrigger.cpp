@@ -46,9 +46,17 @@ void ParkingTrigger::RestartHold() {
     StopRoutine(parkingDetectCoroutine);
     parkingDetectCoroutine = {};
   }
-  if (triggeredItems == static_cast<int>(detectors.size()) && linesTouched <= 0)
-    parkingDetectCoroutine = StartRoutine(objectives::HoldTimer(static_cast<float>(parkingTime), [] {
+  if (triggeredItems == static_cast<int>(detectors.size()) && linesTouched <= 0 && Open())
+    parkingDetectCoroutine = StartRoutine(objectives::HoldTimer(static_cast<float>(parkingTime), [this] {
       // Without a game manager the hold ends silently.
-      objectives::DeclareWin();
+      objectives::DeclareWin(*this);
     }));
+}
+
+void ParkingTrigger::OnPhysicsStep() {
+  if (!opensWhen) return;
+  const bool open = opensWhen();
+  if (open == wasOpen_) return;
+  wasOpen_ = open;
+  RestartHold();
 }

@@ -3,6 +3,7 @@
 // an entry and nothing has changed for parkingTime seconds. Counts the
 // detectors' status reports up and down; any report restarts the hold. A
 // vehicle across one of the bay's lines (lineDetectors) is not parked.
+#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -29,8 +30,13 @@ class ParkingTrigger : public Component {
   Ref<Transform> particleSpawnTransform;
   // The running hold timer, or none.
   RoutineHandle parkingDetectCoroutine;
+  // Optional: the bay counts only while this holds (a bay that closes a set
+  // of goals opens once the others are met); the hold starts when it opens
+  // with the truck already parked, and stops when it closes.
+  std::function<bool()> opensWhen;
 
   void OnFirstFrame() override;
+  void OnPhysicsStep() override;
 
  private:
   void UpdateParkingTriggersCount(bool add);
@@ -38,4 +44,6 @@ class ParkingTrigger : public Component {
   // Stops a running hold and starts a fresh one when the bay is covered
   // and no line is touched.
   void RestartHold();
+  bool Open() const { return !opensWhen || opensWhen(); }
+  bool wasOpen_ = false;
 };

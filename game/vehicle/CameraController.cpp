@@ -33,6 +33,7 @@ void CameraController::OnCreate() {
   Instance = this;
   // Room for a level's framing from the start: reframing makes no allocation.
   framingPoints_.reserve(256);
+  layoutPoints_.reserve(256);
   corners_.reserve(8);
   framingScratch_.points.reserve(256);
   framingScratch_.edges.reserve(64);
@@ -117,9 +118,27 @@ void CameraController::UpdateFraming(SceneObject* t) {
     framedCovers_.clear();
     framedWidth_ = 0;
     framing_ = {};
+    layoutCount_ = SIZE_MAX;
+  }
+  // The level's boxes as they lie when it is laid out (taken again only
+  // when one comes or goes): framed later, once the covers have settled,
+  // the view is the same however long that took and wherever the items
+  // have fallen or been carried meanwhile.
+  const std::vector<ViewTargets::Entry>& targets = ViewTargets::All();
+  if (layoutCount_ != targets.size()) {
+    layoutCount_ = targets.size();
+    layoutPoints_.clear();
+    for (const ViewTargets::Entry& e : targets) {
+      Transform* where = e.where.Get();
+      // The target's own parts (the truck's claw sensors) move with it.
+      if (!where || where->IsChildOf(t->transform())) continue;
+      corners_.clear();
+      ViewTargets::Corners(e, corners_);
+      layoutPoints_.insert(layoutPoints_.end(), corners_.begin(), corners_.end());
+    }
+    framedCount_ = SIZE_MAX;
   }
   if (!controls->ViewCovers(covers_)) return;
-  const std::vector<ViewTargets::Entry>& targets = ViewTargets::All();
   if (covers_.size() == framedCovers_.size() && framedWidth_ == Screen::width() && framedHeight_ == Screen::height() &&
       framedCount_ == targets.size() && framedFov_ == cam->fieldOfView) {
     bool same = true;
@@ -143,14 +162,7 @@ void CameraController::UpdateFraming(SceneObject* t) {
   Resting(t, layoutAt_, layoutAxes_, resting, turned);
   const Quaternion toRig = Quaternion::Inverse(turned);
   framingPoints_.clear();
-  for (const ViewTargets::Entry& e : targets) {
-    Transform* where = e.where.Get();
-    // The target's own parts (the truck's claw sensors) move with it.
-    if (!where || where->IsChildOf(t->transform())) continue;
-    corners_.clear();
-    ViewTargets::Corners(e, corners_);
-    for (const Vector3& c : corners_) framingPoints_.push_back(toRig * (c - resting));
-  }
+  for (const Vector3& c : layoutPoints_) framingPoints_.push_back(toRig * (c - resting));
   for (const Vector3& local : targetPoints)
     framingPoints_.push_back(toRig * (layoutAt_ + layoutAxes_ * local - resting));
   const float aspect = Screen::height() > 0 ? static_cast<float>(Screen::width()) / Screen::height() : 1.0f;

@@ -8,6 +8,7 @@
 // Targets are replaced with SetTarget (optionally slowing the damped move
 // for a while) or stacked for a while with PushTempTarget/PopTempTarget.
 // Field-of-view changes are tweened on the rig object.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -110,6 +111,10 @@ class CameraController : public Component {
   Vector3 layoutAt_;
   Quaternion layoutAxes_;
   std::vector<Vector3> framingPoints_;
+  // The view targets' corners when laid out (world), and how many targets
+  // there were then.
+  std::vector<Vector3> layoutPoints_;
+  size_t layoutCount_ = SIZE_MAX;
   std::vector<Vector3> corners_;  // one target's, kept between frames
   ViewFraming::Scratch framingScratch_;
   uint64_t heldTarget_ = 0;

@@ -15,6 +15,7 @@
 #include "Executable.h"
 #include "GameTest.h"
 #include "content/Content.h"
+#include "content/LevelFile.h"
 #include "game/flow/GameAnalyticsController.h"
 #include "game/flow/GameInit.h"
 #include "game/flow/GameManager.h"
@@ -101,14 +102,17 @@ TEST_F(BootToLevel, FromAnEmptyDataFolderTheBootLoadsTheManagersThenLevelOne) {
   EXPECT_EQ(log.Errors(), std::vector<std::string>{});
 }
 
-// The game builds six levels and loops over 3 ... 6, so a stored level 5
-// is played in its own scene and level 7 replays level 3 (scene 4).
+// The game builds its 24 levels and loops over 7 ... 24, so a stored level
+// 5 is played in its own scene, level 24 in its own, and level 25 replays
+// level 7 (scene 8).
 TEST_F(BootToLevel, StoredLevelPicksItsSceneAndTheStartEventKeepsTheNumber) {
   struct Case {
     int stored, scene;
     const char* progression;
   };
-  for (const Case& c : {Case{5, 6, "level_005"}, Case{7, 4, "level_007"}, Case{6, 7, "level_006"}}) {
+  ASSERT_EQ(content::LevelPackFiles().size(), 24u);
+  for (const Case& c :
+       {Case{5, 6, "level_005"}, Case{25, 8, "level_025"}, Case{24, 25, "level_024"}, Case{44, 9, "level_044"}}) {
     SCOPED_TRACE(c.stored);
     Clean();
     std::filesystem::remove(dir / "analytics.jsonl");
@@ -126,7 +130,7 @@ TEST_F(BootToLevel, StoredLevelPicksItsSceneAndTheStartEventKeepsTheNumber) {
 TEST_F(BootToLevel, LevelFlagPlaysTheGivenLevelInADevelopmentBuild) {
   StorePrefs({{"currentLevel", 2}});
   ContentOptions options;
-  options.levelOverride = 9;  // six levels, loop from 3: level 9 plays level 5
+  options.levelOverride = 27;  // 24 levels, loop from 7: level 27 plays level 9
   Run run = PlayTheGame(options);
   if (!Application::isDevelopmentBuild()) {
     ASSERT_EQ(run.loads.size(), 2u);
@@ -134,9 +138,9 @@ TEST_F(BootToLevel, LevelFlagPlaysTheGivenLevelInADevelopmentBuild) {
     return;
   }
   ASSERT_EQ(run.loads.size(), 2u);
-  EXPECT_EQ(run.loads[1].scene, 6);
-  EXPECT_EQ(ReadLines(dir / "analytics.jsonl"), std::vector<std::string>{StartLine("level_009")});
-  EXPECT_EQ(ReadJson(dir / "prefs.json").value("currentLevel", -1), 9);
+  EXPECT_EQ(run.loads[1].scene, 10);
+  EXPECT_EQ(ReadLines(dir / "analytics.jsonl"), std::vector<std::string>{StartLine("level_027")});
+  EXPECT_EQ(ReadJson(dir / "prefs.json").value("currentLevel", -1), 27);
 }
 
 TEST_F(BootToLevel, TheExecutableSavesProgressAndLogsTheLevelStart) {

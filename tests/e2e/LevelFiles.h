@@ -16,6 +16,8 @@
 #include "content/UINames.h"
 #include "game/crane/TruckController.h"
 #include "game/flow/Live.h"
+#include "game/objectives/BridgeBlockTrigger.h"
+#include "game/objectives/ClawHandled.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -64,44 +66,47 @@ struct GoalPoints {
 };
 inline GoalPoints GoalOf(const content::Level& level) {
   GoalPoints g;
-  const content::LevelObjective& o = level.objective;
-  const Quaternion turn = Quaternion::Euler(o.place.rotation);
   auto corners = [&](const Vector3& at, const Quaternion& q, float hx, float hz, float y) {
     for (float x : {-hx, hx})
       for (float z : {-hz, hz}) g.points.push_back(at + q * Vector3(x, y, z));
   };
-  if (o.kind == "park") {
-    corners(o.place.at, turn, o.size.x * 0.5f, o.size.z * 0.5f, 0);
-    g.middles.push_back(o.place.at + Vector3(0, 0.5f, 0));
-  }
-  if (o.kind == "cart") {
-    corners(o.place.at, turn, 1.1f, 1.1f, 1.4f);
-    g.middles.push_back(o.place.at + Vector3(0, 1.0f, 0));
-  }
-  if (o.kind == "container") {
-    corners(o.place.at, turn, o.size.x * 0.5f, o.size.x * 0.5f, 1.1f);
-    g.middles.push_back(o.place.at + Vector3(0, 0.7f, 0));
-  }
-  if (o.kind == "hoop") {
-    corners(o.place.at, turn, 0.6f, 0.6f, o.rim);
-    g.middles.push_back(o.place.at + Vector3(0, o.rim + 0.2f, 0));
-    g.middles.push_back(o.place.at + Vector3(0, o.rim - 0.7f, 0));
-  }
-  if (o.kind == "bridge")
-    for (const Vector3& s : o.slots) {
-      const Vector3 at = o.place.at + turn * s;
-      corners(at, turn, 0.7f, o.gap * 0.5f, 0);
-      g.middles.push_back(at + Vector3(0, 0.4f, 0));
+  // Each goal of a set as a goal of its own.
+  for (const content::LevelObjective* goal : content::GoalsOf(level.objective)) {
+    const content::LevelObjective& o = *goal;
+    const Quaternion turn = Quaternion::Euler(o.place.rotation);
+    if (o.kind == "park") {
+      corners(o.place.at, turn, o.size.x * 0.5f, o.size.z * 0.5f, 0);
+      g.middles.push_back(o.place.at + Vector3(0, 0.5f, 0));
     }
-  if (o.kind == "screws")
-    for (const std::string& screw : o.screws) {
-      const Vector3 at = ItemStart(level, screw);
-      g.points.push_back(at);
-      g.middles.push_back(at);
+    if (o.kind == "cart") {
+      corners(o.place.at, turn, 1.1f, 1.1f, 1.4f);
+      g.middles.push_back(o.place.at + Vector3(0, 1.0f, 0));
     }
-  if (o.finish) {
-    corners(o.finish->at, Quaternion::identity(), o.finish->size.x * 0.5f, o.finish->size.y * 0.5f, 0);
-    g.middles.push_back(o.finish->at + Vector3(0, 0.6f, 0));
+    if (o.kind == "container") {
+      corners(o.place.at, turn, o.size.x * 0.5f, o.size.x * 0.5f, 1.1f);
+      g.middles.push_back(o.place.at + Vector3(0, 0.7f, 0));
+    }
+    if (o.kind == "hoop") {
+      corners(o.place.at, turn, 0.6f, 0.6f, o.rim);
+      g.middles.push_back(o.place.at + Vector3(0, o.rim + 0.2f, 0));
+      g.middles.push_back(o.place.at + Vector3(0, o.rim - 0.7f, 0));
+    }
+    if (o.kind == "bridge")
+      for (const Vector3& s : o.slots) {
+        const Vector3 at = o.place.at + turn * s;
+        corners(at, turn, 0.7f, o.gap * 0.5f, 0);
+        g.middles.push_back(at + Vector3(0, 0.4f, 0));
+      }
+    if (o.kind == "screws")
+      for (const std::string& screw : o.screws) {
+        const Vector3 at = ItemStart(level, screw);
+        g.points.push_back(at);
+        g.middles.push_back(at);
+      }
+    if (o.finish) {
+      corners(o.finish->at, Quaternion::identity(), o.finish->size.x * 0.5f, o.finish->size.y * 0.5f, 0);
+      g.middles.push_back(o.finish->at + Vector3(0, 0.6f, 0));
+    }
   }
   return g;
 }
@@ -127,6 +132,35 @@ inline void PlaceTruck(const Vector3& at, float yaw, float pitch = 0) {
     rb->SetRotation(q);
     rb->SetVelocity(Vector3::zero());
     rb->SetAngularVelocity(Vector3::zero());
+  }
+}
+
+// The claw closing on an item and opening, as the truck tells its record.
+inline void ClawTakes(SceneObject* item) {
+  TruckController* truck = Live(TruckController::Instance);
+  ClawHandled::Of(item)->Held(truck ? truck->sceneObject : nullptr, {});
+}
+inline void ClawLetsGo(SceneObject* item) { ClawHandled::Of(item)->LetGo(); }
+
+// Lets bridge block k fall from the claw into slot k, for each k given,
+// and waits (`frames`) for each snap.
+template <typename RunFrames>
+inline void FillSlots(std::initializer_list<int> slots, RunFrames frames) {
+  for (int k : slots) {
+    SceneObject* slot = SceneObject::Find("Slot" + std::to_string(k));
+    SceneObject* block = SceneObject::Find("BridgeBlock" + std::to_string(k));
+    ASSERT_TRUE(slot && block);
+    const Vector3 at = slot->transform()->position() + Vector3(0, 1.0f, 0);
+    Rigidbody* rb = block->GetComponent<Rigidbody>();
+    block->transform()->SetPositionAndRotation(at, slot->transform()->rotation());
+    rb->SetPosition(at);
+    rb->SetRotation(slot->transform()->rotation());
+    rb->SetVelocity(Vector3::zero());
+    rb->SetAngularVelocity(Vector3::zero());
+    ClawTakes(block);
+    ClawLetsGo(block);
+    frames(60);
+    ASSERT_TRUE(slot->GetComponent<BridgeBlockTrigger>()->placedBlock.Get() == block) << "slot " << k;
   }
 }
 

@@ -165,16 +165,21 @@ TEST_P(LevelFiles, NoCranePartAloneCompletesIt) {
       Frames(2);
     }
   EXPECT_FALSE(Over()) << (Won() ? "won" : "lost");
-  if (SceneObject* cart = SceneObject::Find("Cart")) {
-    EXPECT_EQ(cart->GetComponent<CartGemsTrigger>()->triggeredItems, 0);
-  }
-  if (SceneObject* container = SceneObject::Find("Container")) {
-    EXPECT_EQ(container->GetComponent<ChemicalBarrelTrigger>()->triggeredItems, 0);
-  }
-  for (size_t k = 0; k < level.objective.slots.size(); ++k) {
-    SceneObject* slot = SceneObject::Find("Slot" + std::to_string(k + 1));
-    ASSERT_TRUE(slot);
-    EXPECT_FALSE(slot->GetComponent<BridgeBlockTrigger>()->placedBlock.Get());
+  for (const content::LevelObjective* goal : content::GoalsOf(level.objective)) {
+    SceneObject* place = SceneObject::Find(content::PlaceNameOf(*goal));
+    if (goal->kind == "cart") {
+      ASSERT_TRUE(place);
+      EXPECT_EQ(place->GetComponent<CartGemsTrigger>()->triggeredItems, 0) << place->name;
+    }
+    if (goal->kind == "container") {
+      ASSERT_TRUE(place);
+      EXPECT_EQ(place->GetComponent<ChemicalBarrelTrigger>()->triggeredItems, 0) << place->name;
+    }
+    for (size_t k = 0; k < goal->slots.size(); ++k) {
+      SceneObject* slot = SceneObject::Find("Slot" + std::to_string(k + 1));
+      ASSERT_TRUE(slot);
+      EXPECT_FALSE(slot->GetComponent<BridgeBlockTrigger>()->placedBlock.Get());
+    }
   }
 }
 
@@ -208,10 +213,10 @@ INSTANTIATE_TEST_SUITE_P(Pack, LevelFiles, ::testing::ValuesIn(PackFiles()),
                            return name;
                          });
 
-// The pack itself: six levels, in name order.
+// The pack itself: 24 levels, in name order.
 TEST(LevelPack, HoldsTheGamesLevelsInNameOrder) {
   const std::vector<std::string> files = content::LevelPackFiles();
-  ASSERT_GE(files.size(), 6u);
+  ASSERT_EQ(files.size(), 24u);
   EXPECT_TRUE(std::is_sorted(files.begin(), files.end()));
   for (const std::string& f : files) EXPECT_EQ(std::filesystem::path(f).extension(), ".json") << f;
 }

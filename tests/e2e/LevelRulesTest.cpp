@@ -128,31 +128,12 @@ class LevelRules : public GameUITest {
   }
   // As the claw takes an item up and lets it go: what the placement goals
   // (the bridge slots, the screw seats) ask of an item.
-  static void ClawTakes(SceneObject* item) {
-    TruckController* truck = Live(TruckController::Instance);
-    ClawHandled::Of(item)->Held(truck ? truck->sceneObject : nullptr, {});
-  }
-  static void ClawLetsGo(SceneObject* item) { ClawHandled::Of(item)->LetGo(); }
-
+  static void ClawTakes(SceneObject* item) { ::ClawTakes(item); }
+  static void ClawLetsGo(SceneObject* item) { ::ClawLetsGo(item); }
   // Level 5: lets a bridge block fall from the claw into each of the given
   // slots (1 to 3) and waits for each snap.
   static void FillSlots(std::initializer_list<int> slots) {
-    for (int k : slots) {
-      SceneObject* slot = SceneObject::Find("Slot" + std::to_string(k));
-      SceneObject* block = SceneObject::Find("BridgeBlock" + std::to_string(k));
-      ASSERT_TRUE(slot && block);
-      const Vector3 at = slot->transform()->position() + Vector3(0, 1.0f, 0);
-      Rigidbody* rb = block->GetComponent<Rigidbody>();
-      block->transform()->SetPositionAndRotation(at, slot->transform()->rotation());
-      rb->SetPosition(at);
-      rb->SetRotation(slot->transform()->rotation());
-      rb->SetVelocity(Vector3::zero());
-      rb->SetAngularVelocity(Vector3::zero());
-      ClawTakes(block);
-      ClawLetsGo(block);
-      Frames(60);
-      ASSERT_TRUE(slot->GetComponent<BridgeBlockTrigger>()->placedBlock.Get() == block) << "slot " << k;
-    }
+    ::FillSlots(slots, [](int n) { Frames(n); });
   }
 
   bool fingerDown = false;

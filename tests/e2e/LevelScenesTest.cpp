@@ -16,6 +16,7 @@
 #include "LevelFiles.h"
 #include "content/AutoplayBot.h"
 #include "content/Content.h"
+#include "content/LevelFile.h"
 #include "content/LevelScenes.h"
 #include "game/crane/ItemOfInterest.h"
 #include "game/crane/OnTriggerAction.h"
@@ -244,7 +245,7 @@ TEST_F(LevelScenes, AutoplayWinsTheWholeGameTheSameWayEveryRun) {
     SCOPED_TRACE(run);
     const std::filesystem::path data = dir / ("run" + std::to_string(run));
     std::filesystem::create_directories(data);
-    Exe exe = RunExecutable("--headless --autoplay --frames 13200 --data-dir \"" + data.string() + "\"");
+    Exe exe = RunExecutable("--headless --autoplay --frames 16500 --data-dir \"" + data.string() + "\"");
     ASSERT_EQ(exe.status, 0) << exe.output;
     std::vector<std::string> expected;
     for (int level = 1; level <= 6; ++level) {
@@ -262,6 +263,45 @@ TEST_F(LevelScenes, AutoplayWinsTheWholeGameTheSameWayEveryRun) {
     outputs.push_back(exe.output);
   }
   EXPECT_EQ(outputs[0], outputs[1]);
+}
+
+// The whole pack in one run from an empty store: the bot wins every level,
+// 1 to 24, each in its turn, with the level's complete event and no fail;
+// the frames of each win are printed (the run's report, in CI's log).
+TEST_F(LevelScenes, AutoplayWinsEveryLevelOfThePackInOneRun) {
+  const int levels = static_cast<int>(content::LevelPackFiles().size());
+  ASSERT_EQ(levels, 24);
+  Exe exe = RunExecutable("--headless --autoplay --frames 230000 --data-dir \"" + dir.string() + "\"");
+  ASSERT_EQ(exe.status, 0) << exe.output;
+  std::vector<std::string> completes = Completes(dir / "analytics.jsonl");
+  ASSERT_GE(completes.size(), static_cast<size_t>(levels)) << exe.output;
+  completes.resize(static_cast<size_t>(levels));
+  std::vector<std::string> expected;
+  for (int level = 1; level <= levels; ++level) {
+    char name[24];
+    std::snprintf(name, sizeof name, "level_%03d", level);
+    expected.push_back(CompleteLine(name));
+  }
+  EXPECT_EQ(completes, expected) << exe.output;
+  std::string report = "frames to each win:";
+  int total = 0;
+  for (int level = 1; level <= levels; ++level) {
+    const std::string key = "autoplay: level " + std::to_string(level) + " won after ";
+    const size_t at = exe.output.find(key);
+    ASSERT_NE(at, std::string::npos) << exe.output;
+    const int frames = std::atoi(exe.output.c_str() + at + key.size());
+    total += frames;
+    report += " " + std::to_string(level) + ":" + std::to_string(frames);
+  }
+  std::printf("%s (%d in all, %.1f minutes of play)\n", report.c_str(), total, total / 3600.0);
+  RecordProperty("frames", report);
+  for (const std::string& line : ReadLines(dir / "analytics.jsonl")) {
+    if (line.find("\"fail\"") == std::string::npos) continue;
+    // (Past the pack's end the bot plays on round the loop, where its run may end.)
+    const size_t at = line.find("level_");
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_GT(std::atoi(line.c_str() + at + 6), levels) << line;
+  }
 }
 
 // The gate, from the level override (development builds): the bot pulls

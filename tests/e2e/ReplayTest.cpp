@@ -27,7 +27,7 @@ class Replay : public GameTest {
   // Runs the game in data folder `name` (fresh), returns its analytics lines.
   std::vector<std::string> Play(const std::string& name, const std::string& args) {
     const std::filesystem::path data = dir / name;
-    Exe run = RunExecutable("--headless --frames 900 --data-dir " + Quoted(data) + " --dump " +
+    Exe run = RunExecutable("--headless --frames 1200 --data-dir " + Quoted(data) + " --dump " +
                             Quoted(dir / (name + ".dump")) + " " + args);
     EXPECT_EQ(run.status, 0) << run.output;
     return ReadLines(data / "analytics.jsonl");
