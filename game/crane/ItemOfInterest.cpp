@@ -28,6 +28,8 @@ void ItemOfInterest::OnCreate() {
     half = Vector3(round->radius(), round->height() * 0.5f, round->radius());
   }
   ViewTargets::Add(transform, centre, half);
+  // The claw's record of it is made with the level, not at its first grab.
+  ClawHandled::Of(sceneObject);
 }
 
 void ItemOfInterest::OnDestroyed() { ViewTargets::Remove(transform); }

@@ -1,7 +1,8 @@
 #pragma once
 // An item the crane handles. It remembers where it was created and goes
 // back there, at rest, when it meets a respawn volume (layer 10). The level's
-// camera keeps it in view as the level is laid out (ViewTargets).
+// camera keeps it in view as the level is laid out (ViewTargets). Its record
+// of what the claw did with it (ClawHandled) is made with it.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/math/Quaternion.h"

@@ -39,6 +39,7 @@ void TruckController::OnCreate() {
   // Room for the claw's bodies and what it holds: a grab makes no allocation.
   for (auto* list : {&heldItems_, &lettingGo_}) list->reserve(8);
   clawBodies_.reserve(8);
+  closedRound_.reserve(8);
 }
 
 void TruckController::OnFirstFrame() {
@@ -236,7 +237,8 @@ int TruckController::CloseClaw() {
                           t->WeldGrabbableObject();
                         } else if (CraneTriggerDetector* d = Live(t->objectOfInterestDetector)) {
                           // The fingers hold whatever the claw closed round.
-                          for (Collider* c : d->AcceptedColliders())
+                          d->AcceptedColliders(t->closedRound_);
+                          for (Collider* c : t->closedRound_)
                             if (Rigidbody* body = c->attachedRigidbody()) t->TakeHold(body->sceneObject);
                         }
                         t->clawClosesDone_ = std::max(t->clawClosesDone_, close);

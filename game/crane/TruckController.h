@@ -29,6 +29,7 @@
 #include "platform/physics/Layers.h"
 
 class Button;
+class Collider;
 class ControlHandOut;
 class CraneTriggerDetector;
 class FixedJoint;
@@ -162,4 +163,5 @@ class TruckController : public Component {
   std::vector<Ref<SceneObject>> heldItems_;
   std::vector<Ref<SceneObject>> lettingGo_;  // the held items as they are let go
   mutable std::vector<Ref<Rigidbody>> clawBodies_;
+  std::vector<Collider*> closedRound_;  // what the claw closed round, as it closes
 };

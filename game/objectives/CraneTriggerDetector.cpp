@@ -98,7 +98,12 @@ int CraneTriggerDetector::AcceptedInside() const {
 
 std::vector<Collider*> CraneTriggerDetector::AcceptedColliders() const {
   std::vector<Collider*> out;
+  AcceptedColliders(out);
+  return out;
+}
+
+void CraneTriggerDetector::AcceptedColliders(std::vector<Collider*>& out) const {
+  out.clear();
   for (const Occupant& o : inside_)
     if (Collider* c = o.collider.Get(); o.accepted && c) out.push_back(c);
-  return out;
 }

@@ -51,6 +51,8 @@ class CraneTriggerDetector : public Component {
   int AcceptedInside() const;
   // The accepted colliders inside now (after the last judgement).
   std::vector<Collider*> AcceptedColliders() const;
+  // The same, into a kept list (cleared first).
+  void AcceptedColliders(std::vector<Collider*>& out) const;
 
  private:
   struct Occupant {
