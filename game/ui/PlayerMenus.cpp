@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "game/flow/AudioManager.h"
 #include "game/flow/GameManager.h"
@@ -20,9 +21,14 @@
 #include "platform/ui/UIRect.h"
 
 namespace {
+void WriteStars(std::string& s, int stars) {
+  s.clear();
+  for (int i = 0; i < 3; ++i) s += i < stars ? "\xE2\x98\x85" : "\xE2\x98\x86";  // filled, hollow
+}
+
 std::string StarsText(int stars) {
   std::string s;
-  for (int i = 0; i < 3; ++i) s += i < stars ? "\xE2\x98\x85" : "\xE2\x98\x86";  // filled, hollow
+  WriteStars(s, stars);
   return s;
 }
 
@@ -42,18 +48,47 @@ std::string RewardsDisplay::Clock(float seconds) {
 }
 
 std::string RewardsDisplay::ParLine(float parTime) {
-  if (!(parTime > 0)) return "";
-  // The same bounds as the stars (LevelRewards): par, and half as long again.
-  return "Par " + Clock(parTime) + ": 3 stars within it, 2 within " + Clock(parTime * 1.5f);
-}
-
-std::string RewardsDisplay::LossLine(const std::string& reason) {
-  std::string line = reason.empty() ? std::string("That did not go to plan.") : reason;
-  line += "\nHave another go!";
+  std::string line;
+  WriteParLine(line, parTime);
   return line;
 }
 
+std::string RewardsDisplay::LossLine(const std::string& reason) {
+  std::string line;
+  WriteLossLine(line, reason);
+  return line;
+}
+
+void RewardsDisplay::WriteParLine(std::string& line, float parTime) {
+  line.clear();
+  if (!(parTime > 0)) return;
+  // The same bounds as the stars (LevelRewards): par, and half as long again.
+  line += "Par ";
+  line += Clock(parTime);
+  line += ": 3 stars within it, 2 within ";
+  line += Clock(parTime * 1.5f);
+}
+
+void RewardsDisplay::WriteLossLine(std::string& line, const std::string& reason) {
+  if (reason.empty())
+    line.assign("That did not go to plan.");
+  else
+    line.assign(reason);
+  line += "\nHave another go!";
+}
+
+void RewardsDisplay::KeepRoom() {
+  // The card's lines are written where they stand, into room kept from the
+  // first frame: a win or a loss shown costs no allocation.
+  if (roomKept_) return;
+  roomKept_ = true;
+  shown_.loss.reserve(kLineRoom);
+  for (Text* label : {Live(starsText), Live(earnedText), Live(parText), Live(lossText)})
+    if (label) label->text.reserve(kLineRoom);
+}
+
 void RewardsDisplay::OnFrame() {
+  KeepRoom();
   LevelManager* lm = Live(LevelManager::Instance);
   GameManager* gm = Live(GameManager::Instance);
   // Only a win pays stars; until then the card is not shown anyway.
@@ -76,37 +111,36 @@ void RewardsDisplay::OnFrame() {
   static const std::string kNoLoss;
   const std::string& loss = now.lost ? gm->lossReason : kNoLoss;
   if (now.SameNumbers(shown_) && loss == shown_.loss) return;
-  now.loss = loss;
-  shown_ = now;
+  // The kept reason's room goes along with the numbers.
+  now.loss.swap(shown_.loss);
+  now.loss.assign(loss);
+  shown_ = std::move(now);
   if (Text* coins = Live(coinsText)) {
     if (coinsFullSize_ <= 0.0f) coinsFullSize_ = coins->fontSize;
-    LevelNumberText::SetFitted(*coins, std::to_string(now.coins), coinsFullSize_);
+    LevelNumberText::SetFitted(*coins, std::to_string(shown_.coins), coinsFullSize_);
   }
-  if (Text* s = Live(starsText); s && earned > 0) s->SetText(StarsText(earned));
+  if (Text* s = Live(starsText); s && earned > 0) WriteStars(s->text, earned);
   if (Text* text = Live(earnedText)) {
-    const std::string clock = Clock(static_cast<float>(now.seconds));
-    if (earned > 0 && now.earnedCoins > 0) {
-      std::string line = "+";
-      line += std::to_string(now.earnedCoins);
+    std::string& line = text->text;
+    line.clear();
+    if (earned > 0 && shown_.earnedCoins > 0) {
+      line += "+";
+      line += std::to_string(shown_.earnedCoins);
       line += " coins   ";
-      line += clock;
-      text->SetText(line);
-    } else if (earned > 0 && now.outside) {
+      line += Clock(static_cast<float>(shown_.seconds));
+    } else if (earned > 0 && shown_.outside) {
       // A player's own level: no best is kept, no coins are paid.
-      text->SetText(clock);
+      line += Clock(static_cast<float>(shown_.seconds));
     } else if (earned > 0) {
       // Replayed without beating the best: nothing more to pay.
-      std::string line = clock;
+      line += Clock(static_cast<float>(shown_.seconds));
       line += "   best kept: ";
-      line += std::to_string(now.best);
-      line += now.best == 1 ? " star" : " stars";
-      text->SetText(line);
-    } else {
-      text->SetText("");
+      line += std::to_string(shown_.best);
+      line += shown_.best == 1 ? " star" : " stars";
     }
   }
-  if (Text* par = Live(parText)) par->SetText(earned > 0 ? ParLine(now.par) : "");
-  if (Text* loss = Live(lossText); loss && now.lost) loss->SetText(LossLine(now.loss));
+  if (Text* par = Live(parText)) WriteParLine(par->text, earned > 0 ? shown_.par : 0.0f);
+  if (Text* loss = Live(lossText); loss && now.lost) WriteLossLine(loss->text, shown_.loss);
 }
 
 // --- Level select ----------------------------------------------------------------

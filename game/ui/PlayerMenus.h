@@ -36,6 +36,9 @@ class RewardsDisplay : public Component {
   static std::string Clock(float seconds);
   static std::string ParLine(float parTime);
   static std::string LossLine(const std::string& reason);
+  // The same, written into a kept string (its room kept).
+  static void WriteParLine(std::string& line, float parTime);
+  static void WriteLossLine(std::string& line, const std::string& reason);
 
   void OnFrame() override;
 
@@ -53,6 +56,9 @@ class RewardsDisplay : public Component {
     }
   };
   Shown shown_;
+  void KeepRoom();
+  static constexpr size_t kLineRoom = 128;
+  bool roomKept_ = false;
   // The coin count's own font size, taken at the first update.
   float coinsFullSize_ = 0.0f;
 };
