@@ -249,6 +249,9 @@ void PhysicsWorld::Register(Rigidbody& rb) {
   if (b.registered) return;
   b.registered = true;
   b.shapeDirty = true;
+  // Room for a few joints, made with the body: an item's first weld to the
+  // claw makes no allocation.
+  if (b.joints.capacity() < 8) b.joints.reserve(8);
   bodies_.push_back(&b);
   bodyOrderDirty_ = true;
   structureDirty_ = true;
