@@ -20,6 +20,7 @@
 #include "content/LevelEditor.h"
 #include "content/LevelEditorScene.h"
 #include "content/PlayerLevels.h"
+#include "content/UIElement.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Live.h"
@@ -47,15 +48,6 @@ const Color kBlue(0.20f, 0.56f, 0.98f, 1.f);
 const Color kOrange(1.f, 0.55f, 0.16f, 1.f);
 const Color kRed(0.90f, 0.30f, 0.25f, 1.f);
 const Color kCard(1.f, 0.98f, 0.93f, 1.f);
-
-UIRect* Element(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
-                const Vector2& size) {
-  UIRect* rt = SceneObject::Create(name, parent)->AddComponent<UIRect>();
-  rt->SetAnchors(anchor, anchor);
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return rt;
-}
 
 Image* Picture(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
                const Vector2& size, const Color& color, std::shared_ptr<Sprite> sprite, bool takesHits = false) {

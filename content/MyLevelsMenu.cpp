@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/LevelEditorScene.h"
+#include "content/UIElement.h"
 #include "content/UINames.h"
 #include "game/flow/AudioManager.h"
 #include "game/flow/GameManager.h"
@@ -30,15 +31,6 @@ const Color kOrange(1.f, 0.55f, 0.16f, 1.f);
 const Color kCard(1.f, 0.98f, 0.93f, 1.f);
 const Color kRow(0.90f, 0.92f, 0.96f, 1.f);
 constexpr float kRowTitleSize = 40;
-
-UIRect* Element(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
-                const Vector2& size) {
-  UIRect* rt = SceneObject::Create(name, parent)->AddComponent<UIRect>();
-  rt->SetAnchors(anchor, anchor);
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return rt;
-}
 
 Image* Picture(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
                const Vector2& size, const Color& color, bool takesHits, float corner) {
