@@ -49,16 +49,6 @@ const Color kOrange(1.f, 0.55f, 0.16f, 1.f);
 const Color kRed(0.90f, 0.30f, 0.25f, 1.f);
 const Color kCard(1.f, 0.98f, 0.93f, 1.f);
 
-Image* Picture(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
-               const Vector2& size, const Color& color, std::shared_ptr<Sprite> sprite, bool takesHits = false) {
-  UIRect* rt = Element(name, parent, anchor, position, size);
-  return rt->sceneObject->AddComponent<Image>([&](Image& i) {
-    i.color = color;
-    i.sprite = std::move(sprite);
-    i.raycastTarget = takesHits;
-  });
-}
-
 Text* Label(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
             const Vector2& size, const std::string& text, float fontSize, const Color& color = Color::white(),
             bool bold = true) {

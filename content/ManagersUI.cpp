@@ -69,6 +69,7 @@ const Color kDisabledText(0.22f, 0.24f, 0.30f, 1.f);
 constexpr float kControlBandTop = 840;
 
 using content::Element;
+using content::Picture;
 
 // Fills the parent: anchors (0, 0)-(1, 1), no offsets.
 UIRect* Stretch(const std::string& name, Transform* parent) {
@@ -78,16 +79,6 @@ UIRect* Stretch(const std::string& name, Transform* parent) {
   rt->SetSizeDelta({0, 0});
   rt->SetAnchoredPosition({0, 0});
   return rt;
-}
-
-Image* Picture(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
-               const Vector2& size, const Color& color, std::shared_ptr<Sprite> sprite, bool takesHits = false) {
-  UIRect* rt = Element(name, parent, anchor, position, size);
-  return rt->sceneObject->AddComponent<Image>([&](Image& i) {
-    i.color = color;
-    i.sprite = std::move(sprite);
-    i.raycastTarget = takesHits;
-  });
 }
 
 Image* Fill(const std::string& name, Transform* parent, const Color& color, bool takesHits) {

@@ -34,12 +34,8 @@ constexpr float kRowTitleSize = 40;
 
 Image* Picture(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
                const Vector2& size, const Color& color, bool takesHits, float corner) {
-  UIRect* rt = Element(name, parent, anchor, position, size);
-  return rt->sceneObject->AddComponent<Image>([&](Image& i) {
-    i.color = color;
-    i.sprite = corner > 0 ? Sprite::RoundedRect(corner) : Sprite::White();
-    i.raycastTarget = takesHits;
-  });
+  return content::Picture(name, parent, anchor, position, size, color,
+                          corner > 0 ? Sprite::RoundedRect(corner) : Sprite::White(), takesHits);
 }
 
 Text* Label(const std::string& name, Transform* parent, const Vector2& anchor, const Vector2& position,
